@@ -1,0 +1,32 @@
+# tarnok_add_library(name SOURCES ... [LIBS ...])
+#   One static library per subsystem folder; the folder itself is the include root
+#   of the project (headers are included as "core/TextHelpers.h").
+function(tarnok_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# tarnok_add_test(name SOURCES ... [LIBS ...])
+#   A GoogleTest executable whose cases are registered with CTest one by one.
+#   Every test runs with the project's fontconfig file, so text metrics are the
+#   same on every machine, and with a fixed time zone.
+function(tarnok_add_test name)
+  if(NOT TARNOK_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    TARNOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TARNOK_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8"
+               TIMEOUT 300)
+endfunction()

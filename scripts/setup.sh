@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Safe to run again: when
+# everything is already present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git xvfb xauth
+  libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libtiff-dev libjpeg-dev libpng-dev
+  libsqlite3-dev liblua5.3-dev libjsoncpp-dev libiec16022-dev
+  libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-cjk fonts-liberation fontconfig tzdata
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
