@@ -1,0 +1,132 @@
+// QR Code encoder: every level and mask, UTF-8 text in byte mode, version
+// choice, the largest versions and argument checks, read back by zxing-cpp.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "barcode/QrCodeEncoder.h"
+#include "barcode/tests/SymbolRaster.h"
+
+using tarnok::QrCodeEncoder;
+namespace bt = barcode_test;
+
+namespace {
+
+std::unique_ptr<QrCodeEncoder> Encode(int level, int version, bool autoExtend, int mask,
+                                      const std::string& data) {
+    auto qr = std::make_unique<QrCodeEncoder>();
+    if (!qr->Encode(level, version, autoExtend, mask, reinterpret_cast<const uint8_t*>(data.data()),
+                    static_cast<int>(data.size())))
+        return nullptr;
+    return qr;
+}
+
+bt::Decoded Read(const QrCodeEncoder& qr, int scale = 3) {
+    return bt::Decode(
+        bt::RasterGrid(
+            qr.symbolSize, qr.symbolSize, [&](int x, int y) { return qr.IsDark(x, y); }, scale, scale),
+        ZXing::BarcodeFormat::QRCode);
+}
+
+}  // namespace
+
+TEST(BarcodeQrCode, EveryLevelAndMaskReadsBack) {
+    const std::string text = "HELLO 123 hello, world";
+    for (int level = 0; level < 4; ++level) {
+        for (int mask = -1; mask < 8; ++mask) {
+            SCOPED_TRACE("level " + std::to_string(level) + " mask " + std::to_string(mask));
+            auto qr = Encode(level, 0, false, mask, text);
+            ASSERT_TRUE(qr);
+            if (mask >= 0) EXPECT_EQ(qr->mask, mask);
+            auto d = Read(*qr);
+            ASSERT_TRUE(d.ok) << d.error;
+            EXPECT_EQ(d.text, text);
+        }
+    }
+}
+
+TEST(BarcodeQrCode, ChineseUtf8StaysInByteModeAndReadsBack) {
+    // E7 9A 84 would pass a Kanji pair test; it must not be packed as Kanji.
+    for (std::string text : {"的的", "中文标签打印 ABC 123", "\xe4\xb8\xad"}) {
+        SCOPED_TRACE(text);
+        auto qr = Encode(1, 0, false, -1, text);
+        ASSERT_TRUE(qr);
+        for (int s = 0; s < qr->segmentCount; ++s) EXPECT_NE(qr->segments[s].mode, 3);
+        auto d = Read(*qr);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.bytes, text);
+        EXPECT_EQ(d.text, text);
+    }
+    auto qr = Encode(1, 0, false, -1, "\xe4\xb8\xad");
+    ASSERT_EQ(qr->segmentCount, 1);
+    EXPECT_EQ(qr->segments[0].mode, QrCodeEncoder::kByte);
+    EXPECT_EQ(qr->segments[0].length, 3);
+}
+
+TEST(BarcodeQrCode, SegmentsAndVersionChoice) {
+    auto digits = Encode(1, 0, false, -1, "123456789012");
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(digits->version, 1);
+    ASSERT_EQ(digits->segmentCount, 1);
+    EXPECT_EQ(digits->segments[0].mode, QrCodeEncoder::kNumeric);
+
+    // 41 + 24 bits apart, 57 as one alphanumeric segment.
+    auto mixed = Encode(1, 0, false, -1, "ABCD 123");
+    ASSERT_TRUE(mixed);
+    ASSERT_EQ(mixed->segmentCount, 1);
+    EXPECT_EQ(mixed->segments[0].mode, QrCodeEncoder::kAlphanumeric);
+    EXPECT_EQ(mixed->segments[0].length, 8);
+
+    const std::string needs4(50, 'x');  // 50 bytes at M need version 4
+    EXPECT_FALSE(Encode(1, 2, false, -1, needs4));
+    auto grown = Encode(1, 2, true, -1, needs4);
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->version, 4);
+    auto larger = Encode(1, 10, false, -1, "fits version three easily ..");
+    ASSERT_TRUE(larger);
+    EXPECT_EQ(larger->version, 10);
+    EXPECT_EQ(larger->symbolSize, 57);
+    auto d = Read(*larger);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.text, "fits version three easily ..");
+}
+
+TEST(BarcodeQrCode, LargestVersionsAtTheirLimits) {
+    struct Row {
+        int level;
+        std::string fits;
+        std::string tooBig;
+        const char* why;
+    } rows[] = {
+        {0, std::string(7089, '7'), std::string(7090, '7'), "numeric capacity of 40-L"},
+        {3, std::string(1273, 'b'), std::string(1274, 'b'), "1276 data codewords at 40-H: 1273 bytes"},
+        {2, std::string(1663, 'b'), std::string(1664, 'b'), "1666 data codewords at 40-Q: 1663 bytes"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        auto qr = Encode(r.level, 0, false, -1, r.fits);
+        ASSERT_TRUE(qr);
+        EXPECT_EQ(qr->version, 40);
+        auto d = Read(*qr, 3);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.text, r.fits);
+        EXPECT_FALSE(Encode(r.level, 0, false, -1, r.tooBig));
+    }
+}
+
+TEST(BarcodeQrCode, OutOfRangeArgumentsAndEmptyDataFail) {
+    const std::string text = "abc";
+    struct Row {
+        int level, version, mask;
+    } rows[] = {{-1, 0, -1}, {4, 0, -1}, {0, -1, -1}, {0, 41, -1}, {0, 0, -2}, {0, 0, 8}};
+    for (const auto& r : rows) EXPECT_FALSE(Encode(r.level, r.version, true, r.mask, text));
+    QrCodeEncoder qr;
+    EXPECT_FALSE(qr.Encode(1, 0, true, -1, reinterpret_cast<const uint8_t*>(""), 0));
+    EXPECT_FALSE(qr.Encode(1, 0, true, -1, nullptr, 3));
+    // length 0 takes the bytes up to the first zero
+    ASSERT_TRUE(qr.Encode(1, 0, true, -1, reinterpret_cast<const uint8_t*>("HI\0there"), 0));
+    auto d = Read(qr);
+    EXPECT_EQ(d.text, "HI");
+}

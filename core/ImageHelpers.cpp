@@ -1,0 +1,83 @@
+#include "core/ImageHelpers.h"
+
+#include <string_view>
+
+#include "platform/resources/Resources.h"
+
+namespace tarnok {
+
+using namespace Gdiplus;
+
+Bitmap* BitmapFromMemory(const void* bytes, int size) {
+    if (bytes == nullptr || size <= 0) return nullptr;
+    // The layer decodes the whole image from its own copy of the bytes at once
+    // (refusing sizes beyond its limits before allocating), so the result never
+    // refers to the caller's buffer.
+    return Bitmap::FromMemory(bytes, static_cast<size_t>(size));
+}
+
+bool GetEncoderClsid(const char16_t* mimeType, CLSID* out) {
+    if (mimeType == nullptr || out == nullptr) return false;
+    UINT count = 0, size = 0;
+    if (GetImageEncodersSize(&count, &size) != Ok || count == 0) return false;
+    std::vector<ImageCodecInfo> encoders(count);
+    if (GetImageEncoders(count, size, encoders.data()) != Ok) return false;
+    for (const ImageCodecInfo& encoder : encoders) {
+        if (encoder.MimeType != nullptr && std::u16string_view(encoder.MimeType) == mimeType) {
+            *out = encoder.Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ImageToJpegBytes(Image* image, std::vector<char>& out) {
+    if (image == nullptr || image->GetWidth() == 0 || image->GetHeight() == 0) return false;
+    CLSID jpeg;
+    if (!GetEncoderClsid(u"image/jpeg", &jpeg)) return false;
+    std::vector<uint8_t> bytes;
+    if (image->Save(bytes, &jpeg) != Ok || bytes.empty()) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+namespace {
+const resources::ResourceBlob* FindBlob(const char* type, unsigned id) {
+    const resources::ResourceBlob* blob = resources::FindResource(type, id);
+    if (blob == nullptr || blob->size == 0 || blob->size > 0x7FFFFFFF) return nullptr;
+    return blob;
+}
+}  // namespace
+
+Bitmap* LoadPngResource(unsigned id) {
+    const resources::ResourceBlob* blob = FindBlob("png", id);
+    return blob ? BitmapFromMemory(blob->data, static_cast<int>(blob->size)) : nullptr;
+}
+
+CTIFBitmap::CTIFBitmap(std::unique_ptr<Bitmap> bitmap) : bitmap_(std::move(bitmap)) {}
+
+CTIFBitmap::~CTIFBitmap() = default;
+
+CTIFBitmap* CTIFBitmap::FromMemory(const void* bytes, int size) {
+    std::unique_ptr<Bitmap> bitmap(BitmapFromMemory(bytes, size));
+    if (!bitmap) return nullptr;
+    return new CTIFBitmap(std::move(bitmap));
+}
+
+CTIFBitmap* CTIFBitmap::LoadResource(unsigned id) {
+    const resources::ResourceBlob* blob = FindBlob("TIF", id);
+    return blob ? FromMemory(blob->data, static_cast<int>(blob->size)) : nullptr;
+}
+
+bool CTIFBitmap::SelectFrame(int index) {
+    if (index < 0) return false;
+    return bitmap_->SelectActiveFrame(&FrameDimensionPage, static_cast<UINT>(index)) == Ok;
+}
+
+bool CTIFBitmap::Draw(Graphics& g, const Rect& dest) { return g.DrawImage(bitmap_.get(), dest) == Ok; }
+
+bool CTIFBitmap::DrawStretch(Graphics& g, const Rect& dest, int srcX, int srcY, int srcWidth, int srcHeight) {
+    return g.DrawImage(bitmap_.get(), dest, srcX, srcY, srcWidth, srcHeight, UnitPixel) == Ok;
+}
+
+}  // namespace tarnok

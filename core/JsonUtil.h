@@ -1,0 +1,20 @@
+#pragma once
+// Small jsoncpp helpers shared by the model's JSON texts (RFID settings, grid
+// columns, grid data).
+
+#include <json/value.h>
+
+#include <string>
+
+namespace tarnok {
+
+// A JSON number written without fraction or exponent that fits a signed 32-bit
+// int (jsoncpp's isInt() also accepts integral reals such as 1.0).
+bool IsJsonInteger(const Json::Value& v);
+// Parses with the classic reader's rules; false on any error. Never throws.
+bool ParseJson(const std::string& text, Json::Value& out);
+// The styled writer's text: members in key order, three-space indentation and
+// a final line break.
+std::string WriteStyledJson(const Json::Value& v);
+
+}  // namespace tarnok

@@ -1,0 +1,159 @@
+#include "printer/GraphicEmittersGdi.h"
+
+#include <utility>
+
+namespace tarnok {
+
+bool BitmapToZplGraphic(BitmapPtr oneBit, const char* name, std::string& out) {
+    OneBitRaster bits;
+    if (name == nullptr || !ReadOneBit(oneBit.get(), bits)) return false;
+    AppendZplGraphic(bits, name, out);
+    return true;
+}
+
+bool BitmapToPcx(BitmapPtr oneBit, std::vector<char>& out) {
+    OneBitRaster bits;
+    return ReadOneBit(oneBit.get(), bits) && AppendPcx(bits, out);
+}
+
+bool BitmapToIplGraphic(BitmapPtr rgb, std::vector<char>& out, bool invert, int x, int y) {
+    BgrRaster pixels;
+    if (!ReadPixels(rgb.get(), pixels)) return false;
+    rgb.reset();
+    return IplGraphicFromPixels(pixels.View(), OtsuThreshold(pixels.View()), invert, x, y, out);
+}
+
+bool BitmapToHexRows(BitmapPtr oneBit, std::string& hex, int size[2]) {
+    OneBitRaster bits;
+    return ReadOneBit(oneBit.get(), bits) && AppendHexRows(bits, hex, size);
+}
+
+bool BitmapToRows(BitmapPtr oneBit, std::vector<char>& out, int size[2]) {
+    OneBitRaster bits;
+    return ReadOneBit(oneBit.get(), bits) && PackRows(bits, out, size);
+}
+
+bool EncodeEscPosRaster(BitmapPtr label, std::vector<char>& out) {
+    BgrRaster pixels;
+    if (!ReadPixels(label.get(), pixels)) return false;
+    label.reset();
+    const OneBitRaster bits = PackOneBit(pixels.View(), OtsuThreshold(pixels.View()), true);
+    return AppendEscPosRaster(bits, out);
+}
+
+bool EmitGraphic(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out) {
+    if (!raster) return false;
+    const bool reversedText = request.text && request.reversed;
+    const bool trim = request.text && family.trimText && !request.reversed;
+    const int turn = ((request.angle % 360) + 360) % 360;
+    Graphic g;
+    g.offset = request.offset;
+
+    // Quarter turns (the common case) work on one luma plane; other angles
+    // need the drawing layer to resample first.
+    LumaPlane plane;
+    if (turn % 90 == 0) {
+        int blank = 0;
+        if (!ReadLuma(raster.get(), plane, trim ? &blank : nullptr)) return false;
+        raster.reset();
+        if (blank > 0 && blank < plane.width) CropLumaWidth(plane, plane.width - blank);
+        if (turn != 0) {
+            TurnedBox(plane.width, plane.height, turn, &g.offset);
+            plane = RotateQuarterTurns(plane, turn / 90);
+        }
+    } else {
+        if (trim) raster = TrimBlankRightColumns(std::move(raster), false);
+        raster = RotateBitmap(std::move(raster), turn, &g.offset);
+        if (!ReadLuma(raster.get(), plane, nullptr)) return false;
+        raster.reset();
+    }
+    g.width = plane.width;
+    g.height = plane.height;
+    const int threshold = OtsuThreshold(plane);
+
+    if (family.format == GraphicFormat::Ipl) {
+        if (!IplGraphicFromLuma(plane, threshold, reversedText, request.position.x + g.offset.x,
+                                request.position.y + g.offset.y, g.bytes))
+            return false;
+        out = std::move(g);
+        return true;
+    }
+    OneBitRaster bits = PackOneBit(plane, threshold, family.darkIsOne != reversedText);
+    // The bits after the last dot are sent too (ZPL and PCX rows keep the whole
+    // stride): they must be paper in the printer's sense, also when reversed
+    // text flips the polarity, or a black bar prints at the graphic's right.
+    if (reversedText) SetPaddingBits(bits, !family.darkIsOne);
+    bool ok = false;
+    switch (family.format) {
+        case GraphicFormat::ZplDownload:
+            AppendZplGraphic(bits, request.name, g.text);
+            ok = true;
+            break;
+        case GraphicFormat::Pcx:
+            ok = AppendPcx(bits, g.bytes);
+            break;
+        case GraphicFormat::CpclHex:
+            ok = AppendHexRows(bits, g.text, g.size);
+            break;
+        case GraphicFormat::RawRows:
+            ok = PackRows(bits, g.bytes, g.size);
+            break;
+        case GraphicFormat::Ipl:
+            break;
+    }
+    if (!ok) return false;
+    out = std::move(g);
+    return true;
+}
+
+bool GraphicFromPolyline(const GraphicFamily& family, int width, int height, int penWidth, int fill,
+                         int dashStyle, const win::POINT* points, int count, const GraphicRequest& request,
+                         Graphic& out) {
+    return EmitGraphic(family, RasterizePolyline(width, height, penWidth, fill, dashStyle, points, count),
+                       request, out);
+}
+
+bool GraphicFromPath(const GraphicFamily& family, int width, int height,
+                     const std::vector<RasterPathPoint>& points, const GraphicRequest& request,
+                     Graphic& out) {
+    return EmitGraphic(family, RasterizePath(width, height, points), request, out);
+}
+
+bool GraphicFromEllipse(const GraphicFamily& family, int width, int height, int penWidth, int dashStyle,
+                        int fill, const GraphicRequest& request, Graphic& out) {
+    return EmitGraphic(family, RasterizeEllipse(width, height, penWidth, dashStyle, fill), request, out);
+}
+
+bool GraphicFromBox(const GraphicFamily& family, int width, int height, int cornerRadius, int penWidth,
+                    int dashStyle, int fill, const GraphicRequest& request, Graphic& out) {
+    return EmitGraphic(family, RasterizeBox(width, height, cornerRadius, penWidth, dashStyle, fill), request,
+                       out);
+}
+
+bool GraphicFromImageBytes(const GraphicFamily& family, const void* bytes, int size, int width, int height,
+                           const GraphicRequest& request, Graphic& out) {
+    return EmitGraphic(family, ScaleBitmap(DecodeImageBytes(bytes, size), width, height), request, out);
+}
+
+bool GraphicFromText(const GraphicFamily& family, const char16_t* text, const win::LOGFONTW* font, int width,
+                     int height, int hAlign, int vAlign, int lineSpacing, bool autoSize, bool singleLine,
+                     bool reverse, bool fillBox, bool shrinkToFit, const GraphicRequest& request,
+                     Graphic& out) {
+    GraphicRequest textRequest = request;
+    textRequest.text = true;
+    textRequest.reversed = reverse;
+    return EmitGraphic(family,
+                       RasterizeText(text, font, width, height, hAlign, vAlign, lineSpacing, autoSize,
+                                     singleLine, reverse, fillBox, shrinkToFit),
+                       textRequest, out);
+}
+
+bool GraphicFromBitmap(const GraphicFamily& family, BitmapPtr bitmap, const GraphicRequest& request,
+                       Graphic& out) {
+    if (!bitmap) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    return EmitGraphic(family, ScaleBitmap(std::move(bitmap), w, h), request, out);
+}
+
+}  // namespace tarnok

@@ -1,0 +1,563 @@
+#include "printer/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tarnok {
+
+using namespace Gdiplus;
+
+namespace {
+
+constexpr ARGB kBlack = 0xFF000000;
+
+// The pixels of a bitmap as 32-bit B, G, R, A rows, for the in-place steps that
+// must keep whatever format the bitmap has.
+struct LockedArgb {
+    Bitmap* bitmap = nullptr;
+    BitmapData data{};
+    bool ok = false;
+
+    LockedArgb(Bitmap* b, UINT flags) : bitmap(b) {
+        Rect r(0, 0, static_cast<INT>(b->GetWidth()), static_cast<INT>(b->GetHeight()));
+        ok = r.Width > 0 && r.Height > 0 && b->LockBits(&r, flags, PixelFormat32bppARGB, &data) == Ok;
+    }
+    ~LockedArgb() {
+        if (ok) bitmap->UnlockBits(&data);
+    }
+    uint8_t* Row(int y) const {
+        return static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+    }
+};
+
+// Pen width, fill and dash of one shape outline.
+void DrawShape(Bitmap* raster, const GraphicsPath& path, float penWidth, int dashStyle, int fill) {
+    Graphics g(raster);
+    g.SetSmoothingMode(SmoothingModeNone);
+    if (fill >= 0) {
+        SolidBrush black{Color(kBlack)};
+        g.FillPath(&black, &path);
+    }
+    if (penWidth > 0) {
+        Pen pen(Color(kBlack), penWidth);
+        std::vector<float> dashes = DashPattern(dashStyle);
+        if (!dashes.empty()) pen.SetDashPattern(dashes.data(), static_cast<INT>(dashes.size()));
+        g.DrawPath(&pen, &path);
+    }
+    g.Flush();
+}
+
+// Whether the point at `distance` along a dashed stroke falls on a dash; the
+// pattern is in device units, an odd pattern repeats with dash and gap swapped.
+bool OnDash(const std::vector<float>& pattern, double distance) {
+    if (pattern.empty()) return true;
+    double period = 0;
+    for (float p : pattern) period += p;
+    const size_t n = pattern.size();
+    const size_t cycle = n % 2 == 1 ? 2 * n : n;
+    if (n % 2 == 1) period *= 2;
+    if (period <= 0) return true;
+    double m = std::fmod(distance, period);
+    for (size_t i = 0; i < cycle; ++i) {
+        m -= pattern[i % n];
+        if (m < 0) return i % 2 == 0;
+    }
+    return false;
+}
+
+// A line along one axis laid by hand: the points can't be stretched over both
+// sides of the raster, so the line runs along the raster's long side, the pen's
+// width across it and centred, dashes measured along it.
+BitmapPtr RasterizeAxisLine(int width, int height, int penWidth, int dashStyle, const win::POINT* points,
+                            int count, bool horizontal, int minAlong, int spanAlong) {
+    BgrRaster r(width, height);
+    const int lengthPx = horizontal ? width : height;
+    const int across = horizontal ? height : width;
+    const double scale = static_cast<double>(lengthPx) / spanAlong;
+    int thickness = penWidth < 1 ? 1 : penWidth;
+    if (thickness > across) thickness = across;
+    const int start = (across - thickness) / 2;
+
+    std::vector<float> dashes = DashPattern(dashStyle);
+    const float unit = static_cast<float>(penWidth < 1 ? 1 : penWidth) * static_cast<float>(scale);
+    for (float& d : dashes) d *= unit;
+
+    double travelled = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const double a = ((horizontal ? points[i].x : points[i].y) - minAlong) * scale;
+        const double b = ((horizontal ? points[i + 1].x : points[i + 1].y) - minAlong) * scale;
+        const double lo = std::min(a, b);
+        const double hi = std::max(a, b);
+        for (int p = std::max(0, static_cast<int>(std::floor(lo))); p < lengthPx; ++p) {
+            const double centre = p + 0.5;
+            if (centre < lo) continue;
+            if (centre >= hi) break;
+            if (!OnDash(dashes, travelled + std::fabs(centre - a))) continue;
+            for (int k = start; k < start + thickness; ++k) {
+                if (horizontal)
+                    r.SetPixel(p, k, 0, 0, 0);
+                else
+                    r.SetPixel(k, p, 0, 0, 0);
+            }
+        }
+        travelled += hi - lo;
+    }
+    return BitmapFromPixels(r);
+}
+
+// The pixel memory of a 24-bit bitmap when the drawing layer keeps it as a
+// cairo RGB24 surface (B, G, R, unused per pixel): reading and writing it
+// directly saves a per-pixel conversion on every raster of every label.
+struct Rgb24Surface {
+    uint8_t* data = nullptr;
+    int stride = 0;
+
+    explicit Rgb24Surface(Bitmap* b) {
+        const PixelFormat f = b->GetPixelFormat();
+        if (f != PixelFormat24bppRGB && f != PixelFormat32bppRGB) return;
+        cairo_surface_t* s = b->CairoSurface();
+        if (s == nullptr || cairo_image_surface_get_format(s) != CAIRO_FORMAT_RGB24) return;
+        data = cairo_image_surface_get_data(s);
+        stride = cairo_image_surface_get_stride(s);
+    }
+    uint8_t* Row(int y) const { return data + static_cast<ptrdiff_t>(y) * stride; }
+};
+
+}  // namespace
+
+bool RasterSizeOk(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           static_cast<int64_t>(width) * height <= kMaxImagePixels;
+}
+
+std::vector<float> DashPattern(int dashStyle) {
+    switch (dashStyle) {
+        case 1:
+            return {6, 2, 2, 2, 2};
+        case 2:
+            return {1, 1};
+        case 3:
+            return {3, 2, 1, 2};
+        case 4:
+            return {3, 1, 1, 1, 1, 1};
+        default:
+            return {};
+    }
+}
+
+BitmapPtr NewRaster(int width, int height) {
+    if (!RasterSizeOk(width, height)) return nullptr;
+    BitmapPtr bmp(new Bitmap(width, height, PixelFormat24bppRGB));
+    if (bmp->GetLastStatus() != Ok) return nullptr;
+    if (Rgb24Surface surface(bmp.get()); surface.data != nullptr) {
+        for (int y = 0; y < height; ++y) std::memset(surface.Row(y), 0xFF, static_cast<size_t>(width) * 4);
+        bmp->MarkDirty();
+        return bmp;
+    }
+    Rect r(0, 0, width, height);
+    BitmapData data{};
+    if (bmp->LockBits(&r, ImageLockModeWrite, PixelFormat24bppRGB, &data) != Ok) return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::memset(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, 0xFF,
+                    static_cast<size_t>(width) * 3);
+    bmp->UnlockBits(&data);
+    return bmp;
+}
+
+bool ReadPixels(Bitmap* bitmap, BgrRaster& out) {
+    if (bitmap == nullptr) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    if (w < 1 || h < 1) return false;
+    if (Rgb24Surface surface(bitmap); surface.data != nullptr) {
+        out = BgrRaster(w, h);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* s = surface.Row(y);
+            uint8_t* d = out.Row(y);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
+        return true;
+    }
+    Rect r(0, 0, w, h);
+    BitmapData data{};
+    if (bitmap->LockBits(&r, ImageLockModeRead, PixelFormat24bppRGB, &data) != Ok) return false;
+    out = BgrRaster(w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.Row(y),
+                    static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    static_cast<size_t>(w) * 3);
+    bitmap->UnlockBits(&data);
+    return true;
+}
+
+bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
+    if (bitmap == nullptr) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    if (w < 1 || h < 1) return false;
+    Rgb24Surface surface(bitmap);
+    if (surface.data == nullptr) {
+        BgrRaster pixels;
+        if (!ReadPixels(bitmap, pixels)) return false;
+        out = ComputeLuma(pixels.View());
+        if (blankRight != nullptr) *blankRight = CountBlankRightColumns(pixels.View(), false);
+        return true;
+    }
+    out.width = w;
+    out.height = h;
+    out.luma.resize(static_cast<size_t>(w) * h);
+    std::vector<uint8_t> inked;
+    if (blankRight != nullptr) inked.assign(w, 0);
+    uint8_t* d = out.luma.data();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = surface.Row(y);
+        if (blankRight != nullptr) {
+            for (int x = 0; x < w; ++x, s += 4) {
+                *d++ = static_cast<uint8_t>(Luma(s[0], s[1], s[2]));
+                inked[x] |= (s[0] & s[1] & s[2]) != 0xFF;
+            }
+        } else {
+            for (int x = 0; x < w; ++x, s += 4) *d++ = static_cast<uint8_t>(Luma(s[0], s[1], s[2]));
+        }
+    }
+    if (blankRight != nullptr) {
+        int blank = 0;
+        while (blank < w && !inked[w - 1 - blank]) ++blank;
+        *blankRight = blank;
+    }
+    return true;
+}
+
+BitmapPtr BitmapFromPixels(const BgrRaster& pixels) {
+    if (pixels.width < 1 || pixels.height < 1) return nullptr;
+    BitmapPtr bmp(new Bitmap(pixels.width, pixels.height, PixelFormat24bppRGB));
+    if (bmp->GetLastStatus() != Ok) return nullptr;
+    if (Rgb24Surface surface(bmp.get()); surface.data != nullptr) {
+        for (int y = 0; y < pixels.height; ++y) {
+            const uint8_t* s = pixels.Row(y);
+            uint8_t* d = surface.Row(y);
+            for (int x = 0; x < pixels.width; ++x, s += 3, d += 4) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+                d[3] = 0xFF;
+            }
+        }
+        bmp->MarkDirty();
+        return bmp;
+    }
+    Rect r(0, 0, pixels.width, pixels.height);
+    BitmapData data{};
+    if (bmp->LockBits(&r, ImageLockModeWrite, PixelFormat24bppRGB, &data) != Ok) return nullptr;
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    pixels.pixels.data() + static_cast<size_t>(y) * pixels.stride,
+                    static_cast<size_t>(pixels.width) * 3);
+    bmp->UnlockBits(&data);
+    return bmp;
+}
+
+bool ReadOneBit(Bitmap* bitmap, OneBitRaster& out) {
+    if (bitmap == nullptr || bitmap->GetPixelFormat() != PixelFormat1bppIndexed) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    if (w < 1 || h < 1) return false;
+    Rect r(0, 0, w, h);
+    BitmapData data{};
+    if (bitmap->LockBits(&r, ImageLockModeRead, PixelFormat1bppIndexed, &data) != Ok) return false;
+    out.width = w;
+    out.height = h;
+    out.stride = OneBitStride(w);
+    out.bits.assign(static_cast<size_t>(out.stride) * h, 0);
+    const size_t rowBytes = static_cast<size_t>(std::min(out.stride, data.Stride));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.bits.data() + static_cast<size_t>(y) * out.stride,
+                    static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    rowBytes);
+    bitmap->UnlockBits(&data);
+    return true;
+}
+
+int OtsuThreshold(Bitmap* image) {
+    BgrRaster pixels;
+    if (!ReadPixels(image, pixels)) return 1;
+    return OtsuThreshold(pixels.View());
+}
+
+BitmapPtr ToOneBitBitmap(BitmapPtr source, bool darkIsOne) {
+    BgrRaster pixels;
+    if (!ReadPixels(source.get(), pixels)) return nullptr;
+    source.reset();
+    OneBitRaster bits = PackOneBit(pixels.View(), OtsuThreshold(pixels.View()), darkIsOne);
+    BitmapPtr out(new Bitmap(bits.width, bits.height, PixelFormat1bppIndexed));
+    if (out->GetLastStatus() != Ok) return nullptr;
+    Rect r(0, 0, bits.width, bits.height);
+    BitmapData data{};
+    if (out->LockBits(&r, ImageLockModeWrite, PixelFormat1bppIndexed, &data) != Ok) return nullptr;
+    for (int y = 0; y < bits.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, bits.Row(y),
+                    static_cast<size_t>(std::min(bits.stride, data.Stride)));
+    out->UnlockBits(&data);
+    return out;
+}
+
+void BinarizeBitmap(Bitmap* image) {
+    if (image == nullptr) return;
+    LockedArgb locked(image, ImageLockModeRead | ImageLockModeWrite);
+    if (!locked.ok) return;
+    const int w = static_cast<int>(locked.data.Width);
+    const int h = static_cast<int>(locked.data.Height);
+    LumaHistogram bins{};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = locked.Row(y);
+        for (int x = 0; x < w; ++x, p += 4) ++bins[Luma(p[0], p[1], p[2])];
+    }
+    SmoothHistogram(bins);
+    const int threshold = ThresholdFromSearch(OtsuSearch(bins));
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = locked.Row(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            const uint8_t v = Luma(p[0], p[1], p[2]) < threshold ? 0x00 : 0xFF;
+            p[0] = p[1] = p[2] = v;
+            p[3] = 0xFF;
+        }
+    }
+}
+
+Rect TurnedBox(int width, int height, int degrees, win::POINT* offset) {
+    Matrix m;
+    m.Rotate(static_cast<REAL>(degrees));
+    // The box of the turned corners (rounded to dots), grown from the empty box
+    // at the origin.
+    auto bounds = [&m](int x0, int y0, int x1, int y1) {
+        Point p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        m.TransformPoints(p, 4);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (const Point& q : p) {
+            left = std::min(left, q.X);
+            top = std::min(top, q.Y);
+            right = std::max(right, q.X);
+            bottom = std::max(bottom, q.Y);
+        }
+        return Rect(left, top, right - left, bottom - top);
+    };
+    if (offset != nullptr) {
+        const Rect moved = bounds(offset->x, offset->y, width + offset->x, height + offset->y);
+        offset->x = moved.X;
+        offset->y = moved.Y;
+    }
+    return bounds(0, 0, width, height);
+}
+
+BitmapPtr RotateBitmap(BitmapPtr source, int degrees, win::POINT* offset) {
+    if (!source) return nullptr;
+    const int w = static_cast<int>(source->GetWidth());
+    const int h = static_cast<int>(source->GetHeight());
+    const Rect box = TurnedBox(w, h, degrees, offset);
+
+    const int turn = ((degrees % 360) + 360) % 360;
+    if (turn % 90 == 0) {
+        BgrRaster pixels;
+        if (!ReadPixels(source.get(), pixels)) return nullptr;
+        source.reset();
+        return BitmapFromPixels(RotateQuarterTurns(pixels.View(), turn / 90));
+    }
+    BitmapPtr out = NewRaster(box.Width, box.Height);
+    if (!out) return nullptr;
+    {
+        Graphics g(out.get());
+        g.TranslateTransform(static_cast<REAL>(-box.X), static_cast<REAL>(-box.Y));
+        g.RotateTransform(static_cast<REAL>(degrees));
+        g.DrawImage(source.get(), Rect(0, 0, w, h), 0, 0, w, h, UnitPixel);
+        g.Flush();
+    }
+    return out;
+}
+
+int CountBlankRightColumns(Bitmap* bitmap, bool blackBackground) {
+    BgrRaster pixels;
+    if (!ReadPixels(bitmap, pixels)) return 0;
+    return CountBlankRightColumns(pixels.View(), blackBackground);
+}
+
+BitmapPtr TrimBlankRightColumns(BitmapPtr source, bool blackBackground) {
+    if (!source) return nullptr;
+    const int w = static_cast<int>(source->GetWidth());
+    const int h = static_cast<int>(source->GetHeight());
+    const int blank = CountBlankRightColumns(source.get(), blackBackground);
+    if (blank == 0 || blank >= w) return source;
+    BitmapPtr out(source->Clone(Rect(0, 0, w - blank, h), PixelFormat24bppRGB));
+    if (!out || out->GetLastStatus() != Ok) return nullptr;
+    return out;
+}
+
+BitmapPtr ScaleBitmap(BitmapPtr source, int width, int height) {
+    if (!source || width <= 0 || height <= 0) return nullptr;
+    if (static_cast<int>(source->GetWidth()) == width && static_cast<int>(source->GetHeight()) == height &&
+        source->GetPixelFormat() == PixelFormat24bppRGB)
+        return source;
+    BitmapPtr out = NewRaster(width, height);
+    if (!out) return nullptr;
+    {
+        Graphics g(out.get());
+        g.DrawImage(source.get(), Rect(0, 0, width, height));
+        g.Flush();
+    }
+    return out;
+}
+
+BitmapPtr DecodeImageBytes(const void* bytes, int size) {
+    if (bytes == nullptr || size <= 0) return nullptr;
+    BitmapPtr bmp(Bitmap::FromMemory(bytes, static_cast<size_t>(size)));
+    if (!bmp || bmp->GetLastStatus() != Ok || bmp->GetWidth() == 0 || bmp->GetHeight() == 0) return nullptr;
+    return bmp;
+}
+
+bool GetBmpEncoderClsid(CLSID* out) { return out != nullptr && FindEncoderClsid(u"image/bmp", out); }
+
+BitmapPtr RasterizePolyline(int width, int height, int penWidth, int fill, int dashStyle,
+                            const win::POINT* points, int count) {
+    if (points == nullptr || count < 1) return nullptr;
+    int64_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min<int64_t>(minX, points[i].x);
+        maxX = std::max<int64_t>(maxX, points[i].x);
+        minY = std::min<int64_t>(minY, points[i].y);
+        maxY = std::max<int64_t>(maxY, points[i].y);
+    }
+    if (maxX - minX > kMaxImageSide || maxY - minY > kMaxImageSide) return nullptr;
+    const int bw = static_cast<int>(maxX - minX);
+    const int bh = static_cast<int>(maxY - minY);
+    if (bw == 0 && bh == 0) return nullptr;
+    // A straight line asked for without thickness gets the pen's, so it prints
+    // instead of vanishing.
+    const int pen = std::max(penWidth, 1);
+    if (bh == 0 && height < 1) height = pen;
+    if (bw == 0 && width < 1) width = pen;
+    if (!RasterSizeOk(width, height)) return nullptr;
+    if (bh == 0)
+        return RasterizeAxisLine(width, height, penWidth, dashStyle, points, count, true,
+                                 static_cast<int>(minX), bw);
+    if (bw == 0)
+        return RasterizeAxisLine(width, height, penWidth, dashStyle, points, count, false,
+                                 static_cast<int>(minY), bh);
+
+    BitmapPtr raster = NewRaster(width, height);
+    if (!raster) return nullptr;
+    std::vector<PointF> pts;
+    pts.reserve(count);
+    for (int i = 0; i < count; ++i)
+        pts.emplace_back(static_cast<REAL>(points[i].x - minX), static_cast<REAL>(points[i].y - minY));
+    GraphicsPath path;
+    path.AddLines(pts.data(), count);
+    {
+        Graphics g(raster.get());
+        g.SetSmoothingMode(SmoothingModeNone);
+        g.ScaleTransform(static_cast<REAL>(width) / bw, static_cast<REAL>(height) / bh);
+        if (fill >= 0) {
+            SolidBrush black{Color(kBlack)};
+            g.FillPath(&black, &path);
+        }
+        Pen pen(Color(kBlack), static_cast<REAL>(penWidth));
+        std::vector<float> dashes = DashPattern(dashStyle);
+        if (!dashes.empty()) pen.SetDashPattern(dashes.data(), static_cast<INT>(dashes.size()));
+        g.DrawPath(&pen, &path);
+        g.Flush();
+    }
+    return raster;
+}
+
+BitmapPtr RasterizePath(int width, int height, const std::vector<RasterPathPoint>& points) {
+    if (!RasterSizeOk(width, height) || points.empty()) return nullptr;
+    std::vector<PointF> pts;
+    std::vector<BYTE> types;
+    pts.reserve(points.size());
+    types.reserve(points.size());
+    for (const RasterPathPoint& p : points) {
+        // Points from a damaged file: nothing sensible to draw.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e6f || std::fabs(p.y) > 1e6f)
+            return nullptr;
+        pts.emplace_back(p.x, p.y);
+        types.push_back(p.type);
+    }
+    GraphicsPath path(pts.data(), types.data(), static_cast<INT>(pts.size()), FillModeAlternate);
+    if (path.GetLastStatus() != Ok || path.GetPointCount() == 0) return nullptr;
+    Rect bounds;
+    path.GetBounds(&bounds);
+    if (bounds.Width < 1 || bounds.Height < 1) return nullptr;
+    BitmapPtr raster = NewRaster(width, height);
+    if (!raster) return nullptr;
+    {
+        Graphics g(raster.get());
+        g.SetSmoothingMode(SmoothingModeNone);
+        g.ScaleTransform(static_cast<REAL>(width) / bounds.Width, static_cast<REAL>(height) / bounds.Height);
+        SolidBrush black{Color(kBlack)};
+        g.FillPath(&black, &path);
+        g.Flush();
+    }
+    return raster;
+}
+
+namespace {
+
+// The rectangle the outline's centre runs along, inset by half the pen so the
+// whole outline lies inside a raster of (width + pen) x (height + pen).
+struct Outline {
+    int rasterWidth;
+    int rasterHeight;
+    RectF centre;
+    float pen;
+};
+
+Outline OutlineFor(int width, int height, int penWidth) {
+    const int pen = penWidth > 0 ? penWidth : 0;
+    // Without a pen the shape keeps a hairline, inside its own size.
+    const float stroke = pen > 0 ? static_cast<float>(pen) : 1.0f;
+    const float inset = stroke / 2;
+    return {width + pen, height + pen,
+            RectF(inset, inset, static_cast<REAL>(width + pen) - stroke,
+                  static_cast<REAL>(height + pen) - stroke),
+            stroke};
+}
+
+}  // namespace
+
+BitmapPtr RasterizeEllipse(int width, int height, int penWidth, int dashStyle, int fill) {
+    if (!RasterSizeOk(width, height) || penWidth > kMaxImageSide) return nullptr;
+    const Outline o = OutlineFor(width, height, penWidth);
+    BitmapPtr raster = NewRaster(o.rasterWidth, o.rasterHeight);
+    if (!raster) return nullptr;
+    GraphicsPath path;
+    path.AddEllipse(o.centre);
+    DrawShape(raster.get(), path, o.pen, dashStyle, fill);
+    return raster;
+}
+
+BitmapPtr RasterizeBox(int width, int height, int cornerRadius, int penWidth, int dashStyle, int fill) {
+    if (!RasterSizeOk(width, height) || penWidth > kMaxImageSide) return nullptr;
+    const Outline o = OutlineFor(width, height, penWidth);
+    BitmapPtr raster = NewRaster(o.rasterWidth, o.rasterHeight);
+    if (!raster) return nullptr;
+    GraphicsPath path;
+    const RectF& c = o.centre;
+    if (cornerRadius > 0) {
+        // A radius larger than the box would turn the arcs inside out.
+        const float d = std::min({2.0f * static_cast<float>(cornerRadius), c.Width, c.Height});
+        path.AddArc(c.X, c.Y, d, d, 180, 90);
+        path.AddArc(c.X + c.Width - d, c.Y, d, d, 270, 90);
+        path.AddArc(c.X + c.Width - d, c.Y + c.Height - d, d, d, 0, 90);
+        path.AddArc(c.X, c.Y + c.Height - d, d, d, 90, 90);
+        path.CloseFigure();
+    } else {
+        path.AddRectangle(c);
+    }
+    DrawShape(raster.get(), path, o.pen, dashStyle, fill);
+    return raster;
+}
+
+}  // namespace tarnok

@@ -1,0 +1,22 @@
+#pragma once
+// Text elements drawn into a raster, black on white, with the print-side
+// text's font sizing, alignment, wrapping, shrinking and line spacing. Reversed
+// text is drawn as its negative (a white rectangle behind black characters, or
+// plain black on white when the background fills the whole box); the chain
+// then emits it in the opposite polarity.
+
+#include "platform/win/WinTypes.h"
+#include "printer/Raster.h"
+
+namespace tarnok {
+
+// text: the bound value; font: lfHeight in dots; width x height: the text box
+// in dots; hAlign 1 centre, 2 right, else left; vAlign 1 centre, 2 bottom,
+// else top; lineSpacing in percent (0 and 100: normal). Null for a null or
+// empty text, a text that measures empty, or (with line spacing in force) an
+// unpaired surrogate.
+BitmapPtr RasterizeText(const char16_t* text, const win::LOGFONTW* font, int width, int height, int hAlign,
+                        int vAlign, int lineSpacing, bool autoSize, bool singleLine, bool reverse,
+                        bool fillBox, bool shrinkToFit);
+
+}  // namespace tarnok

@@ -1,0 +1,699 @@
+// The emitters' exact examples, and test-side decoders that turn each
+// language's graphic back into dots to compare with what went in.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "printer/GraphicEmitters.h"
+#include "printer/GraphicEmittersGdi.h"
+
+namespace tarnok {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::vector<char>& v) { return Bytes(v.begin(), v.end()); }
+
+// A one-bit raster (dark as 1) from a dot predicate.
+OneBitRaster MakeBits(int width, int height, const std::function<bool(int, int)>& dark,
+                      bool darkIsOne = true) {
+    OneBitRaster r;
+    r.width = width;
+    r.height = height;
+    r.stride = OneBitStride(width);
+    r.bits.assign(static_cast<size_t>(r.stride) * height, darkIsOne ? 0x00 : 0xFF);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y)) r.bits[y * r.stride + x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+    return r;
+}
+
+// A pattern with long runs, short runs, lone dots and bytes of 0xC0 and above.
+bool Pattern(int x, int y) {
+    return (x < 5 && y % 3 == 0) || (x * 7 + y * 3) % 11 == 0 || (x > 40 && x < 60);
+}
+
+// ---- decoders ----
+
+// ZPL ~DGR: header fields, then repeat letters expanded to the hex text.
+struct ZplGraphic {
+    std::string name;
+    int total = 0;
+    int bytesPerRow = 0;
+    Bytes data;
+};
+
+ZplGraphic DecodeZpl(const std::string& text) {
+    ZplGraphic g;
+    if (text.rfind("~DGR:", 0) != 0) throw std::runtime_error("no ~DGR:");
+    size_t c1 = text.find(',', 5), c2 = text.find(',', c1 + 1), c3 = text.find(',', c2 + 1);
+    g.name = text.substr(5, c1 - 5);
+    g.total = std::stoi(text.substr(c1 + 1, c2 - c1 - 1));
+    g.bytesPerRow = std::stoi(text.substr(c2 + 1, c3 - c2 - 1));
+    std::string hex;
+    int repeat = 0;
+    for (size_t i = c3 + 1; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch >= 'G' && ch <= 'Y') {
+            repeat += ch - 'G' + 1;
+        } else if (ch >= 'g' && ch <= 'z') {
+            repeat += (ch - 'g' + 1) * 20;
+        } else if (std::isxdigit(static_cast<unsigned char>(ch))) {
+            hex.append(repeat > 0 ? repeat : 1, ch);
+            repeat = 0;
+        } else {
+            throw std::runtime_error("unexpected character in ZPL graphic data");
+        }
+    }
+    if (repeat != 0 || hex.size() % 2 != 0) throw std::runtime_error("dangling repeat or half byte");
+    for (size_t i = 0; i < hex.size(); i += 2) g.data.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return g;
+}
+
+// PCX: the header's size fields, then run-length lines of bytesPerLine bytes.
+struct PcxImage {
+    int width = 0, height = 0, bytesPerLine = 0;
+    Bytes data;
+    size_t consumed = 0;
+};
+
+PcxImage DecodePcx(const Bytes& in) {
+    if (in.size() < 128 || in[0] != 10 || in[1] != 5 || in[2] != 1 || in[3] != 1 || in[65] != 1)
+        throw std::runtime_error("bad PCX header");
+    auto le16 = [&in](int at) { return in[at] | (in[at + 1] << 8); };
+    PcxImage p;
+    p.width = le16(8) - le16(4) + 1;
+    p.height = le16(10) - le16(6) + 1;
+    p.bytesPerLine = le16(66);
+    size_t i = 128;
+    for (int row = 0; row < p.height; ++row) {
+        int filled = 0;
+        while (filled < p.bytesPerLine) {
+            if (i >= in.size()) throw std::runtime_error("PCX data ends early");
+            uint8_t b = in[i++];
+            int run = 1;
+            if ((b & 0xC0) == 0xC0) {
+                run = b & 0x3F;
+                b = in.at(i++);
+            }
+            if (filled + run > p.bytesPerLine) throw std::runtime_error("PCX run crosses a line");
+            p.data.insert(p.data.end(), run, b);
+            filled += run;
+        }
+    }
+    p.consumed = i;
+    return p;
+}
+
+// IPL: "!" x, bottom, '"', then one column per '"'-terminated record or "$" repeat.
+struct IplImage {
+    int x = 0, bottom = 0;
+    std::vector<std::vector<char>> columns;  // bottom dot first
+};
+
+IplImage DecodeIpl(const std::vector<char>& in, int paddedHeight) {
+    size_t i = 0;
+    auto byte = [&]() -> uint8_t {
+        if (i >= in.size()) throw std::runtime_error("IPL data ends early");
+        return static_cast<uint8_t>(in[i++]);
+    };
+    auto count = [&]() -> int {
+        uint8_t b = byte();
+        if (b & 0x80) return b & 0x7F;
+        if ((b & 0xC0) != 0x40) throw std::runtime_error("bad IPL count");
+        uint8_t lo = byte();
+        if (!(lo & 0x80)) throw std::runtime_error("bad IPL count low byte");
+        return (b & 0x3F) * 128 + (lo & 0x7F);
+    };
+    auto quote = [&]() {
+        if (byte() != '"') throw std::runtime_error("IPL column without closing quote");
+    };
+    IplImage g;
+    if (byte() != '!') throw std::runtime_error("no IPL header");
+    g.x = count();
+    g.bottom = count();
+    quote();
+    while (i < in.size()) {
+        uint8_t op = byte();
+        std::vector<char> col(paddedHeight, 0);
+        if (op == '$') {
+            int n = count();
+            if (g.columns.empty()) throw std::runtime_error("repeat before any column");
+            for (int k = 0; k < n; ++k) g.columns.push_back(g.columns.back());
+            continue;
+        }
+        if (op == '"') {
+        } else if (op == '%') {
+            int n = count();
+            std::fill(col.begin(), col.begin() + n, 1);
+            quote();
+        } else if (op == '&') {
+            int clear = count();
+            int set = count();
+            std::fill(col.begin() + clear, col.begin() + clear + set, 1);
+            quote();
+        } else if (op == '\'') {
+            int at = 0;
+            for (uint8_t b = byte(); b != '"'; b = byte()) {
+                for (int k = 0; k < 7 && at + k < paddedHeight; ++k) col[at + k] = (b >> k) & 1;
+                at += 7;
+            }
+        } else {
+            throw std::runtime_error("unknown IPL column code");
+        }
+        g.columns.push_back(col);
+    }
+    return g;
+}
+
+// ESC/POS: ESC @, bands of GS v 0 + data and ESC J feeds, the trailer.
+struct EscPosImage {
+    int bytesPerRow = -1;
+    std::vector<Bytes> rows;
+    std::vector<int> bandRows;  // rows of each GS v 0
+    Bytes trailer;
+};
+
+EscPosImage DecodeEscPos(const Bytes& in) {
+    EscPosImage img;
+    if (in.size() < 2 || in[0] != 0x1B || in[1] != '@') throw std::runtime_error("no ESC @");
+    size_t i = 2;
+    int pending = 0;  // rows printed but not yet fed
+    while (i < in.size()) {
+        if (in[i] == 0x1D && in.at(i + 1) == 'v' && in.at(i + 2) == '0') {
+            if (pending != 0) throw std::runtime_error("raster command before the feed of the last one");
+            int bpr = in.at(i + 4) | (in.at(i + 5) << 8);
+            int rows = in.at(i + 6) | (in.at(i + 7) << 8);
+            if (img.bytesPerRow >= 0 && bpr != img.bytesPerRow) throw std::runtime_error("width changes");
+            img.bytesPerRow = bpr;
+            i += 8;
+            if (i + static_cast<size_t>(bpr) * rows > in.size())
+                throw std::runtime_error("band data ends early");
+            for (int r = 0; r < rows; ++r, i += bpr)
+                img.rows.emplace_back(in.begin() + i, in.begin() + i + bpr);
+            img.bandRows.push_back(rows);
+            pending = rows;
+        } else if (in[i] == 0x1B && in.at(i + 1) == 'J') {
+            int feed = in.at(i + 2);
+            i += 3;
+            if (pending == 0) {
+                for (int r = 0; r < feed; ++r) img.rows.emplace_back();  // blank, filled in below
+            } else if (feed != pending) {
+                throw std::runtime_error("feed differs from the band's rows");
+            }
+            pending = 0;
+        } else {
+            img.trailer.assign(in.begin() + i, in.end());
+            break;
+        }
+    }
+    for (Bytes& r : img.rows)
+        if (r.empty()) r.assign(img.bytesPerRow < 0 ? 0 : img.bytesPerRow, 0);
+    return img;
+}
+
+// ---- ZPL ----
+
+TEST(EmitterTest, ZplRepeatLetters) {
+    struct Case {
+        int count;
+        const char* letters;
+    } const cases[] = {{419, "zY"}, {20, "g"}, {21, "gG"},  {1, ""},   {0, ""},
+                       {6, "L"},    {19, "Y"}, {800, "zz"}, {45, "hK"}};
+    for (const Case& c : cases) {
+        std::string out;
+        ZplRepeatLetters(c.count, out);
+        EXPECT_EQ(out, c.letters) << c.count;
+    }
+}
+
+TEST(EmitterTest, ZplCompressHex) {
+    struct Case {
+        const char* hex;
+        const char* compressed;
+    } const cases[] = {{"FFFFFF00", "LFH0"}, {"0A", "0A"}, {"", ""}};
+    for (const Case& c : cases) {
+        std::string out = "keep:";
+        ZplCompressHex(static_cast<int>(std::strlen(c.hex)), c.hex, out);
+        EXPECT_EQ(out, std::string("keep:") + c.compressed) << c.hex;
+    }
+}
+
+TEST(EmitterTest, ZplGraphicDecodesToTheSameRows) {
+    // 100 dots across: stride 16 with 3.5 bytes of padding; long blank runs cross rows.
+    OneBitRaster bits = MakeBits(100, 37, [](int x, int y) { return y > 3 && Pattern(x, y); });
+    std::string out = "^XA";
+    AppendZplGraphic(bits, "TEMP.GRF", out);
+    ASSERT_EQ(out.rfind("^XA~DGR:TEMP.GRF,00592,016,", 0), 0u) << out.substr(0, 40);
+    ZplGraphic g = DecodeZpl(out.substr(3));
+    EXPECT_EQ(g.name, "TEMP.GRF");
+    EXPECT_EQ(g.total, 37 * 16);
+    EXPECT_EQ(g.bytesPerRow, 16);
+    EXPECT_EQ(g.data, bits.bits);
+    EXPECT_LT(out.size(), 2 * bits.bits.size());  // shorter than the plain hex: the blank rows compress
+}
+
+// ---- PCX ----
+
+TEST(EmitterTest, PcxRunExamples) {
+    struct Case {
+        Bytes line;
+        Bytes packed;
+        const char* why;
+    } const cases[] = {
+        {Bytes(64, 0x00), {0xFF, 0x00, 0x00}, "a run stops at 63 and goes on as a new one"},
+        {{0x12, 0xC5, 0x12, 0x12},
+         {0x12, 0xC1, 0xC5, 0xC2, 0x12},
+         "a lone byte of 0xC0 and above is escaped"},
+        {{0xC5, 0xC5, 0xBF, 0x01}, {0xC2, 0xC5, 0xBF, 0x01}, "a lone byte below 0xC0 is itself"},
+    };
+    for (const Case& c : cases) {
+        PcxHeader h;
+        h.bytesPerLine = static_cast<uint16_t>(c.line.size());
+        std::vector<char> dst(c.line.size() * 2);
+        int n = PackPcxRle(&h, reinterpret_cast<const char*>(c.line.data()), dst.data());
+        EXPECT_EQ(Bytes(dst.begin(), dst.begin() + n), c.packed) << c.why;
+    }
+}
+
+TEST(EmitterTest, PcxHeaderAndRoundTrip) {
+    // Row 4 is blank: 68 bytes of 0xFF, a run longer than 63.
+    OneBitRaster bits = MakeBits(
+        530, 9, [](int x, int y) { return y != 4 && Pattern(x, y); }, false);
+    std::vector<char> out = {'X'};
+    ASSERT_TRUE(AppendPcx(bits, out));
+    Bytes file(out.begin() + 1, out.end());
+    const Bytes head(file.begin(), file.begin() + 16);
+    EXPECT_EQ(head, (Bytes{10, 5, 1, 1, 0, 0, 0, 0, 0x11, 0x02, 8, 0, 96, 0, 96, 0}));
+    EXPECT_EQ(file[65], 1);
+    EXPECT_EQ(file[66] | file[67] << 8, 68);  // bytes per line = the stride
+    EXPECT_EQ(file[68], 1);
+    PcxImage p = DecodePcx(file);
+    EXPECT_EQ(p.width, 530);
+    EXPECT_EQ(p.height, 9);
+    EXPECT_EQ(p.data, bits.bits);
+    EXPECT_EQ(p.consumed, file.size());
+}
+
+TEST(EmitterTest, PcxRefusesEmptyAndOversizedRasters) {
+    std::vector<char> out = {'X'};
+    EXPECT_FALSE(AppendPcx(MakeBits(0, 4, Pattern), out));
+    OneBitRaster wide;
+    wide.width = 70000;
+    wide.height = 1;
+    wide.stride = OneBitStride(70000);
+    wide.bits.assign(wide.stride, 0);
+    EXPECT_FALSE(AppendPcx(wide, out));
+    EXPECT_EQ(out, std::vector<char>{'X'});
+}
+
+// ---- IPL ----
+
+TEST(EmitterTest, IplCounts) {
+    struct Case {
+        int n;
+        Bytes bytes;
+    } const cases[] = {
+        {0, {0x80}}, {127, {0xFF}}, {128, {0x41, 0x80}}, {300, {0x42, 0xAC}}, {8191, {0x7F, 0xFF}}};
+    for (const Case& c : cases) {
+        IplGraphicPacker p;
+        p.IplPutCount(c.n);
+        EXPECT_EQ(ToBytes(p.bytes), c.bytes) << c.n;
+    }
+}
+
+TEST(EmitterTest, IplColumnForms) {
+    auto col = [](const char* s) {
+        std::vector<char> v;
+        for (; *s; ++s) v.push_back(*s == '1');
+        return v;
+    };
+    struct Case {
+        const char* dots;  // bottom first
+        Bytes bytes;
+        const char* why;
+    } const cases[] = {
+        {"00000000", {'"'}, "all clear: just the quote"},
+        {"11111111", {'%', 0x88, '"'}, "all set"},
+        {"11100000", {'%', 0x83, '"'}, "set then clear"},
+        {"00111000", {'&', 0x82, 0x83, '"'}, "clear, set, clear"},
+        {"00011111", {'&', 0x83, 0x85, '"'}, "clear then set"},
+        {"10100000", {'\'', 0x85, 0x80, '"'}, "anything else in groups of seven"},
+    };
+    for (const Case& c : cases) {
+        IplGraphicPacker p;
+        std::vector<char> d = col(c.dots);
+        p.IplPackRow(d.data(), static_cast<int>(d.size()));
+        EXPECT_EQ(ToBytes(p.bytes), c.bytes) << c.why;
+    }
+}
+
+TEST(EmitterTest, IplRepeatsColumnsAndPadsToEightRows) {
+    // 10 rows high: padded to 16, header carries y + 16. Columns 0-2 are equal.
+    BgrRaster r(5, 10);
+    for (int x = 0; x < 3; ++x) r.SetPixel(x, 9, 0, 0, 0);
+    r.SetPixel(3, 0, 0, 0, 0);
+    std::vector<char> out = {'o', 'l', 'd'};
+    ASSERT_TRUE(IplGraphicFromPixels(r.View(), OtsuThreshold(r.View()), false, 7, 20, out));
+    const Bytes expected = {'!', 0x87, 0x80 | 36, '"',
+                            '&', 0x86, 0x81,      '"',  // bottom row of the raster is the 7th dot up
+                            '$', 0x82,                  // the two repeats, when a different column comes
+                            '&', 0x8F, 0x81,      '"',  // top row: 15 clear, 1 set
+                            '"'};                       // blank last column
+    EXPECT_EQ(ToBytes(out), expected);
+}
+
+TEST(EmitterTest, IplGraphicDecodesToTheSameDots) {
+    for (bool invert : {false, true}) {
+        BgrRaster r(61, 21);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 61; ++x)
+                if (Pattern(x, y)) r.SetPixel(x, y, 0, 0, 0);
+        std::vector<char> out;
+        ASSERT_TRUE(IplGraphicFromPixels(r.View(), OtsuThreshold(r.View()), invert, 3, 4, out));
+        IplImage g = DecodeIpl(out, 24);
+        EXPECT_EQ(g.x, 3);
+        EXPECT_EQ(g.bottom, 4 + 24);
+        ASSERT_EQ(g.columns.size(), 61u);
+        for (int x = 0; x < 61; ++x)
+            for (int y = 0; y < 24; ++y) {
+                // Rows 21-23 pad the box below the graphic and never print.
+                const bool printed = y < 21 && Pattern(x, y) != invert;
+                EXPECT_EQ(g.columns[x][23 - y] != 0, printed) << x << "," << y << " invert " << invert;
+            }
+    }
+}
+
+TEST(EmitterTest, IplLongRepeatsAreSplitNotWrapped) {
+    // 9000 equal columns: more repeats than a count holds.
+    BgrRaster r(9000, 3);
+    for (int x = 0; x < 9000; ++x) r.SetPixel(x, 1, 0, 0, 0);
+    std::vector<char> out;
+    ASSERT_TRUE(IplGraphicFromPixels(r.View(), OtsuThreshold(r.View()), false, 0, 0, out));
+    IplImage g = DecodeIpl(out, 8);
+    ASSERT_EQ(g.columns.size(), 9000u);
+    for (const auto& c : g.columns) EXPECT_EQ(c, (std::vector<char>{0, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST(EmitterTest, IplRefusesPositionsOutsideTheCountRange) {
+    BgrRaster r(4, 10);
+    r.SetPixel(1, 1, 0, 0, 0);
+    struct Case {
+        int x, y;
+        bool ok;
+    } const cases[] = {{8191, 0, true},      {8192, 0, false},      {-1, 0, false},
+                       {0, 8191 - 16, true}, {0, 8191 - 15, false}, {0, -17, false}};
+    for (const Case& c : cases) {
+        std::vector<char> out = {'k'};
+        EXPECT_EQ(IplGraphicFromPixels(r.View(), 128, false, c.x, c.y, out), c.ok) << c.x << "," << c.y;
+        if (!c.ok) EXPECT_EQ(out, std::vector<char>{'k'});
+    }
+}
+
+// ---- rows ----
+
+TEST(EmitterTest, RowsDropTheStridePadding) {
+    OneBitRaster bits = MakeBits(20, 3, [](int x, int y) { return x == 19 || x == y; });
+    int size[2] = {};
+    std::string hex = ">";
+    ASSERT_TRUE(AppendHexRows(bits, hex, size));
+    EXPECT_EQ(size[0], 3);
+    EXPECT_EQ(size[1], 3);
+    EXPECT_EQ(hex, ">800010400010200010");
+    std::vector<char> raw = {'x'};
+    ASSERT_TRUE(PackRows(bits, raw, size));
+    EXPECT_EQ(ToBytes(raw), (Bytes{0x80, 0x00, 0x10, 0x40, 0x00, 0x10, 0x20, 0x00, 0x10}));
+
+    OneBitRaster full = MakeBits(32, 2, [](int x, int) { return x == 31; });
+    ASSERT_TRUE(PackRows(full, raw, size));
+    EXPECT_EQ(size[0], 4);  // no padding to drop
+    EXPECT_EQ(raw.size(), 8u);
+}
+
+// ---- ESC/POS ----
+
+TEST(EmitterTest, EscPosBandsOf24Rows) {
+    OneBitRaster bits = MakeBits(20, 50, [](int x, int y) { return x == y % 20; });
+    std::vector<char> out;
+    ASSERT_TRUE(AppendEscPosRaster(bits, out));
+    const Bytes bytes = ToBytes(out);
+    EscPosImage img = DecodeEscPos(bytes);
+    EXPECT_EQ(img.bandRows, (std::vector<int>{24, 24, 2}));
+    EXPECT_EQ(img.bytesPerRow, 3);
+    ASSERT_EQ(img.rows.size(), 50u);
+    for (int y = 0; y < 50; ++y) EXPECT_EQ(img.rows[y], Bytes(bits.Row(y), bits.Row(y) + 3)) << y;
+    EXPECT_EQ(img.trailer, (Bytes{0x1B, 'd', 1, 0x1B, 'r', 0, 0x1B, '@'}));
+    // The first band's command, byte for byte.
+    EXPECT_EQ(Bytes(bytes.begin() + 2, bytes.begin() + 10), (Bytes{0x1D, 'v', '0', 0, 3, 0, 24, 0}));
+}
+
+TEST(EmitterTest, EscPosBlankBandIsFedNotMerged) {
+    // Ink in rows 0-23 and 48-59; rows 24-47 blank.
+    OneBitRaster bits = MakeBits(16, 60, [](int x, int y) { return (y < 24 || y >= 48) && x == 3; });
+    std::vector<char> out;
+    ASSERT_TRUE(AppendEscPosRaster(bits, out));
+    EscPosImage img = DecodeEscPos(ToBytes(out));
+    EXPECT_EQ(img.bandRows, (std::vector<int>{24, 12}));
+    ASSERT_EQ(img.rows.size(), 60u);
+    for (int y = 0; y < 60; ++y) EXPECT_EQ(img.rows[y], Bytes(bits.Row(y), bits.Row(y) + 2)) << y;
+    const std::string s(out.begin(), out.end());
+    EXPECT_NE(s.find(std::string("\x1BJ\x18\x1BJ\x18\x1Dv0", 9)), std::string::npos);
+}
+
+TEST(EmitterTest, EscPosRefusesARasterWithoutWidth) {
+    std::vector<char> out;
+    EXPECT_FALSE(AppendEscPosRaster(MakeBits(0, 5, Pattern), out));
+    EXPECT_EQ(ToBytes(out), (Bytes{0x1B, '@'}));
+}
+
+}  // namespace
+}  // namespace tarnok
+
+// ---- the per-element chain on GDI+ rasters ----
+
+namespace tarnok {
+namespace {
+
+using namespace Gdiplus;
+
+// A white raster with a black block at [x0, x1) x [y0, y1).
+BitmapPtr BlockRaster(int w, int h, int x0, int y0, int x1, int y1) {
+    BgrRaster r(w, h);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) r.SetPixel(x, y, 0, 0, 0);
+    return BitmapFromPixels(r);
+}
+
+// The dots of a chain's product, read back through the language's decoder and
+// polarity, as '#'/'.' rows.
+std::string Dots(const GraphicFamily& family, const Graphic& g, bool darkIsOne) {
+    std::vector<uint8_t> bits;
+    int stride = 0;
+    switch (family.format) {
+        case GraphicFormat::ZplDownload: {
+            ZplGraphic z = DecodeZpl(g.text);
+            bits = z.data;
+            stride = z.bytesPerRow;
+            break;
+        }
+        case GraphicFormat::Pcx: {
+            PcxImage p = DecodePcx(Bytes(g.bytes.begin(), g.bytes.end()));
+            bits = p.data;
+            stride = p.bytesPerLine;
+            break;
+        }
+        case GraphicFormat::CpclHex:
+            for (size_t i = 0; i < g.text.size(); i += 2)
+                bits.push_back(std::stoi(g.text.substr(i, 2), nullptr, 16));
+            stride = g.size[0];
+            break;
+        case GraphicFormat::RawRows:
+            bits.assign(g.bytes.begin(), g.bytes.end());
+            stride = g.size[0];
+            break;
+        case GraphicFormat::Ipl: {
+            const int padded = (g.height + 7) / 8 * 8;
+            IplImage img = DecodeIpl(g.bytes, padded);
+            std::string s;
+            for (int y = 0; y < g.height; ++y) {
+                for (int x = 0; x < g.width; ++x)
+                    s.push_back(img.columns.at(x)[padded - 1 - y] != darkIsOne ? '.' : '#');
+                s.push_back('\n');
+            }
+            return s;
+        }
+    }
+    std::string s;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            const bool bit = (bits.at(static_cast<size_t>(y) * stride + x / 8) & (0x80 >> (x % 8))) != 0;
+            s.push_back(bit == darkIsOne ? '#' : '.');
+        }
+        s.push_back('\n');
+    }
+    return s;
+}
+
+struct FamilyCase {
+    const char* name;
+    const GraphicFamily* family;
+    bool darkIsOne;  // the language's polarity for everything but reversed text
+};
+const FamilyCase kFamilies[] = {
+    {"ZPL", &kZplGraphics, true},   {"PCX", &kPcxGraphics, false},   {"IPL", &kIplGraphics, true},
+    {"CPCL", &kCpclGraphics, true}, {"TSPL", &kTsplGraphics, false},
+};
+
+TEST(EmitterChainTest, EveryFamilyRoundTripsATurnedRaster) {
+    // 12 x 5 with ink in the top-left corner; turned 90 degrees it becomes 5 x 12
+    // with the ink at the top-right.
+    for (const FamilyCase& f : kFamilies) {
+        GraphicRequest req;
+        req.angle = 90;
+        req.position = {20, 0};  // IPL only: the turned offset must not take it left of 0
+        Graphic g;
+        ASSERT_TRUE(EmitGraphic(*f.family, BlockRaster(12, 5, 0, 0, 3, 2), req, g)) << f.name;
+        EXPECT_EQ(g.width, 5) << f.name;
+        EXPECT_EQ(g.height, 12) << f.name;
+        EXPECT_EQ(g.offset, (win::POINT{-5, 0})) << f.name;
+        const std::string expected =
+            "...##\n...##\n...##\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n.....\n";
+        EXPECT_EQ(Dots(*f.family, g, f.darkIsOne), expected) << f.name;
+    }
+}
+
+// Whether every bit sent beyond the raster's dots (stride padding, the spare
+// bits of a row's last byte, IPL's padding rows) is paper for the printer.
+bool PaddingIsPaper(const FamilyCase& f, const Graphic& g) {
+    auto rowsPaper = [&g](const std::vector<uint8_t>& bits, int stride, bool printsOne) {
+        for (int y = 0; y < g.height; ++y)
+            for (int x = g.width; x < stride * 8; ++x) {
+                const bool bit = (bits.at(static_cast<size_t>(y) * stride + x / 8) & (0x80 >> (x % 8))) != 0;
+                if (bit == printsOne) return false;
+            }
+        return true;
+    };
+    switch (f.family->format) {
+        case GraphicFormat::ZplDownload: {
+            ZplGraphic z = DecodeZpl(g.text);
+            return rowsPaper(z.data, z.bytesPerRow, true);
+        }
+        case GraphicFormat::Pcx: {
+            PcxImage p = DecodePcx(Bytes(g.bytes.begin(), g.bytes.end()));
+            return rowsPaper(p.data, p.bytesPerLine, false);
+        }
+        case GraphicFormat::CpclHex: {
+            std::vector<uint8_t> bits;
+            for (size_t i = 0; i < g.text.size(); i += 2)
+                bits.push_back(std::stoi(g.text.substr(i, 2), nullptr, 16));
+            return rowsPaper(bits, g.size[0], true);
+        }
+        case GraphicFormat::RawRows:
+            return rowsPaper(std::vector<uint8_t>(g.bytes.begin(), g.bytes.end()), g.size[0], false);
+        case GraphicFormat::Ipl: {
+            const int padded = (g.height + 7) / 8 * 8;
+            IplImage img = DecodeIpl(g.bytes, padded);
+            for (const auto& column : img.columns)
+                for (int i = 0; i < padded - g.height; ++i)
+                    if (column[i]) return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(EmitterChainTest, ReversedTextFlipsPolarityAndIsNotTrimmed) {
+    // A text raster 13 wide whose right 3 columns are blank: rows need padding
+    // in every format, and the row languages trim plain text.
+    for (const FamilyCase& f : kFamilies) {
+        for (bool reversed : {false, true}) {
+            GraphicRequest req;
+            req.text = true;
+            req.reversed = reversed;
+            Graphic g;
+            ASSERT_TRUE(EmitGraphic(*f.family, BlockRaster(13, 2, 2, 0, 10, 2), req, g)) << f.name;
+            const bool trims = f.family->trimText && !reversed;
+            EXPECT_EQ(g.width, trims ? 10 : 13) << f.name << " reversed " << reversed;
+            std::string row = "..########" + std::string(trims ? 0 : 3, '.');
+            // Reversed text is drawn as its negative; its bits come out in the
+            // opposite polarity, so the printer's dots are where the raster is white.
+            EXPECT_EQ(Dots(*f.family, g, f.darkIsOne != reversed), row + "\n" + row + "\n")
+                << f.name << " reversed " << reversed;
+            EXPECT_TRUE(PaddingIsPaper(f, g)) << f.name << " reversed " << reversed;
+        }
+    }
+}
+
+TEST(EmitterChainTest, IplPlacesTheTurnedGraphicAtPositionPlusOffset) {
+    GraphicRequest req;
+    req.angle = 90;
+    req.position = {100, 50};
+    Graphic g;
+    ASSERT_TRUE(GraphicFromBox(kIplGraphics, 26, 6, 0, 4, 0, -1, req, g));  // 30 x 10 raster
+    ASSERT_GE(g.bytes.size(), 4u);
+    // Turned: 10 x 30 at offset (-10, 0); x = 100 - 10, bottom = 50 + 32 (30 padded to 32).
+    EXPECT_EQ(ToBytes({g.bytes.begin(), g.bytes.begin() + 4}), (Bytes{'!', 0x80 | 90, 0x80 | 82, '"'}));
+
+    req.position = {5, 50};  // would start left of the label
+    Graphic untouched;
+    untouched.text = "keep";
+    EXPECT_FALSE(GraphicFromBox(kIplGraphics, 26, 6, 0, 4, 0, -1, req, untouched));
+    EXPECT_EQ(untouched.text, "keep");
+}
+
+TEST(EmitterChainTest, ShapeMembersCarryTheirRasterAndStartOffset) {
+    GraphicRequest req;
+    req.offset = {-2, -2};
+    Graphic g;
+    ASSERT_TRUE(GraphicFromBox(kZplGraphics, 100, 40, 0, 4, 0, -1, req, g));
+    EXPECT_EQ(g.offset, (win::POINT{-2, -2}));
+    ASSERT_EQ(g.text.rfind("~DGR:TEMP.GRF,00704,016,", 0), 0u)
+        << g.text.substr(0, 30);  // 44 rows of 16 bytes
+    const std::string dots = Dots(kZplGraphics, g, true);
+    EXPECT_EQ(dots.substr(0, 105), std::string(104, '#') + "\n");
+
+    // PCX prints 0 bits: the stride padding after dot 103 must stay 1 (blank).
+    ASSERT_TRUE(GraphicFromBox(kPcxGraphics, 100, 40, 0, 4, 0, -1, req, g));
+    PcxImage pcx = DecodePcx(Bytes(g.bytes.begin(), g.bytes.end()));
+    ASSERT_EQ(pcx.bytesPerLine, 16);
+    EXPECT_EQ(Bytes(pcx.data.begin() + 20 * 16 + 12, pcx.data.begin() + 21 * 16),
+              (Bytes{0xF0, 0xFF, 0xFF, 0xFF}));
+
+    const win::POINT line[] = {{0, 0}, {60, 0}};
+    ASSERT_TRUE(GraphicFromPolyline(kTsplGraphics, 60, 2, 2, -1, 2, line, 2, GraphicRequest{}, g));
+    EXPECT_EQ(g.size[0], 8);
+    EXPECT_EQ(g.size[1], 2);
+    EXPECT_EQ(Dots(kTsplGraphics, g, false).substr(0, 12), "##..##..##..");
+
+    // A picture: decoded, drawn on white at its element size, rows of dark as 0.
+    BitmapPtr picture = BlockRaster(8, 4, 0, 0, 4, 4);
+    std::vector<uint8_t> png;
+    ASSERT_EQ(picture->SaveToMemory(png, "image/png"), Ok);
+    ASSERT_TRUE(GraphicFromImageBytes(kTsplGraphics, png.data(), static_cast<int>(png.size()), 8, 4,
+                                      GraphicRequest{}, g));
+    EXPECT_EQ(ToBytes(g.bytes), (Bytes{0x0F, 0x0F, 0x0F, 0x0F}));
+
+    EXPECT_FALSE(GraphicFromEllipse(kCpclGraphics, 0, 10, 1, 0, -1, GraphicRequest{}, g));
+    const char junk[] = "junk";
+    EXPECT_FALSE(GraphicFromImageBytes(kPcxGraphics, junk, 4, 10, 10, GraphicRequest{}, g));
+    EXPECT_FALSE(GraphicFromBitmap(kPcxGraphics, nullptr, GraphicRequest{}, g));
+}
+
+TEST(EmitterChainTest, EscPosFromALabelBitmap) {
+    std::vector<char> out;
+    ASSERT_TRUE(EncodeEscPosRaster(BlockRaster(16, 30, 0, 0, 16, 30), out));
+    EscPosImage img = DecodeEscPos(ToBytes(out));
+    EXPECT_EQ(img.bandRows, (std::vector<int>{24, 6}));
+    for (const Bytes& row : img.rows) EXPECT_EQ(row, (Bytes{0xFF, 0xFF}));
+    std::vector<char> none;
+    EXPECT_FALSE(EncodeEscPosRaster(nullptr, none));
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace tarnok

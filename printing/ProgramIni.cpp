@@ -1,0 +1,275 @@
+#include "printing/ProgramIni.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/win/Files.h"
+#include "platform/win/System.h"
+#include "printing/SQLiteHelper.h"
+#include "printing/StoreClock.h"
+
+using tarnok::Utf8StringToWide;
+using tarnok::WideStringToUtf8;
+
+namespace {
+
+struct PortTypeRow {
+    PortType type;
+    const char16_t* text;
+};
+constexpr PortTypeRow kPortTypes[] = {
+    {PortType::LPT, u"LPT"},   {PortType::COM, u"COM"},         {PortType::NETWORK, u"NETWORK"},
+    {PortType::USB, u"USB"},   {PortType::TUMRA, u"TUMRA"},     {PortType::LOCAL, u"LOCAL"},
+    {PortType::FILE, u"FILE"}, {PortType::SERVICE, u"SERVICE"}, {PortType::SERVER, u"SERVER"},
+};
+
+// Section names compare without ASCII letter case, as the ini store does.
+bool SameIniName(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool IsFile(const std::u16string& path) { return win::FileExists(WideStringToUtf8(path)); }
+
+}  // namespace
+
+std::u16string GetProgramIniPath() {
+    const std::string name = win::BaseName(win::GetModuleFileName()) + ".ini";
+    return Utf8StringToWide(win::JoinPath(win::GetProgramFolder(), name));
+}
+
+bool ProgramIniExists(std::u16string& out) {
+    out = GetProgramIniPath();
+    return IsFile(out);
+}
+
+bool GetQuerySchemeFilePath(const std::u16string& labelId, std::u16string& out, std::u16string* error) {
+    out.clear();
+    if (!tarnok::IsGuidString(labelId)) {
+        if (error) *error = kBadLabelIdMessage;
+        return false;
+    }
+    out = Utf8StringToWide(
+        win::JoinPath(win::GetProgramFolder(), "Solution/" + WideStringToUtf8(labelId) + ".ini"));
+    return true;
+}
+
+bool QuerySchemeFileExists(const std::u16string& labelId, std::u16string& out, std::u16string* error) {
+    return GetQuerySchemeFilePath(labelId, out, error) && IsFile(out);
+}
+
+bool LoadProgramSettings() {
+    std::u16string path;
+    if (!ProgramIniExists(path)) {
+        AutoSaveOn = 1;
+        AutoSaveMinutes = 3;
+        return false;
+    }
+    CIniFile ini(path);
+    AutoSaveOn = ini.GetInt(kDefaultSection, u"AutoSave", 1);
+    AutoSaveMinutes = ini.GetInt(kDefaultSection, u"AutoSaveTime", 3);
+    return true;
+}
+
+const char16_t* PortTypeText(PortType type) {
+    for (const auto& row : kPortTypes)
+        if (row.type == type) return row.text;
+    return u"";
+}
+
+PortType PortTypeFromText(const std::u16string& text) {
+    for (const auto& row : kPortTypes)
+        if (text == row.text) return row.type;
+    return PortType::Unknown;
+}
+
+void ReadPortSection(const CIniFile& ini, const std::u16string& name, PortSection& out,
+                     const std::u16string& typeOverride) {
+    out = PortSection{};
+    out.sectionName = name;
+    if (typeOverride.empty())
+        ini.GetString(name, u"Type", out.typeText);
+    else
+        out.typeText = typeOverride;
+    out.type = PortTypeFromText(out.typeText);
+    auto text = [&](const char16_t* key, std::u16string& v) { ini.GetString(name, key, v); };
+    auto number = [&](const char16_t* key, int& v) { v = ini.GetInt(name, key, v); };
+    switch (out.type) {
+        case PortType::LPT:
+            number(u"TimeInterval", out.timeInterval);
+            text(u"Note", out.note);
+            break;
+        case PortType::COM:
+            number(u"Rate", out.rate);
+            number(u"ByteSize", out.byteSize);
+            number(u"Parity", out.parity);
+            number(u"StopBits", out.stopBits);
+            text(u"Note", out.note);
+            break;
+        case PortType::NETWORK:
+            text(u"Desc", out.desc);
+            text(u"Name", out.displayName);
+            text(u"Address", out.address);
+            number(u"Port", out.port);
+            text(u"Note", out.note);
+            break;
+        case PortType::USB:
+            text(u"Name", out.displayName);
+            text(u"Path", out.path);
+            text(u"Note", out.note);
+            break;
+        case PortType::TUMRA:
+            text(u"Printer", out.printer);
+            text(u"Paper", out.paper);
+            number(u"ChipClass", out.chipClass);
+            number(u"UpChannel", out.upChannel);
+            text(u"Note", out.note);
+            break;
+        case PortType::LOCAL:
+            number(u"LangSet", out.langSet);
+            number(u"AutoAdaptive", out.autoAdaptive);
+            number(u"SingleColor", out.singleColor);
+            number(u"InitParams", out.initParams);
+            number(u"DpiConvert", out.dpiConvert);
+            number(u"DpiValue", out.dpiValue);
+            break;
+        case PortType::FILE:
+            text(u"Path", out.path);
+            break;
+        case PortType::SERVICE:
+            text(u"ID", out.serviceId);
+            text(u"Name", out.displayName);
+            text(u"Printer", out.printer);
+            break;
+        case PortType::SERVER:
+        case PortType::Unknown:
+            break;
+    }
+}
+
+bool WritePortSection(CIniFile& ini, const PortSection& s) {
+    const std::u16string& name = s.sectionName;
+    bool ok = ini.WriteString(name, u"Type", PortTypeText(s.type));
+    auto text = [&](const char16_t* key, const std::u16string& v) {
+        ok = ini.WriteString(name, key, v) && ok;
+    };
+    auto number = [&](const char16_t* key, int v) { ok = ini.WriteInt(name, key, v) && ok; };
+    switch (s.type) {
+        case PortType::LPT:
+            number(u"TimeInterval", s.timeInterval);
+            text(u"Note", s.note);
+            break;
+        case PortType::COM:
+            number(u"Rate", s.rate);
+            number(u"ByteSize", s.byteSize);
+            number(u"Parity", s.parity);
+            number(u"StopBits", s.stopBits);
+            text(u"Note", s.note);
+            break;
+        case PortType::NETWORK:
+            text(u"Desc", s.desc);
+            text(u"Name", s.displayName);
+            text(u"Address", s.address);
+            number(u"Port", s.port);
+            text(u"Note", s.note);
+            break;
+        case PortType::USB:
+            text(u"Name", s.displayName);
+            text(u"Path", s.path);
+            text(u"Note", s.note);
+            break;
+        case PortType::TUMRA:
+            text(u"Printer", s.printer);
+            text(u"Paper", s.paper);
+            number(u"ChipClass", s.chipClass);
+            number(u"UpChannel", s.upChannel);
+            text(u"Note", s.note);
+            break;
+        case PortType::LOCAL:
+            number(u"LangSet", s.langSet);
+            number(u"AutoAdaptive", s.autoAdaptive);
+            number(u"SingleColor", s.singleColor);
+            number(u"InitParams", s.initParams);
+            number(u"DpiConvert", s.dpiConvert);
+            number(u"DpiValue", s.dpiValue);
+            break;
+        case PortType::FILE:
+            text(u"Path", s.path);
+            break;
+        case PortType::SERVICE:
+            text(u"ID", s.serviceId);
+            text(u"Name", s.displayName);
+            text(u"Printer", s.printer);
+            break;
+        case PortType::SERVER:
+        case PortType::Unknown:
+            break;
+    }
+    return ok;
+}
+
+bool ChooseTarget(CIniFile& ini, const std::u16string& sectionName, PortType type) {
+    const std::u16string typeText = PortTypeText(type);
+    bool ok = ini.WriteString(sectionName, u"Type", typeText);
+    ok = ini.WriteString(kDefaultSection, u"PrintPort", sectionName) && ok;
+    ok = ini.WriteString(kDefaultSection, u"PrintPortType", typeText) && ok;
+    return ok;
+}
+
+std::u16string MakePortSectionName(PortType type, tarnok::time64_t when) {
+    switch (type) {
+        case PortType::FILE:
+            return u"FILE";
+        case PortType::SERVER:
+            return u"SERVER";
+        case PortType::USB:
+        case PortType::NETWORK:
+        case PortType::TUMRA:
+        case PortType::SERVICE:
+            break;
+        default:
+            return u"";
+    }
+    std::tm tm{};
+    if (!tarnok::LocalTimeParts(when, tm)) return u"";
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return PortTypeText(type) + Utf8StringToWide(stamp);
+}
+
+std::u16string MakeNewPortSectionName(const CIniFile& ini, PortType type, tarnok::time64_t when) {
+    std::u16string name = MakePortSectionName(type, when);
+    if (name.empty() || type == PortType::FILE || type == PortType::SERVER) return name;
+    std::vector<std::u16string> taken;
+    ini.GetSectionNames(taken);
+    auto isTaken = [&](const std::u16string& n) {
+        for (const auto& t : taken)
+            if (SameIniName(t, n)) return true;
+        return false;
+    };
+    for (int i = 1; isTaken(name) && i < 100000; ++i) name = MakePortSectionName(type, when + i);
+    return name;
+}
+
+bool FindCurrentTarget(const CIniFile& ini, CurrentTarget& out, std::u16string& message) {
+    out = CurrentTarget{};
+    message.clear();
+    ini.GetString(kDefaultSection, u"PrintPort", out.name);
+    if (out.name.empty()) {
+        message = kNoTargetMessage;
+        return false;
+    }
+    std::u16string typeText;
+    ini.GetString(kDefaultSection, u"PrintPortType", typeText);
+    ReadPortSection(ini, out.name, out.section, typeText);
+    out.typeText = out.section.typeText;
+    out.type = out.section.type;
+    return true;
+}

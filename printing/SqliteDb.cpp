@@ -1,0 +1,234 @@
+#include "printing/SqliteDb.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/TextHelpers.h"
+
+namespace tarnok::sqlite {
+
+void Connection::SetResult(int rc) {
+    lastResult_ = rc;
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+}
+
+bool Connection::Open(const std::string& pathUtf8) {
+    Close();
+    int rc = sqlite3_open_v2(pathUtf8.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        lastResult_ = rc;
+        lastError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    lastResult_ = SQLITE_OK;
+    return true;
+}
+
+void Connection::Close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool Connection::Exec(const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    lastResult_ = rc;
+    if (rc != SQLITE_OK) lastError_ = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return rc == SQLITE_OK;
+}
+
+bool Connection::TableExists(const char* table) {
+    std::string sql = "SELECT count(type) FROM sqlite_master WHERE type = 'table' and name = '";
+    sql += table;  // one of our own constant table names, never outside text
+    sql += "'";
+    std::string count;
+    char* err = nullptr;
+    int rc = sqlite3_exec(
+        db_, sql.c_str(),
+        [](void* out, int n, char** values, char**) {
+            if (n > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        },
+        &count, &err);
+    lastResult_ = rc;
+    if (rc != SQLITE_OK) lastError_ = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return rc == SQLITE_OK && !count.empty() && count[0] != '0';
+}
+
+Statement::Statement(Connection& c, const std::string& sql) : c_(c) {
+    int rc = sqlite3_prepare_v2(c.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    c_.SetResult(rc);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::BindText(int index, const char* text, int length) {
+    if (!text || length < 0) {
+        text = "";
+        length = 0;
+    }
+    int rc = sqlite3_bind_text(stmt_, index, text, length, SQLITE_TRANSIENT);
+    c_.SetResult(rc);
+    return rc == SQLITE_OK;
+}
+
+bool Statement::BindInt(int index, int value) {
+    int rc = sqlite3_bind_int(stmt_, index, value);
+    c_.SetResult(rc);
+    return rc == SQLITE_OK;
+}
+
+bool Statement::BindInt64(int index, int64_t value) {
+    int rc = sqlite3_bind_int64(stmt_, index, value);
+    c_.SetResult(rc);
+    return rc == SQLITE_OK;
+}
+
+int Statement::Step() {
+    int rc = sqlite3_step(stmt_);
+    c_.SetResult(rc);
+    return rc;
+}
+
+std::string Statement::ColumnText(int i) const {
+    const unsigned char* p = sqlite3_column_text(stmt_, i);
+    int n = sqlite3_column_bytes(stmt_, i);
+    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+namespace {
+
+bool FileIdentity(const std::string& path, dev_t& dev, ino_t& ino) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    return true;
+}
+
+bool SyncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;  // no such file: nothing left to sync
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+Store::Store(const std::u16string& path, const char* table, const char* createSql)
+    : path_(path), pathUtf8_(tarnok::WideStringToUtf8(path)), table_(table), createSql_(createSql) {}
+
+Store::~Store() { CloseBatch(); }
+
+std::u16string Store::LastError() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return lastError_;
+}
+
+int Store::LastResult() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return lastResult_;
+}
+
+Store::Op::Op(Store& store) : store_(store), guard_(store.lock_) { ok_ = Connect(); }
+
+bool Store::Op::Connect() {
+    Store& s = store_;
+    if (s.batchDepth_ > 0) {
+        // A file replaced or deleted under the batch is opened afresh, as a single operation would.
+        dev_t dev;
+        ino_t ino;
+        if (s.batchReady_ && FileIdentity(s.pathUtf8_, dev, ino) && dev == s.batchDev_ &&
+            ino == s.batchIno_) {
+            db_ = &s.batch_;
+            return true;
+        }
+        s.batch_.Close();
+        s.batchReady_ = false;
+        db_ = &s.batch_;
+    }
+    Connection& db = *db_;
+    if (!db.Open(s.pathUtf8_)) {
+        s.lastError_ = u"Open database " + s.path_ + u" failed.";
+        s.lastResult_ = db.LastResult();
+        return false;
+    }
+    if (!db.TableExists(s.table_) && (db.LastResult() != SQLITE_OK || !db.Exec(s.createSql_))) {
+        Finish(false);
+        db.Close();
+        return false;
+    }
+    if (db_ == &s.batch_) {
+        if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
+            !FileIdentity(s.pathUtf8_, s.batchDev_, s.batchIno_)) {
+            Finish(false);
+            db.Close();
+            return false;
+        }
+        s.batchReady_ = true;
+    }
+    return true;
+}
+
+bool Store::Op::Finish(bool ok) {
+    store_.lastResult_ = db_->LastResult();
+    if (!ok) store_.lastError_ = tarnok::Utf8StringToWide(db_->LastError());
+    return ok;
+}
+
+bool Store::Op::Fail(int rc, const std::string& error) {
+    store_.lastResult_ = rc;
+    store_.lastError_ = tarnok::Utf8StringToWide(error);
+    return false;
+}
+
+bool Store::EnsureTable() {
+    Op op(*this);
+    return op.Ok();
+}
+
+void Store::BeginBatch() {
+    std::lock_guard<std::mutex> g(lock_);
+    ++batchDepth_;
+}
+
+bool Store::EndBatch() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (batchDepth_ == 0) return true;
+    if (--batchDepth_ > 0) return true;
+    return CloseBatch();
+}
+
+bool Store::CloseBatch() {
+    if (!batch_.IsOpen()) return true;
+    // Copy the WAL into the database and sync it; then leave the file in rollback-journal mode,
+    // as other readers of these files expect. Should another connection keep the WAL in use, the
+    // WAL itself is synced so that every commit is on disk all the same.
+    bool durable = batch_.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    batch_.Exec("PRAGMA journal_mode=DELETE");
+    batch_.Close();
+    batchReady_ = false;
+    durable = SyncFile(pathUtf8_ + "-wal") && SyncFile(pathUtf8_) && durable;
+    if (!durable) {
+        lastResult_ = SQLITE_IOERR;
+        lastError_ = u"Sync database " + path_ + u" failed.";
+    }
+    return durable;
+}
+
+}  // namespace tarnok::sqlite
