@@ -1,36 +1,29 @@
 #include "core/DDraw.h"
 
+#include <vector>
+
 namespace tarnok {
 
 Gdiplus::Color OpaqueColor(COLORREF c) { return Gdiplus::Color::FromCOLORREF(c); }
 
-std::unique_ptr<Gdiplus::Pen> MakeOutlinePen(COLORREF color, float w, int dashStyle) {
-    auto pen = std::make_unique<Gdiplus::Pen>(OpaqueColor(color), w);
+std::vector<float> DashEntries(int dashStyle, float w) {
     // The layer multiplies the entries by the pen width once more, as GDI+ does;
     // the entries are kept as the label format has always drawn them.
-    const Gdiplus::REAL p1[] = {6 * w, 2 * w, 2 * w, 2 * w, 2 * w};
-    const Gdiplus::REAL p2[] = {w, w};
-    const Gdiplus::REAL p3[] = {3 * w, 2 * w, w, 2 * w};
-    const Gdiplus::REAL p4[] = {3 * w, w, w, w, w, w};
     switch (dashStyle) {
-        case 1:
-            pen->SetDashStyle(Gdiplus::DashStyleDash);
-            pen->SetDashPattern(p1, 5);
-            break;
-        case 2:
-            pen->SetDashStyle(Gdiplus::DashStyleDash);
-            pen->SetDashPattern(p2, 2);
-            break;
-        case 3:
-            pen->SetDashStyle(Gdiplus::DashStyleDash);
-            pen->SetDashPattern(p3, 4);
-            break;
-        case 4:
-            pen->SetDashStyle(Gdiplus::DashStyleDash);
-            pen->SetDashPattern(p4, 6);
-            break;
-        default:
-            break;
+        case 1: return {6 * w, 2 * w, 2 * w, 2 * w, 2 * w};
+        case 2: return {w, w};
+        case 3: return {3 * w, 2 * w, w, 2 * w};
+        case 4: return {3 * w, w, w, w, w, w};
+        default: return {};
+    }
+}
+
+std::unique_ptr<Gdiplus::Pen> MakeOutlinePen(COLORREF color, float w, int dashStyle) {
+    auto pen = std::make_unique<Gdiplus::Pen>(OpaqueColor(color), w);
+    std::vector<float> dashes = DashEntries(dashStyle, w);
+    if (!dashes.empty()) {
+        pen->SetDashStyle(Gdiplus::DashStyleDash);
+        pen->SetDashPattern(dashes.data(), static_cast<Gdiplus::INT>(dashes.size()));
     }
     return pen;
 }

@@ -4,6 +4,7 @@
 // fonts sized so that one text line is the LOGFONTW height.
 
 #include <memory>
+#include <vector>
 
 #include "core/DElement.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -12,6 +13,9 @@ namespace tarnok {
 
 // A COLORREF as an opaque GDI+ colour.
 Gdiplus::Color OpaqueColor(COLORREF c);
+// The dash entries given to a pen of width w for dash style 1..4 (empty: solid).
+// Every outline, drawn or rasterised, uses these.
+std::vector<float> DashEntries(int dashStyle, float w);
 // Outline pen of width w pixels with dash style 0..4 (others solid).
 std::unique_ptr<Gdiplus::Pen> MakeOutlinePen(COLORREF color, float width, int dashStyle);
 // The 1-pixel dashed frame of a selected element.

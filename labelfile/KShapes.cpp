@@ -127,7 +127,8 @@ void KImage::WriteSvg(std::string& out) const {
 
 // ----------------------------------------------------------------- shapes
 
-KShapeBase::KShapeBase(int t, int dpi, const vmq::ShapeRecord& r) : KElement(t, r.printable) {
+template <typename Record>
+void KShapeBase::Init(int dpi, const Record& r) {
     x = ToTenths(r.x);
     y = ToTenths(r.y);
     width = ToTenths(r.width);
@@ -144,22 +145,8 @@ KShapeBase::KShapeBase(int t, int dpi, const vmq::ShapeRecord& r) : KElement(t, 
     dashStyle = r.dashStyle;
 }
 
-KShapeBase::KShapeBase(int t, int dpi, const vmq::RectangleRecord& r) : KElement(t, r.printable) {
-    x = ToTenths(r.x);
-    y = ToTenths(r.y);
-    width = ToTenths(r.width);
-    height = ToTenths(r.height);
-    lineWidth = ToTenths(r.lineWidth);
-    xDots = ToDots(r.x, dpi);
-    yDots = ToDots(r.y, dpi);
-    widthDots = ToDots(r.width, dpi);
-    heightDots = ToDots(r.height, dpi);
-    angle = NormalizeAngle(r.angle);
-    lineWidthDots = ToDots(r.lineWidth, dpi);
-    lineColor = r.lineColor;
-    fillColor = r.fillColor;
-    dashStyle = r.dashStyle;
-}
+KShapeBase::KShapeBase(int t, int dpi, const vmq::ShapeRecord& r) : KElement(t, r.printable) { Init(dpi, r); }
+KShapeBase::KShapeBase(int t, int dpi, const vmq::RectangleRecord& r) : KElement(t, r.printable) { Init(dpi, r); }
 
 void KShapeBase::GetDotRect(win::RECT* out) const { *out = Box(xDots, yDots, widthDots, heightDots); }
 void KShapeBase::GetRect(win::RECT* out) const { *out = Box(x, y, width, height); }

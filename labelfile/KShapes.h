@@ -69,6 +69,11 @@ protected:
     // Fills (unless monochrome or no fill colour) and outlines a path, rotated.
     void FillAndOutline(int monochrome, Gdiplus::Graphics* g, const Gdiplus::GraphicsPath& path) const;
     void SvgTail(std::string& out) const;
+
+private:
+    // Ellipse, diamond and rectangle records name the same fields.
+    template <typename Record>
+    void Init(int dpi, const Record& r);
 };
 
 class KEllipse : public KShapeBase {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/DDraw.h"
+
 namespace tarnok {
 
 using namespace Gdiplus;
@@ -41,7 +43,7 @@ void DrawShape(Bitmap* raster, const GraphicsPath& path, float penWidth, int das
     }
     if (penWidth > 0) {
         Pen pen(Color(kBlack), penWidth);
-        std::vector<float> dashes = DashPattern(dashStyle);
+        std::vector<float> dashes = DashEntries(dashStyle, penWidth);
         if (!dashes.empty()) pen.SetDashPattern(dashes.data(), static_cast<INT>(dashes.size()));
         g.DrawPath(&pen, &path);
     }
@@ -79,8 +81,10 @@ BitmapPtr RasterizeAxisLine(int width, int height, int penWidth, int dashStyle, 
     if (thickness > across) thickness = across;
     const int start = (across - thickness) / 2;
 
-    std::vector<float> dashes = DashPattern(dashStyle);
-    const float unit = static_cast<float>(penWidth < 1 ? 1 : penWidth) * static_cast<float>(scale);
+    const float pen = static_cast<float>(penWidth < 1 ? 1 : penWidth);
+    std::vector<float> dashes = DashEntries(dashStyle, pen);
+    // The entries are in pen widths, as a pen stroke takes them.
+    const float unit = pen * static_cast<float>(scale);
     for (float& d : dashes) d *= unit;
 
     double travelled = 0;
@@ -131,20 +135,6 @@ bool RasterSizeOk(int width, int height) {
            static_cast<int64_t>(width) * height <= kMaxImagePixels;
 }
 
-std::vector<float> DashPattern(int dashStyle) {
-    switch (dashStyle) {
-        case 1:
-            return {6, 2, 2, 2, 2};
-        case 2:
-            return {1, 1};
-        case 3:
-            return {3, 2, 1, 2};
-        case 4:
-            return {3, 1, 1, 1, 1, 1};
-        default:
-            return {};
-    }
-}
 
 BitmapPtr NewRaster(int width, int height) {
     if (!RasterSizeOk(width, height)) return nullptr;
@@ -464,7 +454,7 @@ BitmapPtr RasterizePolyline(int width, int height, int penWidth, int fill, int d
             g.FillPath(&black, &path);
         }
         Pen pen(Color(kBlack), static_cast<REAL>(penWidth));
-        std::vector<float> dashes = DashPattern(dashStyle);
+        std::vector<float> dashes = DashEntries(dashStyle, penWidth);
         if (!dashes.empty()) pen.SetDashPattern(dashes.data(), static_cast<INT>(dashes.size()));
         g.DrawPath(&pen, &path);
         g.Flush();

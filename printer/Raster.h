@@ -19,10 +19,6 @@ namespace tarnok {
 
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
-// Dash styles of lines and outlines: 1 long dash and two dots (6,2,2,2,2), 2 dots,
-// 3 dash-dot, 4 dash-dot-dot; any other value is solid. Lengths in pen widths.
-std::vector<float> DashPattern(int dashStyle);
-
 // Whether a raster of this size may be made: not empty and within the
 // drawing layer's limits for images (a damaged label asks for anything).
 bool RasterSizeOk(int width, int height);

@@ -236,6 +236,7 @@ TEST(BarcodeFront, TwoDimensionalSymbolsReadBack) {
         {u"PDF 417", BarcodeFormat::PDF417, u"中文标签", 2, 6},
         {u"Data Matrix", BarcodeFormat::DataMatrix, u"Data Matrix 2026", 4, 4},
         {u"data matrix", BarcodeFormat::DataMatrix, u"中文", 4, 4},
+        {u"Data Matrix", BarcodeFormat::DataMatrix, u"DM-0042-XYZ", 4, 4},  // a 32 x 8 rectangle
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(bt::ToUtf8(r.name) + " " + bt::ToUtf8(r.text));

@@ -668,7 +668,8 @@ TEST(EmitterChainTest, ShapeMembersCarryTheirRasterAndStartOffset) {
     ASSERT_TRUE(GraphicFromPolyline(kTsplGraphics, 60, 2, 2, -1, 2, line, 2, GraphicRequest{}, g));
     EXPECT_EQ(g.size[0], 8);
     EXPECT_EQ(g.size[1], 2);
-    EXPECT_EQ(Dots(kTsplGraphics, g, false).substr(0, 12), "##..##..##..");
+    // Style 2 with a 2-dot pen: entries {2, 2} scaled once more by the pen width.
+    EXPECT_EQ(Dots(kTsplGraphics, g, false).substr(0, 12), "####....####");
 
     // A picture: decoded, drawn on white at its element size, rows of dark as 0.
     BitmapPtr picture = BlockRaster(8, 4, 0, 0, 4, 4);

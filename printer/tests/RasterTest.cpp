@@ -215,11 +215,12 @@ TEST(RasterTest, StraightLinesFillTheirRasterInThePensDashes) {
     EXPECT_EQ(Picture(solid),
               std::string(40, '#') + "\n" + std::string(40, '#') + "\n" + std::string(40, '#') + "\n");
 
-    // Dots of the pen's width: 3 on, 3 off.
+    // Style 2 gives the pen entries {w, w}, which a pen scales by its width once
+    // more (as the designer draws it): 9 on, 9 off for a 3-dot pen.
     BgrRaster dotted = Pixels(RasterizePolyline(3, 24, 3, -1, 2, v, 2).get());
     std::string column;
     for (int y = 0; y < 24; ++y) column.push_back(Dark(dotted, 1, y) ? '#' : '.');
-    EXPECT_EQ(column, "###...###...###...###...");
+    EXPECT_EQ(column, "#########.........######");
 
     // Style 1: 6w dash, 2w gap, 2w dot, 2w gap, 2w dot, then the odd pattern swaps.
     BgrRaster longDash = Pixels(RasterizePolyline(28, 1, 1, -1, 1, h28, 2).get());
@@ -236,7 +237,7 @@ TEST(RasterTest, StraightLinesFillTheirRasterInThePensDashes) {
     EXPECT_EQ(Picture(Pixels(thin.get())), Picture(solid));
     // A raster longer than the points' span stretches the line and its dashes.
     BgrRaster stretched = Pixels(RasterizePolyline(80, 2, 2, -1, 2, h, 2).get());
-    EXPECT_EQ(Picture(stretched).substr(0, 16), "####....####....");
+    EXPECT_EQ(Picture(stretched).substr(0, 16), "########........");
 }
 
 TEST(RasterTest, DiamondAndObliqueLines) {

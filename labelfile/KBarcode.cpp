@@ -1,0 +1,348 @@
+#include "labelfile/KBarcode.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "barcode/BarcodeFront.h"
+#include "core/DDraw.h"
+#include "core/TextHelpers.h"
+
+namespace tarnok {
+
+int ScaleDesignDots(int dots, int dpi, int designDpi) {
+    if (dpi == designDpi) return dots;
+    int v = win::MulDiv(dots, dpi, designDpi);
+    return v <= 0 ? 1 : v;
+}
+
+namespace {
+
+win::RECT Box(int x, int y, int w, int h) { return win::RECT{x, y, x + w, y + h}; }
+
+int ByteSum(int colorref) {
+    auto c = static_cast<COLORREF>(colorref);
+    return win::GetRValue(c) + win::GetGValue(c) + win::GetBValue(c);
+}
+
+bool HasBackground(int color, int background) { return background >= 0 && background != color; }
+
+// Monochrome keeps a background only when it is the darker colour: the code is
+// then printed reversed, white modules on a black box.
+bool ReversedInMonochrome(int color, int background) {
+    return HasBackground(color, background) && ByteSum(background) < ByteSum(color);
+}
+
+// Fills the background box (when the colours call for one) and the placed
+// symbol path (when there is one), in colour or in monochrome.
+void PaintCode(Gdiplus::Graphics* g, int monochrome, int color, int background, const Gdiplus::Rect& box,
+               const Gdiplus::GraphicsPath* symbol) {
+    if (!monochrome) {
+        if (HasBackground(color, background)) {
+            Gdiplus::SolidBrush back(OpaqueArgb(background));
+            g->FillRectangle(&back, box);
+        }
+        if (symbol) {
+            Gdiplus::SolidBrush ink(OpaqueArgb(color));
+            g->FillPath(&ink, symbol);
+        }
+        return;
+    }
+    const bool reversed = ReversedInMonochrome(color, background);
+    if (reversed) {
+        Gdiplus::SolidBrush black(Gdiplus::Color(0xFF000000));
+        g->FillRectangle(&black, box);
+    }
+    if (symbol) {
+        Gdiplus::SolidBrush ink(Gdiplus::Color(reversed ? 0xFFFFFFFF : 0xFF000000));
+        g->FillPath(&ink, symbol);
+    }
+}
+
+// The box of a natural-size code: the symbol with its quiet zone all round.
+// False when it would not fit in an int (a damaged record).
+bool QuietZoneBox(int x, int y, const Gdiplus::Size& size, int quietZone, Gdiplus::Rect& box) {
+    int64_t w = int64_t{size.Width} + 2 * int64_t{quietZone};
+    int64_t h = int64_t{size.Height} + 2 * int64_t{quietZone};
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
+    box = Gdiplus::Rect(x, y, static_cast<int>(w), static_cast<int>(h));
+    return true;
+}
+
+void Place(Gdiplus::GraphicsPath& path, float dx, float dy, float sx = 1, float sy = 1) {
+    Gdiplus::Matrix m;
+    m.Translate(dx, dy);
+    m.Scale(sx, sy);
+    path.Transform(&m);
+}
+
+// A new 24-bit bitmap cleared to the paper colour, or null when the size is
+// unusable.
+std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
+    if (w <= 0 || h <= 0 || w > Gdiplus::kMaxImageSide || h > Gdiplus::kMaxImageSide ||
+        int64_t{w} * h > Gdiplus::kMaxImagePixels) {
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics g(bitmap.get());
+    g.Clear(Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
+    return bitmap;
+}
+
+void FillInk(Gdiplus::Bitmap* bitmap, const Gdiplus::GraphicsPath& path, bool reversed) {
+    Gdiplus::Graphics g(bitmap);
+    Gdiplus::SolidBrush ink(Gdiplus::Color(reversed ? 0xFFFFFFFF : 0xFF000000));
+    g.FillPath(&ink, &path);
+}
+
+// SVG of a code: the background box when there is one, then the symbol path,
+// both turned together about the element's top-left corner.
+void WriteCodeSvg(std::string& out, int color, int background, const Gdiplus::Rect& box,
+                  const Gdiplus::GraphicsPath* symbol, int angle, int px, int py) {
+    if (HasBackground(color, background)) {
+        out += "<rect";
+        SvgInt(out, "x", box.X);
+        SvgInt(out, "y", box.Y);
+        SvgInt(out, "width", box.Width);
+        SvgInt(out, "height", box.Height);
+        SvgColor(out, "fill", background);
+        if (angle != 0) SvgRotation(out, angle, px, py);
+        out += "/>";
+    }
+    if (symbol) {
+        out += "<path";
+        SvgPathData(out, *symbol);
+        out += " stroke=\"none\"";
+        SvgColor(out, "fill", color);
+        if (angle != 0) SvgRotation(out, angle, px, py);
+        out += "/>";
+    }
+}
+
+// Texts of a record: a bound code keeps its stored format, except for the two
+// page fields whose values the print dialog writes itself.
+bool KeepsFormat(const std::u16string& field) {
+    return !field.empty() && field != u"$打印份数$" && field != u"$流水份数$";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- 1-D
+
+KBarcode::KBarcode(int dpi, const vmq::Barcode1DRecord& r, const vmq::PaperBlock& paper)
+    : KElement(KTypeBarcode, r.printFlag) {
+    x = ToTenths(r.x);
+    y = ToTenths(r.y);
+    width = ToTenths(r.width);
+    height = ToTenths(r.height);
+    narrowWidth10 = ToTenths(r.narrowWidth);
+    barHeight10 = ToTenths(r.symbolHeight);
+    xDots = ToDots(r.x, dpi);
+    yDots = ToDots(r.y, dpi);
+    widthDots = ToDots(r.width, dpi);
+    heightDots = ToDots(r.height, dpi);
+    narrowWidth = ScaleDesignDots(r.narrowWidth, dpi, paper.dpi);
+    barHeight = ToDots(r.symbolHeight, dpi);
+    angle = NormalizeAngle(r.angle);
+    textAlign = r.textAlign;
+    wideRatio = r.wideRatio;
+    showText = r.showText;
+    textOnTop = r.textOnTop;
+    autoCheckDigit = r.autoCheckDigit;
+    showStars = r.showStars;
+    printAsGraphic = r.printAsGraphic;
+    customFont = r.customFont;
+    keyField = r.keyField;
+    font = r.font;
+    symbology = Utf8StringToWide(r.symbology);
+    dataSource = Utf8StringToWide(r.dataSource);
+    if (r.content) value = defaultContent = Utf8StringToWide(*r.content);
+    if (r.version >= vmq::kWrittenVersion) {
+        color = r.color;
+        backgroundColor = r.backgroundColor;
+        quietZone = ToDots(r.quietZone, dpi);
+        formatType = r.formatType;
+        if (r.format && KeepsFormat(dataSource)) format = Utf8StringToWide(*r.format);
+    } else {
+        color = 0;
+        backgroundColor = -1;
+        quietZone = 0;
+        formatType = 0;
+    }
+}
+
+void KBarcode::GetDotRect(win::RECT* out) const { *out = Box(xDots, yDots, widthDots, heightDots); }
+void KBarcode::GetRect(win::RECT* out) const { *out = Box(x, y, width, height); }
+
+void KBarcode::Offset(int dx, int dy) {
+    xDots += dx;
+    yDots += dy;
+}
+
+bool KBarcode::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
+    if (value.empty() || symbology.empty() || narrowWidth < 1 || barHeight < 1) return false;
+    if (!DrawBarcode1D(&path, &size, symbology.c_str(), value.c_str(), narrowWidth, barHeight, textAlign,
+                       autoCheckDigit, showStars, showText, textOnTop, wideRatio,
+                       customFont ? &font : nullptr)) {
+        return false;
+    }
+    return size.Width > 0 && size.Height > 0;
+}
+
+void KBarcode::Draw(int monochrome, Gdiplus::Graphics* g) {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    if (!BuildSymbol(path, size) || !QuietZoneBox(xDots, yDots, size, quietZone, box)) return;
+    // Turned about the top-left corner like the designer, inside the caller's transform.
+    RotationScope rotation(*g, angle, static_cast<float>(xDots), static_cast<float>(yDots));
+    Place(path, static_cast<float>(xDots + quietZone), static_cast<float>(yDots + quietZone));
+    PaintCode(g, monochrome, color, backgroundColor, box, &path);
+}
+
+Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    if (!BuildSymbol(path, size) || !QuietZoneBox(0, 0, size, quietZone, box)) return nullptr;
+    const bool reversed = ReversedInMonochrome(color, backgroundColor);
+    auto bitmap = NewRendering(box.Width, box.Height, reversed);
+    if (!bitmap) return nullptr;
+    Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
+    FillInk(bitmap.get(), path, reversed);
+    return bitmap.release();
+}
+
+void KBarcode::WriteSvg(std::string& out) const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    if (!BuildSymbol(path, size) || !QuietZoneBox(xDots, yDots, size, quietZone, box)) return;
+    Place(path, static_cast<float>(xDots + quietZone), static_cast<float>(yDots + quietZone));
+    WriteCodeSvg(out, color, backgroundColor, box, &path, angle, xDots, yDots);
+}
+
+// ------------------------------------------------------------------- 2-D
+
+KBarcode2D::KBarcode2D(int dpi, const vmq::Barcode2DRecord& r, const vmq::PaperBlock& paper)
+    : KElement(KTypeBarcode2D, r.printable) {
+    x = ToTenths(r.x);
+    y = ToTenths(r.y);
+    width = ToTenths(r.width);
+    height = ToTenths(r.height);
+    moduleWidth10 = ToTenths(r.magnificationX);
+    moduleHeight10 = ToTenths(r.magnificationY);
+    printAsGraphic = r.printAsGraphic;
+    qrAutoExtend = r.qrAutoExtend;
+    keyField = r.keyField;
+    xDots = ToDots(r.x, dpi);
+    yDots = ToDots(r.y, dpi);
+    angle = NormalizeAngle(r.angle);
+    widthDots = ToDots(r.width, dpi);
+    heightDots = ToDots(r.height, dpi);
+    moduleWidth = ScaleDesignDots(r.magnificationX, dpi, paper.dpi);
+    moduleHeight = ScaleDesignDots(r.magnificationY, dpi, paper.dpi);
+    qrLevel = r.qrLevel;
+    qrVersion = r.qrVersion;
+    qrMask = r.qrMask;
+    symbology = Utf8StringToWide(r.symbology);
+    dataSource = Utf8StringToWide(r.dataSource);
+    if (r.content) value = defaultContent = Utf8StringToWide(*r.content);
+    if (r.version >= vmq::kWrittenVersion) {
+        formatType = r.formatType;
+        fixedSize = r.fixedSize;
+        color = r.color;
+        backgroundColor = r.backgroundColor;
+        quietZone = ToDots(r.quietZone, dpi);
+        if (r.format && KeepsFormat(dataSource)) format = Utf8StringToWide(*r.format);
+    } else {
+        formatType = 0;
+        fixedSize = false;
+        color = 0;
+        backgroundColor = -1;
+        quietZone = 0;
+        // An old label marks a content that is itself the format rule.
+        if (r.contentIsFormat && r.content && dataSource != u"$打印份数$" && dataSource != u"$流水份数$") {
+            format = defaultContent;
+        }
+    }
+}
+
+void KBarcode2D::GetDotRect(win::RECT* out) const { *out = Box(xDots, yDots, widthDots, heightDots); }
+void KBarcode2D::GetRect(win::RECT* out) const { *out = Box(x, y, width, height); }
+
+void KBarcode2D::Offset(int dx, int dy) {
+    xDots += dx;
+    yDots += dy;
+}
+
+bool KBarcode2D::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
+    if (value.empty() || symbology.empty() || moduleWidth < 1 || moduleHeight < 1) return false;
+    if (!DrawBarcode2D(&path, &size, symbology.c_str(), value.c_str(), moduleWidth, moduleHeight, qrLevel,
+                       qrVersion, qrAutoExtend, qrMask)) {
+        return false;
+    }
+    return size.Width > 0 && size.Height > 0;
+}
+
+namespace {
+
+// Where a 2-D symbol goes at (ox, oy): the box to paint and the placed path,
+// or no path when a fixed box is too small for its quiet zone. False when
+// nothing at all is drawn.
+bool Layout2D(const KBarcode2D& c, int ox, int oy, Gdiplus::GraphicsPath& path, const Gdiplus::Size& size,
+              Gdiplus::Rect& box, bool& withSymbol) {
+    withSymbol = true;
+    if (!c.fixedSize) {
+        if (!QuietZoneBox(ox, oy, size, c.quietZone, box)) return false;
+        Place(path, static_cast<float>(ox + c.quietZone), static_cast<float>(oy + c.quietZone));
+        return true;
+    }
+    if (c.widthDots <= 0 || c.heightDots <= 0) return false;
+    box = Gdiplus::Rect(ox, oy, c.widthDots, c.heightDots);
+    int64_t innerW = int64_t{c.widthDots} - 2 * int64_t{c.quietZone};
+    int64_t innerH = int64_t{c.heightDots} - 2 * int64_t{c.quietZone};
+    if (innerW <= 0 || innerH <= 0) {
+        withSymbol = false;
+        return true;
+    }
+    Place(path, static_cast<float>(ox + c.quietZone), static_cast<float>(oy + c.quietZone),
+          static_cast<float>(innerW) / size.Width, static_cast<float>(innerH) / size.Height);
+    return true;
+}
+
+}  // namespace
+
+void KBarcode2D::Draw(int monochrome, Gdiplus::Graphics* g) {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    bool withSymbol = false;
+    if (!BuildSymbol(path, size) || !Layout2D(*this, xDots, yDots, path, size, box, withSymbol)) return;
+    RotationScope rotation(*g, angle, static_cast<float>(xDots), static_cast<float>(yDots));
+    PaintCode(g, monochrome, color, backgroundColor, box, withSymbol ? &path : nullptr);
+}
+
+Gdiplus::Bitmap* KBarcode2D::RenderBitmap() const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    bool withSymbol = false;
+    if (!BuildSymbol(path, size) || !Layout2D(*this, 0, 0, path, size, box, withSymbol)) return nullptr;
+    const bool reversed = ReversedInMonochrome(color, backgroundColor);
+    auto bitmap = NewRendering(box.Width, box.Height, reversed);
+    if (!bitmap) return nullptr;
+    if (withSymbol) FillInk(bitmap.get(), path, reversed);
+    return bitmap.release();
+}
+
+void KBarcode2D::WriteSvg(std::string& out) const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    bool withSymbol = false;
+    if (!BuildSymbol(path, size) || !Layout2D(*this, xDots, yDots, path, size, box, withSymbol)) return;
+    WriteCodeSvg(out, color, backgroundColor, box, withSymbol ? &path : nullptr, angle, xDots, yDots);
+}
+
+}  // namespace tarnok
