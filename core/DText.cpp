@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/DDraw.h"
 #include "core/TextHelpers.h"
+#include "core/TextLayout.h"
 #include "core/ValueFormat.h"
 
 namespace tarnok {
@@ -16,12 +16,6 @@ namespace {
 const char16_t kEmptyMeasure[] = u"i";
 
 int AtLeastOne(int v) { return v < 1 ? 1 : v; }
-
-Gdiplus::StringAlignment AlignmentOf(int a) {
-    return a == 1   ? Gdiplus::StringAlignmentCenter
-           : a == 2 ? Gdiplus::StringAlignmentFar
-                    : Gdiplus::StringAlignmentNear;
-}
 
 // The text measured (empty content as "i").
 const std::u16string& MeasureText(const std::u16string& content) {
@@ -145,7 +139,7 @@ void DLabelSingleline::Relayout(bool fitBox) {
         measuredX = measuredY = 0;
         width = measuredWidth = AtLeastOne(Round(box.Width));
     } else {
-        fmt.SetAlignment(AlignmentOf(hAlign));
+        fmt.SetAlignment(TextAlignment(hAlign));
         Gdiplus::RectF layout(0, 0, static_cast<float>(width), static_cast<float>(height));
         Gdiplus::RectF box = MeasureUnits(*this, text, fmt, &layout);
         measuredX = static_cast<int>(box.X);
@@ -237,66 +231,35 @@ void DLabelSingleline::DrawHandles(Gdiplus::Graphics& g, Gdiplus::Pen* pen, Gdip
     }
 }
 
-void DLabelSingleline::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
-    float bx = static_cast<float>(ScaleRound(x, s)), by = static_cast<float>(ScaleRound(y, s));
-    float bw = static_cast<float>(ScaleRound(width, s)), bh = static_cast<float>(ScaleRound(height, s));
-    auto family = MakeFontFamily(font);
-    int style = FontStyleOf(font);
-    float emSize = EmSizeForLineHeight(*family, style, font.lfHeight * s);
-    Gdiplus::Font f(family.get(), emSize, style, Gdiplus::UnitPixel);
-    COLORREF textColor_, background;
-    DrawColors(textColor_, background);
-    Gdiplus::SolidBrush textBrush(OpaqueColor(textColor_));
-    bool hasBackground = !IsNoneColor(background);
-    Gdiplus::SolidBrush backBrush(OpaqueColor(background));
-    RotationScope rotation(g, angle, bx, by);
-    Gdiplus::StringFormat fmt(Gdiplus::StringFormatFlagsNoWrap);
-    const int len = static_cast<int>(content.size());
-    Gdiplus::RectF layout(bx, by, bw, bh);
+namespace {
 
-    if (autoSize) {
-        fmt.SetAlignment(Gdiplus::StringAlignmentNear);
-        fmt.SetLineAlignment(Gdiplus::StringAlignmentNear);
-        if (hasBackground) {
-            Gdiplus::RectF box;
-            g.MeasureString(content.c_str(), len, &f, Gdiplus::PointF(bx, by), &fmt, &box);
-            g.FillRectangle(&backBrush, box);
-        }
-        g.DrawString(content.c_str(), len, &f, Gdiplus::PointF(bx, by), &fmt, &textBrush);
-    } else {
-        fmt.SetAlignment(AlignmentOf(hAlign));
-        bool drawn = false;
-        if (shrinkToFit) {
-            Gdiplus::RectF box;
-            g.MeasureString(content.c_str(), len, &f, Gdiplus::PointF(bx, by), &fmt, &box);
-            if (box.Width > 0 && box.Width > bw) {
-                if (hasBackground) g.FillRectangle(&backBrush, layout);
-                fmt.SetAlignment(Gdiplus::StringAlignmentNear);
-                Gdiplus::GraphicsPath path;
-                path.AddString(content.c_str(), len, family.get(), style, emSize, Gdiplus::PointF(0, 0),
-                               &fmt);
-                Gdiplus::Matrix m;
-                m.Translate(bx, by);
-                m.Scale(bw / box.Width, 1.0f);
-                path.Transform(&m);
-                g.FillPath(&textBrush, &path);
-                drawn = true;
-            }
-        }
-        if (!drawn) {
-            if (hasBackground) {
-                if (fillBox) {
-                    g.FillRectangle(&backBrush, layout);
-                } else {
-                    Gdiplus::RectF box;
-                    g.MeasureString(content.c_str(), len, &f, layout, &fmt, &box);
-                    g.FillRectangle(&backBrush, box);
-                }
-            }
-            g.DrawString(content.c_str(), len, &f, layout, &fmt, &textBrush);
-        }
-    }
-    if (selected) DrawSelectionFrame(g, bx, by, bw, bh);
+// The text box of the element at scale s, as the designer lays it out.
+TextBoxSpec DrawSpec(const DLabel& e, float s) {
+    TextBoxSpec t;
+    t.box = Gdiplus::RectF(static_cast<float>(ScaleRound(e.x, s)), static_cast<float>(ScaleRound(e.y, s)),
+                           static_cast<float>(ScaleRound(e.width, s)),
+                           static_cast<float>(ScaleRound(e.height, s)));
+    t.lineHeight = e.font.lfHeight * s;
+    t.singleLine = e.IsSingleLine();
+    t.autoSize = e.autoSize != 0;
+    t.fillBox = e.fillBox != 0;
+    t.shrinkToFit = e.shrinkToFit != 0;
+    t.hAlign = e.hAlign;
+    t.vAlign = e.vAlign;
+    t.lineSpacing = t.singleLine ? 0 : e.lineHeight;
+    t.autoSizeUnbounded = true;
+    return t;
+}
+
+}  // namespace
+
+void DLabelSingleline::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
+    const TextBoxSpec t = DrawSpec(*this, s);
+    COLORREF text, background;
+    DrawColors(text, background);
+    RotationScope rotation(g, angle, t.box.X, t.box.Y);
+    DrawTextBox(g, content, font, t, text, background);
+    if (selected) DrawSelectionFrame(g, t.box.X, t.box.Y, t.box.Width, t.box.Height);
 }
 
 // ---------------------------------------------------------------- multi line
@@ -317,8 +280,8 @@ void DLabelMultiline::Relayout(bool fitBox) {
         }
         return;
     }
-    fmt.SetAlignment(AlignmentOf(hAlign));
-    fmt.SetLineAlignment(AlignmentOf(vAlign));
+    fmt.SetAlignment(TextAlignment(hAlign));
+    fmt.SetLineAlignment(TextAlignment(vAlign));
     Gdiplus::RectF layout(0, 0, static_cast<float>(width), static_cast<float>(height));
     Gdiplus::RectF box = MeasureUnits(*this, text, fmt, &layout);
     measuredX = static_cast<int>(box.X);
@@ -363,134 +326,16 @@ void DLabelMultiline::DrawHandles(Gdiplus::Graphics& g, Gdiplus::Pen* pen, Gdipl
     if (!autoSize) DElement::DrawHandles(g, pen, brush, s);
 }
 
-namespace {
-
-// Draws text character by character with the vertical distances from the box's
-// top stretched by lineHeight percent. An unpaired surrogate draws nothing.
-void DrawWithLineHeight(Gdiplus::Graphics& g, const std::u16string& text, const Gdiplus::Font& f,
-                        const Gdiplus::Brush& brush, const Gdiplus::RectF& layout, int hAlign,
-                        int lineHeight) {
-    Gdiplus::StringFormat fmt(0);
-    fmt.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    fmt.SetAlignment(AlignmentOf(hAlign));
-    std::vector<Gdiplus::CharacterRange> ranges;
-    for (size_t i = 0; i < text.size();) {
-        char16_t c = text[i];
-        if (c >= 0xDC00 && c <= 0xDFFF) return;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return;
-            ranges.emplace_back(static_cast<int>(i), 2);
-            i += 2;
-        } else {
-            ranges.emplace_back(static_cast<int>(i), 1);
-            i += 1;
-        }
-    }
-    std::vector<DCharRect> chars;
-    const float eps = 1.1920929e-7f;
-    for (size_t start = 0; start < ranges.size(); start += 32) {
-        int count = static_cast<int>(std::min<size_t>(32, ranges.size() - start));
-        fmt.SetMeasurableCharacterRanges(count, ranges.data() + start);
-        std::vector<Gdiplus::Region> regions(count);
-        g.MeasureCharacterRanges(text.c_str(), static_cast<int>(text.size()), &f, layout, &fmt, count,
-                                 regions.data());
-        for (int k = 0; k < count; ++k) {
-            Gdiplus::RectF b;
-            regions[k].GetBounds(&b, &g);
-            if (b.Width > eps && b.Height > eps) {
-                const Gdiplus::CharacterRange& r = ranges[start + k];
-                chars.push_back(DCharRect{text.substr(r.First, r.Length), b.X, b.Y, b.Width, b.Height});
-            }
-        }
-    }
-    if (chars.empty()) return;
-    Gdiplus::StringFormat one(0);
-    one.SetAlignment(Gdiplus::StringAlignmentNear);
-    one.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    for (const DCharRect& c : chars) {
-        float py = layout.Y + (c.y - layout.Y) * lineHeight / 100.0f;
-        g.DrawString(c.text.c_str(), static_cast<int>(c.text.size()), &f, Gdiplus::RectF(c.x, py, 0, 0), &one,
-                     &brush);
-    }
-}
-
-}  // namespace
-
 void DLabelMultiline::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
-    float bx = static_cast<float>(ScaleRound(x, s)), by = static_cast<float>(ScaleRound(y, s));
-    float bw = static_cast<float>(ScaleRound(width, s)), bh = static_cast<float>(ScaleRound(height, s));
-    auto family = MakeFontFamily(font);
-    int style = FontStyleOf(font);
-    float emSize = EmSizeForLineHeight(*family, style, font.lfHeight * s);
-    Gdiplus::Font f(family.get(), emSize, style, Gdiplus::UnitPixel);
-    COLORREF textColor_, background;
-    DrawColors(textColor_, background);
-    Gdiplus::SolidBrush textBrush(OpaqueColor(textColor_));
-    bool hasBackground = !IsNoneColor(background);
-    Gdiplus::SolidBrush backBrush(OpaqueColor(background));
-    RotationScope rotation(g, angle, bx, by);
-    Gdiplus::StringFormat fmt(0);
-    const int len = static_cast<int>(content.size());
-    Gdiplus::RectF layout(bx, by, bw, bh);
-
-    if (autoSize) {
-        fmt.SetAlignment(Gdiplus::StringAlignmentNear);
-        fmt.SetLineAlignment(Gdiplus::StringAlignmentNear);
-        const std::u16string& m = MeasureText(content);
-        Gdiplus::RectF box;
-        g.MeasureString(m.c_str(), static_cast<int>(m.size()), &f, Gdiplus::PointF(bx, by), &fmt, &box);
-        if (hasBackground) g.FillRectangle(&backBrush, box);
-        g.DrawString(content.c_str(), len, &f, Gdiplus::PointF(bx, by), &fmt, &textBrush);
-        if (selected) DrawSelectionFrame(g, box.X, box.Y, box.Width, box.Height);
-        return;
-    }
-    fmt.SetAlignment(AlignmentOf(hAlign));
-    fmt.SetLineAlignment(AlignmentOf(vAlign));
-    auto fillBackground = [&](const Gdiplus::RectF& measured) {
-        if (!hasBackground) return;
-        g.FillRectangle(&backBrush, fillBox ? layout : measured);
-    };
-    auto measureIn = [&](const Gdiplus::Font& font_, const Gdiplus::RectF& box) {
-        Gdiplus::RectF out;
-        g.MeasureString(content.c_str(), len, &font_, box, &fmt, &out);
-        return out;
-    };
-    if (shrinkToFit) {
-        Gdiplus::RectF unbounded(bx, by, bw, 0);
-        Gdiplus::RectF first = measureIn(f, unbounded);
-        if (first.Height > bh) {
-            // One pixel smaller at a time, never below 5 pixels.
-            float size = emSize - 1.0f;
-            bool fitted = false;
-            for (; size > 5.0f; size -= 1.0f) {
-                Gdiplus::Font smaller(family.get(), size, style, Gdiplus::UnitPixel);
-                Gdiplus::RectF box = measureIn(smaller, unbounded);
-                if (box.Height <= bh) {
-                    fillBackground(box);
-                    g.DrawString(content.c_str(), len, &smaller, layout, &fmt, &textBrush);
-                    fitted = true;
-                    break;
-                }
-            }
-            if (!fitted) {
-                Gdiplus::Font smallest(family.get(), 5.0f, style, Gdiplus::UnitPixel);
-                fillBackground(measureIn(smallest, layout));
-                g.DrawString(content.c_str(), len, &smallest, layout, &fmt, &textBrush);
-            }
-        } else {
-            fillBackground(first);
-            g.DrawString(content.c_str(), len, &f, layout, &fmt, &textBrush);
-        }
-    } else if (lineHeight <= 0 || lineHeight == 100) {
-        fillBackground(measureIn(f, layout));
-        g.DrawString(content.c_str(), len, &f, layout, &fmt, &textBrush);
-    } else {
-        Gdiplus::RectF box = measureIn(f, layout);
-        box.Height = box.Height * lineHeight / 100.0f;
-        fillBackground(box);
-        DrawWithLineHeight(g, content, f, textBrush, layout, hAlign, lineHeight);
-    }
-    if (selected) DrawSelectionFrame(g, bx, by, bw, bh);
+    const TextBoxSpec t = DrawSpec(*this, s);
+    COLORREF text, background;
+    DrawColors(text, background);
+    RotationScope rotation(g, angle, t.box.X, t.box.Y);
+    const Gdiplus::RectF measured = DrawTextBox(g, content, font, t, text, background);
+    if (!selected) return;
+    // An auto-size text has no box of its own: its frame is the measured text.
+    const Gdiplus::RectF& frame = t.autoSize ? measured : t.box;
+    DrawSelectionFrame(g, frame.X, frame.Y, frame.Width, frame.Height);
 }
 
 }  // namespace tarnok

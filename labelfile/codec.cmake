@@ -7,11 +7,4 @@ tarnok_add_library(labelfile
 file(GLOB codec_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/K*Test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/VMQCodec*Test.cpp)
 tarnok_add_test(labelfile_tests
   SOURCES ${codec_tests}
-  LIBS labelfile)
-
-if(NOT TARGET ZXing::ZXing)
-  find_package(ZXing QUIET)
-endif()
-if(TARGET labelfile_tests AND TARGET ZXing::ZXing)
-  target_link_libraries(labelfile_tests PRIVATE ZXing::ZXing)
-endif()
+  LIBS labelfile ZXing::ZXing)

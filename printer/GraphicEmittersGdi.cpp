@@ -148,6 +148,14 @@ bool GraphicFromText(const GraphicFamily& family, const char16_t* text, const wi
                        textRequest, out);
 }
 
+bool GraphicFromWordArt(const GraphicFamily& family, const char16_t* text, const win::LOGFONTW* font,
+                        int width, int height, int style, int circleStep, int penWidth, bool outline,
+                        const GraphicRequest& request, Graphic& out) {
+    return EmitGraphic(family,
+                       RasterizeWordArt(text, font, width, height, style, circleStep, penWidth, outline),
+                       request, out);
+}
+
 bool GraphicFromBitmap(const GraphicFamily& family, BitmapPtr bitmap, const GraphicRequest& request,
                        Graphic& out) {
     if (!bitmap) return false;

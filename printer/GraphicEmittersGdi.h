@@ -100,6 +100,10 @@ bool GraphicFromText(const GraphicFamily& family, const char16_t* text, const wi
                      int height, int hAlign, int vAlign, int lineSpacing, bool autoSize, bool singleLine,
                      bool reverse, bool fillBox, bool shrinkToFit, const GraphicRequest& request,
                      Graphic& out);
+// Word art: RasterizeWordArt's arguments (no trimming, no reverse).
+bool GraphicFromWordArt(const GraphicFamily& family, const char16_t* text, const win::LOGFONTW* font,
+                        int width, int height, int style, int circleStep, int penWidth, bool outline,
+                        const GraphicRequest& request, Graphic& out);
 // A ready bitmap (a barcode rendering), drawn on white when it is not 24-bit.
 bool GraphicFromBitmap(const GraphicFamily& family, BitmapPtr bitmap, const GraphicRequest& request,
                        Graphic& out);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/DDraw.h"
+#include "core/WordArtPaths.h"
 
 namespace tarnok {
 
@@ -547,6 +548,29 @@ BitmapPtr RasterizeBox(int width, int height, int cornerRadius, int penWidth, in
         path.AddRectangle(c);
     }
     DrawShape(raster.get(), path, o.pen, dashStyle, fill);
+    return raster;
+}
+
+BitmapPtr RasterizeWordArt(const char16_t* text, const win::LOGFONTW* font, int width, int height, int style,
+                           int circleStep, int penWidth, bool outline) {
+    if (text == nullptr || *text == 0 || font == nullptr || !RasterSizeOk(width, height)) return nullptr;
+    BitmapPtr raster = NewRaster(width, height);
+    if (!raster) return nullptr;
+    {
+        Graphics g(raster.get());
+        g.SetSmoothingMode(SmoothingModeNone);
+        SolidBrush black{Color(kBlack)};
+        Pen pen(&black, static_cast<REAL>(penWidth));
+        BuildWordArtPaths(text, *font, static_cast<float>(font->lfHeight), 0, 0, static_cast<float>(width),
+                          static_cast<float>(height), style, circleStep, [&](const GraphicsPath& path) {
+                              if (outline) {
+                                  g.DrawPath(&pen, &path);
+                              } else {
+                                  g.FillPath(&black, &path);
+                              }
+                          });
+        g.Flush();
+    }
     return raster;
 }
 

@@ -89,4 +89,13 @@ BitmapPtr RasterizePath(int width, int height, const std::vector<RasterPathPoint
 BitmapPtr RasterizeEllipse(int width, int height, int penWidth, int dashStyle, int fill);
 BitmapPtr RasterizeBox(int width, int height, int cornerRadius, int penWidth, int dashStyle, int fill);
 
+// Word art in a raster of width x height: the print-side word art's eight
+// styles at (0, 0), unrotated (the chain turns the raster), in black; with
+// outline, stroked with a pen of penWidth dots. font's lfHeight is the line
+// height in dots; circleStep the degrees per character of the ellipse style.
+// What a style places outside the box is cut off. Null for a null or empty
+// text or an empty box.
+BitmapPtr RasterizeWordArt(const char16_t* text, const win::LOGFONTW* font, int width, int height, int style,
+                           int circleStep, int penWidth, bool outline);
+
 }  // namespace tarnok

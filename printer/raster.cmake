@@ -5,5 +5,6 @@ tarnok_add_library(printer
   LIBS core core_util platform_gdiplus)
 
 tarnok_add_test(printer_tests
-  SOURCES tests/RasterBitsTest.cpp tests/RasterTest.cpp tests/RasterTextTest.cpp tests/EmitterTest.cpp
+  SOURCES tests/RasterBitsTest.cpp tests/RasterTest.cpp tests/RasterTextTest.cpp tests/RasterWordArtTest.cpp
+    tests/EmitterTest.cpp
   LIBS printer)

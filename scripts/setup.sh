@@ -11,6 +11,7 @@ PACKAGES=(
   libcups2-dev cups cups-bsd
   poppler-utils
   fonts-noto-cjk fonts-liberation fontconfig tzdata
+  clang libclang-rt-14-dev
 )
 
 missing=()

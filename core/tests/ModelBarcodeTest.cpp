@@ -11,7 +11,6 @@
 #include "core/TextHelpers.h"
 #include "core/tests/ModelCanvas.h"
 
-#define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
 using namespace tarnok;

@@ -226,18 +226,22 @@ TEST(ModelText, LineHeightStretchesLineDistances) {
     EXPECT_NEAR(tall / base, 1.5, 0.15);
 }
 
-TEST(ModelText, UnpairedSurrogateWithLineHeightDrawsNothing) {
+// A damaged value still shows: the unpaired surrogate is drawn as U+FFFD
+// instead of the whole text being dropped.
+TEST(ModelText, UnpairedSurrogateWithLineHeightDrawsAsReplacement) {
     DPaper paper;
-    auto t = Text(&paper, kElementMultiLine,
-                  u"AB\xD800"
-                  u"C",
-                  false);
-    t->width = 1000;
-    t->height = 1000;
-    t->lineHeight = 150;
-    Canvas c(200, 200);
-    t->Draw(*c.g, false, 0.1f);
-    EXPECT_EQ(c.DarkCount(0, 0, 200, 200), 0);
+    auto draw = [&paper](const std::u16string& text) {
+        auto t = Text(&paper, kElementMultiLine, text.c_str(), false);
+        t->width = 1000;
+        t->height = 1000;
+        t->lineHeight = 150;
+        Canvas c(200, 200);
+        t->Draw(*c.g, false, 0.1f);
+        return c.DarkCount(0, 0, 200, 200);
+    };
+    const int broken = draw(std::u16string(u"AB") + char16_t(0xD800) + u"C");
+    EXPECT_GT(broken, 0);
+    EXPECT_EQ(broken, draw(u"AB\uFFFDC"));
 }
 
 TEST(ModelText, MultiLineShrinkToFitNeverGoesBelowFivePixels) {

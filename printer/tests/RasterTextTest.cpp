@@ -126,6 +126,30 @@ TEST(RasterTextTest, ReversedTextLeavesItsCharactersWhite) {
     EXPECT_GT(whole.left, 200) << "black characters on white, nothing at the left";
 }
 
+// Reversed multi-line text is the page's negative in every branch: the box
+// behind the text white in a black field (printed: the text's box inked, the
+// rest of the element blank), or plain text when the background fills the box.
+TEST(RasterTextTest, ReversedMultiLineIsTheNegativeInEveryBranch) {
+    win::LOGFONTW lf = Arial(30);
+    struct Case {
+        int lineSpacing;
+        bool shrink;
+        const char* branch;
+    } const cases[] = {{0, false, "normal"}, {0, true, "shrink to fit"}, {150, false, "line spacing"}};
+    for (const Case& c : cases) {
+        for (bool fillBox : {false, true}) {
+            BitmapPtr b = RasterizeText(u"AB", &lf, 300, 200, 0, 0, c.lineSpacing, false, false, true,
+                                        fillBox, c.shrink);
+            BgrRaster px;
+            ASSERT_TRUE(ReadPixels(b.get(), px)) << c.branch;
+            EXPECT_EQ(DarkAt(px, 290, 190), !fillBox) << c.branch << " fillBox " << fillBox;
+            Ink white = InkOf(b, true);
+            ASSERT_TRUE(white.Any()) << c.branch;
+            if (!fillBox) EXPECT_LT(white.right, 150) << c.branch << ": the white box is the text's own";
+        }
+    }
+}
+
 TEST(RasterTextTest, MultiLineShrinksUntilItFits) {
     win::LOGFONTW lf = Arial(40);
     const char16_t* text = u"ONE TWO THREE FOUR FIVE SIX";
@@ -165,11 +189,24 @@ TEST(RasterTextTest, UnprintableTextGivesNoRaster) {
     win::LOGFONTW lf = Arial(30);
     EXPECT_EQ(RasterizeText(u"", &lf, 100, 40, 0, 0, 0, false, true, false, false, false), nullptr);
     EXPECT_EQ(RasterizeText(nullptr, &lf, 100, 40, 0, 0, 0, false, true, false, false, false), nullptr);
-    const char16_t lone[] = {u'A', 0xD800, u'B', 0};
-    EXPECT_EQ(RasterizeText(lone, &lf, 100, 40, 0, 0, 150, false, false, false, false, false), nullptr);
-    EXPECT_NE(RasterizeText(lone, &lf, 100, 40, 0, 0, 100, false, false, false, false, false), nullptr);
     win::LOGFONTW huge = Arial(1000000000);  // a damaged label
     EXPECT_EQ(RasterizeText(u"A", &huge, 100, 40, 0, 0, 0, true, true, false, false, false), nullptr);
+}
+
+// A damaged value prints like the page shows it: an unpaired surrogate is
+// U+FFFD, with line spacing in force too (it used to drop the whole text).
+TEST(RasterTextTest, UnpairedSurrogatePrintsAsReplacement) {
+    win::LOGFONTW lf = Arial(30);
+    const char16_t lone[] = {u'A', 0xD800, u'B', 0};
+    for (int spacing : {150, 100}) {
+        Ink broken =
+            InkOf(RasterizeText(lone, &lf, 100, 40, 0, 0, spacing, false, false, false, false, false));
+        Ink fixed =
+            InkOf(RasterizeText(u"A\uFFFDB", &lf, 100, 40, 0, 0, spacing, false, false, false, false, false));
+        ASSERT_TRUE(broken.Any()) << spacing;
+        EXPECT_EQ(broken.right, fixed.right) << spacing;
+        EXPECT_EQ(broken.bottom, fixed.bottom) << spacing;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,286 @@
+#include "core/TextLayout.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace tarnok {
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The em size, one pixel at a time below `em` (em - k for k = 1, 2, ... while
+// above 5), at which the text first fits; 5 when none does. fitsAt(k) tells
+// whether it fits at em - k.
+template <typename FitsAt>
+float ShrunkEmSize(double em, FitsAt fitsAt) {
+    const double kMax = std::min(std::ceil(em - 5.0) - 1.0, 1.0e9);
+    if (kMax <= 512) {
+        for (double k = 1; k <= kMax; ++k) {
+            if (fitsAt(k)) return static_cast<float>(em - k);
+        }
+        return 5.0f;
+    }
+    // A font height from a damaged file: the same first fitting step, found by
+    // halving (the height falls with the size), so that the search ends in a
+    // few dozen measures instead of never (a float cannot step one pixel down
+    // from 2^24).
+    if (!fitsAt(kMax)) return 5.0f;
+    double lo = 1, hi = kMax;  // the first fitting step lies in [lo, hi]
+    while (lo < hi) {
+        const double mid = std::floor((lo + hi) / 2);
+        if (fitsAt(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return static_cast<float>(em - lo);
+}
+
+}  // namespace
+
+Gdiplus::StringAlignment TextAlignment(int a) {
+    return a == 1   ? Gdiplus::StringAlignmentCenter
+           : a == 2 ? Gdiplus::StringAlignmentFar
+                    : Gdiplus::StringAlignmentNear;
+}
+
+std::u16string ReplaceLoneSurrogates(const std::u16string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        if (IsHighSurrogate(c) && i + 1 < s.size() && IsLowSurrogate(s[i + 1])) {
+            out += c;
+            out += s[++i];
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            out += u'\uFFFD';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Gdiplus::Font> TextBoxPlan::MakeFont() const {
+    return std::make_unique<Gdiplus::Font>(family.get(), emSize, style, Gdiplus::UnitPixel);
+}
+
+TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, const LOGFONTW& lf,
+                        const TextBoxSpec& t) {
+    TextBoxPlan p;
+    p.family = MakeFontFamily(lf);
+    p.style = FontStyleOf(lf);
+    p.emSize = t.emSize > 0 ? t.emSize : EmSizeForLineHeight(*p.family, p.style, t.lineHeight);
+    const Gdiplus::RectF& box = t.box;
+    const Gdiplus::PointF origin(box.X, box.Y);
+    auto measure = [&](const std::u16string& s, float em, const Gdiplus::RectF& layout,
+                       const Gdiplus::StringFormat& format) {
+        Gdiplus::Font f(p.family.get(), em, p.style, Gdiplus::UnitPixel);
+        Gdiplus::RectF out;
+        g.MeasureString(s.c_str(), static_cast<int>(s.size()), &f, layout, &format, &out);
+        return out;
+    };
+    auto measureIn = [&](float em, const Gdiplus::RectF& layout) {
+        return measure(text, em, layout, *p.format);
+    };
+    const Gdiplus::RectF atOrigin(box.X, box.Y, 0, 0);  // no size: no limit
+
+    if (t.singleLine) {
+        p.format = std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormatFlagsNoWrap);
+        if (t.autoSize) {
+            p.mode = TextBoxPlan::AtOrigin;
+            const Gdiplus::RectF m = measureIn(p.emSize, atOrigin);
+            p.background = t.autoSizeUnbounded ? m : Gdiplus::RectF(m.X, m.Y, m.Width, box.Height);
+            return p;
+        }
+        p.format->SetAlignment(TextAlignment(t.hAlign));
+        if (t.singleLineVAlign) p.format->SetLineAlignment(TextAlignment(t.vAlign));
+        if (t.shrinkToFit) {
+            const Gdiplus::RectF m = measureIn(p.emSize, atOrigin);
+            if (m.Width > 0 && m.Width > box.Width) {
+                // Squeezed to exactly the box width; the height stays. The
+                // outline is laid at the top and moved down by the vertical
+                // alignment, so a centred line stays inside its box.
+                p.mode = TextBoxPlan::Squeezed;
+                p.background = box;
+                p.squeeze = box.Width / m.Width;
+                float dy = 0;
+                if (t.singleLineVAlign && t.vAlign == 1) dy = (box.Height - m.Height) / 2;
+                if (t.singleLineVAlign && t.vAlign == 2) dy = box.Height - m.Height;
+                p.squeezeAt = Gdiplus::PointF(box.X, box.Y + dy);
+                p.format->SetAlignment(Gdiplus::StringAlignmentNear);
+                p.format->SetLineAlignment(Gdiplus::StringAlignmentNear);
+                return p;
+            }
+        }
+        p.mode = TextBoxPlan::InBox;
+        p.background = t.fillBox ? box : measureIn(p.emSize, box);
+        return p;
+    }
+
+    p.format = std::make_unique<Gdiplus::StringFormat>(0);
+    if (t.autoSize) {
+        p.mode = TextBoxPlan::AtOrigin;
+        if (t.autoSizeUnbounded) {
+            static const std::u16string kEmpty = u"i";
+            p.background = measure(text.empty() ? kEmpty : text, p.emSize, atOrigin, *p.format);
+        } else {
+            p.background = measureIn(p.emSize, box);
+        }
+        return p;
+    }
+    p.format->SetAlignment(TextAlignment(t.hAlign));
+    p.format->SetLineAlignment(TextAlignment(t.vAlign));
+    p.mode = TextBoxPlan::InBox;
+    if (t.shrinkToFit) {
+        // The height a size needs is measured from the box's top in a box of
+        // unlimited height: a centred or bottom line alignment would put the
+        // text half way down that box, where a float has no room left for it.
+        Gdiplus::StringFormat fromTop(p.format.get());
+        fromTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        const Gdiplus::RectF unlimited(box.X, box.Y, box.Width, FLT_MAX);
+        auto heightAt = [&](double em) {
+            return measure(text, static_cast<float>(em), unlimited, fromTop).Height;
+        };
+        if (heightAt(p.emSize) > box.Height) {
+            const double em = p.emSize;
+            p.emSize = ShrunkEmSize(em, [&](double k) { return heightAt(em - k) <= box.Height; });
+        }
+        p.background = t.fillBox ? box : measureIn(p.emSize, box);
+        return p;
+    }
+    if (t.lineSpacing > 0 && t.lineSpacing != 100) {
+        p.mode = TextBoxPlan::Spaced;
+        if (t.fillBox) {
+            p.background = box;
+        } else {
+            p.background = measureIn(p.emSize, box);
+            p.background.Height = p.background.Height * t.lineSpacing / 100.0f;
+        }
+        // Spaced text starts at the top whatever the vertical alignment says.
+        p.format->SetLineAlignment(Gdiplus::StringAlignmentNear);
+        return p;
+    }
+    p.background = t.fillBox ? box : measureIn(p.emSize, box);
+    return p;
+}
+
+std::vector<TextCharBox> MeasureTextChars(const Gdiplus::Graphics& g, const std::u16string& text,
+                                          const Gdiplus::Font& font, const Gdiplus::RectF& box,
+                                          const Gdiplus::StringFormat& format) {
+    std::vector<Gdiplus::CharacterRange> ranges;
+    for (size_t i = 0; i < text.size();) {
+        const bool pair = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+        const int n = pair ? 2 : 1;
+        ranges.emplace_back(static_cast<int>(i), n);
+        i += static_cast<size_t>(n);
+    }
+    std::vector<TextCharBox> out;
+    Gdiplus::StringFormat fmt(&format);
+    constexpr size_t kBatch = 32;  // the most ranges one measurement takes
+    for (size_t start = 0; start < ranges.size(); start += kBatch) {
+        const int count = static_cast<int>(std::min(kBatch, ranges.size() - start));
+        fmt.SetMeasurableCharacterRanges(count, ranges.data() + start);
+        std::vector<Gdiplus::Region> regions(static_cast<size_t>(count));
+        g.MeasureCharacterRanges(text.c_str(), static_cast<int>(text.size()), &font, box, &fmt, count,
+                                 regions.data());
+        for (int k = 0; k < count; ++k) {
+            Gdiplus::RectF b;
+            regions[static_cast<size_t>(k)].GetBounds(&b, &g);
+            if (b.Width > FLT_EPSILON && b.Height > FLT_EPSILON) {
+                const Gdiplus::CharacterRange& r = ranges[start + static_cast<size_t>(k)];
+                out.push_back(
+                    TextCharBox{text.substr(static_cast<size_t>(r.First), static_cast<size_t>(r.Length)), b});
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The squeezed single line as a path at its place.
+void AddSqueezed(Gdiplus::GraphicsPath& out, const std::u16string& text, const TextBoxPlan& p) {
+    Gdiplus::GraphicsPath path;
+    path.AddString(text.c_str(), static_cast<int>(text.size()), p.family.get(), p.style, p.emSize,
+                   Gdiplus::PointF(0, 0), p.format.get());
+    Gdiplus::Matrix m;
+    m.Translate(p.squeezeAt.X, p.squeezeAt.Y);
+    m.Scale(p.squeeze, 1.0f);
+    path.Transform(&m);
+    out.AddPath(&path, false);
+}
+
+}  // namespace
+
+void PaintTextBox(Gdiplus::Graphics& g, const std::u16string& text, const TextBoxPlan& p,
+                  const TextBoxSpec& t, COLORREF textColor, COLORREF backgroundColor) {
+    const int len = static_cast<int>(text.size());
+    Gdiplus::SolidBrush brush(OpaqueColor(textColor));
+    if (!IsNoneColor(backgroundColor)) {
+        Gdiplus::SolidBrush back(OpaqueColor(backgroundColor));
+        g.FillRectangle(&back, p.background);
+    }
+    auto font = p.MakeFont();
+    switch (p.mode) {
+        case TextBoxPlan::AtOrigin:
+            g.DrawString(text.c_str(), len, font.get(), Gdiplus::PointF(t.box.X, t.box.Y), p.format.get(),
+                         &brush);
+            break;
+        case TextBoxPlan::InBox:
+            g.DrawString(text.c_str(), len, font.get(), t.box, p.format.get(), &brush);
+            break;
+        case TextBoxPlan::Squeezed: {
+            Gdiplus::GraphicsPath path;
+            AddSqueezed(path, text, p);
+            g.FillPath(&brush, &path);
+            break;
+        }
+        case TextBoxPlan::Spaced: {
+            // Each character where the normal layout puts it, its distance from
+            // the box's top scaled by the spacing.
+            Gdiplus::StringFormat one(0);
+            for (const TextCharBox& c : MeasureTextChars(g, text, *font, t.box, *p.format)) {
+                const float y = t.box.Y + (c.box.Y - t.box.Y) * static_cast<float>(t.lineSpacing) / 100.0f;
+                g.DrawString(c.text.c_str(), static_cast<int>(c.text.size()), font.get(),
+                             Gdiplus::PointF(c.box.X, y), &one, &brush);
+            }
+            break;
+        }
+    }
+}
+
+Gdiplus::RectF DrawTextBox(Gdiplus::Graphics& g, const std::u16string& rawText, const LOGFONTW& lf,
+                           const TextBoxSpec& t, COLORREF textColor, COLORREF backgroundColor) {
+    const std::u16string text = ReplaceLoneSurrogates(rawText);
+    const TextBoxPlan p = PlanTextBox(g, text, lf, t);
+    PaintTextBox(g, text, p, t, textColor, backgroundColor);
+    return p.background;
+}
+
+void TextBoxOutline(const std::u16string& rawText, const LOGFONTW& lf, const TextBoxSpec& t,
+                    Gdiplus::GraphicsPath& out, Gdiplus::RectF* background) {
+    const std::u16string text = ReplaceLoneSurrogates(rawText);
+    const TextBoxPlan p = PlanTextBox(MeasuringGraphics(), text, lf, t);
+    const int len = static_cast<int>(text.size());
+    if (background != nullptr) *background = p.background;
+    switch (p.mode) {
+        case TextBoxPlan::AtOrigin:
+            out.AddString(text.c_str(), len, p.family.get(), p.style, p.emSize,
+                          Gdiplus::PointF(t.box.X, t.box.Y), p.format.get());
+            break;
+        case TextBoxPlan::Squeezed:
+            AddSqueezed(out, text, p);
+            break;
+        case TextBoxPlan::InBox:
+        case TextBoxPlan::Spaced:
+            out.AddString(text.c_str(), len, p.family.get(), p.style, p.emSize, t.box, p.format.get());
+            break;
+    }
+}
+
+}  // namespace tarnok

@@ -1,0 +1,125 @@
+// The text layout shared by the designer, the print side and the raster: where
+// the three differ, and the mends the designer gets through it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/DPaper.h"
+#include "core/DText.h"
+#include "core/TextLayout.h"
+#include "core/tests/ModelCanvas.h"
+
+using namespace tarnok;
+using tarnok::test::Canvas;
+
+namespace {
+
+LOGFONTW Arial() {
+    LOGFONTW lf{};
+    lf.lfWeight = 400;
+    win::SetFaceName(lf, u"Arial");
+    return lf;
+}
+
+// Top and bottom rows with ink; {-1, -1} when none.
+std::pair<int, int> InkRows(const Canvas& c, int w, int h) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        if (c.DarkCount(0, y, w, 1) > 0) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    return {top, bottom};
+}
+
+// A text too tall for its box shrinks whatever its vertical alignment: the
+// height a size needs is measured from the box's top, not half way down a box
+// of unlimited height (where a centred text measured no height at all).
+TEST(TextLayout, ShrinkToFitWorksForEveryVerticalAlignment) {
+    const std::u16string words = u"HHH HHH HHH HHH HHH HHH HHH HHH HHH HHH";
+    TextBoxSpec spec;
+    spec.singleLine = false;
+    spec.shrinkToFit = true;
+    spec.lineHeight = 30;
+    spec.box = Gdiplus::RectF(10, 20, 150, 70);
+    const float normal = EmSizeForLineHeight(*MakeFontFamily(Arial()), 0, 30);
+    float fromTop = 0;
+    for (int vAlign : {0, 1, 2}) {
+        spec.vAlign = vAlign;
+        Canvas c(200, 120);
+        const TextBoxPlan plan = PlanTextBox(*c.g, words, Arial(), spec);
+        EXPECT_LT(plan.emSize, normal - 1) << vAlign;
+        if (vAlign == 0) fromTop = plan.emSize;
+        EXPECT_EQ(plan.emSize, fromTop) << "the size does not depend on the alignment, " << vAlign;
+        DrawTextBox(*c.g, words, Arial(), spec, 0, static_cast<COLORREF>(0x00C0C0C0));
+        // The grey background is the text's own box, inside the element's box.
+        EXPECT_GE(plan.background.Y, 20 - 0.5f) << vAlign;
+        EXPECT_LE(plan.background.Y + plan.background.Height, 90 + 0.5f) << vAlign;
+        auto [top, bottom] = InkRows(c, 200, 120);
+        EXPECT_GE(top, 20) << vAlign;
+        EXPECT_LE(bottom, 90) << vAlign;
+    }
+}
+
+// Auto size: the print side measures a single line with the box height and a
+// multi-line text in the box; the designer measures both at the origin without
+// a box, and an empty multi-line text as "i".
+TEST(TextLayout, AutoSizeBackgroundOfDesignerAndPrintSide) {
+    const std::u16string longLine = u"WWWWWWWWWWWWWWWWWWWW";
+    Canvas c(10, 10);
+    struct Row {
+        bool singleLine, designer;
+        std::u16string text;
+        const char* why;
+    } const rows[] = {
+        {true, false, longLine, "print side single line: the box height"},
+        {true, true, longLine, "designer single line: the measured height"},
+        {false, false, longLine, "print side multi-line: wrapped in the box"},
+        {false, true, longLine, "designer multi-line: one unwrapped line"},
+        {false, true, u"", "designer, empty: the box of an \"i\""},
+    };
+    for (const Row& r : rows) {
+        TextBoxSpec spec;
+        spec.box = Gdiplus::RectF(0, 0, 100, 200);
+        spec.lineHeight = 30;
+        spec.autoSize = true;
+        spec.singleLine = r.singleLine;
+        spec.autoSizeUnbounded = r.designer;
+        const Gdiplus::RectF b = PlanTextBox(*c.g, r.text, Arial(), spec).background;
+        if (r.text.empty()) {
+            EXPECT_GT(b.Width, 3) << r.why;
+            EXPECT_NEAR(b.Height, 30, 1) << r.why;
+        } else if (r.singleLine) {
+            EXPECT_GT(b.Width, 300) << r.why;
+            EXPECT_NEAR(b.Height, r.designer ? 30 : 200, 1) << r.why;
+        } else if (r.designer) {
+            EXPECT_GT(b.Width, 300) << r.why;
+            EXPECT_NEAR(b.Height, 30, 1) << r.why;
+        } else {
+            EXPECT_LE(b.Width, 100) << r.why;
+            EXPECT_GT(b.Height, 60) << r.why;
+        }
+    }
+}
+
+// The designer's multi-line shrink stepped one pixel at a time from the font
+// size; from 2^24 pixels up a float cannot step down, and drawing never ended.
+TEST(TextLayout, DesignerShrinkEndsOnAHugeFont) {
+    DPaper paper;
+    auto t = DLabel::Create(&paper, kElementMultiLine);
+    t->x = 0;
+    t->y = 0;
+    t->width = 1500;
+    t->height = 600;
+    t->font.lfHeight = 1 << 28;  // about 2.3e7 pixels at scale 0.1
+    t->shrinkToFit = 1;
+    t->content = u"HH HH HH";
+    Canvas c(200, 100);
+    t->Draw(*c.g, false, 0.1f);
+    auto [top, bottom] = InkRows(c, 200, 100);
+    EXPECT_GE(top, 0) << "drawn at the first size that fits";
+    EXPECT_LE(bottom, 60);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The printer languages a paper can name, and the encoder each one gets.
+#include <algorithm>
+#include <array>
+
+#include "labelfile/VMQContext.h"
+#include "printer/BaseEncoder.h"
+#include "printer/CPCLEncoder.h"
+#include "printer/IPLEncoder.h"
+#include "printer/PPLAEncoder.h"
+#include "printer/PPLBEncoder.h"
+#include "printer/PPLEEncoder.h"
+#include "printer/TSPLEncoder.h"
+#include "printer/ZPLEncoder.h"
+
+namespace tarnok {
+
+namespace {
+
+using Factory = std::unique_ptr<BaseEncoder> (*)(const KPaper*, int, int);
+
+template <class E>
+std::unique_ptr<BaseEncoder> Make(const KPaper* paper, int copies, int fullSetup) {
+    return std::make_unique<E>(paper, copies, fullSetup);
+}
+
+struct Language {
+    const char16_t* name;
+    Factory make;
+};
+
+// One row per name a paper may carry; names match without regard to case.
+// Every other name, the empty one included, prints as ZPL.
+const Language kLanguages[] = {
+    {u"PPLA", &Make<PPLAEncoder>},
+    {u"PPLB", &Make<PPLBEncoder>},
+    {u"PPLE", &Make<PPLEEncoder>},
+    {u"IPL", &Make<IPLEncoder>},
+    {u"CPCL", &Make<CPCLEncoder>},
+    {u"CPCL-HM", &Make<CPCLEncoderHPRT>},
+    {u"CPCL-HM-A300S", &Make<CPCLEncoderHPRT_A300S>},
+    {u"CPCL-SP-T11/L21", &Make<CPCLEncoderSPRT>},
+    {u"CPCL-ZICOX-CC3", &Make<CPCLEncoderZICOX>},
+    {u"TSPL", &Make<TSPLEncoder>},
+    {u"TSPL-SP-T11/L21", &Make<TSPLEncoderSPRT>},
+    {u"TSPL-GP-3120TU", &Make<TSPLEncoderGPRT>},
+};
+
+const Factory kDefaultLanguage = &Make<ZPLEncoder>;
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+bool SameName(const std::u16string& a, const char16_t* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return i == a.size() && !b[i];
+}
+
+}  // namespace
+
+bool IsEscPosLanguage(const std::u16string& language) { return SameName(language, u"ESC"); }
+
+std::unique_ptr<BaseEncoder> CreateEncoderFor(const std::u16string& language, const KPaper* paper, int copies,
+                                              int fullSetup, const std::string& rfidLockPassword) {
+    if (IsEscPosLanguage(language)) return nullptr;
+    if (!rfidLockPassword.empty() && SameName(language, u"PPLE"))
+        return std::make_unique<PPLEEncoder>(paper, copies, fullSetup, rfidLockPassword);
+    for (const Language& l : kLanguages)
+        if (SameName(language, l.name)) return l.make(paper, copies, fullSetup);
+    return kDefaultLanguage(paper, copies, fullSetup);
+}
+
+}  // namespace tarnok

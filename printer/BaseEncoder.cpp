@@ -1,0 +1,295 @@
+#include "printer/BaseEncoder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "labelfile/KBarcode.h"
+#include "labelfile/KPaper.h"
+#include "labelfile/KPath.h"
+#include "labelfile/KShapes.h"
+#include "labelfile/KTable.h"
+#include "labelfile/KText.h"
+#include "labelfile/KWordArt.h"
+#include "platform/win/CodePage.h"
+#include "printer/GraphicEmittersGdi.h"
+#include "printer/RasterText.h"
+
+namespace tarnok {
+
+namespace {
+
+int Clamp32(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
+// (x, y) turned about the origin by a multiple of 90 degrees, as GDI+ turns it.
+win::POINT Turn(long long x, long long y, int rotation) {
+    switch (rotation) {
+        case 90:
+            return {Clamp32(-y), Clamp32(x)};
+        case 180:
+            return {Clamp32(-x), Clamp32(-y)};
+        case 270:
+            return {Clamp32(y), Clamp32(-x)};
+        default:
+            return {Clamp32(x), Clamp32(y)};
+    }
+}
+
+// a x b / c rounded half away from zero, as MulDiv rounds.
+int MulDivRound(long long a, long long b, long long c) {
+    if (c == 0) return -1;
+    const long long p = a * b;
+    const long long q = (std::llabs(p) * 2 + std::llabs(c)) / (std::llabs(c) * 2);
+    return Clamp32((p < 0) != (c < 0) ? -q : q);
+}
+
+}  // namespace
+
+BaseEncoder::BaseEncoder(const KPaper* paper, int copies, int fullSetup)
+    : paper(paper),
+      copies(copies),
+      rotation(PageRotation(paper ? paper->rotation : 0)),
+      fullSetup(fullSetup) {}
+
+BaseEncoder::~BaseEncoder() = default;
+
+int BaseEncoder::PageRotation(int paperRotation) {
+    const int r = paperRotation % 360;
+    return (r == 90 || r == 180 || r == 270) ? r : 0;
+}
+
+bool BaseEncoder::DrawElement(KElement* element) {
+    if (!element) return false;
+    switch (element->GetType()) {
+        case KTypeLine:
+            DrawLine(static_cast<KLine*>(element));
+            return true;
+        case KTypeImage:
+            DrawImage(static_cast<KImage*>(element));
+            return true;
+        case KTypeLabel:
+            DrawText(static_cast<KLabel*>(element));
+            return true;
+        case KTypeEllipse:
+            DrawEllipse(static_cast<KEllipse*>(element));
+            return true;
+        case KTypeBox:
+            DrawBox(static_cast<KBox*>(element));
+            return true;
+        case KTypeTable:
+            DrawTable(static_cast<KTable*>(element));
+            return true;
+        case KTypeBarcode:
+            DrawBarcode1D(static_cast<KBarcode*>(element));
+            return true;
+        case KTypeBarcode2D:
+            DrawBarcode2D(static_cast<KBarcode2D*>(element));
+            return true;
+        case KTypeDiamond:
+            DrawDiamond(static_cast<KDiamond*>(element));
+            return true;
+        case KTypePath:
+            DrawPath(static_cast<KPath*>(element));
+            return true;
+        case KTypeWordArt:
+            DrawWordArt(static_cast<KWordArt*>(element));
+            return true;
+        case KTypeGrid:
+            DrawGrid(static_cast<KGrid*>(element));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void BaseEncoder::SheetSize(bool tenths, int& width, int& height) const {
+    width = height = 0;
+    if (!paper) return;
+    const long long columns = std::max(paper->columns, 1), rows = std::max(paper->rows, 1);
+    if (tenths) {
+        width = Clamp32(columns * paper->labelWidth + (columns - 1) * paper->columnGap + paper->marginLeft +
+                        paper->marginRight);
+        height = Clamp32(rows * paper->labelHeight + (rows - 1) * paper->rowGap + paper->marginTop +
+                         paper->marginBottom);
+    } else {
+        width = Clamp32(columns * paper->labelWidthDots + (columns - 1) * paper->columnGapDots +
+                        paper->marginLeftDots + paper->marginRightDots);
+        height = Clamp32(rows * paper->labelHeightDots + (rows - 1) * paper->rowGapDots +
+                         paper->marginTopDots + paper->marginBottomDots);
+    }
+}
+
+void BaseEncoder::SetUpPage() {
+    SheetSize(false, sheetWidth, sheetHeight);
+    originX = originY = 0;
+    if (rotation == 0) return;
+    const win::POINT corner = Turn(sheetWidth, sheetHeight, rotation);
+    originX = corner.x < 1 ? corner.x : 0;
+    originY = corner.y < 1 ? corner.y : 0;
+}
+
+void BaseEncoder::MapPoint(win::POINT& p) const {
+    if (rotation == 0) return;
+    const win::POINT t = Turn(p.x, p.y, rotation);
+    p.x = Clamp32(static_cast<long long>(t.x) - originX);
+    p.y = Clamp32(static_cast<long long>(t.y) - originY);
+}
+
+int BaseEncoder::TurnAngle(int elementAngle) const {
+    int a = (elementAngle % 360 + rotation) % 360;
+    return a < 0 ? a + 360 : a;
+}
+
+void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail) {
+    ReportUnwritten(element ? element->GetType() : 0, reason, std::move(detail));
+}
+
+void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail) {
+    unwritten.push_back(UnwrittenElement{elementType, reason, std::move(detail)});
+}
+
+BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(int x, int y, int width, int height, int pen,
+                                                       bool map) const {
+    const int half = pen / 2;
+    win::POINT a{x - half, y - half};
+    win::POINT b{Clamp32(static_cast<long long>(x) - half + width + pen),
+                 Clamp32(static_cast<long long>(y) - half + height + pen)};
+    if (map) {
+        MapPoint(a);
+        MapPoint(b);
+    }
+    return OutlineBox{std::min(a.x, b.x), std::min(a.y, b.y),
+                      Clamp32(std::llabs(static_cast<long long>(a.x) - b.x)),
+                      Clamp32(std::llabs(static_cast<long long>(a.y) - b.y))};
+}
+
+void BaseEncoder::DiamondPoints(int width, int height, win::POINT points[5]) {
+    // Halves round half away from zero, as every scaled coordinate does.
+    auto half = [](int v) { return v >= 0 ? (v + 1) / 2 : -((-v + 1) / 2); };
+    const int w2 = half(width), h2 = half(height);
+    points[0] = {0, h2};
+    points[1] = {w2, 0};
+    points[2] = {width, h2};
+    points[3] = {w2, height};
+    points[4] = {0, h2};
+}
+
+void BaseEncoder::ForEachTableBorder(const KTable& table,
+                                     const std::function<void(const BorderSegment&)>& border, bool tenths) {
+    const std::vector<int>& heights = tenths ? table.rowHeights : table.rowHeightsDots;
+    const std::vector<int>& widths = tenths ? table.columnWidths : table.columnWidthsDots;
+    const int rows = std::min<int>(table.rows, static_cast<int>(heights.size()));
+    const int columns = std::min<int>(table.columns, static_cast<int>(widths.size()));
+    long long totalWidth = 0, totalHeight = 0;
+    for (int c = 0; c < columns; ++c) totalWidth += widths[c];
+    for (int r = 0; r < rows; ++r) totalHeight += heights[r];
+    const int x = tenths ? table.x : table.xDots, y = tenths ? table.y : table.yDots;
+    const int pen = tenths ? table.lineWidth : table.lineWidthDots;
+    border(BorderSegment{x, y, Clamp32(totalWidth), false});
+    border(BorderSegment{x, y, Clamp32(totalHeight), true});
+    const bool haveCells = table.cells.size() >= static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    long long cy = y;
+    for (int r = 0; r < rows; ++r) {
+        long long cx = x;
+        for (int c = 0; c < columns; ++c) {
+            const vmq::TableCell cell = haveCells ? table.Cell(r, c) : vmq::TableCell{};
+            if (!cell.merged) {
+                // A span is cut at the table's edge.
+                const int lastColumn = std::min(columns, c + std::max(cell.colSpan, 1));
+                const int lastRow = std::min(rows, r + std::max(cell.rowSpan, 1));
+                long long spanWidth = 0, spanHeight = 0;
+                for (int i = c; i < lastColumn; ++i) spanWidth += widths[i];
+                for (int i = r; i < lastRow; ++i) spanHeight += heights[i];
+                border(BorderSegment{Clamp32(cx), Clamp32(cy + spanHeight), Clamp32(spanWidth + pen), false});
+                border(BorderSegment{Clamp32(cx + spanWidth), Clamp32(cy), Clamp32(spanHeight + pen), true});
+            }
+            cx += widths[c];
+        }
+        cy += heights[r];
+    }
+}
+
+void BaseEncoder::ForEachGridPart(const KGrid& grid, const std::function<void(const BorderSegment&)>& border,
+                                  const std::function<void(const GridCellText&)>& text, bool tenths) {
+    std::vector<int> widths;
+    if (tenths) {
+        long long total = 0;
+        for (const auto& c : grid.columns) total += c->weight;
+        if (total > 0)
+            for (const auto& c : grid.columns) widths.push_back(MulDivRound(grid.width, c->weight, total));
+    } else {
+        widths = grid.ColumnWidthsDots();
+    }
+    if (grid.columns.empty() || widths.size() != grid.columns.size()) return;
+    const int n = grid.DataRowCount();
+    const int x = tenths ? grid.x : grid.xDots, y = tenths ? grid.y : grid.yDots;
+    const int rowHeight = tenths ? grid.rowHeight : grid.rowHeightDots;
+    const int pen = tenths ? grid.lineWidth : grid.lineWidthDots;
+    border(BorderSegment{x, y, tenths ? grid.width : grid.widthDots, false});
+    border(BorderSegment{x, y, Clamp32(static_cast<long long>(rowHeight) * (n + 1LL)), true});
+    for (int r = -1; r < n; ++r) {  // -1: the header row
+        const long long cy = y + static_cast<long long>(rowHeight) * (r + 1LL);
+        long long cx = x;
+        for (size_t c = 0; c < grid.columns.size(); ++c) {
+            const int cw = widths[c];
+            border(BorderSegment{Clamp32(cx), Clamp32(cy + rowHeight), cw, false});
+            border(BorderSegment{Clamp32(cx + cw), Clamp32(cy), rowHeight, true});
+            GridCellText cell;
+            cell.x = Clamp32(cx);
+            cell.y = Clamp32(cy);
+            cell.width = cw;
+            cell.height = rowHeight - pen;
+            cell.header = r < 0;
+            cell.hAlign = r < 0 ? 1 : grid.columns[c]->align;
+            cell.text = r < 0 ? grid.columns[c]->name : grid.CellText(r, *grid.columns[c]);
+            if (!cell.text.empty()) text(cell);
+            cx += cw;
+        }
+    }
+}
+
+bool BaseEncoder::GraphicFromGridText(const GraphicFamily& family, const KGrid& grid,
+                                      const GridCellText& cell, const GraphicRequest& request, Graphic& out) {
+    // Vertical alignment 1: centred.
+    return GraphicFromText(family, cell.text.c_str(), &grid.font, cell.width, cell.height, cell.hAlign, 1, 0,
+                           false, true, false, false, false, request, out);
+}
+
+BitmapPtr BaseEncoder::RasterizeWordArt(const KWordArt& wordArt) {
+    if (wordArt.text.empty()) return nullptr;
+    BitmapPtr raster = NewRaster(wordArt.widthDots, wordArt.heightDots);
+    if (!raster) return nullptr;
+    {
+        Gdiplus::Graphics g(raster.get());
+        Gdiplus::SolidBrush black(Gdiplus::Color(0xFF000000));
+        Gdiplus::Pen pen(&black, static_cast<Gdiplus::REAL>(wordArt.outlineWidthDots));
+        wordArt.BuildPaths(0, 0, [&](const Gdiplus::GraphicsPath& path) {
+            if (wordArt.outline) {
+                g.DrawPath(&pen, &path);
+            } else {
+                g.FillPath(&black, &path);
+            }
+        });
+        g.Flush();
+    }
+    return raster;
+}
+
+std::vector<RasterPathPoint> BaseEncoder::PathPoints(const KPath& path) {
+    std::vector<RasterPathPoint> points;
+    points.reserve(path.points.size());
+    for (const KPathPoint& p : path.points) points.push_back(RasterPathPoint{p.type, p.x, p.y});
+    return points;
+}
+
+bool BaseEncoder::ToAnsiLossless(const std::u16string& text, std::string& out) {
+    out.clear();
+    bool lost = false;
+    if (!win::Utf16ToMultiByte(win::CP_ACP, text.data(), text.size(), out, '?', &lost) || lost) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarnok

@@ -1,0 +1,522 @@
+#include "printer/PPLAEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/TextHelpers.h"
+#include "labelfile/KBarcode.h"
+#include "labelfile/KPaper.h"
+#include "labelfile/KPath.h"
+#include "labelfile/KShapes.h"
+#include "labelfile/KTable.h"
+#include "labelfile/KText.h"
+#include "labelfile/KWordArt.h"
+#include "printer/GraphicEmittersGdi.h"
+
+namespace tarnok {
+
+namespace {
+
+int RoundHalfAway(double v) { return static_cast<int>(v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5)); }
+
+// Record fields are four digits wide: anything else would shift the fields
+// after it and the printer would read a different record.
+bool FitsField(int v) { return v >= 0 && v <= 9999; }
+
+bool IsDashed(int dashStyle) { return dashStyle >= 1 && dashStyle <= 4; }
+
+// A text whose value is only blanks rasterises to nothing and loses nothing.
+bool HasInk(const std::u16string& text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' ' && c != u'\u3000'; });
+}
+
+// Record data ends at CR LF, and the control bytes frame commands: content
+// holding any of them cannot go into a record without changing the job.
+bool SafeRecordData(const std::string& data) {
+    return std::none_of(data.begin(), data.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+char RotationCharacter(int angle) {
+    switch (((angle % 360) + 360) % 360) {
+        case 90:
+            return '2';
+        case 180:
+            return '3';
+        case 270:
+            return '4';
+        default:
+            return '1';
+    }
+}
+
+struct SymbologyRow {
+    const char16_t* name;
+    char hidden;      // upper case when the text is shown
+    char checkDigit;  // with an added check digit; 0: same as hidden
+};
+
+constexpr SymbologyRow kSymbologies[] = {
+    {u"Codabar", 'i', 0},    {u"Code 39", 'a', 'h'},
+    {u"Code 93", 'o', 0},    {u"Code 128", 'e', 0},
+    {u"Code 128 A", 'e', 0}, {u"Code 128 B", 'e', 0},
+    {u"Code 128 C", 'e', 0}, {u"EAN 8", 'g', 0},
+    {u"EAN 13", 'f', 0},     {u"Interleaved 2 of 5", 'd', 'j'},
+    {u"Plessey", 'k', 0},    {u"UPC A", 'b', 0},
+    {u"UPC E", 'c', 0},      {u"Postnet", 'p', 0},
+    {u"Telepen", 't', 0},
+};
+
+}  // namespace
+
+PPLAEncoder::PPLAEncoder(const KPaper* paper, int copies, int fullSetup)
+    : BaseEncoder(paper, copies, fullSetup), controlBytes{0x01, 0x02, 0x0A, 0x0D, 0x1B} {}
+
+char PPLAEncoder::SymbologyCharacter(const std::u16string& symbology, bool checkDigit) {
+    for (const SymbologyRow& row : kSymbologies)
+        if (symbology == row.name) return checkDigit && row.checkDigit ? row.checkDigit : row.hidden;
+    return 0;
+}
+
+char PPLAEncoder::SizeCharacter(int value, int last) {
+    if (value >= 0 && value <= 9) return static_cast<char>('0' + value);
+    if (value >= 10 && value <= last) return static_cast<char>('A' + (value - 10));
+    return '1';
+}
+
+void PPLAEncoder::Line(std::vector<char>& buffer, const std::string& text) {
+    buffer.insert(buffer.end(), text.begin(), text.end());
+    buffer.push_back(controlBytes[CR]);
+    buffer.push_back(controlBytes[LF]);
+}
+
+int PPLAEncoder::Dpi() const { return paper && paper->dpi > 0 ? paper->dpi : 203; }
+int PPLAEncoder::Tenths(int dots) const { return RoundHalfAway(dots * 254.0 / Dpi()); }
+int PPLAEncoder::Dots(int tenths) const { return RoundHalfAway(tenths * Dpi() / 254.0); }
+
+win::POINT PPLAEncoder::CellOffset(int x10, int xDots, int y10, int yDots) const {
+    if (!paper) return {0, 0};
+    // The print context moves only the dot geometry; the cell it moved to is
+    // the one whose dot offset is nearest to what the element's dots show.
+    auto axis = [&](int v10, int vDots, int count, int stepDots, int marginDots, int step10, int margin10) {
+        const int moved = vDots - Dots(v10);
+        int best = 0;
+        long long bestDistance = -1;
+        for (int i = 0; i < std::max(count, 1); ++i) {
+            const long long d = std::llabs(static_cast<long long>(i) * stepDots + marginDots - moved);
+            if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+        }
+        // Not a cell of this paper (a caller placing elements itself): take
+        // the dot offset as it is.
+        if (bestDistance > 2 + Dpi() / 127) return Tenths(moved);
+        return best * step10 + margin10;
+    };
+    return {axis(x10, xDots, paper->columns, paper->columnGapDots + paper->labelWidthDots,
+                 paper->marginLeftDots, paper->columnGap + paper->labelWidth, paper->marginLeft),
+            axis(y10, yDots, paper->rows, paper->rowGapDots + paper->labelHeightDots, paper->marginTopDots,
+                 paper->rowGap + paper->labelHeight, paper->marginTop)};
+}
+
+void PPLAEncoder::Begin() {
+    SetUpPage();
+    int width = 0, height = 0;
+    SheetSize(true, width, height);
+    imageCounter = 0;
+    const bool turned = rotation == 90 || rotation == 270;
+    pageWidth10 = turned ? height : width;
+    pageHeight10 = turned ? width : height;
+    setupBuffer.clear();
+    formatHeader.clear();
+    body.clear();
+    char buf[32];
+    const std::string stx(1, controlBytes[STX]);
+    Line(setupBuffer, stx + "m");
+    Line(setupBuffer, stx + "KI70");
+    std::snprintf(buf, sizeof buf, "V%d", 0);
+    Line(setupBuffer, stx + buf);
+    if (pageHeight10 > 0) {
+        std::snprintf(buf, sizeof buf, "M%04d", pageHeight10);
+        Line(setupBuffer, stx + buf);
+    }
+    if (pageWidth10 > 0) {
+        std::snprintf(buf, sizeof buf, "KW%04d", pageWidth10);
+        Line(setupBuffer, stx + buf);
+    }
+    Line(setupBuffer, stx + "xAG" + "*");
+    Line(setupBuffer, stx + "qB");
+    std::snprintf(buf, sizeof buf, "H%02d", 8);
+    Line(formatHeader, buf);
+}
+
+void PPLAEncoder::End() {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "D%d%d", 1, 1);
+    Line(formatHeader, buf);
+    std::snprintf(buf, sizeof buf, "^%02d", 1);
+    Line(body, buf);
+    std::snprintf(buf, sizeof buf, "Q%04d", std::max(copies, 1));
+    Line(body, buf);
+    Line(body, "E");
+}
+
+void PPLAEncoder::GetOutput(std::vector<char>& out) {
+    out.clear();
+    out.insert(out.end(), setupBuffer.begin(), setupBuffer.end());
+    out.push_back(controlBytes[SOH]);
+    out.push_back('D');
+    out.push_back(controlBytes[CR]);
+    out.push_back(controlBytes[LF]);
+    out.push_back(controlBytes[STX]);
+    out.push_back('L');
+    out.push_back(controlBytes[CR]);
+    out.push_back(controlBytes[LF]);
+    out.insert(out.end(), formatHeader.begin(), formatHeader.end());
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+void PPLAEncoder::StoreGraphic(int column, int row, const std::vector<char>& pcxBytes) {
+    ++imageCounter;
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG%d", imageCounter);
+    setupBuffer.push_back(controlBytes[STX]);
+    setupBuffer.insert(setupBuffer.end(), {'I', 'A', 'P'});
+    setupBuffer.insert(setupBuffer.end(), name, name + std::char_traits<char>::length(name));
+    setupBuffer.push_back(controlBytes[CR]);
+    setupBuffer.insert(setupBuffer.end(), pcxBytes.begin(), pcxBytes.end());
+    char record[64];
+    std::snprintf(record, sizeof record, "1Y11000%04d%04d%s", row, column, name);
+    Line(body, record);
+}
+
+bool PPLAEncoder::StoreAt(int column, int row, const Graphic& graphic, int elementType) {
+    if (!FitsField(column) || !FitsField(row)) {
+        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
+        return false;
+    }
+    StoreGraphic(column, row, graphic.bytes);
+    return true;
+}
+
+void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, int elementType) {
+    if (!ok) {
+        ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+        return;
+    }
+    // The record places the raster by its lower-left corner.
+    const int column = left + Tenths(graphic.offset.x);
+    const int row = pageHeight10 - (top + Tenths(graphic.offset.y + graphic.height));
+    StoreAt(column, row, graphic, elementType);
+}
+
+void PPLAEncoder::HorizontalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
+                                 int elementType) {
+    if (length <= 0) return;
+    if (IsDashed(dashStyle)) {
+        const int lengthDots = Dots(length);
+        const win::POINT points[2] = {{0, 0}, {lengthDots, 0}};
+        Graphic g;
+        if (!GraphicFromPolyline(kPcxGraphics, lengthDots, penDots, penDots, -1, dashStyle, points, 2, {},
+                                 g)) {
+            ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+            return;
+        }
+        StoreAt(column, row, g, elementType);
+        return;
+    }
+    if (!FitsField(row) || !FitsField(column) || !FitsField(length) || !FitsField(pen)) {
+        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
+        return;
+    }
+    char record[64];
+    std::snprintf(record, sizeof record, "1X11000%04d%04dl%04d%04d", row, column, length, pen);
+    Line(body, "A2");
+    Line(body, record);
+    Line(body, "A1");
+}
+
+void PPLAEncoder::VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
+                               int elementType) {
+    if (length <= 0) return;
+    if (IsDashed(dashStyle)) {
+        const int lengthDots = Dots(length);
+        const win::POINT points[2] = {{0, 0}, {0, lengthDots}};
+        Graphic g;
+        if (!GraphicFromPolyline(kPcxGraphics, penDots, lengthDots, penDots, -1, dashStyle, points, 2, {},
+                                 g)) {
+            ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+            return;
+        }
+        StoreAt(column, row, g, elementType);
+        return;
+    }
+    if (!FitsField(row) || !FitsField(column) || !FitsField(length) || !FitsField(pen)) {
+        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
+        return;
+    }
+    char record[64];
+    std::snprintf(record, sizeof record, "1X11000%04d%04dl%04d%04d", row, column, pen, length);
+    Line(body, "A2");
+    Line(body, record);
+    Line(body, "A1");
+}
+
+void PPLAEncoder::DrawLine(KLine* line) {
+    const win::POINT cell = CellOffset(line->x, line->xDots, line->y, line->yDots);
+    const int x1 = line->x + cell.x, y1 = line->y + cell.y, x2 = line->x2 + cell.x, y2 = line->y2 + cell.y;
+    if (x1 == x2 && y1 != y2) {
+        VerticalLine(pageHeight10 - std::max(y1, y2), x1, std::abs(y1 - y2), line->lineWidth,
+                     line->lineWidthDots, line->dashStyle, KTypeLine);
+        return;
+    }
+    if (y1 == y2 && x1 != x2) {
+        HorizontalLine(pageHeight10 - y1, std::min(x1, x2), std::abs(x1 - x2), line->lineWidth,
+                       line->lineWidthDots, line->dashStyle, KTypeLine);
+        return;
+    }
+    // A slanted line, rasterised from its dots; a line that is only a point
+    // has nothing to print.
+    const int left = std::min(line->xDots, line->x2Dots), top = std::min(line->yDots, line->y2Dots);
+    const int width = std::abs(line->xDots - line->x2Dots), height = std::abs(line->yDots - line->y2Dots);
+    if (width == 0 && height == 0) return;
+    const win::POINT points[2] = {{line->xDots - left, line->yDots - top},
+                                  {line->x2Dots - left, line->y2Dots - top}};
+    Graphic g;
+    if (!GraphicFromPolyline(kPcxGraphics, width, height, line->lineWidthDots, -1, line->dashStyle, points, 2,
+                             {}, g)) {
+        ReportUnwritten(KTypeLine, UnwrittenReason::NoGraphic);
+        return;
+    }
+    StoreAt(std::min(x1, x2), pageHeight10 - std::max(y1, y2), g, KTypeLine);
+}
+
+void PPLAEncoder::DrawBox(KBox* box) {
+    const win::POINT cell = CellOffset(box->x, box->xDots, box->y, box->yDots);
+    const int x = box->x + cell.x, y = box->y + cell.y;
+    // The native box is hollow and solid: a fill or a dash needs the graphic.
+    if (box->cornerRadius <= 0 && box->angle % 360 == 0 && !IsDashed(box->dashStyle) && box->fillColor < 0) {
+        const int row = pageHeight10 - y - box->height;
+        if (!FitsField(row) || !FitsField(x) || !FitsField(box->width) || !FitsField(box->height) ||
+            !FitsField(box->lineWidth)) {
+            ReportUnwritten(KTypeBox, UnwrittenReason::NotSupported, "outside the sheet");
+            return;
+        }
+        char record[64];
+        std::snprintf(record, sizeof record, "1X11000%04d%04db%04d%04d%04d%04d", row, x, box->width,
+                      box->height, box->lineWidth, box->lineWidth);
+        Line(body, record);
+        Line(body, "A1");
+        return;
+    }
+    GraphicRequest request;
+    request.angle = box->angle;
+    Graphic g;
+    const bool ok = GraphicFromBox(kPcxGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots,
+                                   box->lineWidthDots, box->dashStyle, box->fillColor, request, g);
+    PlaceGraphic(ok, g, x, y, KTypeBox);
+}
+
+void PPLAEncoder::DrawEllipse(KEllipse* ellipse) {
+    const win::POINT cell = CellOffset(ellipse->x, ellipse->xDots, ellipse->y, ellipse->yDots);
+    GraphicRequest request;
+    request.angle = ellipse->angle;
+    Graphic g;
+    const bool ok =
+        GraphicFromEllipse(kPcxGraphics, ellipse->widthDots, ellipse->heightDots, ellipse->lineWidthDots,
+                           ellipse->dashStyle, ellipse->fillColor, request, g);
+    PlaceGraphic(ok, g, ellipse->x + cell.x, ellipse->y + cell.y, KTypeEllipse);
+}
+
+void PPLAEncoder::DrawText(KLabel* label) {
+    const win::POINT cell = CellOffset(label->x, label->xDots, label->y, label->yDots);
+    GraphicRequest request;
+    request.angle = label->angle;
+    Graphic g;
+    const bool ok = GraphicFromText(kPcxGraphics, label->text.c_str(), &label->font, label->widthDots,
+                                    label->heightDots, label->hAlign, label->vAlign, label->lineSpacing,
+                                    label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
+                                    label->fillWholeBox != 0, label->shrinkToFit != 0, request, g);
+    if (!ok && !HasInk(label->text)) return;
+    PlaceGraphic(ok, g, label->x + cell.x, label->y + cell.y, KTypeLabel);
+}
+
+void PPLAEncoder::DrawImage(KImage* image) {
+    const std::vector<uint8_t>& bytes = image->ShownBytes();
+    if (bytes.empty()) return;
+    const win::POINT cell = CellOffset(image->x, image->xDots, image->y, image->yDots);
+    GraphicRequest request;
+    request.angle = image->angle;
+    Graphic g;
+    const bool ok = GraphicFromImageBytes(kPcxGraphics, bytes.data(), static_cast<int>(bytes.size()),
+                                          image->widthDots, image->heightDots, request, g);
+    PlaceGraphic(ok, g, image->x + cell.x, image->y + cell.y, KTypeImage);
+}
+
+void PPLAEncoder::DrawTable(KTable* table) {
+    const win::POINT cell = CellOffset(table->x, table->xDots, table->y, table->yDots);
+    const int x = table->x + cell.x, y = table->y + cell.y;
+    const int rows = std::min<int>(table->rows, static_cast<int>(table->rowHeights.size()));
+    const int columns = std::min<int>(table->columns, static_cast<int>(table->columnWidths.size()));
+    const int pen = table->lineWidth, penDots = table->lineWidthDots, dash = table->dashStyle;
+    int totalHeight = 0, totalWidth = 0;
+    for (int r = 0; r < rows; ++r) totalHeight += table->rowHeights[r];
+    for (int c = 0; c < columns; ++c) totalWidth += table->columnWidths[c];
+    const int r0 = pageHeight10 - y - totalHeight;
+    HorizontalLine(r0, x, totalWidth + pen, pen, penDots, dash, KTypeTable);
+    VerticalLine(r0, x, totalHeight + pen, pen, penDots, dash, KTypeTable);
+    const bool haveCells = table->cells.size() >= static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    int top = pageHeight10 - y;
+    for (int r = 0; r < rows; ++r) {
+        int cx = x;
+        for (int c = 0; c < columns; ++c) {
+            const vmq::TableCell tc = haveCells ? table->Cell(r, c) : vmq::TableCell{};
+            if (!tc.merged) {
+                // A span is cut at the table's edge.
+                const int lastColumn = std::min(columns, c + std::max(tc.colSpan, 1));
+                const int lastRow = std::min(rows, r + std::max(tc.rowSpan, 1));
+                int spanWidth = 0, spanHeight = 0;
+                for (int i = c; i < lastColumn; ++i) spanWidth += table->columnWidths[i];
+                for (int i = r; i < lastRow; ++i) spanHeight += table->rowHeights[i];
+                HorizontalLine(top, cx, spanWidth + pen, pen, penDots, dash, KTypeTable);
+                VerticalLine(top - spanHeight, cx + spanWidth, spanHeight + pen, pen, penDots, dash,
+                             KTypeTable);
+            }
+            cx += table->columnWidths[c];
+        }
+        top -= table->rowHeights[r];
+    }
+}
+
+void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
+    const win::POINT cell = CellOffset(barcode->x, barcode->xDots, barcode->y, barcode->yDots);
+    const int left = barcode->x + cell.x, top = barcode->y + cell.y;
+    const char symbology = SymbologyCharacter(barcode->symbology, barcode->autoCheckDigit);
+    const std::string data = WideStringToUtf8(barcode->value);
+    // Anything the record cannot say prints as the code's own graphic.
+    const bool native = !barcode->printAsGraphic && symbology != 0 && barcode->angle % 90 == 0 &&
+                        SafeRecordData(data) && barcode->barHeight10 >= 0 && barcode->barHeight10 <= 999;
+    if (native) {
+        const int row = pageHeight10 - (top + barcode->height), column = left;
+        if (!FitsField(row) || !FitsField(column)) {
+            ReportUnwritten(KTypeBarcode, UnwrittenReason::NotSupported, "outside the sheet");
+            return;
+        }
+        const char shown = barcode->showText ? static_cast<char>(symbology - 'a' + 'A') : symbology;
+        char head[64];
+        std::snprintf(head, sizeof head, "%c%c0%c%03d%04d%04d", RotationCharacter(barcode->angle), shown,
+                      SizeCharacter(barcode->narrowWidth, 24), barcode->barHeight10, row, column);
+        Line(body, head + data);
+        return;
+    }
+    GraphicRequest request;
+    request.angle = barcode->angle;
+    Graphic g;
+    const bool ok = GraphicFromBitmap(kPcxGraphics, BitmapPtr(barcode->RenderBitmap()), request, g);
+    PlaceGraphic(ok, g, left, top, KTypeBarcode);
+}
+
+void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
+    const win::POINT cell = CellOffset(barcode->x, barcode->xDots, barcode->y, barcode->yDots);
+    const int left = barcode->x + cell.x, top = barcode->y + cell.y;
+    const std::string data = WideStringToUtf8(barcode->value);
+    const bool native = !barcode->printAsGraphic && barcode->symbology == u"QR Code" &&
+                        barcode->angle % 90 == 0 && SafeRecordData(data);
+    if (native) {
+        const int row = pageHeight10 - (top + barcode->height), column = left;
+        if (!FitsField(row) || !FitsField(column)) {
+            ReportUnwritten(KTypeBarcode2D, UnwrittenReason::NotSupported, "outside the sheet");
+            return;
+        }
+        const int v = barcode->moduleWidth;
+        const char module = SizeCharacter(v < 1 ? -1 : v, 25);
+        char head[64];
+        std::snprintf(head, sizeof head, "%cW1d%c%c%03d%04d%04d", RotationCharacter(barcode->angle), module,
+                      module, v, row, column);
+        Line(body, head + data);
+        return;
+    }
+    GraphicRequest request;
+    request.angle = barcode->angle;
+    Graphic g;
+    const bool ok = GraphicFromBitmap(kPcxGraphics, BitmapPtr(barcode->RenderBitmap()), request, g);
+    PlaceGraphic(ok, g, left, top, KTypeBarcode2D);
+}
+
+void PPLAEncoder::DrawDiamond(KDiamond* diamond) {
+    const win::POINT cell = CellOffset(diamond->x, diamond->xDots, diamond->y, diamond->yDots);
+    win::POINT points[5];
+    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
+    GraphicRequest request;
+    request.angle = diamond->angle;
+    Graphic g;
+    const bool ok =
+        GraphicFromPolyline(kPcxGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
+                            diamond->fillColor, diamond->dashStyle, points, 5, request, g);
+    PlaceGraphic(ok, g, diamond->x + cell.x, diamond->y + cell.y, KTypeDiamond);
+}
+
+void PPLAEncoder::DrawPath(KPath* path) {
+    const win::POINT cell = CellOffset(path->x, path->xDots, path->y, path->yDots);
+    GraphicRequest request;
+    request.angle = path->angle;
+    Graphic g;
+    const bool ok =
+        GraphicFromPath(kPcxGraphics, path->widthDots, path->heightDots, PathPoints(*path), request, g);
+    PlaceGraphic(ok, g, path->x + cell.x, path->y + cell.y, KTypePath);
+}
+
+void PPLAEncoder::DrawWordArt(KWordArt* wordArt) {
+    if (wordArt->text.empty()) return;
+    const win::POINT cell = CellOffset(wordArt->x, wordArt->xDots, wordArt->y, wordArt->yDots);
+    GraphicRequest request;
+    request.angle = wordArt->angle;
+    Graphic g;
+    const bool ok = EmitGraphic(kPcxGraphics, RasterizeWordArt(*wordArt), request, g);
+    PlaceGraphic(ok, g, wordArt->x + cell.x, wordArt->y + cell.y, KTypeWordArt);
+}
+
+void PPLAEncoder::DrawGrid(KGrid* grid) {
+    const std::vector<int> widthsDots = grid->ColumnWidthsDots();
+    if (grid->columns.empty() || widthsDots.size() != grid->columns.size()) return;
+    long long totalWeight = 0;
+    for (const auto& c : grid->columns) totalWeight += c->weight;
+    const win::POINT cell = CellOffset(grid->x, grid->xDots, grid->y, grid->yDots);
+    const int x = grid->x + cell.x, y = grid->y + cell.y;
+    const int rowHeight = grid->rowHeight, pen = grid->lineWidth, penDots = grid->lineWidthDots;
+    const int dash = grid->dashStyle;
+    const int n = grid->DataRowCount();
+    HorizontalLine(pageHeight10 - y, x, grid->width, pen, penDots, dash, KTypeGrid);
+    const int gridHeight = rowHeight * (n + 1);
+    VerticalLine(pageHeight10 - (y + gridHeight), x, gridHeight, pen, penDots, dash, KTypeGrid);
+    for (int r = -1; r < n; ++r) {  // -1: the header row
+        const int cy = y + rowHeight * (r + 1);
+        const int bottomRow = pageHeight10 - (cy + rowHeight);
+        int cx = x;
+        for (size_t c = 0; c < grid->columns.size(); ++c) {
+            const KGridColumn& column = *grid->columns[c];
+            const int cw =
+                static_cast<int>(static_cast<long long>(grid->width) * column.weight / totalWeight);
+            HorizontalLine(bottomRow, cx, cw, pen, penDots, dash, KTypeGrid);
+            VerticalLine(bottomRow, cx + cw, rowHeight, pen, penDots, dash, KTypeGrid);
+            GridCellText text;
+            text.width = widthsDots[c];
+            text.height = grid->rowHeightDots - penDots;
+            text.header = r < 0;
+            text.hAlign = r < 0 ? 1 : column.align;
+            text.text = r < 0 ? column.name : grid->CellText(r, column);
+            if (!text.text.empty()) {
+                Graphic g;
+                const bool ok = GraphicFromGridText(kPcxGraphics, *grid, text, {}, g);
+                if (ok) {
+                    StoreAt(cx + Tenths(g.offset.x), bottomRow - Tenths(g.offset.y), g, KTypeGrid);
+                } else if (HasInk(text.text)) {
+                    ReportUnwritten(KTypeGrid, UnwrittenReason::NoGraphic);
+                }
+            }
+            cx += cw;
+        }
+    }
+}
+
+}  // namespace tarnok

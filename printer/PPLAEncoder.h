@@ -1,0 +1,79 @@
+#pragma once
+// PPLA in metric mode: one record per field, positions and sizes in tenths of a
+// millimetre, rows counted from the bottom of the sheet, each field placed by
+// its lower-left corner. Solid straight lines, plain rectangles, the 1-D codes
+// of the symbology table and QR codes are written natively; everything else is
+// rasterised at the printer's dot pitch and downloaded as a PCX graphic.
+
+#include <string>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+#include "printer/BaseEncoder.h"
+
+namespace tarnok {
+
+class PPLAEncoder : public BaseEncoder {
+public:
+    PPLAEncoder(const KPaper* paper, int copies, int fullSetup);
+
+    void Begin() override;
+    void End() override;
+    void DrawLine(KLine* line) override;
+    void DrawBox(KBox* box) override;
+    void DrawEllipse(KEllipse* ellipse) override;
+    void DrawText(KLabel* label) override;
+    void DrawImage(KImage* image) override;
+    void DrawTable(KTable* table) override;
+    void DrawBarcode1D(KBarcode* barcode) override;
+    void DrawBarcode2D(KBarcode2D* barcode) override;
+    void DrawDiamond(KDiamond* diamond) override;
+    void DrawPath(KPath* path) override;
+    void DrawWordArt(KWordArt* wordArt) override;
+    void DrawGrid(KGrid* grid) override;
+    void GetOutput(std::vector<char>& out) override;
+
+    // Downloads a PCX graphic as IMG<n> and places it with its lower-left
+    // corner at (column, row).
+    void StoreGraphic(int column, int row, const std::vector<char>& pcxBytes);
+
+    // The 1-D symbology character with the text hidden, or 0 when the language
+    // has no command for the symbology.
+    static char SymbologyCharacter(const std::u16string& symbology, bool checkDigit);
+    // 0..9 the digit, 10..last 'A' onwards, anything else "1".
+    static char SizeCharacter(int value, int last);
+
+    // SOH, STX, LF, CR, ESC.
+    char controlBytes[5];
+    int imageCounter = 0;
+    int pageWidth10 = 0, pageHeight10 = 0;
+    std::vector<char> setupBuffer, formatHeader, body;
+
+private:
+    enum Control { SOH, STX, LF, CR, ESC };
+    void Line(std::vector<char>& buffer, const std::string& text);
+
+    // Tenths of a millimetre and printer dots at the paper's resolution.
+    int Dpi() const;
+    int Tenths(int dots) const;
+    int Dots(int tenths) const;
+    // The cell offset in tenths of an element whose dot position carries the
+    // cell offset and whose tenths do not.
+    win::POINT CellOffset(int x10, int xDots, int y10, int yDots) const;
+
+    // Lines with the solid record's geometry: a horizontal line covers the
+    // rows from `row` upwards by the pen, a vertical line the columns from
+    // `column` rightwards and the rows from `row` upwards by its length.
+    // Dashed lines are rasterised there instead.
+    void HorizontalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
+                        int elementType);
+    void VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle, int elementType);
+    // Stores the graphic made for an element whose top-left is (left, top)
+    // tenths; the element is reported when there is no graphic (ok false) or
+    // no place on the sheet for it.
+    void PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, int elementType);
+    // False (and the element reported) when the record cannot hold the position.
+    bool StoreAt(int column, int row, const Graphic& graphic, int elementType);
+};
+
+}  // namespace tarnok
