@@ -1,9 +1,12 @@
 #include "barcode/BarcodeLayout.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnok::barcode {
@@ -15,85 +18,187 @@ namespace {
 
 int RoundHalfAway(double x) { return static_cast<int>(x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)); }
 
-// Typeface, style and em size that make one line of text textHeight tall.
-struct TextStyle {
-    std::unique_ptr<Gdiplus::FontFamily> family;
-    std::u16string face;
+// A face resolved once per thread: the family and the two metrics that turn a
+// text height into an em size.
+struct Face {
+    std::u16string name;
     int style = Gdiplus::FontStyleRegular;
-    float emSize = 0;
-    int textHeight = 0;
+    std::unique_ptr<Gdiplus::FontFamily> family;
+    uint16_t emHeight = 0;
+    float lineSpacing = 0;
 
-    TextStyle(const LayoutInput& in, int height) : textHeight(height) {
-        if (in.font) {
-            face = in.font->lfFaceName;
-            family = std::make_unique<Gdiplus::FontFamily>(face.c_str());
-            if (in.font->lfWeight >= 700) style |= Gdiplus::FontStyleBold;
-            if (in.font->lfItalic) style |= Gdiplus::FontStyleItalic;
-            if (in.font->lfUnderline) style |= Gdiplus::FontStyleUnderline;
-            if (in.font->lfStrikeOut) style |= Gdiplus::FontStyleStrikeout;
-        } else {
-            face = u"Arial";
-            family = std::make_unique<Gdiplus::FontFamily>(face.c_str());
-        }
-        emSize = EmFor(static_cast<float>(textHeight));
-    }
-    float EmFor(float height) const {
-        float lineSpacing = family->GetLineSpacing(style);
-        return lineSpacing > 0 ? height * family->GetEmHeight(style) / lineSpacing : height;
-    }
+    float EmFor(float height) const { return lineSpacing > 0 ? height * emHeight / lineSpacing : height; }
 };
 
 // Glyph outlines of a string laid out at the origin (or centred in a box at the
-// origin), kept per thread: a label run draws the same digits and texts over
-// and over, and text-to-path is by far the dearest step of a 1-D symbol.
+// origin), and the same outlines moved to where a symbol puts them, kept per
+// thread with the faces they were made in: a label run draws the same digits at
+// the same places over and over, and text-to-path is by far the dearest step
+// of a 1-D symbol. A placed outline goes into the symbol's path as one copy.
 class GlyphCache {
 public:
     struct Entry {
-        std::vector<Gdiplus::PointF> points;
-        std::vector<Gdiplus::BYTE> types;
-        Gdiplus::RectF bounds;
+        Entry() = default;
+        Entry(const Gdiplus::PointF* points, const Gdiplus::BYTE* types, int count)
+            : path(points, types, count) {}
+        GraphicsPath path;
+        Gdiplus::RectF bounds;  // of the outlines at the origin
     };
 
-    // boxWidth 0: near-aligned at the origin; else centred in the box
-    // (0, 0, boxWidth, boxHeight).
-    const Entry& Get(const TextStyle& ts, const char16_t* text, int length, float emSize, int boxWidth,
-                     int boxHeight) {
-        Key key{ts.face, ts.style, emSize, boxWidth, boxHeight, std::u16string(text, length)};
-        auto it = entries_.find(key);
-        if (it != entries_.end()) return it->second;
-        if (entries_.size() >= 2048) entries_.clear();
+    const Face& FaceOf(std::u16string_view name, int style) {
+        for (const auto& f : faces_)
+            if (f->style == style && f->name == name) return *f;
+        // Face names come from label files: keep the set bounded. Glyphs refer
+        // to their face, so they go with it.
+        if (faces_.size() >= kMaxFaces) Clear();
+        auto f = std::make_unique<Face>();
+        f->name = name;
+        f->style = style;
+        f->family = std::make_unique<Gdiplus::FontFamily>(f->name.c_str());
+        f->emHeight = f->family->GetEmHeight(style);
+        f->lineSpacing = f->family->GetLineSpacing(style);
+        faces_.push_back(std::move(f));
+        return *faces_.back();
+    }
+
+    // Makes room for `count` lookups, so that the entries they return stay put
+    // until the next call to Reserve.
+    void Reserve(size_t count) {
+        if (entries_.size() + 2 * count > kMaxEntries || points_ > kMaxPoints) {
+            entries_.clear();
+            points_ = 0;
+            ++generation_;
+        }
+    }
+
+    // Changes whenever entries are dropped: pointers taken under one
+    // generation hold until it changes.
+    uint64_t Generation() const { return generation_; }
+
+    // The outlines at the origin. boxWidth 0: near-aligned at the origin; else
+    // centred in the box (0, 0, boxWidth, boxHeight). Call Reserve first.
+    const Entry& Get(const Face& face, const char16_t* text, int length, float emSize, int boxWidth,
+                     int boxHeight, bool* made = nullptr) {
+        SetProbe(face, text, length, emSize, boxWidth, boxHeight, 0, 0, false);
+        auto [it, added] = entries_.try_emplace(probe_);
+        if (made) *made = added;
+        if (!added) return it->second;
+        Entry& e = it->second;
         Gdiplus::StringFormat format(0, 0);
         format.SetLineAlignment(Gdiplus::StringAlignmentNear);
-        GraphicsPath glyphs;
         if (boxWidth > 0) {
             format.SetAlignment(Gdiplus::StringAlignmentCenter);
-            glyphs.AddString(
-                text, length, ts.family.get(), ts.style, emSize,
+            e.path.AddString(
+                text, length, face.family.get(), face.style, emSize,
                 Gdiplus::RectF(0, 0, static_cast<float>(boxWidth), static_cast<float>(boxHeight)), &format);
         } else {
             format.SetAlignment(Gdiplus::StringAlignmentNear);
-            glyphs.AddString(text, length, ts.family.get(), ts.style, emSize, Gdiplus::Point(0, 0), &format);
+            e.path.AddString(text, length, face.family.get(), face.style, emSize, Gdiplus::Point(0, 0),
+                             &format);
         }
-        Entry e;
-        e.points = glyphs.Points();
-        e.types = glyphs.Types();
-        glyphs.GetBounds(&e.bounds);
-        return entries_.emplace(std::move(key), std::move(e)).first->second;
+        e.path.GetBounds(&e.bounds);
+        points_ += e.path.Points().size();
+        return e;
+    }
+
+    // Appends the outlines of Get moved by (dx, dy) to `to`, and returns them
+    // as kept for the next time; with keep false a placement not yet kept is
+    // made for this once. Call Reserve first.
+    const GraphicsPath* Place(GraphicsPath& to, const Face& face, const char16_t* text, int length,
+                              float emSize, int boxWidth, int boxHeight, float dx, float dy,
+                              bool keep = true) {
+        SetProbe(face, text, length, emSize, boxWidth, boxHeight, dx, dy, true);
+        if (auto it = entries_.find(probe_); it != entries_.end()) {
+            to.AddPath(&it->second.path, false);
+            return &it->second.path;
+        }
+        Key key = probe_;
+        const Entry& origin = Get(face, text, length, emSize, boxWidth, boxHeight);
+        const auto& from = origin.path.Points();
+        moved_.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) moved_[i] = Gdiplus::PointF(from[i].X + dx, from[i].Y + dy);
+        const int count = static_cast<int>(moved_.size());
+        if (!keep) {
+            GraphicsPath once(moved_.data(), origin.path.Types().data(), count);
+            to.AddPath(&once, false);
+            return nullptr;
+        }
+        Entry& e = entries_.try_emplace(std::move(key), moved_.data(), origin.path.Types().data(), count)
+                       .first->second;
+        e.bounds = origin.bounds;
+        points_ += e.path.Points().size();
+        to.AddPath(&e.path, false);
+        return &e.path;
     }
 
 private:
+    static constexpr size_t kMaxFaces = 64;
+    static constexpr size_t kMaxEntries = 4096;
+    // A long text's outline runs to over a thousand points (9 bytes each): the
+    // points bound the memory more closely than the entry count does.
+    static constexpr size_t kMaxPoints = 256 * 1024;
+
     struct Key {
-        std::u16string face;
-        int style;
-        float emSize;
-        int boxWidth, boxHeight;
-        std::u16string text;
-        bool operator<(const Key& o) const {
-            return std::tie(face, style, emSize, boxWidth, boxHeight, text) <
-                   std::tie(o.face, o.style, o.emSize, o.boxWidth, o.boxHeight, o.text);
+        const Face* face = nullptr;
+        float emSize = 0;
+        int boxWidth = 0, boxHeight = 0;
+        float dx = 0, dy = 0;
+        bool placed = false;
+        char16_t first = 0;   // a one-character text lives here alone
+        std::u16string text;  // longer texts
+        bool operator==(const Key&) const = default;
+    };
+    // Keys are short (mostly one character): a multiply-mix over their bits
+    // beats the byte hashes of the standard library several times over.
+    struct KeyHash {
+        static uint64_t Mix(uint64_t h, uint64_t v) {
+            h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+            return h ^ (h >> 29);
+        }
+        size_t operator()(const Key& k) const {
+            uint64_t h = Mix(reinterpret_cast<uintptr_t>(k.face), std::bit_cast<uint32_t>(k.emSize));
+            h = Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(k.boxWidth)) << 32 |
+                           static_cast<uint32_t>(k.boxHeight));
+            h = Mix(h, static_cast<uint64_t>(std::bit_cast<uint32_t>(k.dx)) << 32 |
+                           std::bit_cast<uint32_t>(k.dy));
+            h = Mix(h, k.placed);
+            h = Mix(h, k.first);
+            for (char16_t c : k.text) h = Mix(h, c);
+            return static_cast<size_t>(h);
         }
     };
-    std::map<Key, Entry> entries_;
+
+    void SetProbe(const Face& face, const char16_t* text, int length, float emSize, int boxWidth,
+                  int boxHeight, float dx, float dy, bool placed) {
+        probe_.face = &face;
+        probe_.emSize = emSize;
+        probe_.boxWidth = boxWidth;
+        probe_.boxHeight = boxHeight;
+        probe_.dx = dx;
+        probe_.dy = dy;
+        probe_.placed = placed;
+        if (length == 1) {
+            probe_.first = text[0];
+            probe_.text.clear();
+        } else {
+            probe_.first = 0;
+            probe_.text.assign(text, length);
+        }
+    }
+
+    void Clear() {
+        entries_.clear();
+        points_ = 0;
+        faces_.clear();
+        ++generation_;
+    }
+
+    std::vector<std::unique_ptr<Face>> faces_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    size_t points_ = 0;  // held by the entries
+    uint64_t generation_ = 0;
+    std::vector<Gdiplus::PointF> moved_;  // reused
+    Key probe_;  // reused: a lookup allocates nothing for texts beyond the short-string size
 };
 
 GlyphCache& Glyphs() {
@@ -101,23 +206,31 @@ GlyphCache& Glyphs() {
     return cache;
 }
 
-// Collects the moved outlines of a symbol's text and appends them to the path
-// in one step.
-class GlyphBatch {
-public:
-    void Add(const GlyphCache::Entry& e, float dx, float dy) {
-        for (const auto& p : e.points) points_.emplace_back(p.X + dx, p.Y + dy);
-        types_.insert(types_.end(), e.types.begin(), e.types.end());
+// Typeface, style and em size that make one line of text textHeight tall.
+struct TextStyle {
+    const Face& face;
+    float emSize = 0;
+    int textHeight = 0;
+
+    TextStyle(const LayoutInput& in, int height) : face(FaceOf(in)), textHeight(height) {
+        emSize = face.EmFor(static_cast<float>(textHeight));
     }
-    void AppendTo(GraphicsPath& path) {
-        if (points_.empty()) return;
-        GraphicsPath part(points_.data(), types_.data(), static_cast<int>(points_.size()));
-        path.AddPath(&part, false);
-    }
+    float EmFor(float height) const { return face.EmFor(height); }
 
 private:
-    std::vector<Gdiplus::PointF> points_;
-    std::vector<Gdiplus::BYTE> types_;
+    static const Face& FaceOf(const LayoutInput& in) {
+        if (!in.font) return Glyphs().FaceOf(u"Arial", Gdiplus::FontStyleRegular);
+        int style = Gdiplus::FontStyleRegular;
+        if (in.font->lfWeight >= 700) style |= Gdiplus::FontStyleBold;
+        if (in.font->lfItalic) style |= Gdiplus::FontStyleItalic;
+        if (in.font->lfUnderline) style |= Gdiplus::FontStyleUnderline;
+        if (in.font->lfStrikeOut) style |= Gdiplus::FontStyleStrikeout;
+        // The name field need not be terminated when it is full.
+        const char16_t* name = in.font->lfFaceName;
+        size_t length = 0;
+        while (length < win::LF_FACESIZE && name[length] != 0) ++length;
+        return Glyphs().FaceOf(std::u16string_view(name, length), style);
+    }
 };
 
 void PlaceText(GraphicsPath& path, const LayoutInput& in, const TextStyle& ts, int width, int textY) {
@@ -126,42 +239,64 @@ void PlaceText(GraphicsPath& path, const LayoutInput& in, const TextStyle& ts, i
     const int count = static_cast<int>(text.size());
     int align = in.textAlign;
     if (align == 3 && count < 2) align = 1;
-    GlyphBatch batch;
+    GlyphCache& cache = Glyphs();
     if (align >= 0 && align <= 2) {
-        const auto& g = Glyphs().Get(ts, text.c_str(), count, ts.emSize, 0, 0);
-        const Gdiplus::RectF& b = g.bounds;
+        cache.Reserve(1);
+        // Label texts mostly change from one label to the next: a text's
+        // placement is kept from its second time on.
+        bool firstTime = false;
+        const Gdiplus::RectF& b = cache.Get(ts.face, text.c_str(), count, ts.emSize, 0, 0, &firstTime).bounds;
         float x = align == 0 ? -b.X : align == 1 ? (width - b.Width) * 0.5f - b.X : width - b.Width - b.X;
-        batch.Add(g, x, static_cast<float>(textY));
+        cache.Place(path, ts.face, text.c_str(), count, ts.emSize, 0, 0, x, static_cast<float>(textY),
+                    !firstTime);
     } else if (align == 3) {
-        // Copies: a later lookup may clear the cache.
-        std::vector<GlyphCache::Entry> glyphs;
-        glyphs.reserve(count);
+        cache.Reserve(count);
+        std::vector<const GlyphCache::Entry*> glyphs(count);
         float total = 0;
         for (int i = 0; i < count; ++i) {
-            glyphs.push_back(Glyphs().Get(ts, &text[i], 1, ts.emSize, 0, 0));
-            total += glyphs[i].bounds.Width;
+            glyphs[i] = &cache.Get(ts.face, &text[i], 1, ts.emSize, 0, 0);
+            total += glyphs[i]->bounds.Width;
         }
         float gap = (width - total) / (count - 1);
         float cursor = 0;
         for (int i = 0; i < count; ++i) {
-            batch.Add(glyphs[i], static_cast<float>(static_cast<int>(cursor - glyphs[i].bounds.X)),
-                      static_cast<float>(textY));
-            cursor += gap + glyphs[i].bounds.Width;
+            const float dx = static_cast<float>(static_cast<int>(cursor - glyphs[i]->bounds.X));
+            cache.Place(path, ts.face, &text[i], 1, ts.emSize, 0, 0, dx, static_cast<float>(textY));
+            cursor += gap + glyphs[i]->bounds.Width;
         }
     }
     // Any other alignment: no text, though the size keeps its height.
-    batch.AppendTo(path);
+}
+
+// Per-thread storage a symbol is put together in: it keeps its capacity from
+// one symbol to the next, and the caller's path receives the result as one copy.
+struct Workspace {
+    GraphicsPath path;
+    std::vector<Gdiplus::Rect> rects;
+    std::vector<int> widths;
+    std::vector<char> dark;
+};
+
+Workspace& Work() {
+    thread_local Workspace w;
+    return w;
+}
+
+void Deliver(GraphicsPath& path, Workspace& work) {
+    if (!work.rects.empty()) work.path.AddRectangles(work.rects.data(), static_cast<int>(work.rects.size()));
+    path.Reset();
+    path.AddPath(&work.path, false);
 }
 
 // Shared by the module and wide/narrow layouts: widths[i] is element i's width;
 // even elements (or dark modules) are bars.
-bool BuildBars(GraphicsPath& path, Size& size, const LayoutInput& in, const std::vector<int>& widths,
-               const std::vector<bool>& dark) {
+bool BuildBars(GraphicsPath& path, Size& size, const LayoutInput& in, Workspace& work) {
+    const std::vector<int>& widths = work.widths;
     const int textHeight = TextHeightOf(in, false);
     const int barH = std::max(in.barHeight, textHeight);
     int width = 0;
     for (int w : widths) width += w;
-    path.Reset();
+    work.path.Reset();
     size = Size(width, barH);
     int barTop = 0;
     if (in.showText) {
@@ -172,13 +307,12 @@ bool BuildBars(GraphicsPath& path, Size& size, const LayoutInput& in, const std:
             textY = 0;
         }
         TextStyle ts(in, textHeight);
-        PlaceText(path, in, ts, width, textY);
+        PlaceText(work.path, in, ts, width, textY);
     }
-    std::vector<Gdiplus::Rect> rects;
-    rects.reserve(widths.size());
+    work.rects.clear();
     for (size_t i = 0, x = 0; i < widths.size(); x += widths[i], ++i)
-        if (dark[i]) rects.emplace_back(static_cast<int>(x), barTop, widths[i], barH);
-    if (!rects.empty()) path.AddRectangles(rects.data(), static_cast<int>(rects.size()));
+        if (work.dark[i]) work.rects.emplace_back(static_cast<int>(x), barTop, widths[i], barH);
+    Deliver(path, work);
     return true;
 }
 
@@ -194,38 +328,67 @@ struct EanSpec {
     std::vector<Box> boxes;
 };
 
+// The digits of the last EAN/UPC layout by box, so that a run of symbols in one
+// layout and face finds each placed digit without a hash lookup.
+struct DigitRow {
+    const EanSpec* spec = nullptr;
+    const Face* face = nullptr;
+    int narrowWidth = 0, barHeight = 0;
+    uint64_t generation = 0;
+    std::vector<std::array<const GraphicsPath*, 10>> placed;  // [box][digit]
+};
+
 bool BuildEanLike(GraphicsPath& path, Size& size, const LayoutInput& in, const EanSpec& spec) {
     const int w = in.narrowWidth;
     const int textHeight = TextHeightOf(in, true);
     const int barH = std::max(in.barHeight, textHeight);
     const int half = RoundHalfAway(textHeight * 0.5);
     const int n = static_cast<int>(in.symbol.size());
-    path.Reset();
+    Workspace& work = Work();
+    work.path.Reset();
     int x0 = 0;
     if (in.showText) {
         x0 = spec.leftMargin * w;
         size = Size((n + spec.leftMargin + spec.rightMargin) * w, barH + half);
         TextStyle ts(in, textHeight);
         const float smallEm = ts.EmFor(static_cast<float>(7 * w));
-        GlyphBatch batch;
-        for (const auto& box : spec.boxes) {
-            if (box.digit >= static_cast<int>(in.text.size())) continue;
-            const auto& g =
-                Glyphs().Get(ts, &in.text[box.digit], 1, box.small ? smallEm : ts.emSize, 7 * w, textHeight);
-            batch.Add(g, static_cast<float>(box.x * w), static_cast<float>(barH - half));
+        GlyphCache& cache = Glyphs();
+        cache.Reserve(spec.boxes.size());
+        thread_local DigitRow row;
+        if (row.spec != &spec || row.face != &ts.face || row.narrowWidth != w || row.barHeight != barH ||
+            row.generation != cache.Generation()) {
+            row.spec = &spec;
+            row.face = &ts.face;
+            row.narrowWidth = w;
+            row.barHeight = barH;
+            row.generation = cache.Generation();
+            row.placed.assign(spec.boxes.size(), {});
         }
-        batch.AppendTo(path);
+        for (size_t b = 0; b < spec.boxes.size(); ++b) {
+            const auto& box = spec.boxes[b];
+            if (box.digit >= static_cast<int>(in.text.size())) continue;
+            const char16_t c = in.text[box.digit];
+            const GraphicsPath** slot = c >= u'0' && c <= u'9' ? &row.placed[b][c - u'0'] : nullptr;
+            if (slot && *slot) {
+                work.path.AddPath(*slot, false);
+                continue;
+            }
+            const GraphicsPath* glyph =
+                cache.Place(work.path, ts.face, &c, 1, box.small ? smallEm : ts.emSize, 7 * w, textHeight,
+                            static_cast<float>(box.x * w), static_cast<float>(barH - half));
+            if (slot) *slot = glyph;
+        }
     } else {
         size = Size(n * w, barH);
     }
-    std::vector<Gdiplus::Rect> rects;
+    work.rects.clear();
     for (int i = 0; i < n; ++i) {
         if (in.symbol[i] != u'1') continue;
         bool full = false;
         for (const auto& [a, b] : spec.fullRanges) full = full || (i >= a && i <= b);
-        rects.emplace_back(x0 + i * w, 0, w, full ? barH : barH - half);
+        work.rects.emplace_back(x0 + i * w, 0, w, full ? barH : barH - half);
     }
-    if (!rects.empty()) path.AddRectangles(rects.data(), static_cast<int>(rects.size()));
+    Deliver(path, work);
     return true;
 }
 
@@ -249,21 +412,23 @@ int TextHeightOf(const LayoutInput& in, bool eanUpc) {
 }
 
 bool BuildModulePath(GraphicsPath& path, Size& size, const LayoutInput& in) {
-    std::vector<int> widths(in.symbol.size(), in.narrowWidth);
-    std::vector<bool> dark(in.symbol.size());
-    for (size_t i = 0; i < in.symbol.size(); ++i) dark[i] = in.symbol[i] == u'1';
-    return BuildBars(path, size, in, widths, dark);
+    Workspace& work = Work();
+    work.widths.assign(in.symbol.size(), in.narrowWidth);
+    work.dark.resize(in.symbol.size());
+    for (size_t i = 0; i < in.symbol.size(); ++i) work.dark[i] = in.symbol[i] == u'1';
+    return BuildBars(path, size, in, work);
 }
 
 bool BuildWideNarrowPath(GraphicsPath& path, Size& size, const LayoutInput& in) {
     const int wide = RoundHalfAway(static_cast<double>(in.narrowWidth) * in.wideRatio);
-    std::vector<int> widths(in.symbol.size());
-    std::vector<bool> dark(in.symbol.size());
+    Workspace& work = Work();
+    work.widths.resize(in.symbol.size());
+    work.dark.resize(in.symbol.size());
     for (size_t i = 0; i < in.symbol.size(); ++i) {
-        widths[i] = in.symbol[i] == u'1' ? wide : in.narrowWidth;
-        dark[i] = i % 2 == 0;
+        work.widths[i] = in.symbol[i] == u'1' ? wide : in.narrowWidth;
+        work.dark[i] = i % 2 == 0;
     }
-    return BuildBars(path, size, in, widths, dark);
+    return BuildBars(path, size, in, work);
 }
 
 bool BuildEan8Path(GraphicsPath& path, Size& size, const LayoutInput& in) {

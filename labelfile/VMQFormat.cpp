@@ -909,7 +909,7 @@ ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
     p.cornerRadius = r.I32(60);
     p.texture = r.I32(64);
     p.rotation = r.I32(68);
-    p.id = r.Fixed(72, 50);
+    p.id = r.Fixed(kPaperIdOffset, kPaperIdSize);
     p.language = r.Fixed(122, 50);
     int32_t count = r.I32(172);
     int32_t fieldListLen = r.I32(176);
@@ -1000,7 +1000,7 @@ bool WriteImage(const Image& image, std::vector<uint8_t>& out) {
     w.I32(60, p.cornerRadius);
     w.I32(64, p.texture);
     w.I32(68, p.rotation);
-    w.Fixed(72, 50, p.id);
+    w.Fixed(kPaperIdOffset, kPaperIdSize, p.id);
     w.Fixed(122, 50, p.language);
     w.I32(172, static_cast<int32_t>(image.records.size()));
     w.I32(176, Writer::CountOf(image.fieldList));

@@ -22,7 +22,8 @@ namespace tarnok::vmq {
 constexpr uint32_t kHeaderSize = 208;
 constexpr int32_t kWrittenVersion = 7;
 constexpr int32_t kOldestVersion = 6;
-constexpr uint32_t kPaperIdOffset = 72;  // the 50-byte label-id field in the image
+constexpr uint32_t kPaperIdOffset = 72;  // the label-id field in the image
+constexpr uint32_t kPaperIdSize = 50;
 
 enum class RecordType : uint32_t {
     Line = 1,

@@ -20,7 +20,7 @@ constexpr size_t kKeysPerStatement = 500;
 
 using Op = tarnok::sqlite::Store::Op;
 
-SQLiteHelper::SQLiteHelper(const std::u16string& path) : store_(path, kTableName, kCreateTable) {}
+SQLiteHelper::SQLiteHelper(const std::u16string& path) : store_(path, kTableName, kCreateTable, kKeyIndex) {}
 
 SQLiteHelper::~SQLiteHelper() = default;
 

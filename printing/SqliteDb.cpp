@@ -130,8 +130,12 @@ bool SyncFile(const std::string& path) {
 
 }  // namespace
 
-Store::Store(const std::u16string& path, const char* table, const char* createSql)
-    : path_(path), pathUtf8_(tarnok::WideStringToUtf8(path)), table_(table), createSql_(createSql) {}
+Store::Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql)
+    : path_(path),
+      pathUtf8_(tarnok::WideStringToUtf8(path)),
+      table_(table),
+      createSql_(createSql),
+      indexSql_(indexSql) {}
 
 Store::~Store() { CloseBatch(); }
 
@@ -169,6 +173,11 @@ bool Store::Op::Connect() {
         return false;
     }
     if (!db.TableExists(s.table_) && (db.LastResult() != SQLITE_OK || !db.Exec(s.createSql_))) {
+        Finish(false);
+        db.Close();
+        return false;
+    }
+    if (s.indexSql_ && !db.Exec(s.indexSql_)) {
         Finish(false);
         db.Close();
         return false;

@@ -80,7 +80,9 @@ private:
 // EndBatch makes every commit durable on disk (checkpoint and sync) before it returns.
 class Store {
 public:
-    Store(const std::u16string& path, const char* table, const char* createSql);
+    // indexSql, when given, runs after the table check at every connect (it must
+    // be idempotent: CREATE INDEX IF NOT EXISTS), so older files get it too.
+    Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -127,6 +129,7 @@ private:
     std::string pathUtf8_;
     const char* table_;
     const char* createSql_;
+    const char* indexSql_;
     mutable std::mutex lock_;
     int batchDepth_ = 0;
     Connection batch_;

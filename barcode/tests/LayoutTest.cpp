@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeLayout.h"
 #include "barcode/tests/PathProbe.h"
 
@@ -163,4 +166,159 @@ TEST(BarcodeLayout, PostnetBarsShareTheBaseline) {
     EXPECT_EQ(size, Gdiplus::Size(14, 18));
     EXPECT_EQ(RectanglesOf(path),
               (std::vector<IntRect>{{0, 0, 2, 18}, {4, 10, 2, 8}, {8, 0, 2, 18}, {12, 10, 2, 8}}));
+}
+
+namespace {
+
+struct Built {
+    bool ok = false;
+    Gdiplus::Size size;
+    std::vector<Gdiplus::PointF> points;
+    std::vector<Gdiplus::BYTE> types;
+};
+
+struct SymbolCase {
+    const char16_t* symbology;
+    const char16_t* text;
+    int narrowWidth, barHeight, align;
+    const win::LOGFONTW* font;
+};
+
+Built Draw(const SymbolCase& c) {
+    Gdiplus::GraphicsPath path;
+    Built b;
+    b.ok = tarnok::DrawBarcode1D(&path, &b.size, c.symbology, c.text, c.narrowWidth, c.barHeight, c.align,
+                                 true, false, true, false, 2.5f, c.font);
+    b.points = path.Points();
+    b.types = path.Types();
+    return b;
+}
+
+}  // namespace
+
+// Glyph outlines are cached per thread, placed digits by layout: whatever came
+// before, a symbol must come out point for point as it does from empty caches.
+TEST(BarcodeLayout, WarmCachesGiveTheSamePathAsColdOnes) {
+    win::LOGFONTW bold, song;
+    win::SetFaceName(bold, u"Arial");
+    bold.lfHeight = 12;
+    bold.lfWeight = 700;
+    win::SetFaceName(song, u"宋体");
+    // Neighbours differ in one thing a cached placement depends on.
+    const SymbolCase cases[] = {
+        {u"EAN 13", u"123456789012", 2, 80, 1, nullptr},
+        {u"EAN 13", u"999999999999", 2, 80, 1, nullptr},
+        {u"EAN 13", u"123456789012", 2, 60, 1, nullptr},
+        {u"EAN 13", u"123456789012", 3, 60, 1, nullptr},
+        {u"EAN 13", u"123456789012", 3, 60, 1, &song},
+        {u"UPC A", u"01234567890", 3, 60, 1, &song},
+        {u"UPC E", u"0123456", 3, 60, 1, &song},
+        {u"EAN 8", u"1234567", 3, 60, 1, &song},
+        {u"Code 128", u"LBL-2026-00012345678", 2, 80, 1, nullptr},
+        {u"Code 128", u"LBL-2026-00012345678", 2, 80, 3, nullptr},
+        {u"Code 39", u"AB12", 2, 80, 0, &bold},
+        {u"Codabar", u"123-45", 1, 40, 2, &bold},
+    };
+    std::vector<Built> cold;
+    for (const auto& c : cases) {
+        Built b;
+        std::thread([&] { b = Draw(c); }).join();  // a new thread starts with empty caches
+        ASSERT_TRUE(b.ok) << std::string(c.symbology, c.symbology + 4);
+        cold.push_back(std::move(b));
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < std::size(cases); ++i)
+            for (int again = 0; again < 2; ++again) {
+                Built warm = Draw(cases[i]);
+                EXPECT_EQ(warm.size, cold[i].size) << "case " << i;
+                EXPECT_TRUE(warm.types == cold[i].types) << "case " << i;
+                EXPECT_TRUE(warm.points == cold[i].points) << "case " << i << ", pass " << pass;
+            }
+    // Thousands of different texts empty the cache for room; the digits placed
+    // before must not be used from it afterwards.
+    ASSERT_TRUE(Draw(cases[0]).ok);
+    for (int i = 0; i < 2100; ++i) {
+        const std::u16string text = u"T" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                    std::u16string(1, char16_t(u'A' + i / 26 % 26)) +
+                                    std::u16string(1, char16_t(u'0' + i / 676));
+        ASSERT_TRUE(Draw({u"Code 128", text.c_str(), 1, 20, 1, nullptr}).ok);
+    }
+    Built again = Draw(cases[0]);
+    EXPECT_TRUE(again.points == cold[0].points && again.types == cold[0].types);
+}
+
+// A few coordinates of whole symbols (Liberation Sans standing in for Arial),
+// so that a faster path cannot move the text or the bars unnoticed.
+TEST(BarcodeLayout, TextAndBarPointsStayPut) {
+    struct Pin {
+        int index;
+        float x, y;
+        int type;
+    };
+    struct Row {
+        SymbolCase symbol;
+        Gdiplus::Size size;
+        size_t count;
+        std::vector<Pin> pins;
+    } rows[] = {
+        {{u"EAN 13", u"123456789012", 2, 80, 1, nullptr},
+         {204, 89},
+         1452,
+         {{0, 3.83949041f, 85.1707001f, 0},
+          {100, 25.4598732f, 83.1643295f, 3},
+          {726, 122.073883f, 84.1312103f, 3},
+          {1448, 202, 0, 0},
+          {1451, 202, 80, 0x81}}},
+        {{u"Code 128", u"LBL-2026-00012345678", 2, 80, 1, nullptr},
+         {444, 98},
+         1882,
+         {{0, 142.956696f, 94.1707001f, 0}, {941, 252.019119f, 92.7108307f, 3}, {1881, 442, 80, 0x81}}},
+        {{u"Code 39", u"AB12", 2, 80, 3, nullptr},
+         {201, 98},
+         481,
+         {{3, 2.15286636f, 94.1707001f, 1},
+          {50, 52.8063698f, 83.4012756f, 1},
+          {240, 144.909561f, 93.0012741f, 3}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.symbol.symbology, r.symbol.symbology + 4));
+        Built b = Draw(r.symbol);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.size, r.size);
+        ASSERT_EQ(b.points.size(), r.count);
+        for (const auto& p : r.pins) {
+            EXPECT_NEAR(b.points[p.index].X, p.x, 1e-4) << p.index;
+            EXPECT_NEAR(b.points[p.index].Y, p.y, 1e-4) << p.index;
+            EXPECT_EQ(b.types[p.index], p.type) << p.index;
+        }
+    }
+}
+
+// The layouts lean on these two path operations being quick; they must still
+// make the figures that adding rectangles one by one and copying point by
+// point make.
+TEST(BarcodeLayout, RectanglesAndAppendedPathsKeepTheirFigures) {
+    const Gdiplus::Rect rects[] = {{1, 2, 3, 4}, {0, 0, 0, 5}, {7, 8, 9, 10}, {-2, 30, 4, 0}, {5, 5, 1, 1}};
+    Gdiplus::GraphicsPath batch, single;
+    for (auto* p : {&batch, &single}) p->AddLine(0, 0, 5, 5);  // an open figure before
+    EXPECT_EQ(batch.AddRectangles(rects, 5), Gdiplus::Ok);
+    for (const auto& r : rects) single.AddRectangle(r);
+    for (auto* p : {&batch, &single}) p->AddLine(1, 1, 2, 2);  // starts a figure of its own
+    EXPECT_EQ(batch.Types(), single.Types());
+    EXPECT_TRUE(batch.Points() == single.Points());
+    EXPECT_EQ(batch.GetPointCount(), 2 + 3 * 4 + 2) << "empty rectangles add nothing";
+    EXPECT_EQ(batch.AddRectangles(rects, 0), Gdiplus::InvalidParameter);
+
+    // Onto itself, and joined to an open figure.
+    Gdiplus::GraphicsPath twice;
+    twice.AddLine(0, 0, 1, 0);
+    twice.AddPath(&twice, false);
+    EXPECT_EQ(twice.Types(), (std::vector<Gdiplus::BYTE>{0, 1, 0, 1}));
+    EXPECT_TRUE(twice.Points()[3] == Gdiplus::PointF(1, 0));
+    Gdiplus::GraphicsPath joined;
+    joined.AddLine(0, 0, 1, 0);
+    joined.AddPath(&batch, true);
+    ASSERT_EQ(joined.GetPointCount(), 2 + batch.GetPointCount());
+    EXPECT_EQ(joined.Types()[2], Gdiplus::PathPointTypeLine);
+    EXPECT_TRUE(std::equal(batch.Points().begin(), batch.Points().end(), joined.Points().begin() + 2));
 }

@@ -2,7 +2,9 @@
 // that label files can store and rebuild them point for point.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -320,12 +322,43 @@ Status GraphicsPath::AddRectangles(const RectF* rs, INT count) {
     return lastStatus_ = s;
 }
 
+// Barcode modules arrive here by the thousand: one reservation and no per-point
+// checks (integer corners are always finite), the same points as AddRectangle.
 Status GraphicsPath::AddRectangles(const Rect* rs, INT count) {
     if (!rs || count <= 0) return lastStatus_ = InvalidParameter;
-    Status s = Ok;
-    for (INT i = 0; i < count; ++i)
-        if (AddRectangle(rs[i]) != Ok) s = lastStatus_;
-    return lastStatus_ = s;
+    const size_t room =
+        static_cast<size_t>(kMaxPathPoints) - std::min(points_.size(), size_t(kMaxPathPoints));
+    if (room < 4 * static_cast<size_t>(count)) {
+        // Near the point limit: the slow path fails exactly where AddRectangle does.
+        Status s = Ok;
+        for (INT i = 0; i < count; ++i)
+            if (AddRectangle(rs[i]) != Ok) s = lastStatus_;
+        return lastStatus_ = s;
+    }
+    const size_t base = points_.size();
+    points_.resize(base + 4 * static_cast<size_t>(count));
+    types_.resize(base + 4 * static_cast<size_t>(count));
+    PointF* p = points_.data() + base;
+    BYTE* t = types_.data() + base;
+    for (INT i = 0; i < count; ++i) {
+        const RectF r(rs[i]);
+        if (r.Width == 0 || r.Height == 0) continue;
+        const REAL right = r.X + r.Width, bottom = r.Y + r.Height;
+        p[0] = PointF(r.X, r.Y);
+        p[1] = PointF(right, r.Y);
+        p[2] = PointF(right, bottom);
+        p[3] = PointF(r.X, bottom);
+        t[0] = PathPointTypeStart;
+        t[1] = t[2] = PathPointTypeLine;
+        t[3] = PathPointTypeLine | PathPointTypeCloseSubpath;
+        p += 4;
+        t += 4;
+        newFigure_ = true;
+    }
+    // Empty rectangles add nothing.
+    points_.resize(static_cast<size_t>(p - points_.data()));
+    types_.resize(static_cast<size_t>(t - types_.data()));
+    return lastStatus_ = Ok;
 }
 
 Status GraphicsPath::AddEllipse(REAL x, REAL y, REAL w, REAL h) {
@@ -425,15 +458,36 @@ Status GraphicsPath::AddClosedCurve(const PointF* pts, INT count, REAL tension) 
     return s;
 }
 
+namespace {
+
+// PointF is trivially copyable but not trivial (its members start at zero), so
+// the containers would copy it point by point; glyph outlines run to thousands.
+template <class T>
+void AppendBlock(std::vector<T>& to, const T* from, size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t base = to.size();
+    if (to.capacity() < base + count) to.reserve(std::max(base + count, 2 * to.capacity()));
+    to.resize(base + count);
+    std::memcpy(to.data() + base, from, count * sizeof(T));
+}
+
+}  // namespace
+
 Status GraphicsPath::AddPath(const GraphicsPath* other, bool connect) {
     if (!other) return lastStatus_ = InvalidParameter;
     if (other->points_.empty()) return lastStatus_ = Ok;
-    std::vector<PointF> pts = other->points_;
-    std::vector<BYTE> types = other->types_;
     size_t base = points_.size();
     bool join = connect && !newFigure_ && !points_.empty();
-    points_.insert(points_.end(), pts.begin(), pts.end());
-    types_.insert(types_.end(), types.begin(), types.end());
+    if (other == this) {
+        // Appending to itself: the source would move while it is copied.
+        std::vector<PointF> pts = other->points_;
+        std::vector<BYTE> types = other->types_;
+        points_.insert(points_.end(), pts.begin(), pts.end());
+        types_.insert(types_.end(), types.begin(), types.end());
+    } else {
+        AppendBlock(points_, other->points_.data(), other->points_.size());
+        AppendBlock(types_, other->types_.data(), other->types_.size());
+    }
     if (join)
         types_[base] = static_cast<BYTE>((types_[base] & ~PathPointTypePathTypeMask) | PathPointTypeLine);
     newFigure_ = other->newFigure_;
@@ -478,8 +532,13 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix, const Pen* p
         *bounds = RectF();
         return lastStatus_ = Ok;
     }
-    std::vector<PointF> pts = points_;
-    if (matrix) matrix->TransformPoints(pts.data(), static_cast<INT>(pts.size()));
+    // A copy only when there is a matrix to apply.
+    std::vector<PointF> moved;
+    if (matrix) {
+        moved = points_;
+        matrix->TransformPoints(moved.data(), static_cast<INT>(moved.size()));
+    }
+    const std::vector<PointF>& pts = matrix ? moved : points_;
     double minX = pts[0].X, maxX = pts[0].X, minY = pts[0].Y, maxY = pts[0].Y;
     for (size_t i = 0; i < pts.size(); ++i) {
         BYTE kind = types_[i] & PathPointTypePathTypeMask;
@@ -548,6 +607,16 @@ Status GraphicsPath::GetLastPoint(PointF* p) const {
 
 Status GraphicsPath::AppendCairoPath(const cairo_path_t* path) {
     if (!path || path->status != CAIRO_STATUS_SUCCESS) return lastStatus_ = InvalidParameter;
+    // Glyph outlines arrive here: room for all their points at once rather
+    // than growing (and copying) point by point.
+    size_t incoming = 0;
+    for (int i = 0; i < path->num_data && path->data[i].header.length > 0; i += path->data[i].header.length)
+        incoming += static_cast<size_t>(path->data[i].header.length - 1);
+    const size_t wanted = std::min(points_.size() + incoming, static_cast<size_t>(kMaxPathPoints));
+    if (wanted > points_.capacity()) {
+        points_.reserve(std::max(wanted, points_.size() * 2));
+        types_.reserve(points_.capacity());
+    }
     bool loneStart = false;  // a move-to with nothing drawn from it yet
     for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
         const cairo_path_data_t* d = &path->data[i];

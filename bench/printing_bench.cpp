@@ -1,0 +1,261 @@
+// A print run end to end, headless: 10,000 records of a label with a key field,
+// a serial number and a bound barcode, to a USB target whose node is a FIFO
+// drained into a file, interval 0, repeated keys barred and every page logged.
+// The run counts as done only when its log rows and serial numbers are durable
+// (the stores' batches end before Run returns). The parts below it time the
+// steps of one page on their own, to show where the time goes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/TextHelpers.h"
+#include "labelfile/VMQContext.h"
+#include "labelfile/VMQFormat.h"
+#include "platform/win/System.h"
+#include "printing/DBFlowHelper.h"
+#include "printing/PrintData.h"
+#include "printing/PrintHost.h"
+#include "printing/PrintRun.h"
+#include "printing/ProgramIni.h"
+#include "printing/SQLiteHelper.h"
+
+namespace {
+
+using namespace tarnok;
+
+constexpr int kRecords = 10000;
+constexpr const char* kLabelId = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
+
+std::vector<uint8_t> LabelBytes() {
+    vmq::Image image;
+    image.paper.labelWidth = 6000;
+    image.paper.labelHeight = 4000;
+    image.paper.columns = image.paper.rows = 1;
+    image.paper.dpi = 203;
+    image.paper.language = "ZPL";
+    image.paper.id = kLabelId;
+    vmq::TextRecord text;
+    text.x = text.y = 100;
+    text.width = 4000;
+    text.height = 500;
+    text.content = "key";
+    text.dataSource = "Key";
+    text.keyField = true;
+    win::SetFaceName(text.font, u"Arial");
+    text.font.lfHeight = 400;
+    text.font.lfWeight = 400;
+    image.records.push_back({vmq::RecordType::Text, text});
+    text.y = 700;
+    text.keyField = false;
+    text.dataSource = "Name";
+    image.records.push_back({vmq::RecordType::Text, text});
+    vmq::Barcode1DRecord code;
+    code.x = 100;
+    code.y = 1400;
+    code.width = 4000;
+    code.height = 1200;
+    code.symbology = "Code 128";
+    code.content = "0";
+    code.dataSource = "No";
+    code.serialFactor = true;
+    code.serialFactorId = "F1";
+    code.narrowWidth = 2;
+    code.symbolHeight = 1000;
+    win::SetFaceName(code.font, u"Arial");
+    code.font.lfHeight = 9;
+    image.records.push_back({vmq::RecordType::Barcode1D, code});
+    std::vector<uint8_t> out;
+    vmq::WriteImage(image, out);
+    return out;
+}
+
+std::string Rows(int n, int first = 0) {
+    std::string rows = "[";
+    for (int i = 0; i < n; ++i) {
+        if (i) rows += ',';
+        rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"}";
+    }
+    return rows + "]";
+}
+
+// A fresh program folder with the target, the serial definition and the label loaded.
+struct Setup {
+    std::string dir;
+    std::string fifo;
+    std::string output;
+    int in = -1;
+    std::thread drain;
+    size_t drained = 0;
+    std::atomic<bool> stop{false};
+
+    Setup() {
+        char tmpl[] = "/tmp/printing-bench-XXXXXX";
+        dir = mkdtemp(tmpl);
+        win::SetProgramFolderOverride(dir);
+        fifo = dir + "/usblp0";
+        output = dir + "/job.zpl";
+        mkfifo(fifo.c_str(), 0600);
+        // Held open for reading and writing, so a page's bytes never meet a pipe without a reader.
+        in = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        drain = std::thread([this] {
+            const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            char buf[1 << 16];
+            for (;;) {
+                pollfd p{in, POLLIN, 0};
+                ::poll(&p, 1, 50);
+                const ssize_t n = ::read(in, buf, sizeof buf);
+                if (n > 0) {
+                    drained += static_cast<size_t>(::write(out, buf, static_cast<size_t>(n)));
+                } else if (stop) {
+                    break;
+                }
+            }
+            ::fsync(out);
+            ::close(out);
+        });
+        CIniFile ini(GetProgramIniPath());
+        PortSection usb;
+        usb.sectionName = u"USB20240305100000";
+        usb.type = PortType::USB;
+        usb.path = Utf8StringToWide(fifo);
+        WritePortSection(ini, usb);
+        ChooseTarget(ini, usb.sectionName, usb.type);
+        FlowNO flow;
+        flow.FID = u"F1";
+        flow.FName = u"bench";
+        flow.FIndexMax = 9999999;
+        flow.FIndexLength = 7;
+        flow.FIndexType = 0;
+        DBFlowHelper::GetInstance()->Insert(flow);
+    }
+    // Stops the drain once the pipe is empty; the bytes that reached the file.
+    size_t Finish() {
+        if (!stop.exchange(true)) drain.join();
+        return drained;
+    }
+    ~Setup() {
+        Finish();
+        ::close(in);
+        win::SetProgramFolderOverride("");
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_PrintRun10000(benchmark::State& state) {
+    const std::vector<uint8_t> label = LabelBytes();
+    const std::string rows = Rows(kRecords);
+    int64_t pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto setup = std::make_unique<Setup>();
+        HeadlessPrintHost host;
+        PrintPageList list(&host);
+        list.LoadLabel(label.data(), label.size());
+        state.ResumeTiming();
+
+        list.ParsePrintData(rows.data(), static_cast<int>(rows.size()));
+        PrintRun run(list, host);
+        PrintRunOptions options;
+        options.interval = 0;
+        options.uniqueKey = true;
+        const PrintRunResult r = run.Run(options);
+
+        state.PauseTiming();
+        if (r.failed != 0 || r.total != kRecords || !r.storesDurable) {
+            state.SkipWithError(WideStringToUtf8(host.status).c_str());
+            break;
+        }
+        if (setup->Finish() == 0) {
+            state.SkipWithError("no ZPL reached the file");
+            break;
+        }
+        pages += r.total;
+        setup.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PrintRun10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// ---- where one page's time goes ----
+
+void BM_EncodeOnePage(benchmark::State& state) {
+    const std::vector<uint8_t> label = LabelBytes();
+    VMQContext context;
+    context.Load(reinterpret_cast<const char*>(label.data()), static_cast<int>(label.size()), 0, 1);
+    const std::string page = R"({"Key":"K1","Name":"Item 1","No":"0000001"})";
+    std::vector<char> out;
+    for (auto _ : state) context.Encode(false, 1, page.data(), static_cast<int>(page.size()), out);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodeOnePage);
+
+void BM_SendOnePageToUsbFifo(benchmark::State& state) {
+    Setup setup;
+    const std::vector<uint8_t> label = LabelBytes();
+    VMQContext context;
+    context.Load(reinterpret_cast<const char*>(label.data()), static_cast<int>(label.size()), 0, 1);
+    const std::string page = R"({"Key":"K1","Name":"Item 1","No":"0000001"})";
+    for (auto _ : state) context.SendToUsb(false, page.data(), static_cast<int>(page.size()), 1, setup.fifo);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendOnePageToUsbFifo);
+
+void BM_CommitOneSerialNumberInBatch(benchmark::State& state) {
+    Setup setup;
+    DBFlowHelper* store = DBFlowHelper::GetInstance();
+    store->BeginBatch();
+    std::list<std::u16string> numbers;
+    std::u16string message;
+    for (auto _ : state) store->CommitNumbers(u"F1", 1, numbers, message);
+    store->EndBatch();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CommitOneSerialNumberInBatch);
+
+// The repeated-key check against a log that already holds range(0) rows, then the page's row.
+void BM_KeyCheckAndLogRowInBatch(benchmark::State& state) {
+    Setup setup;
+    std::u16string path;
+    GetLabelLogPath(Utf8StringToWide(kLabelId), path);
+    SQLiteHelper* log = OpenLogDatabase(path);
+    log->BeginBatch();
+    const std::string data = R"({"Key":"K","Name":"Item"})";
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const std::string key = "P" + std::to_string(i);
+        log->InsertLog(1, key.data(), static_cast<int>(key.size()), data.data(),
+                       static_cast<int>(data.size()));
+    }
+    int64_t n = 0;
+    for (auto _ : state) {
+        const std::string key = "K" + std::to_string(n++);
+        log->FindKeys({key});
+        log->InsertLog(1, key.data(), static_cast<int>(key.size()), data.data(),
+                       static_cast<int>(data.size()));
+    }
+    log->EndBatch();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyCheckAndLogRowInBatch)->Arg(0)->Arg(10000);
+
+void BM_LoadRows10000(benchmark::State& state) {
+    Setup setup;
+    const std::vector<uint8_t> label = LabelBytes();
+    const std::string rows = Rows(kRecords);
+    PrintPageList list;
+    list.LoadLabel(label.data(), label.size());
+    for (auto _ : state) list.ParsePrintData(rows.data(), static_cast<int>(rows.size()));
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_LoadRows10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#pragma once
+// What the page loader and the print run need of the window that hosts them:
+// status texts, the enabled state of its controls, repaints, and the message
+// pump between pages. The print dialog implements it; HeadlessPrintHost runs
+// without a window (tests, benchmarks, batch use).
+
+#include <string>
+#include <vector>
+
+namespace tarnok {
+
+class PrintHost {
+public:
+    virtual ~PrintHost() = default;
+    // The status line.
+    virtual void SetStatus(const std::u16string& text) = 0;
+    // "总计：%d 张标签" after a load.
+    virtual void SetTotalText(const std::u16string& text) { (void)text; }
+    // The print button: enabled once pages are loaded.
+    virtual void EnablePrint(bool enabled) { (void)enabled; }
+    // The whole control tree: disabled while a run is in progress.
+    virtual void EnableControls(bool enabled) { (void)enabled; }
+    // The page list changed (items, statuses): lay out and repaint.
+    virtual void ItemsChanged() {}
+    // A failure the user must see beyond the status line (the PDF could not be written).
+    virtual void ShowMessage(const std::u16string& text) { (void)text; }
+    // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep
+    // always). False when a quit message arrived: the run must end at once.
+    virtual bool PumpMessagesFor(unsigned ms) = 0;
+};
+
+// No window: statuses are kept, the pump only waits (no 20 ms floor when ms is 0, so batch runs
+// go at full speed) and a quit can be requested from another thread or a test.
+class HeadlessPrintHost : public PrintHost {
+public:
+    void SetStatus(const std::u16string& text) override;
+    void SetTotalText(const std::u16string& text) override { total = text; }
+    void EnablePrint(bool enabled) override { printEnabled = enabled; }
+    void EnableControls(bool enabled) override { controlsEnabled = enabled; }
+    void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
+    bool PumpMessagesFor(unsigned ms) override;
+
+    // Makes the pump return false once it has been called this many more times (0: never).
+    void QuitAfterPumps(int n) { quitAfter = n; }
+
+    std::u16string status;
+    std::vector<std::u16string> statusHistory;
+    std::u16string total;
+    std::vector<std::u16string> messages;
+    bool printEnabled = false;
+    bool controlsEnabled = true;
+    int pumps = 0;
+    unsigned waitedMs = 0;
+    int quitAfter = 0;
+};
+
+}  // namespace tarnok

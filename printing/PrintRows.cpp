@@ -1,0 +1,121 @@
+#include "printing/PrintRows.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/TextHelpers.h"
+#include "core/ValueFormat.h"
+#include "printing/RecordKeys.h"
+
+namespace {
+
+// An integer member or a numeric text; false otherwise. Integral reals (5.0) do not count.
+bool MemberInt(const Json::Value& record, const char* name, int& out) {
+    if (!record.isObject() || !record.isMember(name)) return false;
+    const Json::Value& v = record[name];
+    if (v.type() == Json::intValue) {
+        const Json::LargestInt n = v.asLargestInt();
+        out = static_cast<int>(std::clamp<Json::LargestInt>(n, INT32_MIN, INT32_MAX));
+        return true;
+    }
+    if (v.type() == Json::uintValue) {
+        out = static_cast<int>(std::min<Json::LargestUInt>(v.asLargestUInt(), INT32_MAX));
+        return true;
+    }
+    if (v.type() == Json::stringValue) return tarnok::ParseIntNarrow(v.asString(), &out);
+    return false;
+}
+
+}  // namespace
+
+int GetRecordCopies(const Json::Value& record) {
+    if (!record.isObject() || !record.isMember(tarnok::kFieldCopies)) return 1;
+    const Json::Value& v = record[tarnok::kFieldCopies];
+    if (v.type() != Json::intValue && v.type() != Json::uintValue && v.type() != Json::stringValue) return 1;
+    int n = 0;
+    if (!MemberInt(record, tarnok::kFieldCopies, n)) return 1;
+    return std::clamp(n, 1, tarnok::kMaxRecordCopies);
+}
+
+bool GetRecordSerialCopies(const Json::Value& record, int& out) {
+    return MemberInt(record, tarnok::kFieldSerialCopies, out);
+}
+
+const Json::Value* PageRecord(const Json::Value& page, int subIndex) {
+    if (page.isNull() || page.isObject()) return subIndex == 0 ? &page : nullptr;
+    if (!page.isArray() || subIndex < 0 || static_cast<Json::ArrayIndex>(subIndex) >= page.size())
+        return nullptr;
+    const Json::Value& r = page[static_cast<Json::ArrayIndex>(subIndex)];
+    return (r.isObject() || r.isNull()) ? &r : nullptr;
+}
+
+Json::Value* PageRecord(Json::Value& page, int subIndex) {
+    return const_cast<Json::Value*>(PageRecord(static_cast<const Json::Value&>(page), subIndex));
+}
+
+int PageRecordCount(const Json::Value& page) {
+    if (page.isNull() || page.isObject()) return 1;
+    if (page.isArray()) return static_cast<int>(page.size());
+    return 0;
+}
+
+bool GetRecordItemText(const Json::Value& page, int subIndex, const char16_t* field, std::string& out) {
+    const Json::Value* r = PageRecord(page, subIndex);
+    if (!r || !field) return false;
+    const std::string name = tarnok::WideStringToUtf8(field);
+    if (!r->isObject() || !r->isMember(name) || (*r)[name].isNull()) return false;
+    return tarnok::JsonMemberToText(name.c_str(), *r, out);
+}
+
+bool GetRecordItemJson(const Json::Value& page, int subIndex, const char16_t* field, std::string& out) {
+    const Json::Value* r = PageRecord(page, subIndex);
+    if (!r || !field) return false;
+    return tarnok::JsonGetArrayText(tarnok::WideStringToUtf8(field).c_str(), *r, out);
+}
+
+bool SetRecordItemText(Json::Value& page, int subIndex, const char16_t* field, const char* utf8Text) {
+    Json::Value* r = PageRecord(page, subIndex);
+    if (!r || !field) return false;
+    (*r)[tarnok::WideStringToUtf8(field)] = Json::Value(utf8Text ? utf8Text : "");
+    return true;
+}
+
+bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::list<std::string>& keys) {
+    if (!keyField) return false;
+    const std::string name = tarnok::WideStringToUtf8(keyField);
+    std::string key;
+    if (page.isNull() || page.isObject()) {
+        if (!tarnok::RecordKeyText(page, name, key)) return false;
+        keys.push_back(key);
+        return true;
+    }
+    if (!page.isArray() || page.empty()) return false;
+    for (const Json::Value& record : page) {
+        if (!tarnok::RecordKeyText(record, name, key)) return false;
+        keys.push_back(key);
+    }
+    return true;
+}
+
+bool JsonParseInto(Json::Value& target, const std::string& text) {
+    Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string errors;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    target = std::move(parsed);
+    return true;
+}
+
+std::string PageToStyledJson(const Json::Value& page) {
+    Json::StyledWriter writer;
+    return writer.write(page);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Print rows and pages: the pseudo fields the system writes into records, the
+// page record of the page list (PrintItem) and the helpers every printing step
+// uses to read and write one record of a page. A page is one record object, or
+// on a multi-label sheet an array of records filling its cells.
+
+#include <json/value.h>
+
+#include <list>
+#include <string>
+
+namespace tarnok {
+
+// Pseudo fields (UTF-8 member names).
+inline constexpr const char* kFieldCopies = "$打印份数$";
+inline constexpr const char* kFieldSerialCopies = "$流水份数$";
+inline constexpr const char* kFieldSerialPage = "$流水页码$";
+inline constexpr const char* kFieldPageNumber = "$页码$";
+inline constexpr const char* kFieldPageCount = "$总页数$";
+inline constexpr const char16_t* kFieldCopiesW = u"$打印份数$";
+inline constexpr const char16_t* kFieldSerialCopiesW = u"$流水份数$";
+
+inline constexpr int kMaxRecordCopies = 999;
+
+}  // namespace tarnok
+
+// One page of the page list: one unit of printing, status and logging.
+struct PrintItem {
+    static constexpr int kNew = 0;
+    static constexpr int kPrinted = 2;
+    static constexpr int kFailed = -1;
+
+    Json::Value page;
+    int status = kNew;
+    std::u16string message;  // the error of the last failed attempt
+};
+
+// Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,
+// unreadable, or for anything but an object record (a multi-label page prints the dialog's copies).
+int GetRecordCopies(const Json::Value& record);
+// "$流水份数$" as an integer or numeric text, not range-checked; false when absent or unreadable.
+bool GetRecordSerialCopies(const Json::Value& record, int& out);
+
+// One record of a page: sub-index 0 of an object or null page is the page itself, sub-index i of
+// an array page its i-th element (an object or null); nothing else can be addressed.
+const Json::Value* PageRecord(const Json::Value& page, int subIndex);
+Json::Value* PageRecord(Json::Value& page, int subIndex);
+// The number of records on a page: 1 for an object or null page, the elements of an array page.
+int PageRecordCount(const Json::Value& page);
+
+// The member's text (JsonMemberToText); false for a bad address or a missing or null member.
+bool GetRecordItemText(const Json::Value& page, int subIndex, const char16_t* field, std::string& out);
+// The member's styled JSON text when it is null or an array; else false.
+bool GetRecordItemJson(const Json::Value& page, int subIndex, const char16_t* field, std::string& out);
+// Sets the member to a string (created when missing); false when the record cannot be addressed.
+bool SetRecordItemText(Json::Value& page, int subIndex, const char16_t* field, const char* utf8Text);
+
+// Appends the page's key texts (RecordKeyText: the same text the log stores, numbers included,
+// an empty text counting as missing). False at the first record without a key (the keys before it
+// stay appended), for an empty array page and for any other page type.
+bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::list<std::string>& keys);
+
+// Parses text and replaces target only on success.
+bool JsonParseInto(Json::Value& target, const std::string& text);
+
+// The page as styled JSON text, as it is sent and logged.
+std::string PageToStyledJson(const Json::Value& page);

@@ -1,0 +1,413 @@
+#include "printing/PrintRun.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/TextHelpers.h"
+#include "labelfile/VMQContext.h"
+#include "platform/gdiplus/GdiPlus.h"
+#include "printer/TransportSpooler.h"
+#include "printing/DBFlowHelper.h"
+#include "printing/ParamFile.h"
+#include "printing/PrintData.h"
+#include "printing/PrintHost.h"
+#include "printing/ProgramIni.h"
+#include "printing/RecordKeys.h"
+
+namespace tarnok {
+namespace {
+
+std::u16string Num(long long n) { return Utf8StringToWide(std::to_string(n)); }
+
+bool ParseRecord(const std::string& text, Json::Value& out) {
+    out = Json::Value();
+    return text.empty() || JsonParseInto(out, text);
+}
+
+// Keeps one store's batch open for the run; End reports whether its writes are durable.
+template <class Store>
+class Batch {
+public:
+    explicit Batch(Store* store) : store_(store) {
+        if (store_) store_->BeginBatch();
+    }
+    ~Batch() { End(); }
+    bool End() {
+        if (!store_) return true;
+        Store* s = store_;
+        store_ = nullptr;
+        return s->EndBatch();
+    }
+
+private:
+    Store* store_;
+};
+
+}  // namespace
+
+std::u16string PrintSummaryText(int total, int failed) {
+    return u"打印完成！总计：" + Num(total) + u" 成功：" + Num(total - failed) + u" 失败：" + Num(failed);
+}
+
+std::u16string UnsupportedTargetText(const std::u16string& typeText) {
+    return u"不支持的打印端口类型：" + typeText + u"！";
+}
+
+// ---- page images for the PDF sink ----
+
+int ContextPageRenderer::GetDpi() const { return context_.paper.dpi > 0 ? context_.paper.dpi : 203; }
+
+std::u16string ContextPageRenderer::GetMessage() const { return context_.message; }
+
+int ContextPageRenderer::RenderPage(bool printDefaultValues, const std::string& recordJson,
+                                    RenderedPage& out) {
+    out = RenderedPage();
+    Json::Value value;
+    ParseRecord(recordJson, value);
+    const KPaper& paper = context_.paper;
+    const bool sheet = value.isArray() || paper.columns > 1 || paper.rows > 1;
+    if (!sheet) {
+        Gdiplus::Bitmap* raw = nullptr;
+        const int rc = context_.RenderLabelBitmap(printDefaultValues, recordJson.data(),
+                                                  static_cast<int>(recordJson.size()), &raw);
+        std::unique_ptr<Gdiplus::Bitmap> bitmap(raw);
+        if (rc != 0 || !bitmap) return rc != 0 ? rc : context::kBitmapFailed;
+        const int w = static_cast<int>(bitmap->GetWidth()), h = static_cast<int>(bitmap->GetHeight());
+        Gdiplus::Rect all(0, 0, w, h);
+        Gdiplus::BitmapData data;
+        if (bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat24bppRGB, &data) !=
+            Gdiplus::Ok) {
+            context_.errorCode = context::kBitmapFailed;
+            context_.message = u"创建位图失败";
+            return context::kBitmapFailed;
+        }
+        out.width = w;
+        out.height = h;
+        out.stride = static_cast<size_t>(w) * 3;
+        out.rgb.resize(out.stride * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const auto* s = static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+            uint8_t* d = out.rgb.data() + out.stride * static_cast<size_t>(y);
+            for (int x = 0; x < w; ++x, s += 3, d += 3) d[0] = s[2], d[1] = s[1], d[2] = s[0];
+        }
+        bitmap->UnlockBits(&data);
+        return 0;
+    }
+
+    // The whole sheet, every record in its cell, unturned like the single label.
+    const int columns = std::max(1, paper.columns), rows = std::max(1, paper.rows);
+    const long long w = paper.marginLeftDots + paper.marginRightDots +
+                        static_cast<long long>(columns) * paper.labelWidthDots +
+                        static_cast<long long>(columns - 1) * paper.columnGapDots;
+    const long long h = paper.marginTopDots + paper.marginBottomDots +
+                        static_cast<long long>(rows) * paper.labelHeightDots +
+                        static_cast<long long>(rows - 1) * paper.rowGapDots;
+    if (w <= 0 || h <= 0 || w > (1 << 15) || h > (1 << 15)) {
+        context_.errorCode = context::kBitmapFailed;
+        context_.message = u"创建位图失败";
+        return context::kBitmapFailed;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    PrintPage page;
+    page.cr = cr;
+    page.horzRes = static_cast<int>(w);
+    page.vertRes = static_cast<int>(h);
+    page.dpi = GetDpi();
+    const int rotation = context_.paper.rotation;
+    context_.paper.rotation = 0;
+    const int rc = context_.PrintToDC(printDefaultValues, recordJson.data(),
+                                      static_cast<int>(recordJson.size()), page, false, false);
+    context_.paper.rotation = rotation;
+    cairo_destroy(cr);
+    if (rc == 0) {
+        cairo_surface_flush(surface);
+        const uint8_t* base = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        out.width = static_cast<int>(w);
+        out.height = static_cast<int>(h);
+        out.stride = static_cast<size_t>(w) * 3;
+        out.rgb.resize(out.stride * static_cast<size_t>(h));
+        for (int y = 0; y < out.height; ++y) {
+            const auto* s = reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+            uint8_t* d = out.rgb.data() + out.stride * static_cast<size_t>(y);
+            for (int x = 0; x < out.width; ++x, d += 3) {
+                d[0] = static_cast<uint8_t>(s[x] >> 16);
+                d[1] = static_cast<uint8_t>(s[x] >> 8);
+                d[2] = static_cast<uint8_t>(s[x]);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return rc;
+}
+
+// ---- the run ----
+
+PrintRun::PrintRun(PrintPageList& pages, PrintHost& host) : pages_(pages), host_(host) {}
+
+SQLiteHelper* PrintRun::LogDatabase(std::u16string* error) {
+    if (!logResolved_) {
+        logResolved_ = true;
+        std::u16string path;
+        if (pages_.LabelId().empty()) {
+            logError_ = kBadLabelIdMessage;
+        } else if (GetLabelLogPath(pages_.LabelId(), path, &logError_)) {
+            log_ = OpenLogDatabase(path);
+            if (!log_) logError_ = u"打开打印日志失败！";
+        }
+    }
+    if (!log_ && error) *error = logError_;
+    return log_;
+}
+
+KeyCheck PrintRun::IsKeyLogged(const std::list<std::string>& keys, std::u16string& message) {
+    message.clear();
+    std::u16string why;
+    SQLiteHelper* db = LogDatabase(&why);
+    const KeyCheck found = db ? db->FindKeys(keys) : KeyCheck::Failed;
+    if (found == KeyCheck::Failed)
+        message = kKeyCheckFailed + (why.empty() ? std::u16string(kKeyLogUnreadable) : why);
+    return found;
+}
+
+void PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string& keyField) {
+    SQLiteHelper* db = LogDatabase(nullptr);
+    if (!db) return;  // the page stays printed; there is no log to write
+    const std::string keyName = WideStringToUtf8(keyField);
+    auto logOne = [&](const Json::Value& record) {
+        std::string key;
+        if (!keyField.empty() && !RecordKeyText(record, keyName, key)) return;
+        const std::string data = PageToStyledJson(record);
+        db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
+                      static_cast<int>(data.size()));
+    };
+    const Json::Value& page = item.page;
+    if (page.isArray()) {
+        for (const Json::Value& record : page)
+            if (record.isObject() || record.isNull()) logOne(record);
+    } else if (page.isObject()) {
+        logOne(page);
+    }
+}
+
+void PrintRun::SetRecordStatus(int index, int result, const std::u16string& message) {
+    auto& items = pages_.Items();
+    if (index >= 0 && static_cast<size_t>(index) < items.size()) {
+        PrintItem& item = *items[static_cast<size_t>(index)];
+        if (result == 0) {
+            item.status = PrintItem::kPrinted;
+            item.message.clear();
+        } else {
+            item.status = PrintItem::kFailed;
+            item.message = message;
+        }
+    }
+    host_.ItemsChanged();
+}
+
+void PrintRun::ShowPrintSummary(int total, int failed) {
+    host_.SetStatus(PrintSummaryText(total, failed));
+    host_.EnableControls(true);
+}
+
+PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
+    PrintRunResult result;
+    auto stop = [&](PrintRunResult::End end, const std::u16string& text) {
+        result.end = end;
+        result.message = text;
+        host_.SetStatus(text);
+        return result;
+    };
+
+    // 1-3: target, label, options.
+    CIniFile ini(GetProgramIniPath());
+    CurrentTarget target;
+    std::u16string text;
+    if (!FindCurrentTarget(ini, target, text)) return stop(PrintRunResult::End::NoTarget, text);
+    if (!pages_.IsLoaded() || pages_.LabelBytes().empty())
+        return stop(PrintRunResult::End::NoLabel, kNoPrintData);
+    const int interval = std::clamp(options.interval, 0, 10);
+    const int copies = std::clamp(options.copies, 1, 10000);
+    ini.WriteInt(kDefaultSection, u"PrintInterval", interval);
+    ini.WriteInt(kDefaultSection, u"AutoClose", options.autoClose ? 1 : 0);
+    ini.WriteInt(kDefaultSection, u"PrintDefaultValue", options.printDefaultValues ? 1 : 0);
+    ini.WriteInt(kDefaultSection, u"UniqueKey", options.uniqueKey ? 1 : 0);
+    const bool uniqueKey = options.uniqueKey && pages_.HasKeyFields();
+    const bool useDefaults = options.printDefaultValues;
+
+    // 4-5: the context.
+    host_.EnableControls(false);
+    VMQContext context;
+    if (options.configureContext) options.configureContext(context);
+    const std::vector<uint8_t>& bytes = pages_.LabelBytes();
+    if (context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1) !=
+        0) {
+        host_.EnableControls(true);
+        return stop(PrintRunResult::End::LoadFailed, context.message);
+    }
+
+    // 6: only targets that carry pages somewhere; the others would be an empty run reported as done.
+    const PortSection& s = target.section;
+    switch (target.type) {
+        case PortType::LPT:
+        case PortType::USB:
+        case PortType::COM:
+        case PortType::NETWORK:
+        case PortType::LOCAL:
+        case PortType::FILE:
+            break;
+        default:
+            host_.EnableControls(true);
+            return stop(PrintRunResult::End::Unsupported, UnsupportedTargetText(target.typeText));
+    }
+    std::unique_ptr<ParamFile> pdf;
+    ContextPageRenderer renderer(context);
+    if (target.type == PortType::FILE)
+        pdf = std::make_unique<ParamFile>(useDefaults ? 1 : 0, uniqueKey ? 1 : 0, s.path);
+
+    // 7: key mode.
+    std::u16string keyField;
+    context.GetFirstFieldName(keyField);
+    const bool keyMode = !keyField.empty();
+
+    // Both stores stay open for the run; every row and number is durable once they end.
+    Batch<DBFlowHelper> flowBatch(pages_.UsesSerialNumbers() ? pages_.FlowStore() : nullptr);
+    SQLiteHelper* log = LogDatabase(nullptr);
+    Batch<SQLiteHelper> logBatch(log);
+
+    // Log rows of a FILE target wait for the PDF: a page is printed only once it is in the file.
+    struct Pending {
+        int index;
+        int amount;
+    };
+    std::vector<Pending> pendingLog;
+
+    auto& items = pages_.Items();
+    int failed = 0;
+    bool quit = false;
+    for (size_t i = 0; i < items.size() && !quit; ++i) {
+        PrintItem& item = *items[i];
+        if (item.status == PrintItem::kPrinted) continue;
+        const int index = static_cast<int>(i);
+        auto refuse = [&](const std::u16string& why) {
+            SetRecordStatus(index, -1, why);
+            ++failed;
+        };
+
+        // 8.1: numbers are taken before the key checks, so a refused page still uses them.
+        std::u16string why;
+        if (pages_.FillSerialNumbers(item, why) != 0) {
+            refuse(why);
+            continue;
+        }
+        // 8.2
+        if (keyMode) {
+            std::list<std::string> keys;
+            if (!CollectRecordKeys(item.page, keyField.c_str(), keys)) {
+                refuse(kKeyMissing);
+                continue;
+            }
+            if (uniqueKey) {
+                const KeyCheck found = IsKeyLogged(keys, why);
+                if (found != KeyCheck::NotFound) {
+                    refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
+                    continue;
+                }
+            }
+        }
+        // 8.3-8.5
+        host_.SetStatus(kRunStarted);
+        if (!host_.PumpMessagesFor(0)) {
+            quit = true;
+            break;
+        }
+        const std::string json = PageToStyledJson(item.page);
+        const char* data = json.data();
+        const int length = static_cast<int>(json.size());
+        const int sendCopies = GetRecordCopies(item.page) * copies;
+        int rc = 0;
+        std::u16string message;
+        switch (target.type) {
+            case PortType::LPT:
+                rc = context.SendToLpt(useDefaults, data, length, sendCopies, WideStringToUtf8(target.name));
+                break;
+            case PortType::USB:
+                rc = context.SendToUsb(useDefaults, data, length, sendCopies, WideStringToUtf8(s.path));
+                break;
+            case PortType::COM:
+                rc = context.SendToCom(useDefaults, data, length, sendCopies, WideStringToUtf8(target.name),
+                                       s.rate, s.byteSize, s.parity, s.stopBits);
+                break;
+            case PortType::NETWORK:
+                rc = context.SendToTcp(useDefaults, data, length, sendCopies, WideStringToUtf8(s.address),
+                                       s.port);
+                break;
+            case PortType::LOCAL:
+                rc = context.SendToPrinter(useDefaults, data, length, sendCopies,
+                                           WideStringToUtf8(target.name), s.langSet != 0, s.autoAdaptive != 0,
+                                           s.singleColor != 0);
+                break;
+            default:  // FILE
+                rc = pdf->AddPage(&renderer, useDefaults ? 1 : 0, json);
+                if (rc != 0) message = pdf->GetLastMessage();
+                break;
+        }
+        if (rc != 0 && message.empty()) message = context.message;
+        // 8.6-8.8
+        SetRecordStatus(index, rc, message);
+        if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {
+            quit = true;
+            break;
+        }
+        if (rc != 0) {
+            ++failed;
+        } else if (pdf) {
+            pendingLog.push_back({index, 1});  // one page image, whatever the copies
+        } else {
+            LogRecord(sendCopies, item, keyField);
+        }
+    }
+
+    if (quit) {
+        // The program is closing: no summary, no PDF; the controls stay disabled.
+        result.end = PrintRunResult::End::Quit;
+        result.storesDurable = logBatch.End() && flowBatch.End();
+        result.total = static_cast<int>(items.size());
+        result.failed = failed;
+        return result;
+    }
+
+    std::u16string pdfFailure;
+    if (pdf && pdf->PageCount() > 0) {
+        if (pdf->WritePdf(&renderer)) {
+            result.pdfPath = pdf->GetPdfPath();
+            for (const Pending& p : pendingLog)
+                LogRecord(p.amount, *items[static_cast<size_t>(p.index)], keyField);
+        } else {
+            // Nothing reached a file: those pages are not printed.
+            pdfFailure = pdf->GetLastMessage();
+            for (const Pending& p : pendingLog) {
+                SetRecordStatus(p.index, -1, pdfFailure);
+                ++failed;
+            }
+        }
+    }
+    result.storesDurable = logBatch.End() && flowBatch.End();
+
+    result.total = static_cast<int>(items.size());
+    result.failed = failed;
+    ShowPrintSummary(result.total, failed);
+    result.message = PrintSummaryText(result.total, failed);
+    if (!pdfFailure.empty()) host_.ShowMessage(pdfFailure);
+    if (!result.storesDurable) host_.ShowMessage(kStoresNotDurable);
+    result.closeDialog = options.autoClose;
+    return result;
+}
+
+}  // namespace tarnok

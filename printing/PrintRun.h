@@ -1,0 +1,106 @@
+#pragma once
+// One print run of the print dialog's print button, without the window: the
+// target from the program settings, the label loaded into a print context, then
+// every page not yet printed in order: its serial numbers taken for good, the
+// key checks, the send, its status, the message pump for the interval, and its
+// log rows; at the end the summary and, for FILE targets, the PDF.
+
+#include <functional>
+#include <list>
+#include <string>
+
+#include "printing/PrintParams.h"
+#include "printing/SQLiteHelper.h"
+
+struct PrintItem;
+
+namespace tarnok {
+
+class PrintHost;
+class PrintPageList;
+class VMQContext;
+
+inline constexpr const char16_t* kNoPrintData = u"没有打印数据！";
+inline constexpr const char16_t* kRunStarted = u"打印线程已启动";
+inline constexpr const char16_t* kKeyMissing = u"关键词不能为空！";
+inline constexpr const char16_t* kKeyExists = u"关键词已存在！";
+// The print log could not be read, so a repeated key cannot be ruled out: this prefix and the reason
+// (the log's own failure, or kKeyLogUnreadable).
+inline constexpr const char16_t* kKeyCheckFailed = u"关键词检查失败：";
+inline constexpr const char16_t* kKeyLogUnreadable = u"无法读取打印日志！";
+// After the summary, when the run's log rows or serial numbers could not be made durable.
+inline constexpr const char16_t* kStoresNotDurable = u"打印日志或流水号保存失败！";
+
+// "打印完成！总计：%d 成功：%d 失败：%d".
+std::u16string PrintSummaryText(int total, int failed);
+// "不支持的打印端口类型：<type>！": targets this run cannot send to.
+std::u16string UnsupportedTargetText(const std::u16string& typeText);
+
+// The dialog's options for one run.
+struct PrintRunOptions {
+    int interval = 1;  // seconds, 0..10
+    int copies = 1;    // 1..10000
+    bool printDefaultValues = false;
+    bool uniqueKey = false;  // the check box; the run needs key fields too
+    bool autoClose = false;
+    // Called on the print context after it is made, before the label loads (tests point the
+    // transports elsewhere).
+    std::function<void(VMQContext&)> configureContext;
+};
+
+struct PrintRunResult {
+    enum class End {
+        Finished,     // every page tried; the summary is shown
+        NoTarget,     // "请设置打印端口！"
+        NoLabel,      // "没有打印数据！"
+        LoadFailed,   // the context's message
+        Unsupported,  // a target type that sends nothing here
+        Quit,         // a quit message during a pump: no summary, no PDF
+    };
+    End end = End::Finished;
+    int total = 0;
+    int failed = 0;
+    bool closeDialog = false;   // auto close after a finished run
+    bool storesDurable = true;  // EndBatch of the log and the serial store
+    std::u16string pdfPath;     // FILE: the written PDF
+    std::u16string message;     // the last status text of the run
+};
+
+// Makes the sheet of an array page (or the label of an object page) for the PDF sink.
+class ContextPageRenderer : public PageRenderer {
+public:
+    explicit ContextPageRenderer(VMQContext& context) : context_(context) {}
+    int RenderPage(bool printDefaultValues, const std::string& recordJson, RenderedPage& out) override;
+    int GetDpi() const override;
+    std::u16string GetMessage() const override;
+
+private:
+    VMQContext& context_;
+};
+
+class PrintRun {
+public:
+    PrintRun(PrintPageList& pages, PrintHost& host);
+    virtual ~PrintRun() = default;
+
+    PrintRunResult Run(const PrintRunOptions& options);
+
+    // Whether the label's print log holds one of the keys; Failed (fails closed) when the label id
+    // cannot name a log or the log cannot be read, with message set.
+    KeyCheck IsKeyLogged(const std::list<std::string>& keys, std::u16string& message);
+    // One log row per record of the page; in key mode only records with a key, which is the row's key.
+    void LogRecord(int amount, const PrintItem& item, const std::u16string& keyField);
+    void SetRecordStatus(int index, int result, const std::u16string& message);
+    void ShowPrintSummary(int total, int failed);
+
+private:
+    SQLiteHelper* LogDatabase(std::u16string* error);
+
+    PrintPageList& pages_;
+    PrintHost& host_;
+    SQLiteHelper* log_ = nullptr;
+    bool logResolved_ = false;
+    std::u16string logError_;
+};
+
+}  // namespace tarnok

@@ -1,0 +1,108 @@
+// The record helpers every printing step reads and writes pages with.
+#include <gtest/gtest.h>
+
+#include "printing/PrintRows.h"
+
+namespace {
+
+Json::Value Parse(const std::string& text) {
+    Json::Value v;
+    EXPECT_TRUE(JsonParseInto(v, text)) << text;
+    return v;
+}
+
+TEST(PrintRows, RecordCopiesAreClampedAndOnlyReadFromObjects) {
+    const struct {
+        const char* record;
+        int copies;
+    } cases[] = {
+        {R"({"$打印份数$":"5"})", 5},
+        {R"({"$打印份数$":5})", 5},
+        {R"({"$打印份数$":"0"})", 1},
+        {R"({"$打印份数$":-3})", 1},
+        {R"({"$打印份数$":2000})", 999},
+        {R"({"$打印份数$":"abc"})", 1},
+        {R"({"$打印份数$":5.0})", 1},
+        {R"({"$打印份数$":true})", 1},
+        {R"({"$打印份数$":"+7"})", 7},
+        {R"({"$打印份数$":" 7"})", 1},
+        {R"({})", 1},
+        {"null", 1},
+        {R"([{"$打印份数$":5}])", 1},  // a multi-label page prints the dialog's copies
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.copies, GetRecordCopies(Parse(c.record))) << c.record;
+}
+
+TEST(PrintRows, SerialCopiesAreReadButNotRangeChecked) {
+    int n = 0;
+    EXPECT_TRUE(GetRecordSerialCopies(Parse(R"({"$流水份数$":"-4"})"), n));
+    EXPECT_EQ(-4, n);
+    EXPECT_TRUE(GetRecordSerialCopies(Parse(R"({"$流水份数$":20000})"), n));
+    EXPECT_EQ(20000, n);
+    EXPECT_FALSE(GetRecordSerialCopies(Parse(R"({"$流水份数$":2.5})"), n));
+    EXPECT_FALSE(GetRecordSerialCopies(Parse(R"({})"), n));
+}
+
+TEST(PrintRows, RecordsAreAddressedBySubIndex) {
+    const Json::Value object = Parse(R"({"A":3.5,"B":1,"C":null,"D":true})");
+    const Json::Value sheet = Parse(R"([{"A":"x"},{"A":"y"},{"A":"z"}])");
+    std::string out;
+    EXPECT_TRUE(GetRecordItemText(object, 0, u"A", out));
+    EXPECT_EQ("3.5", out);
+    EXPECT_TRUE(GetRecordItemText(object, 0, u"B", out));
+    EXPECT_EQ("1", out);
+    EXPECT_FALSE(GetRecordItemText(object, 0, u"C", out)) << "null has no text";
+    EXPECT_TRUE(GetRecordItemText(object, 0, u"D", out));
+    EXPECT_EQ("true", out);
+    EXPECT_FALSE(GetRecordItemText(object, 1, u"A", out)) << "an object page has only sub-index 0";
+    EXPECT_TRUE(GetRecordItemText(sheet, 1, u"A", out));
+    EXPECT_EQ("y", out);
+    EXPECT_FALSE(GetRecordItemText(sheet, 3, u"A", out));
+    EXPECT_FALSE(GetRecordItemText(Parse("[1]"), 0, u"A", out)) << "an element that is no record";
+    EXPECT_FALSE(GetRecordItemText(Parse("\"text\""), 0, u"A", out));
+
+    Json::Value page = Parse(R"([{"A":7},null])");
+    EXPECT_TRUE(SetRecordItemText(page, 0, u"A", "8"));
+    EXPECT_TRUE(SetRecordItemText(page, 1, u"新", "值"));
+    EXPECT_FALSE(SetRecordItemText(page, 2, u"A", "x"));
+    EXPECT_EQ(Parse(R"([{"A":"8"},{"新":"值"}])"), page);
+
+    EXPECT_TRUE(GetRecordItemJson(Parse(R"({"G":[1,2]})"), 0, u"G", out));
+    EXPECT_EQ(Parse("[1,2]"), Parse(out));
+    EXPECT_FALSE(GetRecordItemJson(Parse(R"({"G":"[]"})"), 0, u"G", out));
+}
+
+TEST(PrintRows, KeysAreTheLoggedTextAndEmptyOnesAreMissing) {
+    const struct {
+        const char* why;
+        const char* page;
+        bool ok;
+        std::list<std::string> keys;
+    } cases[] = {
+        {"text key", R"({"K":"A1"})", true, {"A1"}},
+        {"a number is checked by its text", R"({"K":123})", true, {"123"}},
+        {"an empty key is missing", R"({"K":""})", false, {}},
+        {"a missing key", R"({"L":"x"})", false, {}},
+        {"a boolean is no key", R"({"K":true})", false, {}},
+        {"sheet: keys before the gap stay", R"([{"K":"a"},{"L":"b"},{"K":"c"}])", false, {"a"}},
+        {"sheet: all keys", R"([{"K":"a"},{"K":2}])", true, {"a", "2"}},
+        {"empty sheet", "[]", false, {}},
+    };
+    for (const auto& c : cases) {
+        std::list<std::string> keys{"before"};
+        EXPECT_EQ(c.ok, CollectRecordKeys(Parse(c.page), u"K", keys)) << c.why;
+        std::list<std::string> expected = c.keys;
+        expected.push_front("before");
+        EXPECT_EQ(expected, keys) << c.why;
+    }
+}
+
+TEST(PrintRows, ParseReplacesTheTargetOnlyOnSuccess) {
+    Json::Value v = Parse(R"({"kept":1})");
+    EXPECT_FALSE(JsonParseInto(v, "{not json"));
+    EXPECT_EQ(Parse(R"({"kept":1})"), v);
+    EXPECT_TRUE(JsonParseInto(v, "[]"));
+    EXPECT_TRUE(v.isArray());
+}
+
+}  // namespace
