@@ -4,7 +4,7 @@
 // alignment, wrapping, shrinking to fit and custom line spacing. The caller
 // supplies the box and the line height in device units (designer pixels at a
 // zoom, or printer dots); where the three differ (how an auto-size text is
-// measured, whether a single line follows the vertical alignment) the spec
+// measured, whether a single line follows the vertical alignment) TextBoxSpec
 // below says which way to go.
 
 #include <memory>
