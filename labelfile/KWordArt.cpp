@@ -41,19 +41,10 @@ void KWordArt::Offset(int dx, int dy) {
 
 void KWordArt::BuildPaths(int originX, int originY,
                           const std::function<void(const Gdiplus::GraphicsPath&)>& paint) const {
-    if (text.empty()) return;
     // An uninstalled face falls back to the layer's sans-serif, metrics included.
-    auto family = MakeFontFamily(font);
-    const int fontStyle = FontStyleOf(font);
-    WordArtLayout layout;
-    layout.x = static_cast<float>(originX);
-    layout.y = static_cast<float>(originY);
-    layout.width = static_cast<float>(widthDots);
-    layout.height = static_cast<float>(heightDots);
-    layout.emSize = EmSizeForLineHeight(*family, fontStyle, static_cast<float>(font.lfHeight));
-    layout.style = style;
-    layout.angleStep = angleStep;
-    BuildWordArtPaths(text, *family, fontStyle, layout, paint);
+    BuildWordArtPaths(text, font, static_cast<float>(font.lfHeight), static_cast<float>(originX),
+                      static_cast<float>(originY), static_cast<float>(widthDots),
+                      static_cast<float>(heightDots), style, angleStep, paint);
 }
 
 void KWordArt::Draw(int monochrome, Gdiplus::Graphics* g) {

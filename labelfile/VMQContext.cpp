@@ -551,6 +551,21 @@ int VMQContext::PrintToDC(bool useDefaults, const char* recordJson, int recordJs
     if (recordJson && recordJsonLength > 0 &&
         !ParseJson(std::string(recordJson, static_cast<size_t>(recordJsonLength)), value))
         value = Json::Value();
+    // An unreadable text binds as an empty record, but records that the sheet
+    // cannot hold, or an empty entry among them, would be lost from a page
+    // that is reported as printed.
+    if (value.isArray()) {
+        const Cells cells(paper);
+        if (static_cast<long long>(value.size()) > cells.Count()) {
+            return Fail(context::kTooManyRecords,
+                        Format("打印失败：打印数据有%lld条记录，超出标签纸的%lld个标签位！", value.size(),
+                               cells.Count()));
+        }
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
+            if (value[i].isNull())
+                return Fail(context::kNoRecord, Format("打印失败：第%lld条打印数据为空！", i + 1));
+        }
+    }
     std::unique_ptr<Gdiplus::Bitmap> sheet;
     if (int code = RenderSheet(useDefaults, value, false, monochrome, false, sheet)) return code;
 

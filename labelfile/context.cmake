@@ -10,7 +10,7 @@ if(TARNOK_BUILD_TESTS)
   tarnok_add_test(labelfile_context_tests
     SOURCES ${context_tests}
     LIBS labelfile_context ZXing::ZXing)
-  target_compile_definitions(labelfile_context_tests PRIVATE ZX_USE_UTF8
+  target_compile_definitions(labelfile_context_tests PRIVATE
     TUMRA_STUB_PATH="$<TARGET_FILE:printer_transport_test_addin>")
   add_dependencies(labelfile_context_tests printer_transport_test_addin)
 endif()

@@ -13,7 +13,6 @@
 #include "labelfile/KWordArt.h"
 #include "platform/win/CodePage.h"
 #include "printer/GraphicEmittersGdi.h"
-#include "printer/RasterText.h"
 
 namespace tarnok {
 
@@ -148,6 +147,10 @@ void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason, std::
     unwritten.push_back(UnwrittenElement{elementType, reason, std::move(detail)});
 }
 
+void BaseEncoder::ReportNoGraphic(const KElement* element, std::string detail) {
+    ReportUnwritten(element ? element->GetType() : lineOwner, UnwrittenReason::NoGraphic, std::move(detail));
+}
+
 BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(int x, int y, int width, int height, int pen,
                                                        bool map) const {
     const int half = pen / 2;
@@ -161,6 +164,46 @@ BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(int x, int y, int width, 
     return OutlineBox{std::min(a.x, b.x), std::min(a.y, b.y),
                       Clamp32(std::llabs(static_cast<long long>(a.x) - b.x)),
                       Clamp32(std::llabs(static_cast<long long>(a.y) - b.y))};
+}
+
+bool BaseEncoder::StraightSegment(int x1, int y1, int x2, int y2, BorderSegment& out) {
+    if (y1 == y2 && x1 != x2) {
+        out = BorderSegment{std::min(x1, x2), y1, std::abs(x2 - x1), false};
+        return true;
+    }
+    if (x1 == x2 && y1 != y2) {
+        out = BorderSegment{x1, std::min(y1, y2), std::abs(y2 - y1), true};
+        return true;
+    }
+    return false;
+}
+
+bool BaseEncoder::LineGraphic(const GraphicFamily& family, int x1, int y1, int x2, int y2, int pen,
+                              int dashStyle, const GraphicRequest& request, Graphic& out) {
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    const win::POINT points[2] = {{x1 - left, y1 - top}, {x2 - left, y2 - top}};
+    return GraphicFromPolyline(family, std::abs(x2 - x1), std::abs(y2 - y1), pen, -1, dashStyle, points, 2,
+                               request, out);
+}
+
+bool BaseEncoder::RuleGraphic(const GraphicFamily& family, bool vertical, int length, int pen, int dashStyle,
+                              const GraphicRequest& request, Graphic& out) {
+    const win::POINT points[2] = {{0, 0}, vertical ? win::POINT{0, length} : win::POINT{length, 0}};
+    return GraphicFromPolyline(family, vertical ? pen : length, vertical ? length : pen, pen, -1, dashStyle,
+                               points, 2, request, out);
+}
+
+BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(const KShapeBase& shape) const {
+    return PenCentredOutline(shape.xDots, shape.yDots, shape.widthDots, shape.heightDots,
+                             shape.lineWidthDots);
+}
+
+bool BaseEncoder::PlainOutline(const KShapeBase& shape) {
+    return shape.dashStyle == 0 && shape.fillColor < 0 && shape.angle == 0;
+}
+
+bool BaseEncoder::PlainOutline(const KBox& box) {
+    return PlainOutline(static_cast<const KShapeBase&>(box)) && box.cornerRadiusDots == 0;
 }
 
 void BaseEncoder::DiamondPoints(int width, int height, win::POINT points[5]) {
@@ -255,24 +298,116 @@ bool BaseEncoder::GraphicFromGridText(const GraphicFamily& family, const KGrid& 
                            false, true, false, false, false, request, out);
 }
 
-BitmapPtr BaseEncoder::RasterizeWordArt(const KWordArt& wordArt) {
-    if (wordArt.text.empty()) return nullptr;
-    BitmapPtr raster = NewRaster(wordArt.widthDots, wordArt.heightDots);
-    if (!raster) return nullptr;
-    {
-        Gdiplus::Graphics g(raster.get());
-        Gdiplus::SolidBrush black(Gdiplus::Color(0xFF000000));
-        Gdiplus::Pen pen(&black, static_cast<Gdiplus::REAL>(wordArt.outlineWidthDots));
-        wordArt.BuildPaths(0, 0, [&](const Gdiplus::GraphicsPath& path) {
-            if (wordArt.outline) {
-                g.DrawPath(&pen, &path);
-            } else {
-                g.FillPath(&black, &path);
-            }
-        });
-        g.Flush();
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
+                            Graphic& out) {
+    return GraphicFromText(family, label.text.c_str(), &label.font, label.widthDots, label.heightDots,
+                           label.hAlign, label.vAlign, label.lineSpacing, label.autoSize != 0,
+                           label.singleLine != 0, label.reverse != 0, label.fillWholeBox != 0,
+                           label.shrinkToFit != 0, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,
+                            Graphic& out) {
+    const std::vector<uint8_t>& bytes = image.ShownBytes();
+    return GraphicFromImageBytes(family, bytes.data(), static_cast<int>(bytes.size()), image.widthDots,
+                                 image.heightDots, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBox& box, const GraphicRequest& request,
+                            Graphic& out) {
+    return GraphicFromBox(family, box.widthDots, box.heightDots, box.cornerRadiusDots, box.lineWidthDots,
+                          box.dashStyle, box.fillColor, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KEllipse& ellipse,
+                            const GraphicRequest& request, Graphic& out) {
+    return GraphicFromEllipse(family, ellipse.widthDots, ellipse.heightDots, ellipse.lineWidthDots,
+                              ellipse.dashStyle, ellipse.fillColor, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KDiamond& diamond,
+                            const GraphicRequest& request, Graphic& out) {
+    win::POINT points[5];
+    DiamondPoints(diamond.widthDots, diamond.heightDots, points);
+    return GraphicFromPolyline(family, diamond.widthDots, diamond.heightDots, diamond.lineWidthDots,
+                               diamond.fillColor, diamond.dashStyle, points, 5, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KPath& path, const GraphicRequest& request,
+                            Graphic& out) {
+    return GraphicFromPath(family, path.widthDots, path.heightDots, PathPoints(path), request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KWordArt& wordArt,
+                            const GraphicRequest& request, Graphic& out) {
+    return GraphicFromWordArt(family, wordArt.text.c_str(), &wordArt.font, wordArt.widthDots,
+                              wordArt.heightDots, wordArt.style, wordArt.angleStep, wordArt.outlineWidthDots,
+                              wordArt.outline, request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode& barcode,
+                            const GraphicRequest& request, Graphic& out) {
+    return GraphicFromBitmap(family, BitmapPtr(barcode.RenderBitmap()), request, out);
+}
+
+bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode2D& barcode,
+                            const GraphicRequest& request, Graphic& out) {
+    return GraphicFromBitmap(family, BitmapPtr(barcode.RenderBitmap()), request, out);
+}
+
+bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& element, bool penCentred,
+                                Graphic& out, win::POINT& pivot) const {
+    // Element kinds with an angle and a top-left pivot.
+    auto turned = [&](const auto& e, int pen) {
+        GraphicRequest request;
+        request.angle = TurnAngle(e.angle);
+        if (penCentred) request.offset = {-(pen / 2), -(pen / 2)};
+        pivot = {e.xDots, e.yDots};
+        return GraphicOf(family, e, request, out);
+    };
+    switch (element.GetType()) {
+        case KTypeLabel:
+            return turned(static_cast<const KLabel&>(element), 0);
+        case KTypeImage:
+            return turned(static_cast<const KImage&>(element), 0);
+        case KTypeBox: {
+            const auto& box = static_cast<const KBox&>(element);
+            return turned(box, box.lineWidthDots);
+        }
+        case KTypeEllipse: {
+            const auto& ellipse = static_cast<const KEllipse&>(element);
+            return turned(ellipse, ellipse.lineWidthDots);
+        }
+        case KTypeDiamond:
+            return turned(static_cast<const KDiamond&>(element), 0);
+        case KTypePath:
+            return turned(static_cast<const KPath&>(element), 0);
+        case KTypeWordArt:
+            return turned(static_cast<const KWordArt&>(element), 0);
+        case KTypeBarcode:
+            return turned(static_cast<const KBarcode&>(element), 0);
+        case KTypeBarcode2D:
+            return turned(static_cast<const KBarcode2D&>(element), 0);
+        default:
+            return false;
     }
-    return raster;
+}
+
+void BaseEncoder::WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot,
+                               const KElement* element, std::string detail) {
+    if (produced) {
+        WriteGraphicCommand(graphic, pivot);
+    } else {
+        ReportNoGraphic(element, std::move(detail));
+    }
+}
+
+void BaseEncoder::DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
+                                std::string detail) {
+    Graphic graphic;
+    win::POINT pivot{};
+    const bool ok = TurnedGraphic(family, *element, penCentred, graphic, pivot);
+    WriteGraphic(ok, graphic, pivot, element, std::move(detail));
 }
 
 std::vector<RasterPathPoint> BaseEncoder::PathPoints(const KPath& path) {
@@ -280,6 +415,10 @@ std::vector<RasterPathPoint> BaseEncoder::PathPoints(const KPath& path) {
     points.reserve(path.points.size());
     for (const KPathPoint& p : path.points) points.push_back(RasterPathPoint{p.type, p.x, p.y});
     return points;
+}
+
+bool BaseEncoder::PrinterFontFits(const KLabel& label) {
+    return label.singleLine == 1 && !(label.autoSize && label.shrinkToFit) && !label.reverse;
 }
 
 bool BaseEncoder::ToAnsiLossless(const std::u16string& text, std::string& out) {

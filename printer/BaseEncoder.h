@@ -19,6 +19,7 @@ class KPaper;
 class RfidSpec;
 class KElement;
 class KLine;
+class KShapeBase;
 class KBox;
 class KEllipse;
 class KLabel;
@@ -55,6 +56,8 @@ struct BorderSegment {
     int x = 0, y = 0;
     int length = 0;
     bool vertical = false;
+    int EndX() const { return vertical ? x : x + length; }
+    int EndY() const { return vertical ? y + length : y; }
 };
 
 // One header or data cell text of a grid, in dots, before mapping. The text is
@@ -135,6 +138,13 @@ protected:
     // Records an element the job goes without.
     void ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail = {});
     void ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail = {});
+    // A graphic that did not come: of the element, or (null) of a rule that
+    // a line, table or grid routine was drawing (lineOwner).
+    void ReportNoGraphic(const KElement* element, std::string detail = {});
+
+    // The class code of the element whose rules the line routines are drawing
+    // (a line, table or grid); they have no element of their own to report.
+    int lineOwner = 1;
 
     // A rectangle or ellipse outline with the pen centred on the edge, mapped:
     // top-left of the mapped corners, width and height as their differences.
@@ -142,6 +152,23 @@ protected:
         int x = 0, y = 0, width = 0, height = 0;
     };
     OutlineBox PenCentredOutline(int x, int y, int width, int height, int pen, bool map = true) const;
+    // The same of a box or an ellipse in its own dots and pen, mapped.
+    OutlineBox PenCentredOutline(const KShapeBase& shape) const;
+    // A box or ellipse that a language's own outline command draws: solid,
+    // unfilled, upright and (a box) with square corners.
+    static bool PlainOutline(const KShapeBase& shape);
+    static bool PlainOutline(const KBox& box);
+
+    // A level or plumb line as the segment it covers, from its smaller end;
+    // false for a single point or an oblique line.
+    static bool StraightSegment(int x1, int y1, int x2, int y2, BorderSegment& out);
+    // A line through a language's graphic chain (no fill) in the box its two
+    // ends span; the box's top-left is (min(x1, x2), min(y1, y2)).
+    static bool LineGraphic(const GraphicFamily& family, int x1, int y1, int x2, int y2, int pen,
+                            int dashStyle, const GraphicRequest& request, Graphic& out);
+    // A level (or, vertical, plumb) rule of length x pen dots in its own box.
+    static bool RuleGraphic(const GraphicFamily& family, bool vertical, int length, int pen, int dashStyle,
+                            const GraphicRequest& request, Graphic& out);
 
     // The closed five-point outline of a diamond of width x height.
     static void DiamondPoints(int width, int height, win::POINT points[5]);
@@ -165,12 +192,56 @@ protected:
     static bool GraphicFromGridText(const GraphicFamily& family, const KGrid& grid, const GridCellText& cell,
                                     const GraphicRequest& request, Graphic& out);
 
-    // Word art as the element draws itself, at (0, 0), unturned, black on
-    // white in its box (RasterizeWordArt); null for an empty text or box.
-    static BitmapPtr RasterizeWordArt(const KWordArt& wordArt);
+    // One element through a language's graphic chain at its own size: the
+    // request carries the language's turn, offset and position. Word art is
+    // rasterised by the raster pipeline (RasterizeWordArt), as everywhere.
+    static bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KBox& box, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KEllipse& ellipse, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KDiamond& diamond, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KPath& path, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KWordArt& wordArt, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KBarcode& barcode, const GraphicRequest& request,
+                          Graphic& out);
+    static bool GraphicOf(const GraphicFamily& family, const KBarcode2D& barcode,
+                          const GraphicRequest& request, Graphic& out);
+
+    // The command that writes a produced graphic at a pivot in label dots
+    // (the language maps it) plus the graphic's placement offset. Only the
+    // languages that draw through WriteGraphic override it.
+    virtual void WriteGraphicCommand(const Graphic& /*graphic*/, win::POINT /*pivot*/) {}
+    // WriteGraphicCommand when the graphic was produced; otherwise the element
+    // (or, null, the rule's lineOwner) is recorded as unwritten.
+    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element,
+                      std::string detail = {});
+    // TurnedGraphic written with WriteGraphic.
+    void DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
+                       std::string detail = {});
+
+    // The graphic of an element that is neither a line, a table nor a grid,
+    // turned with the page (TurnAngle); with penCentred, boxes and ellipses
+    // sit with their pen centred on the outline. pivot is the element's
+    // top-left in label dots. False for other element kinds and when the
+    // chain yields nothing.
+    bool TurnedGraphic(const GraphicFamily& family, const KElement& element, bool penCentred, Graphic& out,
+                       win::POINT& pivot) const;
+
     // An icon path's points for RasterizePath (its own coordinates, which the
     // rasteriser stretches over the element's box).
     static std::vector<RasterPathPoint> PathPoints(const KPath& path);
+
+    // The layout a printer font can print: one line, not auto-sized and
+    // shrunk at once, not reversed (a printer font has no white-on-black, so
+    // a reversed text keeps its box only as a graphic).
+    static bool PrinterFontFits(const KLabel& label);
 
     // Content for a printer that takes the system ANSI code page: false when a
     // character would be lost (the element then prints as a graphic or fails).

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "printer/BaseEncoder.h"
-#include "printer/Raster.h"
 
 namespace tarnok {
 
@@ -61,23 +60,18 @@ protected:
     // characters the code page loses, or CR/LF (CPCL ends a command there and
     // has no escape).
     bool PrepareResidentText(const KLabel* label, ResidentText& out) const;
+    // The text command in a printer font and size, between SETBOLD for a bold
+    // text and UNDERLINE with underline; SETMAG first when mag >= 0, and set
+    // back to 1 afterwards with resetMag.
+    void WriteResidentText(const ResidentText& t, int font, int size, int mag = -1, bool resetMag = false,
+                           bool underline = false);
 
     // Content for a CPCL data field: the ANSI code page without loss and no CR
     // or LF, which would end the command and start another from the data.
     static bool CpclData(const std::u16string& text, std::string& out);
 
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void Append(std::string_view bytes) { output.insert(output.end(), bytes.begin(), bytes.end()); }
-
-    // Writes the EG command of a produced graphic at the pivot (label dots,
-    // mapped here) plus its placement offset; records the element (or, for a
-    // line routine that has none, lineOwner) as unwritten when nothing was
-    // produced.
-    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element,
-                      std::string detail = {});
-
-    // The class code of the element whose lines EmitLineOrGraphic is drawing.
-    int lineOwner = 1;
+    // EG at the mapped pivot plus the graphic's placement offset.
+    void WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) override;
 };
 
 // Maker variants: each overrides NativeText only.
@@ -104,9 +98,5 @@ public:
     using CPCLEncoder::CPCLEncoder;
     bool NativeText(KLabel* label) override;
 };
-
-// Word art in black on white at its box size, unrotated; null when there is
-// nothing to draw. Shared by the encoders that send word art as row graphics.
-BitmapPtr RasterizeKWordArt(const KWordArt& wordArt);
 
 }  // namespace tarnok

@@ -11,15 +11,18 @@
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
 
 namespace {
 
-// A text whose value is only blanks rasterises to nothing and loses nothing.
-bool HasInk(const std::u16string& text) {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' ' && c != u'\u3000'; });
+// IPL places a graphic itself: the pivot travels in the request.
+GraphicRequest At(int angle, int x, int y) {
+    GraphicRequest request = Turned(angle);
+    request.position = {x, y};
+    return request;
 }
 
 }  // namespace
@@ -96,77 +99,47 @@ void IPLEncoder::Put(bool ok, const Graphic& graphic, int elementType) {
     output.push_back(controlBytes[ETX]);
 }
 
+template <class Element>
+bool IPLEncoder::GraphicAt(const Element& element, Graphic& out) const {
+    return GraphicOf(kIplGraphics, element, At(element.angle, element.xDots, element.yDots), out);
+}
+
+template <class Element>
+void IPLEncoder::PutElement(const Element& element) {
+    Graphic g;
+    Put(GraphicAt(element, g), g, element.GetType());
+}
+
 void IPLEncoder::Segment(const BorderSegment& s, int pen, int dashStyle, int elementType) {
     if (s.length <= 0) return;
-    const win::POINT points[2] = {{0, 0}, s.vertical ? win::POINT{0, s.length} : win::POINT{s.length, 0}};
-    GraphicRequest request;
-    request.position = {s.x, s.y};
     Graphic g;
-    const bool ok =
-        s.vertical
-            ? GraphicFromPolyline(kIplGraphics, pen, s.length, pen, -1, dashStyle, points, 2, request, g)
-            : GraphicFromPolyline(kIplGraphics, s.length, pen, pen, -1, dashStyle, points, 2, request, g);
-    Put(ok, g, elementType);
+    Put(RuleGraphic(kIplGraphics, s.vertical, s.length, pen, dashStyle, At(0, s.x, s.y), g), g, elementType);
 }
 
 void IPLEncoder::DrawLine(KLine* line) {
-    const int left = std::min(line->xDots, line->x2Dots), top = std::min(line->yDots, line->y2Dots);
-    const int width = std::abs(line->xDots - line->x2Dots), height = std::abs(line->yDots - line->y2Dots);
+    const int x1 = line->xDots, y1 = line->yDots, x2 = line->x2Dots, y2 = line->y2Dots;
     // A line that is only a point has nothing to print.
-    if (width == 0 && height == 0) return;
-    const win::POINT points[2] = {{line->xDots - left, line->yDots - top},
-                                  {line->x2Dots - left, line->y2Dots - top}};
-    GraphicRequest request;
-    request.position = {left, top};
+    if (x1 == x2 && y1 == y2) return;
     Graphic g;
-    Put(GraphicFromPolyline(kIplGraphics, width, height, line->lineWidthDots, -1, line->dashStyle, points, 2,
-                            request, g),
+    Put(LineGraphic(kIplGraphics, x1, y1, x2, y2, line->lineWidthDots, line->dashStyle,
+                    At(0, std::min(x1, x2), std::min(y1, y2)), g),
         g, KTypeLine);
 }
 
-void IPLEncoder::DrawBox(KBox* box) {
-    GraphicRequest request;
-    request.angle = box->angle;
-    request.position = {box->xDots, box->yDots};
-    Graphic g;
-    Put(GraphicFromBox(kIplGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots,
-                       box->lineWidthDots, box->dashStyle, box->fillColor, request, g),
-        g, KTypeBox);
-}
+void IPLEncoder::DrawBox(KBox* box) { PutElement(*box); }
 
-void IPLEncoder::DrawEllipse(KEllipse* ellipse) {
-    GraphicRequest request;
-    request.angle = ellipse->angle;
-    request.position = {ellipse->xDots, ellipse->yDots};
-    Graphic g;
-    Put(GraphicFromEllipse(kIplGraphics, ellipse->widthDots, ellipse->heightDots, ellipse->lineWidthDots,
-                           ellipse->dashStyle, ellipse->fillColor, request, g),
-        g, KTypeEllipse);
-}
+void IPLEncoder::DrawEllipse(KEllipse* ellipse) { PutElement(*ellipse); }
 
 void IPLEncoder::DrawText(KLabel* label) {
-    GraphicRequest request;
-    request.angle = label->angle;
-    request.position = {label->xDots, label->yDots};
     Graphic g;
-    const bool ok = GraphicFromText(kIplGraphics, label->text.c_str(), &label->font, label->widthDots,
-                                    label->heightDots, label->hAlign, label->vAlign, label->lineSpacing,
-                                    label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
-                                    label->fillWholeBox != 0, label->shrinkToFit != 0, request, g);
+    const bool ok = GraphicAt(*label, g);
     if (!ok && !HasInk(label->text)) return;
     Put(ok, g, KTypeLabel);
 }
 
 void IPLEncoder::DrawImage(KImage* image) {
-    const std::vector<uint8_t>& bytes = image->ShownBytes();
-    if (bytes.empty()) return;
-    GraphicRequest request;
-    request.angle = image->angle;
-    request.position = {image->xDots, image->yDots};
-    Graphic g;
-    Put(GraphicFromImageBytes(kIplGraphics, bytes.data(), static_cast<int>(bytes.size()), image->widthDots,
-                              image->heightDots, request, g),
-        g, KTypeImage);
+    if (image->ShownBytes().empty()) return;
+    PutElement(*image);
 }
 
 void IPLEncoder::DrawTable(KTable* table) {
@@ -175,50 +148,17 @@ void IPLEncoder::DrawTable(KTable* table) {
     });
 }
 
-void IPLEncoder::DrawBarcode1D(KBarcode* barcode) {
-    GraphicRequest request;
-    request.angle = barcode->angle;
-    request.position = {barcode->xDots, barcode->yDots};
-    Graphic g;
-    Put(GraphicFromBitmap(kIplGraphics, BitmapPtr(barcode->RenderBitmap()), request, g), g, KTypeBarcode);
-}
+void IPLEncoder::DrawBarcode1D(KBarcode* barcode) { PutElement(*barcode); }
 
-void IPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
-    GraphicRequest request;
-    request.angle = barcode->angle;
-    request.position = {barcode->xDots, barcode->yDots};
-    Graphic g;
-    Put(GraphicFromBitmap(kIplGraphics, BitmapPtr(barcode->RenderBitmap()), request, g), g, KTypeBarcode2D);
-}
+void IPLEncoder::DrawBarcode2D(KBarcode2D* barcode) { PutElement(*barcode); }
 
-void IPLEncoder::DrawDiamond(KDiamond* diamond) {
-    win::POINT points[5];
-    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
-    GraphicRequest request;
-    request.angle = diamond->angle;
-    request.position = {diamond->xDots, diamond->yDots};
-    Graphic g;
-    Put(GraphicFromPolyline(kIplGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
-                            diamond->fillColor, diamond->dashStyle, points, 5, request, g),
-        g, KTypeDiamond);
-}
+void IPLEncoder::DrawDiamond(KDiamond* diamond) { PutElement(*diamond); }
 
-void IPLEncoder::DrawPath(KPath* path) {
-    GraphicRequest request;
-    request.angle = path->angle;
-    request.position = {path->xDots, path->yDots};
-    Graphic g;
-    Put(GraphicFromPath(kIplGraphics, path->widthDots, path->heightDots, PathPoints(*path), request, g), g,
-        KTypePath);
-}
+void IPLEncoder::DrawPath(KPath* path) { PutElement(*path); }
 
 void IPLEncoder::DrawWordArt(KWordArt* wordArt) {
     if (wordArt->text.empty()) return;
-    GraphicRequest request;
-    request.angle = wordArt->angle;
-    request.position = {wordArt->xDots, wordArt->yDots};
-    Graphic g;
-    Put(EmitGraphic(kIplGraphics, RasterizeWordArt(*wordArt), request, g), g, KTypeWordArt);
+    PutElement(*wordArt);
 }
 
 void IPLEncoder::DrawGrid(KGrid* grid) {

@@ -13,6 +13,7 @@
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -26,11 +27,6 @@ int RoundHalfAway(double v) { return static_cast<int>(v > 0 ? std::floor(v + 0.5
 bool FitsField(int v) { return v >= 0 && v <= 9999; }
 
 bool IsDashed(int dashStyle) { return dashStyle >= 1 && dashStyle <= 4; }
-
-// A text whose value is only blanks rasterises to nothing and loses nothing.
-bool HasInk(const std::u16string& text) {
-    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c > u' ' && c != u'\u3000'; });
-}
 
 // Record data ends at CR LF, and the control bytes frame commands: content
 // holding any of them cannot go into a record without changing the job.
@@ -210,41 +206,26 @@ void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int to
     StoreAt(column, row, graphic, elementType);
 }
 
-void PPLAEncoder::HorizontalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
-                                 int elementType) {
-    if (length <= 0) return;
-    if (IsDashed(dashStyle)) {
-        const int lengthDots = Dots(length);
-        const win::POINT points[2] = {{0, 0}, {lengthDots, 0}};
-        Graphic g;
-        if (!GraphicFromPolyline(kPcxGraphics, lengthDots, penDots, penDots, -1, dashStyle, points, 2, {},
-                                 g)) {
-            ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
-            return;
-        }
-        StoreAt(column, row, g, elementType);
-        return;
-    }
-    if (!FitsField(row) || !FitsField(column) || !FitsField(length) || !FitsField(pen)) {
-        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
-        return;
-    }
-    char record[64];
-    std::snprintf(record, sizeof record, "1X11000%04d%04dl%04d%04d", row, column, length, pen);
-    Line(body, "A2");
-    Line(body, record);
-    Line(body, "A1");
+template <class Element>
+win::POINT PPLAEncoder::TopLeft(const Element& element) const {
+    const win::POINT cell = CellOffset(element.x, element.xDots, element.y, element.yDots);
+    return {element.x + cell.x, element.y + cell.y};
 }
 
-void PPLAEncoder::VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
-                               int elementType) {
+template <class Element>
+void PPLAEncoder::PlaceElement(const Element& element) {
+    const win::POINT at = TopLeft(element);
+    Graphic g;
+    const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
+    PlaceGraphic(ok, g, at.x, at.y, element.GetType());
+}
+
+void PPLAEncoder::Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
+                       int elementType) {
     if (length <= 0) return;
     if (IsDashed(dashStyle)) {
-        const int lengthDots = Dots(length);
-        const win::POINT points[2] = {{0, 0}, {0, lengthDots}};
         Graphic g;
-        if (!GraphicFromPolyline(kPcxGraphics, penDots, lengthDots, penDots, -1, dashStyle, points, 2, {},
-                                 g)) {
+        if (!RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, {}, g)) {
             ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
             return;
         }
@@ -255,8 +236,10 @@ void PPLAEncoder::VerticalLine(int row, int column, int length, int pen, int pen
         ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
         return;
     }
+    // The record takes the rule's width, then its height.
     char record[64];
-    std::snprintf(record, sizeof record, "1X11000%04d%04dl%04d%04d", row, column, pen, length);
+    std::snprintf(record, sizeof record, "1X11000%04d%04dl%04d%04d", row, column, vertical ? pen : length,
+                  vertical ? length : pen);
     Line(body, "A2");
     Line(body, record);
     Line(body, "A1");
@@ -277,14 +260,10 @@ void PPLAEncoder::DrawLine(KLine* line) {
     }
     // A slanted line, rasterised from its dots; a line that is only a point
     // has nothing to print.
-    const int left = std::min(line->xDots, line->x2Dots), top = std::min(line->yDots, line->y2Dots);
-    const int width = std::abs(line->xDots - line->x2Dots), height = std::abs(line->yDots - line->y2Dots);
-    if (width == 0 && height == 0) return;
-    const win::POINT points[2] = {{line->xDots - left, line->yDots - top},
-                                  {line->x2Dots - left, line->y2Dots - top}};
+    if (line->xDots == line->x2Dots && line->yDots == line->y2Dots) return;
     Graphic g;
-    if (!GraphicFromPolyline(kPcxGraphics, width, height, line->lineWidthDots, -1, line->dashStyle, points, 2,
-                             {}, g)) {
+    if (!LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots, line->lineWidthDots,
+                     line->dashStyle, {}, g)) {
         ReportUnwritten(KTypeLine, UnwrittenReason::NoGraphic);
         return;
     }
@@ -292,8 +271,8 @@ void PPLAEncoder::DrawLine(KLine* line) {
 }
 
 void PPLAEncoder::DrawBox(KBox* box) {
-    const win::POINT cell = CellOffset(box->x, box->xDots, box->y, box->yDots);
-    const int x = box->x + cell.x, y = box->y + cell.y;
+    const win::POINT at = TopLeft(*box);
+    const int x = at.x, y = at.y;
     // The native box is hollow and solid: a fill or a dash needs the graphic.
     if (box->cornerRadius <= 0 && box->angle % 360 == 0 && !IsDashed(box->dashStyle) && box->fillColor < 0) {
         const int row = pageHeight10 - y - box->height;
@@ -309,53 +288,27 @@ void PPLAEncoder::DrawBox(KBox* box) {
         Line(body, "A1");
         return;
     }
-    GraphicRequest request;
-    request.angle = box->angle;
-    Graphic g;
-    const bool ok = GraphicFromBox(kPcxGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots,
-                                   box->lineWidthDots, box->dashStyle, box->fillColor, request, g);
-    PlaceGraphic(ok, g, x, y, KTypeBox);
+    PlaceElement(*box);
 }
 
-void PPLAEncoder::DrawEllipse(KEllipse* ellipse) {
-    const win::POINT cell = CellOffset(ellipse->x, ellipse->xDots, ellipse->y, ellipse->yDots);
-    GraphicRequest request;
-    request.angle = ellipse->angle;
-    Graphic g;
-    const bool ok =
-        GraphicFromEllipse(kPcxGraphics, ellipse->widthDots, ellipse->heightDots, ellipse->lineWidthDots,
-                           ellipse->dashStyle, ellipse->fillColor, request, g);
-    PlaceGraphic(ok, g, ellipse->x + cell.x, ellipse->y + cell.y, KTypeEllipse);
-}
+void PPLAEncoder::DrawEllipse(KEllipse* ellipse) { PlaceElement(*ellipse); }
 
 void PPLAEncoder::DrawText(KLabel* label) {
-    const win::POINT cell = CellOffset(label->x, label->xDots, label->y, label->yDots);
-    GraphicRequest request;
-    request.angle = label->angle;
+    const win::POINT at = TopLeft(*label);
     Graphic g;
-    const bool ok = GraphicFromText(kPcxGraphics, label->text.c_str(), &label->font, label->widthDots,
-                                    label->heightDots, label->hAlign, label->vAlign, label->lineSpacing,
-                                    label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
-                                    label->fillWholeBox != 0, label->shrinkToFit != 0, request, g);
+    const bool ok = GraphicOf(kPcxGraphics, *label, Turned(label->angle), g);
     if (!ok && !HasInk(label->text)) return;
-    PlaceGraphic(ok, g, label->x + cell.x, label->y + cell.y, KTypeLabel);
+    PlaceGraphic(ok, g, at.x, at.y, KTypeLabel);
 }
 
 void PPLAEncoder::DrawImage(KImage* image) {
-    const std::vector<uint8_t>& bytes = image->ShownBytes();
-    if (bytes.empty()) return;
-    const win::POINT cell = CellOffset(image->x, image->xDots, image->y, image->yDots);
-    GraphicRequest request;
-    request.angle = image->angle;
-    Graphic g;
-    const bool ok = GraphicFromImageBytes(kPcxGraphics, bytes.data(), static_cast<int>(bytes.size()),
-                                          image->widthDots, image->heightDots, request, g);
-    PlaceGraphic(ok, g, image->x + cell.x, image->y + cell.y, KTypeImage);
+    if (image->ShownBytes().empty()) return;
+    PlaceElement(*image);
 }
 
 void PPLAEncoder::DrawTable(KTable* table) {
-    const win::POINT cell = CellOffset(table->x, table->xDots, table->y, table->yDots);
-    const int x = table->x + cell.x, y = table->y + cell.y;
+    const win::POINT at = TopLeft(*table);
+    const int x = at.x, y = at.y;
     const int rows = std::min<int>(table->rows, static_cast<int>(table->rowHeights.size()));
     const int columns = std::min<int>(table->columns, static_cast<int>(table->columnWidths.size()));
     const int pen = table->lineWidth, penDots = table->lineWidthDots, dash = table->dashStyle;
@@ -389,15 +342,14 @@ void PPLAEncoder::DrawTable(KTable* table) {
 }
 
 void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
-    const win::POINT cell = CellOffset(barcode->x, barcode->xDots, barcode->y, barcode->yDots);
-    const int left = barcode->x + cell.x, top = barcode->y + cell.y;
     const char symbology = SymbologyCharacter(barcode->symbology, barcode->autoCheckDigit);
     const std::string data = WideStringToUtf8(barcode->value);
     // Anything the record cannot say prints as the code's own graphic.
     const bool native = !barcode->printAsGraphic && symbology != 0 && barcode->angle % 90 == 0 &&
                         SafeRecordData(data) && barcode->barHeight10 >= 0 && barcode->barHeight10 <= 999;
     if (native) {
-        const int row = pageHeight10 - (top + barcode->height), column = left;
+        const win::POINT at = TopLeft(*barcode);
+        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
         if (!FitsField(row) || !FitsField(column)) {
             ReportUnwritten(KTypeBarcode, UnwrittenReason::NotSupported, "outside the sheet");
             return;
@@ -409,21 +361,16 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
         Line(body, head + data);
         return;
     }
-    GraphicRequest request;
-    request.angle = barcode->angle;
-    Graphic g;
-    const bool ok = GraphicFromBitmap(kPcxGraphics, BitmapPtr(barcode->RenderBitmap()), request, g);
-    PlaceGraphic(ok, g, left, top, KTypeBarcode);
+    PlaceElement(*barcode);
 }
 
 void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
-    const win::POINT cell = CellOffset(barcode->x, barcode->xDots, barcode->y, barcode->yDots);
-    const int left = barcode->x + cell.x, top = barcode->y + cell.y;
     const std::string data = WideStringToUtf8(barcode->value);
     const bool native = !barcode->printAsGraphic && barcode->symbology == u"QR Code" &&
                         barcode->angle % 90 == 0 && SafeRecordData(data);
     if (native) {
-        const int row = pageHeight10 - (top + barcode->height), column = left;
+        const win::POINT at = TopLeft(*barcode);
+        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
         if (!FitsField(row) || !FitsField(column)) {
             ReportUnwritten(KTypeBarcode2D, UnwrittenReason::NotSupported, "outside the sheet");
             return;
@@ -436,44 +383,16 @@ void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
         Line(body, head + data);
         return;
     }
-    GraphicRequest request;
-    request.angle = barcode->angle;
-    Graphic g;
-    const bool ok = GraphicFromBitmap(kPcxGraphics, BitmapPtr(barcode->RenderBitmap()), request, g);
-    PlaceGraphic(ok, g, left, top, KTypeBarcode2D);
+    PlaceElement(*barcode);
 }
 
-void PPLAEncoder::DrawDiamond(KDiamond* diamond) {
-    const win::POINT cell = CellOffset(diamond->x, diamond->xDots, diamond->y, diamond->yDots);
-    win::POINT points[5];
-    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
-    GraphicRequest request;
-    request.angle = diamond->angle;
-    Graphic g;
-    const bool ok =
-        GraphicFromPolyline(kPcxGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
-                            diamond->fillColor, diamond->dashStyle, points, 5, request, g);
-    PlaceGraphic(ok, g, diamond->x + cell.x, diamond->y + cell.y, KTypeDiamond);
-}
+void PPLAEncoder::DrawDiamond(KDiamond* diamond) { PlaceElement(*diamond); }
 
-void PPLAEncoder::DrawPath(KPath* path) {
-    const win::POINT cell = CellOffset(path->x, path->xDots, path->y, path->yDots);
-    GraphicRequest request;
-    request.angle = path->angle;
-    Graphic g;
-    const bool ok =
-        GraphicFromPath(kPcxGraphics, path->widthDots, path->heightDots, PathPoints(*path), request, g);
-    PlaceGraphic(ok, g, path->x + cell.x, path->y + cell.y, KTypePath);
-}
+void PPLAEncoder::DrawPath(KPath* path) { PlaceElement(*path); }
 
 void PPLAEncoder::DrawWordArt(KWordArt* wordArt) {
     if (wordArt->text.empty()) return;
-    const win::POINT cell = CellOffset(wordArt->x, wordArt->xDots, wordArt->y, wordArt->yDots);
-    GraphicRequest request;
-    request.angle = wordArt->angle;
-    Graphic g;
-    const bool ok = EmitGraphic(kPcxGraphics, RasterizeWordArt(*wordArt), request, g);
-    PlaceGraphic(ok, g, wordArt->x + cell.x, wordArt->y + cell.y, KTypeWordArt);
+    PlaceElement(*wordArt);
 }
 
 void PPLAEncoder::DrawGrid(KGrid* grid) {
@@ -481,8 +400,8 @@ void PPLAEncoder::DrawGrid(KGrid* grid) {
     if (grid->columns.empty() || widthsDots.size() != grid->columns.size()) return;
     long long totalWeight = 0;
     for (const auto& c : grid->columns) totalWeight += c->weight;
-    const win::POINT cell = CellOffset(grid->x, grid->xDots, grid->y, grid->yDots);
-    const int x = grid->x + cell.x, y = grid->y + cell.y;
+    const win::POINT at = TopLeft(*grid);
+    const int x = at.x, y = at.y;
     const int rowHeight = grid->rowHeight, pen = grid->lineWidth, penDots = grid->lineWidthDots;
     const int dash = grid->dashStyle;
     const int n = grid->DataRowCount();

@@ -65,13 +65,26 @@ private:
     // rows from `row` upwards by the pen, a vertical line the columns from
     // `column` rightwards and the rows from `row` upwards by its length.
     // Dashed lines are rasterised there instead.
+    void Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
+              int elementType);
     void HorizontalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
-                        int elementType);
-    void VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle, int elementType);
+                        int elementType) {
+        Rule(false, row, column, length, pen, penDots, dashStyle, elementType);
+    }
+    void VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle, int elementType) {
+        Rule(true, row, column, length, pen, penDots, dashStyle, elementType);
+    }
     // Stores the graphic made for an element whose top-left is (left, top)
     // tenths; the element is reported when there is no graphic (ok false) or
     // no place on the sheet for it.
     void PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, int elementType);
+    // The element's top-left in tenths on the sheet (its cell offset added).
+    template <class Element>
+    win::POINT TopLeft(const Element& element) const;
+    // An element through the graphic chain at its own angle, placed at its
+    // top-left.
+    template <class Element>
+    void PlaceElement(const Element& element);
     // False (and the element reported) when the record cannot hold the position.
     bool StoreAt(int column, int row, const Graphic& graphic, int elementType);
 };

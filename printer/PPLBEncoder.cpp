@@ -1,7 +1,6 @@
 #include "printer/PPLBEncoder.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -22,27 +22,10 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-void Put(std::vector<char>& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 void PutLine(std::vector<char>& out, std::string_view s) {
-    Put(out, s);
+    AppendBytes(out, s);
     out.push_back('\r');
     out.push_back('\n');
-}
-
-[[gnu::format(printf, 2, 3)]] void PutF(std::vector<char>& out, const char* format, ...) {
-    char buffer[160];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0)
-        Put(out, std::string_view(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)));
-}
-
-GraphicRequest Turned(int angle) {
-    GraphicRequest request;
-    request.angle = angle;
-    return request;
 }
 
 }  // namespace
@@ -62,7 +45,7 @@ void PPLBEncoder::Begin() {
 
     PutLine(setup, "I8,E");
     PutLine(setup, "ZN");
-    PutF(setup, "q%d\r\n", pageWidth);
+    AppendF(setup, "q%d\r\n", pageWidth);
     PutLine(setup, "O");
     PutLine(setup, "JF");
     setup.push_back(kEsc);
@@ -70,9 +53,9 @@ void PPLBEncoder::Begin() {
     setup.push_back(kEsc);
     PutLine(setup, "KI9+0.0");
     PutLine(setup, "ZT");
-    PutF(setup, "Q%d,0\r\n", pageHeight);
+    AppendF(setup, "Q%d,0\r\n", pageHeight);
     setup.push_back(kEsc);
-    Put(setup, "Arg");
+    AppendBytes(setup, "Arg");
     setup.push_back(kEsc);
     setup.push_back(kEsc);
     PutLine(setup, "label 400 31");
@@ -84,7 +67,7 @@ void PPLBEncoder::Begin() {
     PutLine(graphics, "GK*");
 }
 
-void PPLBEncoder::End() { PutF(body, "P%d\r\n", copies < 1 ? 1 : copies); }
+void PPLBEncoder::End() { AppendF(body, "P%d\r\n", copies < 1 ? 1 : copies); }
 
 void PPLBEncoder::GetOutput(std::vector<char>& out) {
     out.clear();
@@ -101,9 +84,9 @@ void PPLBEncoder::StoreGraphic(int x, int y, const std::vector<char>& pcx) {
     ++graphicCount;
     char name[24];
     std::snprintf(name, sizeof name, "IMG%d", graphicCount);
-    PutF(graphics, "GM\"%s\"%zu\n", name, pcx.size());
+    AppendF(graphics, "GM\"%s\"%zu\n", name, pcx.size());
     graphics.insert(graphics.end(), pcx.begin(), pcx.end());
-    PutF(body, "GG%d,%d,\"%s\"\r\n", x, y, name);
+    AppendF(body, "GG%d,%d,\"%s\"\r\n", x, y, name);
 }
 
 void PPLBEncoder::StoreOrReport(bool ok, const Graphic& graphic, int x, int y, int elementType,
@@ -115,38 +98,29 @@ void PPLBEncoder::StoreOrReport(bool ok, const Graphic& graphic, int x, int y, i
     StoreGraphic(x + graphic.offset.x, y + graphic.offset.y, graphic.bytes);
 }
 
-void PPLBEncoder::WriteHorizontalLine(int x, int y, int length, int thickness, int dashStyle) {
+template <class Element>
+void PPLBEncoder::StoreElement(const Element& element, const char* what) {
+    Graphic g;
+    const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
+    StoreOrReport(ok, g, element.xDots, element.yDots, element.GetType(), what);
+}
+
+void PPLBEncoder::WriteRule(bool vertical, int x, int y, int length, int thickness, int dashStyle) {
     if (dashStyle == 0) {
-        PutF(body, "LO%d,%d,%d,%d\r\n", x, y, length, thickness);
+        AppendF(body, "LO%d,%d,%d,%d\r\n", x, y, vertical ? thickness : length,
+                vertical ? length : thickness);
         return;
     }
-    const win::POINT points[2] = {{0, 0}, {length, 0}};
     Graphic g;
-    if (GraphicFromPolyline(kPcxGraphics, length, thickness, thickness, -1, dashStyle, points, 2,
-                            GraphicRequest{}, g)) {
+    if (RuleGraphic(kPcxGraphics, vertical, length, thickness, dashStyle, GraphicRequest{}, g)) {
         StoreGraphic(x, y, g.bytes);  // a straight dashed line takes no offset
     } else {
         ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic, "dashed line");
     }
 }
 
-void PPLBEncoder::WriteVerticalLine(int x, int y, int length, int thickness, int dashStyle) {
-    if (dashStyle == 0) {
-        PutF(body, "LO%d,%d,%d,%d\r\n", x, y, thickness, length);
-        return;
-    }
-    const win::POINT points[2] = {{0, 0}, {0, length}};
-    Graphic g;
-    if (GraphicFromPolyline(kPcxGraphics, thickness, length, thickness, -1, dashStyle, points, 2,
-                            GraphicRequest{}, g)) {
-        StoreGraphic(x, y, g.bytes);
-    } else {
-        ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic, "dashed line");
-    }
-}
-
 void PPLBEncoder::WriteBox(int left, int top, int thickness, int right, int bottom) {
-    PutF(body, "X%d,%d,%d,%d,%d\r\n", left, top, thickness, right, bottom);
+    AppendF(body, "X%d,%d,%d,%d,%d\r\n", left, top, thickness, right, bottom);
 }
 
 // ---- elements ----
@@ -155,21 +129,15 @@ void PPLBEncoder::DrawLine(KLine* line) {
     lineOwner = KTypeLine;
     const int x1 = line->xDots, y1 = line->yDots, x2 = line->x2Dots, y2 = line->y2Dots;
     const int pen = line->lineWidthDots;
-    if (y1 == y2 && x1 != x2) {
-        WriteHorizontalLine(std::min(x1, x2), y1, std::abs(x2 - x1), pen, line->dashStyle);
-        return;
-    }
-    if (x1 == x2 && y1 != y2) {
-        WriteVerticalLine(x1, std::min(y1, y2), std::abs(y2 - y1), pen, line->dashStyle);
+    BorderSegment straight;
+    if (StraightSegment(x1, y1, x2, y2, straight)) {
+        WriteRule(straight.vertical, straight.x, straight.y, straight.length, pen, line->dashStyle);
         return;
     }
     if (x1 == x2 && y1 == y2) return;  // both ends on one point: nothing to print
-    const int left = std::min(x1, x2), top = std::min(y1, y2);
-    const win::POINT points[2] = {{x1 - left, y1 - top}, {x2 - left, y2 - top}};
     Graphic g;
-    if (GraphicFromPolyline(kPcxGraphics, std::abs(x2 - x1), std::abs(y2 - y1), pen, -1, line->dashStyle,
-                            points, 2, GraphicRequest{}, g)) {
-        StoreGraphic(left, top, g.bytes);
+    if (LineGraphic(kPcxGraphics, x1, y1, x2, y2, pen, line->dashStyle, GraphicRequest{}, g)) {
+        StoreGraphic(std::min(x1, x2), std::min(y1, y2), g.bytes);
     } else {
         ReportUnwritten(line, UnwrittenReason::NoGraphic, "oblique line");
     }
@@ -186,63 +154,33 @@ void PPLBEncoder::DrawBox(KBox* box) {
         WriteBox(r.left, r.top, box->lineWidthDots, r.right, r.bottom);
         return;
     }
-    Graphic g;
-    const bool ok = GraphicFromBox(kPcxGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots,
-                                   box->lineWidthDots, box->dashStyle, box->fillColor, Turned(box->angle), g);
-    StoreOrReport(ok, g, box->xDots, box->yDots, KTypeBox, "box");
+    StoreElement(*box, "box");
 }
 
-void PPLBEncoder::DrawEllipse(KEllipse* ellipse) {
-    Graphic g;
-    const bool ok =
-        GraphicFromEllipse(kPcxGraphics, ellipse->widthDots, ellipse->heightDots, ellipse->lineWidthDots,
-                           ellipse->dashStyle, ellipse->fillColor, Turned(ellipse->angle), g);
-    StoreOrReport(ok, g, ellipse->xDots, ellipse->yDots, KTypeEllipse, "ellipse");
-}
+void PPLBEncoder::DrawEllipse(KEllipse* ellipse) { StoreElement(*ellipse, "ellipse"); }
 
 void PPLBEncoder::DrawText(KLabel* label) {
     if (label->text.empty()) return;
-    Graphic g;
-    const bool ok = GraphicFromText(
-        kPcxGraphics, label->text.c_str(), &label->font, label->widthDots, label->heightDots, label->hAlign,
-        label->vAlign, label->lineSpacing, label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
-        label->fillWholeBox != 0, label->shrinkToFit != 0, Turned(label->angle), g);
-    StoreOrReport(ok, g, label->xDots, label->yDots, KTypeLabel, "text");
+    StoreElement(*label, "text");
 }
 
 void PPLBEncoder::DrawImage(KImage* image) {
-    const std::vector<uint8_t>& bytes = image->ShownBytes();
-    if (bytes.empty()) return;
-    Graphic g;
-    const bool ok = GraphicFromImageBytes(kPcxGraphics, bytes.data(), static_cast<int>(bytes.size()),
-                                          image->widthDots, image->heightDots, Turned(image->angle), g);
-    StoreOrReport(ok, g, image->xDots, image->yDots, KTypeImage, "picture");
+    if (image->ShownBytes().empty()) return;
+    StoreElement(*image, "picture");
 }
 
 void PPLBEncoder::DrawTable(KTable* table) {
     const int pen = table->lineWidthDots, dash = table->dashStyle;
     lineOwner = KTypeTable;
-    ForEachTableBorder(*table, [&](const BorderSegment& s) {
-        if (s.vertical) {
-            WriteVerticalLine(s.x, s.y, s.length, pen, dash);
-        } else {
-            WriteHorizontalLine(s.x, s.y, s.length, pen, dash);
-        }
-    });
+    ForEachTableBorder(*table,
+                       [&](const BorderSegment& s) { WriteRule(s.vertical, s.x, s.y, s.length, pen, dash); });
 }
 
 void PPLBEncoder::DrawGrid(KGrid* grid) {
     const int pen = grid->lineWidthDots, dash = grid->dashStyle;
     lineOwner = KTypeGrid;
     ForEachGridPart(
-        *grid,
-        [&](const BorderSegment& s) {
-            if (s.vertical) {
-                WriteVerticalLine(s.x, s.y, s.length, pen, dash);
-            } else {
-                WriteHorizontalLine(s.x, s.y, s.length, pen, dash);
-            }
-        },
+        *grid, [&](const BorderSegment& s) { WriteRule(s.vertical, s.x, s.y, s.length, pen, dash); },
         [&](const GridCellText& cell) {
             Graphic g;
             const bool ok = GraphicFromGridText(kPcxGraphics, *grid, cell, GraphicRequest{}, g);
@@ -251,47 +189,27 @@ void PPLBEncoder::DrawGrid(KGrid* grid) {
         });
 }
 
-void PPLBEncoder::DrawDiamond(KDiamond* diamond) {
-    win::POINT points[5];
-    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
-    Graphic g;
-    const bool ok =
-        GraphicFromPolyline(kPcxGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
-                            diamond->fillColor, diamond->dashStyle, points, 5, Turned(diamond->angle), g);
-    StoreOrReport(ok, g, diamond->xDots, diamond->yDots, KTypeDiamond, "diamond");
-}
+void PPLBEncoder::DrawDiamond(KDiamond* diamond) { StoreElement(*diamond, "diamond"); }
 
-void PPLBEncoder::DrawPath(KPath* path) {
-    Graphic g;
-    const bool ok = GraphicFromPath(kPcxGraphics, path->widthDots, path->heightDots, PathPoints(*path),
-                                    Turned(path->angle), g);
-    StoreOrReport(ok, g, path->xDots, path->yDots, KTypePath, "icon");
-}
+void PPLBEncoder::DrawPath(KPath* path) { StoreElement(*path, "icon"); }
 
 void PPLBEncoder::DrawWordArt(KWordArt* wordArt) {
     if (wordArt->text.empty()) return;
-    Graphic g;
-    const bool ok = EmitGraphic(kPcxGraphics, RasterizeWordArt(*wordArt), Turned(wordArt->angle), g);
-    StoreOrReport(ok, g, wordArt->xDots, wordArt->yDots, KTypeWordArt, "word art");
+    StoreElement(*wordArt, "word art");
 }
 
 // ---- barcodes ----
 
 const char* PPLBEncoder::BarcodeCode(const std::u16string& s, bool addCheckDigit) {
-    if (s == u"Codabar") return "K";
-    if (s == u"Code 39" || s == u"Code 39 Extended") return addCheckDigit ? "3C" : "3";
-    if (s == u"Code 93") return "9";
-    if (s == u"Code 128") return "1";
-    if (s == u"Code 128 A") return "1A";
-    if (s == u"Code 128 B") return "1B";
-    if (s == u"Code 128 C") return "1C";
-    if (s == u"EAN 8") return "E80";
-    if (s == u"EAN 13") return "E30";
-    if (s == u"Interleaved 2 of 5") return "2";
-    if (s == u"UPC A") return "UA0";
-    if (s == u"UPC E") return "UE0";
-    if (s == u"Postnet") return "P";
-    return nullptr;
+    static constexpr SymbologyCode kCodes[] = {
+        {u"Codabar", "K"},  {u"Code 39", "3"},     {u"Code 39 Extended", "3"},   {u"Code 93", "9"},
+        {u"Code 128", "1"}, {u"Code 128 A", "1A"}, {u"Code 128 B", "1B"},        {u"Code 128 C", "1C"},
+        {u"EAN 8", "E80"},  {u"EAN 13", "E30"},    {u"Interleaved 2 of 5", "2"}, {u"UPC A", "UA0"},
+        {u"UPC E", "UE0"},  {u"Postnet", "P"},
+    };
+    const char* code = FindSymbologyCode(kCodes, s);
+    // Code 39 (either set) takes its check digit from the command.
+    return code && addCheckDigit && std::string_view(code) == "3" ? "3C" : code;
 }
 
 bool PPLBEncoder::QuoteContent(const std::u16string& content, std::string& out) {
@@ -342,48 +260,34 @@ bool PPLBEncoder::WriteBarcode1D(const KBarcode& barcode) {
         default:
             break;
     }
-    PutF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", sx, sy, turn, code, barcode.narrowWidth, 0, barcode.barHeight,
-         barcode.showText ? 'B' : 'N');
-    Put(body, content);
+    AppendF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", sx, sy, turn, code, barcode.narrowWidth, 0,
+            barcode.barHeight, barcode.showText ? 'B' : 'N');
+    AppendBytes(body, content);
     PutLine(body, "\"");
     return true;
-}
-
-void PPLBEncoder::BarcodeAsGraphic(const KBarcode& barcode) {
-    Graphic g;
-    const bool ok =
-        GraphicFromBitmap(kPcxGraphics, BitmapPtr(barcode.RenderBitmap()), Turned(barcode.angle), g);
-    StoreOrReport(ok, g, barcode.xDots, barcode.yDots, KTypeBarcode,
-                  WideStringToUtf8(barcode.symbology).c_str());
 }
 
 void PPLBEncoder::DrawBarcode1D(KBarcode* barcode) {
     // Symbologies without a PPLB command, and contents that cannot go into
     // one, print as graphics rather than not at all.
     if (barcode->printAsGraphic || barcode->angle % 90 != 0 || !WriteBarcode1D(*barcode))
-        BarcodeAsGraphic(*barcode);
+        StoreElement(*barcode, WideStringToUtf8(barcode->symbology).c_str());
 }
 
 bool PPLBEncoder::WriteQrCode(const KBarcode2D& code) {
     if (code.symbology != u"QR Code") return false;
     std::string content;
     if (!QuoteContent(code.value, content)) return false;
-    static constexpr char kLevels[] = {'L', 'M', 'Q', 'H'};
-    const char level = code.qrLevel >= 0 && code.qrLevel <= 3 ? kLevels[code.qrLevel] : 'M';
-    PutF(body, "b%d,%d,Q,m%d,s%d,e%c,i%c,\"", code.xDots, code.yDots, 1, code.moduleWidth, level, 'A');
-    Put(body, content);
+    const char level = QrLevelLetter(code.qrLevel);
+    AppendF(body, "b%d,%d,Q,m%d,s%d,e%c,i%c,\"", code.xDots, code.yDots, 1, code.moduleWidth, level, 'A');
+    AppendBytes(body, content);
     PutLine(body, "\"");
     return true;
 }
 
-void PPLBEncoder::Barcode2DAsGraphic(const KBarcode2D& code) {
-    Graphic g;
-    const bool ok = GraphicFromBitmap(kPcxGraphics, BitmapPtr(code.RenderBitmap()), Turned(code.angle), g);
-    StoreOrReport(ok, g, code.xDots, code.yDots, KTypeBarcode2D, WideStringToUtf8(code.symbology).c_str());
-}
-
 void PPLBEncoder::DrawBarcode2D(KBarcode2D* code) {
-    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code)) Barcode2DAsGraphic(*code);
+    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code))
+        StoreElement(*code, WideStringToUtf8(code->symbology).c_str());
 }
 
 }  // namespace tarnok

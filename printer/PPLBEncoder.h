@@ -49,20 +49,20 @@ public:
     std::vector<char> body;
 
 private:
-    void WriteHorizontalLine(int x, int y, int length, int thickness, int dashStyle);
-    void WriteVerticalLine(int x, int y, int length, int thickness, int dashStyle);
+    // A level (or, vertical, plumb) rule of length x thickness at (x, y):
+    // LO when solid, else a stored graphic.
+    void WriteRule(bool vertical, int x, int y, int length, int thickness, int dashStyle);
     void WriteBox(int left, int top, int thickness, int right, int bottom);
     void StoreGraphic(int x, int y, const std::vector<char>& pcx);
     // Stores a chain result at (x, y) plus its placement offset; reports the
     // element when there is no graphic.
     void StoreOrReport(bool ok, const Graphic& graphic, int x, int y, int elementType, const char* what);
+    // An element through the graphic chain at its own angle, stored at its
+    // position; what names it when there is no graphic.
+    template <class Element>
+    void StoreElement(const Element& element, const char* what);
     bool WriteBarcode1D(const KBarcode& barcode);
     bool WriteQrCode(const KBarcode2D& code);
-    void BarcodeAsGraphic(const KBarcode& barcode);
-    void Barcode2DAsGraphic(const KBarcode2D& code);
-
-    // The element whose rules the line helpers are drawing (a line, table or grid).
-    int lineOwner = 1;
 };
 
 }  // namespace tarnok

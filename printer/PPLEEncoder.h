@@ -59,24 +59,19 @@ public:
     std::vector<char> output;
 
 private:
-    void WriteHorizontalLine(int x, int y, int length, int thickness, int dashStyle);
-    void WriteVerticalLine(int x, int y, int length, int thickness, int dashStyle);
+    // A level (or, vertical, plumb) line of length x thickness at (x, y).
+    void WriteStraightLine(bool vertical, int x, int y, int length, int thickness, int dashStyle);
     void WriteLine(int x1, int y1, int x2, int y2, int thickness, int dashStyle);
     // A solid straight rule covering [x, x + width) x [y, y + height) of the
     // label, written at its place on the printed page.
     void WriteRule(int x, int y, int width, int height);
-    // A straight dashed line of the label as a graphic, turned with the page.
-    void WriteDashedRule(int x, int y, int width, int height, bool vertical, int thickness, int dashStyle);
-    // GW at the mapped pivot plus the graphic's offset; reports the element
-    // when there is no graphic.
-    void WriteGraphic(bool ok, const Graphic& graphic, int pivotX, int pivotY, int elementType,
-                      const char* what);
-    void BarcodeAsGraphic(const KBarcode& barcode);
-    void Barcode2DAsGraphic(const KBarcode2D& code);
+    // GW at the mapped pivot plus the graphic's offset.
+    void WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) override;
+    // Ends a command's quoted field with the escaped text; when the text
+    // cannot go there, drops the command (everything from mark) instead.
+    bool CloseQuoted(size_t mark, const std::u16string& text);
 
     std::string lockPassword;
-    // The element whose rules the line helpers are drawing (a line, table or grid).
-    int lineOwner = 1;
 };
 
 }  // namespace tarnok

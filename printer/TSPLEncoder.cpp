@@ -1,7 +1,6 @@
 #include "printer/TSPLEncoder.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,37 +13,15 @@
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
 #include "platform/win/WinTypes.h"
-#include "printer/CPCLEncoder.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
 
-namespace {
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    WideToUtf8(text.data(), static_cast<int>(text.size()), out);
-    return out;
-}
-
-char QrLevelLetter(int level) {
-    static const char kLetters[] = "LMQH";
-    return level >= 0 && level <= 3 ? kLetters[level] : 'M';
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TSPLEncoder::TSPLEncoder(const KPaper* paper, int copies, int fullSetup)
     : BaseEncoder(paper, copies, fullSetup) {}
-
-void TSPLEncoder::Printf(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) Append(std::string_view(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1))));
-}
 
 void TSPLEncoder::Begin() { BeginJob(false); }
 
@@ -58,18 +35,18 @@ void TSPLEncoder::BeginJob(bool fixedGap) {
     const int offsetH = paper ? win::MulDiv(paper->offsetHorizontal, 1, 10) : 0;
     const bool turned = rotation == 90 || rotation == 270;
     if (turned) std::swap(width, height);
-    Printf("SIZE %d mm,%d mm\r\n", width, height);
+    AppendF(output, "SIZE %d mm,%d mm\r\n", width, height);
     if (fixedGap) {
-        Append("GAP 3 mm,0 mm\r\n");
+        AppendBytes(output, "GAP 3 mm,0 mm\r\n");
     } else if (turned) {
-        Printf("GAP %d mm,%d mm\r\n", offsetH, offsetV);
+        AppendF(output, "GAP %d mm,%d mm\r\n", offsetH, offsetV);
     } else {
-        Printf("GAP %d mm,%d mm\r\n", offsetV, offsetH);
+        AppendF(output, "GAP %d mm,%d mm\r\n", offsetV, offsetH);
     }
-    Append("SPEED 4\r\nDENSITY 8\r\nDIRECTION 1\r\nCLS\r\n");
+    AppendBytes(output, "SPEED 4\r\nDENSITY 8\r\nDIRECTION 1\r\nCLS\r\n");
 }
 
-void TSPLEncoder::End() { Printf("PRINT %d,1\r\n", copies); }
+void TSPLEncoder::End() { AppendF(output, "PRINT %d,1\r\n", copies); }
 
 void TSPLEncoder::GetOutput(std::vector<char>& out) {
     out.clear();
@@ -103,25 +80,16 @@ bool TSPLEncoder::EscapeText(const char16_t* text, int length) {
     std::string bytes;
     if (!text || length < 0 || !Escaped(std::u16string(text, static_cast<size_t>(length)), bytes))
         return false;
-    Append(bytes);
+    AppendBytes(output, bytes);
     return true;
 }
 
-void TSPLEncoder::WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot,
-                               const KElement* element, std::string detail) {
-    if (!produced) {
-        if (element) {
-            ReportUnwritten(element, UnwrittenReason::NoGraphic, std::move(detail));
-        } else {
-            ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic, std::move(detail));
-        }
-        return;
-    }
+void TSPLEncoder::WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) {
     MapPoint(pivot);
-    Printf("BITMAP %d,%d,%d,%d,0,", pivot.x + graphic.offset.x, pivot.y + graphic.offset.y, graphic.size[0],
-           graphic.size[1]);
+    AppendF(output, "BITMAP %d,%d,%d,%d,0,", pivot.x + graphic.offset.x, pivot.y + graphic.offset.y,
+            graphic.size[0], graphic.size[1]);
     output.insert(output.end(), graphic.bytes.begin(), graphic.bytes.end());
-    Append("\r\n");
+    AppendBytes(output, "\r\n");
 }
 
 void TSPLEncoder::EmitBarOrBitmap(int x1, int y1, int x2, int y2, int width, int dashStyle) {
@@ -140,18 +108,13 @@ void TSPLEncoder::EmitBarOrBitmap(int x1, int y1, int x2, int y2, int width, int
         }
         MapPoint(a);
         MapPoint(b);
-        Printf("BAR %d,%d,%d,%d\r\n", std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-               std::abs(b.y - a.y));
+        AppendF(output, "BAR %d,%d,%d,%d\r\n", std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                std::abs(b.y - a.y));
         return;
     }
-    const int left = std::min(x1, x2), top = std::min(y1, y2);
-    const win::POINT points[2] = {{x1 - left, y1 - top}, {x2 - left, y2 - top}};
-    GraphicRequest request;
-    request.angle = rotation;
     Graphic graphic;
-    const bool ok = GraphicFromPolyline(kTsplGraphics, std::abs(x2 - x1), std::abs(y2 - y1), width, -1,
-                                        dashStyle, points, 2, request, graphic);
-    WriteGraphic(ok, graphic, {left, top}, nullptr);
+    const bool ok = LineGraphic(kTsplGraphics, x1, y1, x2, y2, width, dashStyle, Turned(rotation), graphic);
+    WriteGraphic(ok, graphic, {std::min(x1, x2), std::min(y1, y2)}, nullptr);
 }
 
 void TSPLEncoder::DrawLine(KLine* line) {
@@ -162,92 +125,53 @@ void TSPLEncoder::DrawLine(KLine* line) {
 
 void TSPLEncoder::DrawBox(KBox* box) {
     const int pen = box->lineWidthDots;
-    if (box->dashStyle == 0 && box->fillColor < 0 && box->angle == 0 && box->cornerRadiusDots == 0) {
-        const OutlineBox o = PenCentredOutline(box->xDots, box->yDots, box->widthDots, box->heightDots, pen);
-        Printf("BOX %d,%d,%d,%d,%d\r\n", o.x, o.y, o.x + o.width, o.y + o.height, pen);
+    if (PlainOutline(*box)) {
+        const OutlineBox o = PenCentredOutline(*box);
+        AppendF(output, "BOX %d,%d,%d,%d,%d\r\n", o.x, o.y, o.x + o.width, o.y + o.height, pen);
         return;
     }
-    GraphicRequest request;
-    request.angle = TurnAngle(box->angle);
-    request.offset = {-(pen / 2), -(pen / 2)};
-    Graphic graphic;
-    const bool ok = GraphicFromBox(kTsplGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots, pen,
-                                   box->dashStyle, box->fillColor, request, graphic);
-    WriteGraphic(ok, graphic, {box->xDots, box->yDots}, box);
+    DrawAsGraphic(kTsplGraphics, box, true);
 }
 
 void TSPLEncoder::DrawEllipse(KEllipse* ellipse) {
     const int pen = ellipse->lineWidthDots;
-    if (ellipse->dashStyle == 0 && ellipse->fillColor < 0 && ellipse->angle == 0) {
-        const OutlineBox o =
-            PenCentredOutline(ellipse->xDots, ellipse->yDots, ellipse->widthDots, ellipse->heightDots, pen);
-        Printf("ELLIPSE %d,%d,%d,%d,%d\r\n", o.x, o.y, o.width, o.height, pen);
+    if (PlainOutline(*ellipse)) {
+        const OutlineBox o = PenCentredOutline(*ellipse);
+        AppendF(output, "ELLIPSE %d,%d,%d,%d,%d\r\n", o.x, o.y, o.width, o.height, pen);
         return;
     }
-    EllipseGraphic(ellipse);
-}
-
-void TSPLEncoder::EllipseGraphic(KEllipse* ellipse) {
-    const int pen = ellipse->lineWidthDots;
-    GraphicRequest request;
-    request.angle = TurnAngle(ellipse->angle);
-    request.offset = {-(pen / 2), -(pen / 2)};
-    Graphic graphic;
-    const bool ok = GraphicFromEllipse(kTsplGraphics, ellipse->widthDots, ellipse->heightDots, pen,
-                                       ellipse->dashStyle, ellipse->fillColor, request, graphic);
-    WriteGraphic(ok, graphic, {ellipse->xDots, ellipse->yDots}, ellipse);
+    DrawAsGraphic(kTsplGraphics, ellipse, true);
 }
 
 void TSPLEncoder::DrawText(KLabel* label) {
     // An empty value has nothing to print (and nothing is missing).
     if (label->text.empty()) return;
     if (NativeText(label)) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(label->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromText(kTsplGraphics, label->text.c_str(), &label->font, label->widthDots,
-                                    label->heightDots, label->hAlign, label->vAlign, label->lineSpacing,
-                                    label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
-                                    label->fillWholeBox != 0, label->shrinkToFit != 0, request, graphic);
-    WriteGraphic(ok, graphic, {label->xDots, label->yDots}, label);
+    DrawAsGraphic(kTsplGraphics, label, true);
 }
 
 void TSPLEncoder::DrawImage(KImage* image) {
-    const std::vector<uint8_t>& bytes = image->ShownBytes();
-    if (bytes.empty()) return;  // a bound picture that shows nothing
-    GraphicRequest request;
-    request.angle = TurnAngle(image->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromImageBytes(kTsplGraphics, bytes.data(), static_cast<int>(bytes.size()),
-                                          image->widthDots, image->heightDots, request, graphic);
-    WriteGraphic(ok, graphic, {image->xDots, image->yDots}, image);
+    if (image->ShownBytes().empty()) return;  // a bound picture that shows nothing
+    DrawAsGraphic(kTsplGraphics, image, true);
 }
 
 void TSPLEncoder::DrawTable(KTable* table) {
     const int pen = table->lineWidthDots, dash = table->dashStyle;
     lineOwner = KTypeTable;
-    ForEachTableBorder(*table, [&](const BorderSegment& s) {
-        EmitBarOrBitmap(s.x, s.y, s.vertical ? s.x : s.x + s.length, s.vertical ? s.y + s.length : s.y, pen,
-                        dash);
-    });
+    ForEachTableBorder(
+        *table, [&](const BorderSegment& s) { EmitBarOrBitmap(s.x, s.y, s.EndX(), s.EndY(), pen, dash); });
 }
 
 void TSPLEncoder::DrawGrid(KGrid* grid) {
     const int pen = grid->lineWidthDots, dash = grid->dashStyle;
     lineOwner = KTypeGrid;
     ForEachGridPart(
-        *grid,
-        [&](const BorderSegment& s) {
-            EmitBarOrBitmap(s.x, s.y, s.vertical ? s.x : s.x + s.length, s.vertical ? s.y + s.length : s.y,
-                            pen, dash);
-        },
+        *grid, [&](const BorderSegment& s) { EmitBarOrBitmap(s.x, s.y, s.EndX(), s.EndY(), pen, dash); },
         [&](const GridCellText& cell) {
             // Upright on the label, so turned with the page; clear of the
             // cell's top and left rules.
-            GraphicRequest request;
-            request.angle = rotation;
             Graphic graphic;
-            const bool ok = GraphicFromGridText(kTsplGraphics, *grid, cell, request, graphic);
+            const bool ok = GraphicFromGridText(kTsplGraphics, *grid, cell, Turned(rotation), graphic);
             WriteGraphic(ok, graphic, {cell.x + pen, cell.y + pen}, grid);
         });
 }
@@ -255,54 +179,20 @@ void TSPLEncoder::DrawGrid(KGrid* grid) {
 void TSPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode1D(barcode)) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(barcode->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromBitmap(kTsplGraphics, BitmapPtr(barcode->RenderBitmap()), request, graphic);
-    WriteGraphic(ok, graphic, {barcode->xDots, barcode->yDots}, barcode, Utf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
 }
 
 void TSPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode2D(barcode)) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(barcode->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromBitmap(kTsplGraphics, BitmapPtr(barcode->RenderBitmap()), request, graphic);
-    WriteGraphic(ok, graphic, {barcode->xDots, barcode->yDots}, barcode, Utf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
 }
 
-void TSPLEncoder::DrawDiamond(KDiamond* diamond) {
-    win::POINT points[5];
-    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
-    GraphicRequest request;
-    request.angle = TurnAngle(diamond->angle);
-    Graphic graphic;
-    const bool ok =
-        GraphicFromPolyline(kTsplGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
-                            diamond->fillColor, diamond->dashStyle, points, 5, request, graphic);
-    WriteGraphic(ok, graphic, {diamond->xDots, diamond->yDots}, diamond);
-}
+void TSPLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, true); }
 
-void TSPLEncoder::DrawPath(KPath* path) {
-    std::vector<RasterPathPoint> points;
-    points.reserve(path->points.size());
-    for (const KPathPoint& p : path->points) points.push_back(RasterPathPoint{p.type, p.x, p.y});
-    GraphicRequest request;
-    request.angle = TurnAngle(path->angle);
-    Graphic graphic;
-    const bool ok =
-        GraphicFromPath(kTsplGraphics, path->widthDots, path->heightDots, points, request, graphic);
-    WriteGraphic(ok, graphic, {path->xDots, path->yDots}, path);
-}
+void TSPLEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, true); }
 
-void TSPLEncoder::DrawWordArt(KWordArt* wordArt) {
-    GraphicRequest request;
-    request.angle = TurnAngle(wordArt->angle);
-    Graphic graphic;
-    const bool ok = EmitGraphic(kTsplGraphics, RasterizeKWordArt(*wordArt), request, graphic);
-    WriteGraphic(ok, graphic, {wordArt->xDots, wordArt->yDots}, wordArt);
-}
+void TSPLEncoder::DrawWordArt(KWordArt* wordArt) { DrawAsGraphic(kTsplGraphics, wordArt, true); }
 
 bool TSPLEncoder::NativeText(KLabel*) { return false; }
 
@@ -314,36 +204,21 @@ bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
         if (barcode->textAlign < 0 || barcode->textAlign > 2) return false;
         readable = barcode->textAlign + 1;
     }
-    const std::u16string& name = barcode->symbology;
-    const char* code = nullptr;
-    int wide = barcode->narrowWidth;
-    if (name == u"UPC A") {
-        code = "UPCA";
-    } else if (name == u"UPC E") {
-        code = "UPCE";
-    } else if (name == u"EAN 13") {
-        code = "EAN13";
-    } else if (name == u"EAN 8") {
-        code = "EAN8";
-    } else if (name == u"Code 39") {
-        code = "39";
-        const float r = barcode->wideRatio;
-        wide = (r >= 2.5f && r < 3.5f ? 3 : 2) * barcode->narrowWidth;
-    } else if (name == u"Code 93") {
-        code = "93";
-    } else if (name == u"Code 128") {
-        code = "EAN128";
-    } else if (name == u"Codabar") {
-        code = "CODA";
-    } else {
-        return false;
-    }
+    static constexpr SymbologyCode kCodes[] = {
+        {u"UPC A", "UPCA"}, {u"UPC E", "UPCE"}, {u"EAN 13", "EAN13"},    {u"EAN 8", "EAN8"},
+        {u"Code 39", "39"}, {u"Code 93", "93"}, {u"Code 128", "EAN128"}, {u"Codabar", "CODA"},
+    };
+    const char* code = FindSymbologyCode(kCodes, barcode->symbology);
+    if (!code) return false;
+    const int wide = barcode->symbology == u"Code 39"
+                         ? Code39WideBar(barcode->wideRatio, barcode->narrowWidth)
+                         : barcode->narrowWidth;
     std::string content;
     if (!Escaped(barcode->value, content)) return false;
-    Printf("BARCODE %d,%d,\"%s\",%d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, code, barcode->barHeight,
-           readable, barcode->angle % 360, barcode->narrowWidth, wide);
-    Append(content);
-    Append("\"\r\n");
+    AppendF(output, "BARCODE %d,%d,\"%s\",%d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, code,
+            barcode->barHeight, readable, barcode->angle % 360, barcode->narrowWidth, wide);
+    AppendBytes(output, content);
+    AppendBytes(output, "\"\r\n");
     return true;
 }
 
@@ -356,24 +231,22 @@ bool TSPLEncoder::NativeBarcode2D(KBarcode2D* barcode) {
     std::string content;
     if (!Escaped(barcode->value, content)) return false;
     if (name == u"QR Code") {
-        Printf("QRCODE %d,%d,%c,%d,A,%d,\"", barcode->xDots, barcode->yDots, QrLevelLetter(barcode->qrLevel),
-               barcode->moduleWidth, a);
+        AppendF(output, "QRCODE %d,%d,%c,%d,A,%d,\"", barcode->xDots, barcode->yDots,
+                QrLevelLetter(barcode->qrLevel), barcode->moduleWidth, a);
     } else if (name == u"PDF 417") {
-        Printf("PDF417 %d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, barcode->moduleWidth,
-               barcode->moduleHeight, a);
+        AppendF(output, "PDF417 %d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, barcode->moduleWidth,
+                barcode->moduleHeight, a);
     } else {
-        Printf("DMATRIX %d,%d,%d,%d,x%d,0,0,\"", barcode->xDots, barcode->yDots, barcode->moduleWidth,
-               barcode->moduleHeight, barcode->moduleWidth);
+        AppendF(output, "DMATRIX %d,%d,%d,%d,x%d,0,0,\"", barcode->xDots, barcode->yDots,
+                barcode->moduleWidth, barcode->moduleHeight, barcode->moduleWidth);
     }
-    Append(content);
-    Append("\"\r\n");
+    AppendBytes(output, content);
+    AppendBytes(output, "\"\r\n");
     return true;
 }
 
 bool TSPLEncoder::ResidentFontText(KLabel* label) {
-    // A printer font has no white-on-black: reversed text keeps its box only
-    // as a graphic.
-    if (label->singleLine != 1 || (label->autoSize && label->shrinkToFit) || label->reverse) return false;
+    if (!PrinterFontFits(*label)) return false;
     const int angle = TurnAngle(label->angle);
     if (angle % 90 != 0) return false;
     std::string content;
@@ -387,9 +260,9 @@ bool TSPLEncoder::ResidentFontText(KLabel* label) {
         m = (h - 24 + 11) / 24 + 1;
     }
     const win::POINT at = Mapped(label->xDots, label->yDots);
-    Printf("TEXT %d,%d,\"TSS24.BF2\",%d,%d,%d,\"", at.x, at.y, angle, m, m);
-    Append(content);
-    Append("\"\r\n");
+    AppendF(output, "TEXT %d,%d,\"TSS24.BF2\",%d,%d,%d,\"", at.x, at.y, angle, m, m);
+    AppendBytes(output, content);
+    AppendBytes(output, "\"\r\n");
     return true;
 }
 
@@ -397,7 +270,7 @@ bool TSPLEncoderSPRT::NativeText(KLabel* label) { return ResidentFontText(label)
 
 void TSPLEncoderGPRT::Begin() { BeginJob(true); }
 
-void TSPLEncoderGPRT::DrawEllipse(KEllipse* ellipse) { EllipseGraphic(ellipse); }
+void TSPLEncoderGPRT::DrawEllipse(KEllipse* ellipse) { DrawAsGraphic(kTsplGraphics, ellipse, true); }
 
 bool TSPLEncoderGPRT::NativeText(KLabel* label) { return ResidentFontText(label); }
 

@@ -59,19 +59,9 @@ protected:
     // The printer-font text of the maker variants (TSS24.BF2, magnified by the
     // font height).
     bool ResidentFontText(KLabel* label);
-    void EllipseGraphic(KEllipse* ellipse);
 
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void Append(std::string_view bytes) { output.insert(output.end(), bytes.begin(), bytes.end()); }
-    // Writes the BITMAP command of a produced graphic at the pivot (label dots,
-    // mapped here) plus its placement offset; records the element (or, for a
-    // line routine that has none, lineOwner) as unwritten when nothing was
-    // produced.
-    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element,
-                      std::string detail = {});
-
-    // The class code of the element whose lines EmitBarOrBitmap is drawing.
-    int lineOwner = 1;
+    // BITMAP at the mapped pivot plus the graphic's placement offset.
+    void WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) override;
 };
 
 class TSPLEncoderSPRT : public TSPLEncoder {

@@ -1,7 +1,6 @@
 #include "printer/ZPLEncoder.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +12,7 @@
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -90,26 +90,6 @@ bool IsBlank(const std::u16string& text) {
 ZPLEncoder::ZPLEncoder(const KPaper* paper, int copies, int fullSetup)
     : BaseEncoder(paper, copies, fullSetup) {}
 
-void ZPLEncoder::Append(std::string_view text) { output.insert(output.end(), text.begin(), text.end()); }
-
-void ZPLEncoder::Appendf(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof buffer) {
-        output.insert(output.end(), buffer, buffer + n);
-        return;
-    }
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    va_end(args);
-    output.insert(output.end(), big.begin(), big.begin() + n);
-}
-
 bool ZPLEncoder::EscapeFieldData(std::string_view utf8, std::string& out) {
     out.clear();
     out.reserve(utf8.size());
@@ -135,11 +115,11 @@ void ZPLEncoder::AppendFieldData(std::string_view prefix, std::string_view utf8)
     std::string data;
     // The escapes are only written when the data needs them, so that ordinary
     // fields stay as short as the printer's own examples.
-    if (EscapeFieldData(utf8, data)) Append("^FH_");
-    Append("^FD");
-    Append(prefix);
-    Append(data);
-    Append("^FS\r\n");
+    if (EscapeFieldData(utf8, data)) AppendBytes(output, "^FH_");
+    AppendBytes(output, "^FD");
+    AppendBytes(output, prefix);
+    AppendBytes(output, data);
+    AppendBytes(output, "^FS\r\n");
 }
 
 void ZPLEncoder::Begin() {
@@ -153,10 +133,11 @@ void ZPLEncoder::Begin() {
     const int offV = paper ? paper->offsetVerticalDots : 0;
     const int W = sheetWidth, H = sheetHeight;
     if (fullSetup == 0) {
-        Appendf("CT~~CD,~CC^~CT~\r\n^XA^LH0,0^JUS^LRN^XZ\r\n^XA\r\n^MMT\r\n^PW%d\r\n^LL%04d\r\n",
+        AppendF(output, "CT~~CD,~CC^~CT~\r\n^XA^LH0,0^JUS^LRN^XZ\r\n^XA\r\n^MMT\r\n^PW%d\r\n^LL%04d\r\n",
                 turned ? H : W, turned ? W : H);
     } else {
-        Appendf(
+        AppendF(
+            output,
             "CT~~CD,~CC^~CT~\r\n^XA~TA000~JSN^LT%d^MNW^MTT^PON^PMN^LH%d,%d^JMA^PR2,2~SD15^JUS^LRN^CI0^XZ\r\n"
             "^XA\r\n^MMT\r\n^PW%d\r\n^LL%04d\r\n^LS%d\r\n",
             turned ? -offH : offV, 0, 0, turned ? H : W, turned ? W : H, turned ? offV : -offH);
@@ -165,9 +146,9 @@ void ZPLEncoder::Begin() {
 
 void ZPLEncoder::End() {
     if (copies >= 2) {
-        Appendf("^PQ%d,0,1,Y^XZ\r\n", copies);
+        AppendF(output, "^PQ%d,0,1,Y^XZ\r\n", copies);
     } else {
-        Append("^PQ1,0,1,Y^XZ\r\n");
+        AppendBytes(output, "^PQ1,0,1,Y^XZ\r\n");
     }
 }
 
@@ -192,153 +173,113 @@ void ZPLEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
         }
     }
     const int bytes = static_cast<int>(hex ? value.size() / 2 : value.size());
-    Appendf("^RFW,%c,%d,%d,%d", hex ? 'H' : 'A', epc ? 2 : 0, bytes, epc ? 1 : 3);
+    AppendF(output, "^RFW,%c,%d,%d,%d", hex ? 'H' : 'A', epc ? 2 : 0, bytes, epc ? 1 : 3);
     AppendFieldData({}, value);
-    if (spec->readonly != 0) Append(epc ? "^RLM,,,P^FS\r\n" : "^RLM,,,,P^FS\r\n");
+    if (spec->readonly != 0) AppendBytes(output, epc ? "^RLM,,,P^FS\r\n" : "^RLM,,,,P^FS\r\n");
 }
 
-void ZPLEncoder::WriteGraphic(bool ok, const Graphic& graphic, int pivotX, int pivotY,
-                              const KElement* element, bool textRecall) {
-    if (!ok) {
-        ReportUnwritten(element, UnwrittenReason::NoGraphic);
-        return;
+void ZPLEncoder::WriteRecall(const Graphic& graphic, win::POINT pivot, const char* recall) {
+    const win::POINT p = Mapped(pivot.x, pivot.y);
+    AppendBytes(output, graphic.text);
+    AppendF(output, recall, p.x + graphic.offset.x, p.y + graphic.offset.y, kZplGraphicName);
+}
+
+void ZPLEncoder::WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) {
+    WriteRecall(graphic, pivot, kRecallA);
+}
+
+void ZPLEncoder::WriteText(bool ok, const Graphic& graphic, win::POINT pivot, const KElement* element) {
+    if (ok) {
+        WriteRecall(graphic, pivot, kRecallB);
+    } else {
+        ReportNoGraphic(element);
     }
-    const win::POINT p = Mapped(pivotX, pivotY);
-    Append(graphic.text);
-    Appendf(textRecall ? kRecallB : kRecallA, p.x + graphic.offset.x, p.y + graphic.offset.y,
-            kZplGraphicName);
+}
+
+bool ZPLEncoder::BarcodeAsGraphic(const KElement* barcode) {
+    Graphic graphic;
+    win::POINT pivot{};
+    if (!TurnedGraphic(kZplGraphics, *barcode, true, graphic, pivot)) return false;
+    WriteGraphicCommand(graphic, pivot);
+    return true;
 }
 
 void ZPLEncoder::Segment(const BorderSegment& s, int pen, int dashStyle, const KElement* owner) {
-    const int endX = s.vertical ? s.x : s.x + s.length;
-    const int endY = s.vertical ? s.y + s.length : s.y;
+    const int endX = s.EndX(), endY = s.EndY();
     if (dashStyle == 0) {
         const win::POINT a = Mapped(s.x, s.y), b = Mapped(endX, endY);
-        Appendf("^FO%d,%d^GB%d,%d,%d^FS\r\n", std::min(a.x, b.x), std::min(a.y, b.y), std::abs(a.x - b.x),
-                std::abs(a.y - b.y), pen);
+        AppendF(output, "^FO%d,%d^GB%d,%d,%d^FS\r\n", std::min(a.x, b.x), std::min(a.y, b.y),
+                std::abs(a.x - b.x), std::abs(a.y - b.y), pen);
         return;
     }
-    const win::POINT points[2] = {{0, 0}, {endX - s.x, endY - s.y}};
-    GraphicRequest request;
-    request.angle = rotation;
     Graphic graphic;
     const bool ok =
-        GraphicFromPolyline(kZplGraphics, s.vertical ? pen : s.length, s.vertical ? s.length : pen, pen, -1,
-                            dashStyle, points, 2, request, graphic);
+        RuleGraphic(kZplGraphics, s.vertical, s.length, pen, dashStyle, Turned(rotation), graphic);
     // A border of no length prints nothing either way.
     if (!ok && s.length <= 0) return;
-    WriteGraphic(ok, graphic, s.x, s.y, owner);
+    WriteGraphic(ok, graphic, {s.x, s.y}, owner);
 }
 
 void ZPLEncoder::DrawLine(KLine* line) {
     const int x1 = line->xDots, y1 = line->yDots, x2 = line->x2Dots, y2 = line->y2Dots;
     const int pen = line->lineWidthDots;
-    if (x1 == x2 && y1 != y2) {
-        Segment(BorderSegment{x1, std::min(y1, y2), std::abs(y1 - y2), true}, pen, line->dashStyle, line);
-        return;
-    }
-    if (y1 == y2 && x1 != x2) {
-        Segment(BorderSegment{std::min(x1, x2), y1, std::abs(x1 - x2), false}, pen, line->dashStyle, line);
+    BorderSegment straight;
+    if (StraightSegment(x1, y1, x2, y2, straight)) {
+        Segment(straight, pen, line->dashStyle, line);
         return;
     }
     // Oblique, or a single point (which prints nothing).
     if (x1 == x2 && y1 == y2) return;
-    const int minX = std::min(x1, x2), minY = std::min(y1, y2);
-    const win::POINT points[2] = {{x1 - minX, y1 - minY}, {x2 - minX, y2 - minY}};
-    GraphicRequest request;
-    request.angle = rotation;
     Graphic graphic;
-    const bool ok = GraphicFromPolyline(kZplGraphics, std::abs(x1 - x2), std::abs(y1 - y2), pen, -1,
-                                        line->dashStyle, points, 2, request, graphic);
-    WriteGraphic(ok, graphic, minX, minY, line);
+    const bool ok =
+        LineGraphic(kZplGraphics, x1, y1, x2, y2, pen, line->dashStyle, Turned(rotation), graphic);
+    WriteGraphic(ok, graphic, {std::min(x1, x2), std::min(y1, y2)}, line);
 }
 
 void ZPLEncoder::DrawBox(KBox* box) {
     const int pen = box->lineWidthDots;
-    if (box->dashStyle == 0 && box->fillColor < 0 && box->angle == 0 && box->cornerRadiusDots == 0) {
-        const OutlineBox o = PenCentredOutline(box->xDots, box->yDots, box->widthDots, box->heightDots, pen);
-        Appendf("^FO%d,%d^GB%d,%d,%d,,%d^FS\r\n", o.x, o.y, o.width, o.height, pen, box->cornerRadiusDots);
+    if (PlainOutline(*box)) {
+        const OutlineBox o = PenCentredOutline(*box);
+        AppendF(output, "^FO%d,%d^GB%d,%d,%d,,%d^FS\r\n", o.x, o.y, o.width, o.height, pen,
+                box->cornerRadiusDots);
         return;
     }
-    GraphicRequest request;
-    request.angle = TurnAngle(box->angle);
-    request.offset = {-(pen / 2), -(pen / 2)};
-    Graphic graphic;
-    const bool ok = GraphicFromBox(kZplGraphics, box->widthDots, box->heightDots, box->cornerRadiusDots, pen,
-                                   box->dashStyle, box->fillColor, request, graphic);
-    WriteGraphic(ok, graphic, box->xDots, box->yDots, box);
+    DrawAsGraphic(kZplGraphics, box, true);
 }
 
 void ZPLEncoder::DrawEllipse(KEllipse* ellipse) {
     const int pen = ellipse->lineWidthDots;
-    if (ellipse->dashStyle == 0 && ellipse->fillColor < 0 && ellipse->angle == 0) {
-        const OutlineBox o =
-            PenCentredOutline(ellipse->xDots, ellipse->yDots, ellipse->widthDots, ellipse->heightDots, pen);
-        Appendf("^FO%d,%d^GE%d,%d,%d,B^FS\r\n", o.x, o.y, o.width, o.height, pen);
+    if (PlainOutline(*ellipse)) {
+        const OutlineBox o = PenCentredOutline(*ellipse);
+        AppendF(output, "^FO%d,%d^GE%d,%d,%d,B^FS\r\n", o.x, o.y, o.width, o.height, pen);
         return;
     }
-    GraphicRequest request;
-    request.angle = TurnAngle(ellipse->angle);
-    request.offset = {-(pen / 2), -(pen / 2)};
-    Graphic graphic;
-    const bool ok = GraphicFromEllipse(kZplGraphics, ellipse->widthDots, ellipse->heightDots, pen,
-                                       ellipse->dashStyle, ellipse->fillColor, request, graphic);
-    WriteGraphic(ok, graphic, ellipse->xDots, ellipse->yDots, ellipse);
+    DrawAsGraphic(kZplGraphics, ellipse, true);
 }
 
 void ZPLEncoder::DrawText(KLabel* label) {
-    GraphicRequest request;
-    request.angle = TurnAngle(label->angle);
     Graphic graphic;
-    const bool ok = GraphicFromText(kZplGraphics, label->text.c_str(), &label->font, label->widthDots,
-                                    label->heightDots, label->hAlign, label->vAlign, label->lineSpacing,
-                                    label->autoSize != 0, label->singleLine != 0, label->reverse != 0,
-                                    label->fillWholeBox != 0, label->shrinkToFit != 0, request, graphic);
+    const bool ok = GraphicOf(kZplGraphics, *label, Turned(TurnAngle(label->angle)), graphic);
     // A text of spaces has no ink to lose.
     if (!ok && IsBlank(label->text) && label->reverse == 0) return;
-    WriteGraphic(ok, graphic, label->xDots, label->yDots, label, true);
+    WriteText(ok, graphic, {label->xDots, label->yDots}, label);
 }
 
 void ZPLEncoder::DrawImage(KImage* image) {
-    const std::vector<uint8_t>& bytes = image->ShownBytes();
-    if (bytes.empty()) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(image->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromImageBytes(kZplGraphics, bytes.data(), static_cast<int>(bytes.size()),
-                                          image->widthDots, image->heightDots, request, graphic);
-    WriteGraphic(ok, graphic, image->xDots, image->yDots, image);
+    if (image->ShownBytes().empty()) return;
+    DrawAsGraphic(kZplGraphics, image, true);
 }
 
-void ZPLEncoder::DrawDiamond(KDiamond* diamond) {
-    win::POINT points[5];
-    DiamondPoints(diamond->widthDots, diamond->heightDots, points);
-    GraphicRequest request;
-    request.angle = TurnAngle(diamond->angle);
-    Graphic graphic;
-    const bool ok =
-        GraphicFromPolyline(kZplGraphics, diamond->widthDots, diamond->heightDots, diamond->lineWidthDots,
-                            diamond->fillColor, diamond->dashStyle, points, 5, request, graphic);
-    WriteGraphic(ok, graphic, diamond->xDots, diamond->yDots, diamond);
-}
+void ZPLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kZplGraphics, diamond, true); }
 
 void ZPLEncoder::DrawPath(KPath* path) {
     if (path->points.empty()) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(path->angle);
-    Graphic graphic;
-    const bool ok =
-        GraphicFromPath(kZplGraphics, path->widthDots, path->heightDots, PathPoints(*path), request, graphic);
-    WriteGraphic(ok, graphic, path->xDots, path->yDots, path);
+    DrawAsGraphic(kZplGraphics, path, true);
 }
 
 void ZPLEncoder::DrawWordArt(KWordArt* wordArt) {
     if (IsBlank(wordArt->text)) return;
-    GraphicRequest request;
-    request.angle = TurnAngle(wordArt->angle);
-    Graphic graphic;
-    const bool ok = EmitGraphic(kZplGraphics, RasterizeWordArt(*wordArt), request, graphic);
-    WriteGraphic(ok, graphic, wordArt->xDots, wordArt->yDots, wordArt);
+    DrawAsGraphic(kZplGraphics, wordArt, true);
 }
 
 void ZPLEncoder::DrawTable(KTable* table) {
@@ -351,35 +292,13 @@ void ZPLEncoder::DrawGrid(KGrid* grid) {
     ForEachGridPart(
         *grid, [&](const BorderSegment& s) { Segment(s, pen, grid->dashStyle, grid); },
         [&](const GridCellText& cell) {
-            GraphicRequest request;
-            request.angle = rotation;
             Graphic graphic;
-            const bool ok = GraphicFromGridText(kZplGraphics, *grid, cell, request, graphic);
+            const bool ok = GraphicFromGridText(kZplGraphics, *grid, cell, Turned(rotation), graphic);
             if (!ok && IsBlank(cell.text)) return;
             // One pen down from the cell's top, on the label (so also on a
             // turned page the text clears the border above it).
-            WriteGraphic(ok, graphic, cell.x, cell.y + pen, grid, true);
+            WriteText(ok, graphic, {cell.x, cell.y + pen}, grid);
         });
-}
-
-bool ZPLEncoder::Barcode1DAsGraphic(KBarcode* barcode) {
-    GraphicRequest request;
-    request.angle = TurnAngle(barcode->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromBitmap(kZplGraphics, BitmapPtr(barcode->RenderBitmap()), request, graphic);
-    if (!ok) return false;
-    WriteGraphic(true, graphic, barcode->xDots, barcode->yDots, barcode);
-    return true;
-}
-
-bool ZPLEncoder::Barcode2DAsGraphic(KBarcode2D* barcode) {
-    GraphicRequest request;
-    request.angle = TurnAngle(barcode->angle);
-    Graphic graphic;
-    const bool ok = GraphicFromBitmap(kZplGraphics, BitmapPtr(barcode->RenderBitmap()), request, graphic);
-    if (!ok) return false;
-    WriteGraphic(true, graphic, barcode->xDots, barcode->yDots, barcode);
-    return true;
 }
 
 void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
@@ -391,7 +310,7 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->printAsGraphic || barcode->angle % 90 != 0 || !native || !ascii) {
         // A symbology without a ZPL command prints as a graphic too, rather
         // than leaving the label without its code.
-        if (!Barcode1DAsGraphic(barcode))
+        if (!BarcodeAsGraphic(barcode))
             ReportUnwritten(barcode, native ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
                             WideStringToUtf8(barcode->symbology));
         return;
@@ -407,22 +326,23 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     const char* T = barcode->textOnTop ? "Y" : "N";
     const char* E = "";
     const int H = barcode->barHeight;
-    Appendf("^FO%d,%d^BY%d^%s", p.x + offset.x, p.y + offset.y, barcode->narrowWidth, native->command);
+    AppendF(output, "^FO%d,%d^BY%d^%s", p.x + offset.x, p.y + offset.y, barcode->narrowWidth,
+            native->command);
     switch (native->layout) {
         case Layout::CheckFirst:
-            Appendf("%s,%s,%d,%s,%s", O, E, H, S, T);
+            AppendF(output, "%s,%s,%d,%s,%s", O, E, H, S, T);
             break;
         case Layout::HeightFirst:
-            Appendf("%s,%d,%s,%s,%s", O, H, S, T, E);
+            AppendF(output, "%s,%d,%s,%s,%s", O, H, S, T, E);
             break;
         case Layout::NoCheck:
-            Appendf("%s,%d,%s,%s", O, H, S, T);
+            AppendF(output, "%s,%d,%s,%s", O, H, S, T);
             break;
         case Layout::Msi:
-            Appendf("%s,,%d,%s,%s,%s", O, H, S, T, E);
+            AppendF(output, "%s,,%d,%s,%s,%s", O, H, S, T, E);
             break;
     }
-    Append(native->suffix);
+    AppendBytes(output, native->suffix);
     std::string data = WideStringToUtf8(barcode->value);
     if (native->code128) {
         // In ^BC data ">" starts an invocation code; "><" is the character itself.
@@ -441,7 +361,7 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::u16string& name = barcode->symbology;
     const bool known = name == u"QR Code" || name == u"Data Matrix" || name == u"PDF 417";
     if (barcode->printAsGraphic || barcode->angle != 0 || rotation != 0 || !known) {
-        if (!Barcode2DAsGraphic(barcode))
+        if (!BarcodeAsGraphic(barcode))
             ReportUnwritten(barcode, known ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
                             WideStringToUtf8(name));
         return;
@@ -450,15 +370,15 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (name == u"QR Code") {
         static const char levels[] = {'L', 'M', 'Q', 'H'};
         const char level = levels[std::clamp(barcode->qrLevel, 0, 3)];
-        Appendf("^FO%d,%d^BQN,2,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth);
-        Appendf(",%c", level);
+        AppendF(output, "^FO%d,%d^BQN,2,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth);
+        AppendF(output, ",%c", level);
         const char prefix[] = {level, 'A', ','};
         AppendFieldData(std::string_view(prefix, 3), data);
     } else if (name == u"Data Matrix") {
-        Appendf("^FO%d,%d^BX%s,%d,200", barcode->xDots, barcode->yDots, "N", barcode->moduleWidth);
+        AppendF(output, "^FO%d,%d^BX%s,%d,200", barcode->xDots, barcode->yDots, "N", barcode->moduleWidth);
         AppendFieldData({}, data);
     } else {
-        Appendf("^FO%d,%d^BY%d^B7%s,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth, "N",
+        AppendF(output, "^FO%d,%d^BY%d^B7%s,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth, "N",
                 barcode->moduleHeight);
         AppendFieldData({}, data);
     }

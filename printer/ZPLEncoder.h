@@ -44,19 +44,19 @@ public:
     std::vector<char> output;
 
 private:
-    void Append(std::string_view text);
-    void Appendf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // The download text, then recall A (with ^BY1,,10) or recall B (texts)
-    // at the pivot mapped plus the graphic's offset; a failed graphic is
-    // recorded as not written.
-    void WriteGraphic(bool ok, const Graphic& graphic, int pivotX, int pivotY, const KElement* element,
-                      bool textRecall = false);
+    // The download text, then the recall format at the pivot mapped plus the
+    // graphic's offset.
+    void WriteRecall(const Graphic& graphic, win::POINT pivot, const char* recall);
+    // Recall A (with ^BY1,,10).
+    void WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) override;
+    // A text graphic with recall B; a failed one is recorded as not written.
+    void WriteText(bool ok, const Graphic& graphic, win::POINT pivot, const KElement* element);
     // A horizontal or vertical border: native ^GB when solid, else a graphic.
     void Segment(const BorderSegment& segment, int pen, int dashStyle, const KElement* owner);
     // ^FH_ (only when needed), ^FD, the escaped data, ^FS CR LF.
     void AppendFieldData(std::string_view prefix, std::string_view utf8);
-    bool Barcode1DAsGraphic(KBarcode* barcode);
-    bool Barcode2DAsGraphic(KBarcode2D* barcode);
+    // A code as a graphic; false, with nothing written, when none came of it.
+    bool BarcodeAsGraphic(const KElement* barcode);
 };
 
 }  // namespace tarnok

@@ -2,7 +2,6 @@
 // rendered at 203 and 300 dpi read back by zxing-cpp, colour and monochrome
 // rules, and rotation about the designer's pivot inside the caller's transform.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

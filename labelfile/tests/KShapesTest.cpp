@@ -127,3 +127,34 @@ TEST(KShapes, PictureShowsStoredBoundOrNothing) {
     img.Draw(1, &blank.g);
     EXPECT_EQ(blank.At(15, 15), 0xFFFFFFu);
 }
+
+TEST(KShapes, BoundPictureIsKeptByTheElementAfterItsSourceIsGone) {
+    // The record's decoded bytes live in a buffer of the binding call; the
+    // element must still show them when it is drawn later.
+    vmq::PictureRecord r;
+    r.x = 100;
+    r.y = 100;
+    r.width = 200;
+    r.height = 200;
+    {
+        Gdiplus::Bitmap black(2, 2, Gdiplus::PixelFormat24bppRGB);
+        ASSERT_EQ(black.SaveToMemory(r.png, "image/png"), Gdiplus::Ok);
+    }
+    KImage img(254, r);
+    {
+        Gdiplus::Bitmap red(2, 2, Gdiplus::PixelFormat24bppRGB);
+        Gdiplus::Graphics(&red).Clear(Gdiplus::Color(255, 255, 0, 0));
+        std::vector<uint8_t> decoded;
+        ASSERT_EQ(red.SaveToMemory(decoded, "image/png"), Gdiplus::Ok);
+        img.ShowBoundPicture(decoded);
+        std::fill(decoded.begin(), decoded.end(), 0);  // the caller reuses its buffer
+    }
+    Canvas bound(60, 60);
+    img.Draw(0, &bound.g);
+    EXPECT_EQ(bound.At(15, 15), 0xFF0000u);
+
+    img.ShowStoredPicture();
+    Canvas stored(60, 60);
+    img.Draw(0, &stored.g);
+    EXPECT_EQ(stored.At(15, 15), 0x000000u);
+}

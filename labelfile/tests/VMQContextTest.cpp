@@ -471,3 +471,59 @@ TEST(VMQContextPrintToDC, MultiUpDrawsOnlyTheCellsThatHaveARecord) {
         EXPECT_EQ(ink.InkIn(cell, 0, 900, 300) > 0, c.right) << c.json;
     }
 }
+
+TEST(VMQContextPrintToDC, RecordsTheSheetCannotHoldAreReportedNotDropped) {
+    vmq::Image image = FramedLabel(0);
+    image.paper.columns = 2;
+    VMQContext sheet;
+    ASSERT_EQ(Load(sheet, image), 0);
+    VMQContext single;
+    ASSERT_EQ(Load(single, FramedLabel(0)), 0);
+    struct Case {
+        VMQContext* ctx;
+        const char* json;
+        int code;
+        const char16_t* message;
+    } cases[] = {
+        {&sheet, "[{}, {}, {}]", context::kTooManyRecords,
+         u"打印失败：打印数据有3条记录，超出标签纸的2个标签位！"},
+        {&sheet, "[{}, null]", context::kNoRecord, u"打印失败：第2条打印数据为空！"},
+        {&single, "[{}, {}]", context::kTooManyRecords,
+         u"打印失败：打印数据有2条记录，超出标签纸的1个标签位！"},
+    };
+    for (const Case& c : cases) {
+        MemoryPage page(900, 300);
+        EXPECT_EQ(
+            c.ctx->PrintToDC(true, c.json, static_cast<int>(std::strlen(c.json)), page.page, false, true),
+            c.code)
+            << c.json;
+        EXPECT_EQ(c.ctx->errorCode, c.code) << c.json;
+        EXPECT_EQ(c.ctx->message, c.message) << c.json;
+        EXPECT_EQ(page.Ink().InkIn(0, 0, 900, 300), 0) << "nothing drawn for " << c.json;
+    }
+    // A text that does not parse still binds as an empty record.
+    MemoryPage page(900, 300);
+    EXPECT_EQ(sheet.PrintToDC(true, "[{", 2, page.page, false, true), 0);
+}
+
+TEST(VMQContextEncode, PpleLockPasswordComesFromTheSettingWithItsDefault) {
+    vmq::Image image = LabelImage("PPLE");
+    image.rfidJson = R"({"type":1,"mimeType":0,"readonly":1,"hex":1,"text":"DEADBEEF"})";
+    struct Case {
+        const char* setting;
+        const char* expected;
+        const char* absent;
+    } cases[] = {
+        {"", "RZ3,2,\"A4D20C96\"", "0BADC0DE"},
+        {"0badc0de", "RZ3,2,\"0BADC0DE\"", "A4D20C96"},
+    };
+    for (const Case& c : cases) {
+        VMQContext ctx;
+        ctx.rfidLockPassword = c.setting;
+        ASSERT_EQ(Load(ctx, image), 0);
+        std::vector<char> out;
+        ASSERT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0) << WideStringToUtf8(ctx.message);
+        EXPECT_NE(Str(out).find(c.expected), std::string::npos) << Str(out);
+        EXPECT_EQ(Str(out).find(c.absent), std::string::npos) << Str(out);
+    }
+}

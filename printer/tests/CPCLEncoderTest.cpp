@@ -4,7 +4,6 @@
 // barcodes zxing-cpp reads. Data never turns into commands: CR/LF and
 // characters the code page cannot hold send the element down the graphic path.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // packed graphic at its own dot position (decoded back here; barcodes read
 // with zxing-cpp), and the elements a job has to go without.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

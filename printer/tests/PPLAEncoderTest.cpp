@@ -4,7 +4,6 @@
 // printer's dot pitch for rasters, multi-up cells, and the elements a job has
 // to go without.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

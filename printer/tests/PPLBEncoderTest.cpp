@@ -156,7 +156,6 @@ std::string ReadCode(const Dots& d, ZXing::BarcodeFormat format) {
     ZXing::DecodeHints hints;
     hints.setFormats(format);
     hints.setTryHarder(true);
-    // Raw bytes: text() changes type with ZX_USE_UTF8, which other test files may set.
     const ZXing::Result r =
         ZXing::ReadBarcode(ZXing::ImageView(lum.data(), W, H, ZXing::ImageFormat::Lum), hints);
     return r.isValid() ? std::string(r.bytes().begin(), r.bytes().end()) : "<unread>";

@@ -153,7 +153,6 @@ std::string ReadCode(const GwGraphic& g, ZXing::BarcodeFormat format) {
     hints.setFormats(format);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    // Raw bytes: text() changes type with ZX_USE_UTF8, which other test files may set.
     const ZXing::Result r = ZXing::ReadBarcode(
         ZXing::ImageView(grey.pixels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum), hints);
     return r.isValid() ? std::string(r.bytes().begin(), r.bytes().end()) : "<unread>";

@@ -3,7 +3,6 @@
 // millimetres, the quoted-field escapes, and the graphic path read back:
 // BITMAP rows decoded and read by zxing-cpp.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

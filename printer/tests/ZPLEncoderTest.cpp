@@ -4,7 +4,6 @@
 // turn into commands, RFID, and byte-exact jobs under testdata/printer/zpl.
 // Most fixtures use 254 dpi, where ten hundredths of a millimetre are a dot.
 
-#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/IniEngine.h"
 
@@ -155,6 +157,27 @@ TEST_F(IniEngineTest, ConcurrentWritersLoseNoUpdate) {
     EXPECT_EQ(win::GetPrivateProfileKeys("B", path_).size(), 50u);
     EXPECT_EQ(win::GetPrivateProfileInt("B", "k49", 0, path_), 49);
     for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "prog.ini");
+}
+
+TEST_F(IniEngineTest, WritesReplaceTheFileWholeNeverRewritingItInPlace) {
+    // A write that truncated the file and wrote it again would leave a torn or
+    // empty settings file after a crash; a new file renamed over the old one
+    // cannot. A second link to the old file shows which of the two happened.
+    Put("[s]\nk=old\n");
+    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+    const std::string snapshot = dir_ + "/snapshot.ini";
+    fs::create_hard_link(path_, snapshot);
+    ASSERT_TRUE(win::WritePrivateProfileValue("s", "k", "new", path_));
+    EXPECT_EQ(Get(), "[s]\nk=new\n");
+    std::ifstream in(snapshot, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[s]\nk=old\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the settings file keeps its permissions";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"prog.ini", "snapshot.ini"})) << "no temporary left behind";
 }
 
 }  // namespace

@@ -1,0 +1,415 @@
+// From the designer's label to printer bytes: one label holding every kind a
+// tool creates is saved, loaded by the print context and compared with what
+// the designer draws, then encoded in every printer language.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DBarcode.h"
+#include "core/DElementKinds.h"
+#include "core/DGrid.h"
+#include "core/DIconPath.h"
+#include "core/DImage.h"
+#include "core/DLine.h"
+#include "core/DShapes.h"
+#include "core/DTable.h"
+#include "core/DText.h"
+#include "core/DWordArt.h"
+#include "core/TextHelpers.h"
+#include "labelfile/VMQCodec.h"
+#include "labelfile/tests/VMQContextTestUtil.h"
+#include "printer/TransportSpooler.h"
+#include "printer/tests/GraphicDecoders.h"
+
+using namespace tarnok;
+using ctxtest::Dots;
+using ctxtest::FromBitmap;
+
+namespace {
+
+constexpr char kRecord[] =
+    R"({"name":"LI4ABC","sku":"SKU-9876","qr":"QR-VALUE-42","note":"备注第一行很长很长的文字",)"
+    R"("items":[{"sku":"A1"},{"sku":"B2"}]})";
+constexpr char kGridColumns[] = R"([{"Align":0,"DataSource":"sku","Name":"货号","Value":"","Weight":1},)"
+                                R"({"Align":1,"DataSource":"","Name":"数量","Value":"1","Weight":1}])";
+
+win::LOGFONTW Font(int height, const char16_t* face = u"宋体") {
+    win::LOGFONTW lf;
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    lf.lfCharSet = 134;
+    win::SetFaceName(lf, face);
+    return lf;
+}
+
+template <class T>
+T* Add(DPaper& paper, DElementMap& map, int type) {
+    auto e = CreateElement(&paper, type);
+    T* typed = dynamic_cast<T*>(e.get());
+    map[e->id] = std::move(e);
+    return typed;
+}
+
+// One row per element of the fixture, in id order (the print side keeps it).
+struct ElementCheck {
+    const char* what;
+    ZXing::BarcodeFormat format;  // None: not a code
+    const char* decoded;          // the text both sides must decode to
+    bool onPage = false;          // label bitmaps leave grids out: compare a printer page
+};
+
+const ElementCheck kChecks[] = {
+    {"line", ZXing::BarcodeFormat::None, nullptr},
+    {"picture", ZXing::BarcodeFormat::None, nullptr},
+    {"single-line text bound to name, key field", ZXing::BarcodeFormat::None, nullptr},
+    {"multi-line Chinese text bound to note, 90 degrees", ZXing::BarcodeFormat::None, nullptr},
+    {"ellipse, 90 degrees", ZXing::BarcodeFormat::None, nullptr},
+    {"rectangle with corner radius", ZXing::BarcodeFormat::None, nullptr},
+    {"table with a merged cell", ZXing::BarcodeFormat::None, nullptr},
+    {"Code 128 bound to sku", ZXing::BarcodeFormat::Code128, "SKU-9876"},
+    {"EAN-13, 90 degrees", ZXing::BarcodeFormat::EAN13, "6901234567892"},
+    {"QR Code bound to qr", ZXing::BarcodeFormat::QRCode, "QR-VALUE-42"},
+    {"PDF417, 90 degrees", ZXing::BarcodeFormat::PDF417, "PDF-417 E2E"},
+    {"Data Matrix", ZXing::BarcodeFormat::DataMatrix, "DM-E2E-1"},
+    {"diamond", ZXing::BarcodeFormat::None, nullptr},
+    {"icon path", ZXing::BarcodeFormat::None, nullptr},
+    {"word art", ZXing::BarcodeFormat::None, nullptr},
+    {"grid bound to items", ZXing::BarcodeFormat::None, nullptr, true},
+};
+
+// An 80 x 60 mm label at 203 dpi holding every kind a tool creates.
+void BuildLabel(DPaper& paper, DElementMap& map) {
+    paper.labelWidth = 8000;
+    paper.labelHeight = 6000;
+    paper.rows = paper.columns = 1;
+    paper.dpi = 203;
+    paper.backgroundColor = win::kNoColor;
+    paper.id = u"E2E00000-0000-0000-0000-000000000001";
+    paper.language = u"ZPL";
+
+    auto* line = Add<DLine>(paper, map, kElementLine);
+    line->x = 200, line->y = 300, line->x2 = 3200, line->y2 = 300, line->lineWidth = 40;
+
+    auto* picture = Add<DImage>(paper, map, kElementImage);
+    picture->x = 4000, picture->y = 200, picture->width = 800, picture->height = 600;
+    picture->bitmap = std::make_shared<Gdiplus::Bitmap>(4, 3, Gdiplus::PixelFormat24bppRGB);
+    Gdiplus::Graphics(picture->bitmap.get()).Clear(Gdiplus::Color(255, 0, 0, 0));
+
+    auto* name = Add<DLabel>(paper, map, kElementSingleLine);
+    name->x = 300, name->y = 600, name->width = 3000, name->height = 400;
+    name->font = Font(400);
+    name->dataSource = u"name", name->keyField = 1;
+    name->content = name->defaultContent = u"NAME";
+
+    auto* note = Add<DLabel>(paper, map, kElementMultiLine);
+    note->x = 7600, note->y = 300, note->width = 2500, note->height = 900, note->angle = 90;
+    note->font = Font(300);
+    note->dataSource = u"note";
+    note->content = note->defaultContent = u"备注";
+
+    auto* ellipse = Add<DEllipse>(paper, map, kElementEllipse);
+    ellipse->x = 5200, ellipse->y = 200, ellipse->width = 1200, ellipse->height = 600, ellipse->angle = 90;
+    ellipse->lineWidth = 30;
+
+    auto* box = Add<DBox>(paper, map, kElementBox);
+    box->x = 200, box->y = 1200, box->width = 1500, box->height = 800, box->cornerRadius = 200;
+    box->lineWidth = 30;
+
+    auto* table = Add<DTable>(paper, map, kElementTable);
+    table->x = 2000, table->y = 1200, table->rows = 2, table->columns = 2, table->lineWidth = 20;
+    table->rowHeights = {400, 400};
+    table->columnWidths = {1000, 1200};
+    table->cells.assign(2, std::vector<TableCell>(2));
+    table->cells[0][0].colSpan = 2;
+    table->cells[0][1].merged = 1;
+
+    auto* code = Add<DBarcode>(paper, map, kElementBarcode);
+    code->x = 300, code->y = 2300;
+    code->symbology = u"Code 128", code->narrowWidth = 2, code->symbolHeight = 800;
+    code->dataSource = u"sku";
+    code->content = code->defaultContent = u"SKU-0000";
+    code->Regenerate();
+
+    auto* ean = Add<DBarcode>(paper, map, kElementBarcode);
+    ean->x = 6800, ean->y = 2200, ean->angle = 90;
+    ean->symbology = u"EAN 13", ean->narrowWidth = 2, ean->symbolHeight = 1000, ean->showText = true;
+    ean->content = ean->defaultContent = u"690123456789";
+    ean->Regenerate();
+
+    auto* qr = Add<DBarcode2D>(paper, map, kElementBarcode2D);
+    qr->x = 3600, qr->y = 2300, qr->width = 1300, qr->height = 1300;
+    qr->symbology = u"QR Code", qr->magnificationX = qr->magnificationY = 4;
+    qr->dataSource = u"qr";
+    qr->content = qr->defaultContent = u"QR-DEFAULT";
+    qr->Regenerate(true);
+
+    auto* pdf = Add<DBarcode2D>(paper, map, kElementBarcode2D);
+    pdf->x = 5400, pdf->y = 1200, pdf->width = 2000, pdf->height = 800, pdf->angle = 90;
+    pdf->symbology = u"PDF 417", pdf->magnificationX = 2, pdf->magnificationY = 6;
+    pdf->content = pdf->defaultContent = u"PDF-417 E2E";
+    pdf->Regenerate(true);
+
+    auto* dm = Add<DBarcode2D>(paper, map, kElementBarcode2D);
+    dm->x = 5200, dm->y = 4000, dm->width = 800, dm->height = 800;
+    dm->symbology = u"Data Matrix", dm->magnificationX = dm->magnificationY = 4;
+    dm->content = dm->defaultContent = u"DM-E2E-1";
+    dm->Regenerate(true);
+
+    auto* diamond = Add<DDiamond>(paper, map, kElementDiamond);
+    diamond->x = 200, diamond->y = 4000, diamond->width = 1000, diamond->height = 700,
+    diamond->lineWidth = 30;
+
+    auto* icon = Add<DPath>(paper, map, kElementPath);
+    icon->x = 1500, icon->y = 4000, icon->width = 600, icon->height = 600;
+    const Gdiplus::PointF points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Gdiplus::BYTE types[] = {0, 1, 1, 0x81};
+    icon->path = std::make_shared<Gdiplus::GraphicsPath>(points, types, 4, Gdiplus::FillModeAlternate);
+
+    auto* art = Add<DWordArt>(paper, map, kElementWordArt);
+    art->x = 2300, art->y = 4000, art->width = 2500, art->height = 900, art->style = 2;
+    art->font = Font(600, u"Arial");
+    art->text = u"ART 字";
+
+    auto* grid = Add<DGrid>(paper, map, kElementGrid);
+    grid->x = 200, grid->y = 5000, grid->width = 4000, grid->rowHeight = 300, grid->rows = 2;
+    grid->rowsFollowData = 1, grid->lineWidth = 15;
+    grid->font = Font(200);
+    grid->dataSource = u"items";
+    grid->ColumnsFromJson(kGridColumns, static_cast<int>(std::strlen(kGridColumns)));
+}
+
+// What the designer shows once the record is bound: its values in the elements.
+void BindRecordInDesigner(DElementMap& map) {
+    Json::Value record;
+    Json::Reader().parse(kRecord, record);
+    for (auto& [id, e] : map) {
+        if (auto* t = dynamic_cast<DLabel*>(e.get()); t && !t->dataSource.empty()) {
+            t->SetText(Utf8StringToWide(record[WideStringToUtf8(t->dataSource)].asString()).c_str());
+        } else if (auto* b = dynamic_cast<DBarcode*>(e.get()); b && !b->dataSource.empty()) {
+            b->SetBoundContent(Utf8StringToWide(record[WideStringToUtf8(b->dataSource)].asString()).c_str());
+        } else if (auto* q = dynamic_cast<DBarcode2D*>(e.get()); q && !q->dataSource.empty()) {
+            q->SetBoundContent(Utf8StringToWide(record[WideStringToUtf8(q->dataSource)].asString()).c_str());
+        } else if (auto* g = dynamic_cast<DGrid*>(e.get())) {
+            g->SetDataJson(Json::FastWriter().write(record[WideStringToUtf8(g->dataSource)]));
+        }
+    }
+}
+
+Dots DesignerDraw(const DElement& e, int width, int height) {
+    Gdiplus::Bitmap bmp(width, height, Gdiplus::PixelFormat24bppRGB);
+    Gdiplus::Graphics g(&bmp);
+    g.Clear(Gdiplus::Color(255, 255, 255, 255));
+    g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    e.Draw(g, false, 203.0f / 2540.0f);
+    return FromBitmap(&bmp);
+}
+
+Dots PrintDraw(VMQContext& ctx, const KElement* only) {
+    for (auto& e : ctx.elements) e->visible = e.get() == only;
+    Gdiplus::Bitmap* raw = nullptr;
+    EXPECT_EQ(ctx.RenderLabelBitmap(false, kRecord, static_cast<int>(std::strlen(kRecord)), &raw), 0)
+        << WideStringToUtf8(ctx.message);
+    std::unique_ptr<Gdiplus::Bitmap> bmp(raw);
+    return bmp ? FromBitmap(bmp.get()) : Dots{};
+}
+
+// The ink box alone: the 2-D detectors miss a small symbol on a large blank label.
+std::string DecodeInBox(const Dots& dots, const std::vector<int>& box, ZXing::BarcodeFormat format) {
+    Dots crop;
+    crop.width = box[2] - box[0];
+    crop.height = box[3] - box[1];
+    for (int y = box[1]; y < box[3]; ++y)
+        for (int x = box[0]; x < box[2]; ++x) crop.ink.push_back(dots.At(x, y));
+    return crop.Decode(format);
+}
+
+// A printer page of one label at 1:1, for the kinds only pages draw.
+Dots PageDraw(VMQContext& ctx, const KElement* only) {
+    for (auto& e : ctx.elements) e->visible = e.get() == only;
+    const int w = ctx.paper.labelWidthDots, h = ctx.paper.labelHeightDots;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    PrintPage page;
+    page.cr = cr;
+    page.horzRes = w;
+    page.vertRes = h;
+    page.dpi = 203;
+    EXPECT_EQ(ctx.PrintToDC(false, kRecord, static_cast<int>(std::strlen(kRecord)), page, false, false), 0)
+        << WideStringToUtf8(ctx.message);
+    cairo_surface_flush(surface);
+    Dots d;
+    d.width = w;
+    d.height = h;
+    const int stride = cairo_image_surface_get_stride(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            d.ink.push_back(((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) < 3 * 128);
+        }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return d;
+}
+
+// Every IPL graphic of a job (the STX-framed records that start with "!")
+// read as 1-D codes of the format; the texts that decode.
+std::vector<std::string> DecodeIplGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
+    constexpr int kPadded = 1024;  // above any graphic of the label
+    std::vector<std::string> texts;
+    const std::string bytes = ctxtest::Str(job);
+    for (size_t at = 0; (at = bytes.find('\x02', at)) != std::string::npos; ++at) {
+        const size_t end = bytes.find('\x03', at);
+        if (end == std::string::npos || job[at + 1] != '!') continue;
+        tarnok::testing::IplImage img;
+        try {
+            img = tarnok::testing::DecodeIpl(std::vector<char>(job.begin() + at + 1, job.begin() + end),
+                                             kPadded);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "IPL graphic at byte " << at << ": " << e.what();
+            continue;
+        }
+        Dots dots;
+        dots.width = static_cast<int>(img.columns.size());
+        dots.height = kPadded;
+        dots.ink.assign(static_cast<size_t>(dots.width) * kPadded, 0);
+        for (int c = 0; c < dots.width; ++c)
+            for (int r = 0; r < kPadded; ++r)
+                dots.ink[static_cast<size_t>(kPadded - 1 - r) * dots.width + c] = img.columns[c][r];
+        std::vector<int> box = dots.Box();
+        if (box[0] >= 0) texts.push_back(DecodeInBox(dots, box, format));
+    }
+    return texts;
+}
+
+std::string BoxText(const std::vector<int>& b) {
+    return "[" + std::to_string(b[0]) + "," + std::to_string(b[1]) + " - " + std::to_string(b[2]) + "," +
+           std::to_string(b[3]) + "]";
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildLabel(paper, map);
+        ASSERT_EQ(map.size(), std::size(kChecks));
+        ASSERT_TRUE(EncodeVMQ(paper, map, saved));
+    }
+    // The saved label in another printer language.
+    std::vector<uint8_t> SavedAs(const char16_t* language) {
+        paper.language = language;
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(EncodeVMQ(paper, map, out));
+        return out;
+    }
+
+    DPaper paper;
+    DElementMap map;
+    std::vector<uint8_t> saved;
+};
+
+}  // namespace
+
+TEST_F(EndToEnd, PrintSideDrawsWhatTheDesignerShows) {
+    VMQContext ctx;
+    ASSERT_EQ(ctx.Load(reinterpret_cast<const char*>(saved.data()), static_cast<int>(saved.size()), 203, 1),
+              0);
+    ASSERT_EQ(ctx.elements.size(), std::size(kChecks));
+    ASSERT_EQ(ctx.keyFields, std::list<std::u16string>{u"name"});
+    const int width = ctx.paper.labelWidthDots, height = ctx.paper.labelHeightDots;
+    EXPECT_EQ(width, 639);
+    EXPECT_EQ(height, 480);
+
+    BindRecordInDesigner(map);
+    auto printed = ctx.elements.begin();
+    auto designed = map.begin();
+    for (const ElementCheck& check : kChecks) {
+        SCOPED_TRACE(check.what);
+        Dots design = DesignerDraw(*designed->second, width, height);
+        Dots print = check.onPage ? PageDraw(ctx, printed->get()) : PrintDraw(ctx, printed->get());
+        std::vector<int> d = design.Box(), p = print.Box();
+        ASSERT_NE(d[0], -1) << "the designer drew nothing";
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(d[k], p[k], 2) << "designer " << BoxText(d) << ", print " << BoxText(p);
+        if (check.decoded) {
+            EXPECT_EQ(DecodeInBox(design, d, check.format), check.decoded);
+            EXPECT_EQ(DecodeInBox(print, p, check.format), check.decoded);
+        }
+        ++printed, ++designed;
+    }
+}
+
+TEST_F(EndToEnd, SaveOpenSaveIsByteIdentical) {
+    DPaper loaded;
+    DElementMap back;
+    std::list<std::shared_ptr<Gdiplus::Bitmap>> bitmaps;
+    std::list<std::shared_ptr<Gdiplus::GraphicsPath>> paths;
+    ASSERT_TRUE(DecodeVMQ(saved.data(), saved.size(), &loaded, &back, &bitmaps, &paths, true));
+    ASSERT_EQ(back.size(), map.size());
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(EncodeVMQ(loaded, back, again));
+    EXPECT_EQ(again, saved);
+}
+
+TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
+    // How the bound 1-D value reaches the printer: as a native command's data,
+    // inside a packed graphic (IPL draws every element as one), or in the ESC
+    // label raster.
+    enum class Shows { Native, Graphic, Raster };
+    const struct {
+        const char16_t* language;
+        Shows shows;
+    } kLanguages[] = {
+        {u"ZPL", Shows::Native},
+        {u"IPL", Shows::Graphic},
+        {u"PPLA", Shows::Native},
+        {u"PPLB", Shows::Native},
+        {u"PPLE", Shows::Native},
+        {u"CPCL", Shows::Native},
+        {u"CPCL-HM", Shows::Native},
+        {u"CPCL-HM-A300S", Shows::Native},
+        {u"CPCL-SP-T11/L21", Shows::Native},
+        {u"CPCL-ZICOX-CC3", Shows::Native},
+        {u"TSPL", Shows::Native},
+        {u"TSPL-SP-T11/L21", Shows::Native},
+        {u"TSPL-GP-3120TU", Shows::Native},
+        {u"ESC", Shows::Raster},
+    };
+    for (const auto& row : kLanguages) {
+        SCOPED_TRACE(WideStringToUtf8(row.language));
+        std::vector<uint8_t> image = SavedAs(row.language);
+        VMQContext ctx;
+        ASSERT_EQ(
+            ctx.Load(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size()), 203, 1), 0);
+        std::vector<char> out;
+        EXPECT_EQ(ctx.Encode(false, 1, kRecord, static_cast<int>(std::strlen(kRecord)), out), 0)
+            << WideStringToUtf8(ctx.message);
+        EXPECT_EQ(ctx.errorCode, 0);
+        switch (row.shows) {
+            case Shows::Native:
+                EXPECT_NE(ctxtest::Str(out).find("SKU-9876"), std::string::npos);
+                EXPECT_EQ(ctxtest::Str(out).find("SKU-0000"), std::string::npos) << "the default was printed";
+                break;
+            case Shows::Graphic: {
+                std::vector<std::string> codes = DecodeIplGraphics(out, ZXing::BarcodeFormat::Code128);
+                EXPECT_NE(std::find(codes.begin(), codes.end(), "SKU-9876"), codes.end());
+                EXPECT_EQ(std::find(codes.begin(), codes.end(), "SKU-0000"), codes.end());
+                break;
+            }
+            case Shows::Raster: {
+                std::vector<Dots> jobs = ctxtest::DecodeEscPos(out);
+                ASSERT_EQ(jobs.size(), 1u);
+                EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::Code128), "SKU-9876");
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Small pieces that several language encoders write alike: command text into
+// a byte buffer, the graphic request of a plain turn, and the few values that
+// more than one language spells the same way.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printer/GraphicEmittersGdi.h"
+
+namespace tarnok {
+
+void AppendBytes(std::vector<char>& out, std::string_view bytes);
+// printf into the buffer; any length.
+void AppendF(std::vector<char>& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A graphic request that only turns the raster by angle degrees.
+GraphicRequest Turned(int angle);
+
+// The QR Code error correction letter of level 0..3 (L, M, Q, H); M for any
+// other level.
+char QrLevelLetter(int level);
+
+// One row of a language's table of the 1-D symbologies it prints with a
+// command of its own.
+struct SymbologyCode {
+    std::u16string_view symbology;
+    const char* code;
+};
+
+// The language's code of a symbology; null when its table has no row for it.
+template <size_t N>
+const char* FindSymbologyCode(const SymbologyCode (&table)[N], std::u16string_view symbology) {
+    for (const SymbologyCode& row : table)
+        if (row.symbology == symbology) return row.code;
+    return nullptr;
+}
+
+// The wide bar of a Code 39 in dots for the languages that take its width:
+// three narrow bars for a wide-to-narrow ratio from 2.5 to below 3.5, else two.
+int Code39WideBar(float wideRatio, int narrow);
+
+// False for a text of blanks and control characters only, which rasterises to
+// nothing and so loses nothing when no graphic comes of it.
+bool HasInk(const std::u16string& text);
+
+}  // namespace tarnok
