@@ -89,6 +89,65 @@ PortType PortTypeFromText(const std::u16string& text) {
     return PortType::Unknown;
 }
 
+namespace {
+// The keys of each port type, in file order: one list that reading and
+// writing both walk, so the two can never disagree.
+template <typename Section, typename Text, typename Number>
+void VisitPortKeys(Section& section, Text text, Number number) {
+    switch (section.type) {
+        case PortType::LPT:
+            number(u"TimeInterval", section.timeInterval);
+            text(u"Note", section.note);
+            break;
+        case PortType::COM:
+            number(u"Rate", section.rate);
+            number(u"ByteSize", section.byteSize);
+            number(u"Parity", section.parity);
+            number(u"StopBits", section.stopBits);
+            text(u"Note", section.note);
+            break;
+        case PortType::NETWORK:
+            text(u"Desc", section.desc);
+            text(u"Name", section.displayName);
+            text(u"Address", section.address);
+            number(u"Port", section.port);
+            text(u"Note", section.note);
+            break;
+        case PortType::USB:
+            text(u"Name", section.displayName);
+            text(u"Path", section.path);
+            text(u"Note", section.note);
+            break;
+        case PortType::TUMRA:
+            text(u"Printer", section.printer);
+            text(u"Paper", section.paper);
+            number(u"ChipClass", section.chipClass);
+            number(u"UpChannel", section.upChannel);
+            text(u"Note", section.note);
+            break;
+        case PortType::LOCAL:
+            number(u"LangSet", section.langSet);
+            number(u"AutoAdaptive", section.autoAdaptive);
+            number(u"SingleColor", section.singleColor);
+            number(u"InitParams", section.initParams);
+            number(u"DpiConvert", section.dpiConvert);
+            number(u"DpiValue", section.dpiValue);
+            break;
+        case PortType::FILE:
+            text(u"Path", section.path);
+            break;
+        case PortType::SERVICE:
+            text(u"ID", section.serviceId);
+            text(u"Name", section.displayName);
+            text(u"Printer", section.printer);
+            break;
+        case PortType::SERVER:
+        case PortType::Unknown:
+            break;
+    }
+}
+}  // namespace
+
 void ReadPortSection(const CIniFile& ini, const std::u16string& name, PortSection& out,
                      const std::u16string& typeOverride) {
     out = PortSection{};
@@ -100,57 +159,7 @@ void ReadPortSection(const CIniFile& ini, const std::u16string& name, PortSectio
     out.type = PortTypeFromText(out.typeText);
     auto text = [&](const char16_t* key, std::u16string& v) { ini.GetString(name, key, v); };
     auto number = [&](const char16_t* key, int& v) { v = ini.GetInt(name, key, v); };
-    switch (out.type) {
-        case PortType::LPT:
-            number(u"TimeInterval", out.timeInterval);
-            text(u"Note", out.note);
-            break;
-        case PortType::COM:
-            number(u"Rate", out.rate);
-            number(u"ByteSize", out.byteSize);
-            number(u"Parity", out.parity);
-            number(u"StopBits", out.stopBits);
-            text(u"Note", out.note);
-            break;
-        case PortType::NETWORK:
-            text(u"Desc", out.desc);
-            text(u"Name", out.displayName);
-            text(u"Address", out.address);
-            number(u"Port", out.port);
-            text(u"Note", out.note);
-            break;
-        case PortType::USB:
-            text(u"Name", out.displayName);
-            text(u"Path", out.path);
-            text(u"Note", out.note);
-            break;
-        case PortType::TUMRA:
-            text(u"Printer", out.printer);
-            text(u"Paper", out.paper);
-            number(u"ChipClass", out.chipClass);
-            number(u"UpChannel", out.upChannel);
-            text(u"Note", out.note);
-            break;
-        case PortType::LOCAL:
-            number(u"LangSet", out.langSet);
-            number(u"AutoAdaptive", out.autoAdaptive);
-            number(u"SingleColor", out.singleColor);
-            number(u"InitParams", out.initParams);
-            number(u"DpiConvert", out.dpiConvert);
-            number(u"DpiValue", out.dpiValue);
-            break;
-        case PortType::FILE:
-            text(u"Path", out.path);
-            break;
-        case PortType::SERVICE:
-            text(u"ID", out.serviceId);
-            text(u"Name", out.displayName);
-            text(u"Printer", out.printer);
-            break;
-        case PortType::SERVER:
-        case PortType::Unknown:
-            break;
-    }
+    VisitPortKeys(out, text, number);
 }
 
 bool WritePortSection(CIniFile& ini, const PortSection& s) {
@@ -160,57 +169,7 @@ bool WritePortSection(CIniFile& ini, const PortSection& s) {
         ok = ini.WriteString(name, key, v) && ok;
     };
     auto number = [&](const char16_t* key, int v) { ok = ini.WriteInt(name, key, v) && ok; };
-    switch (s.type) {
-        case PortType::LPT:
-            number(u"TimeInterval", s.timeInterval);
-            text(u"Note", s.note);
-            break;
-        case PortType::COM:
-            number(u"Rate", s.rate);
-            number(u"ByteSize", s.byteSize);
-            number(u"Parity", s.parity);
-            number(u"StopBits", s.stopBits);
-            text(u"Note", s.note);
-            break;
-        case PortType::NETWORK:
-            text(u"Desc", s.desc);
-            text(u"Name", s.displayName);
-            text(u"Address", s.address);
-            number(u"Port", s.port);
-            text(u"Note", s.note);
-            break;
-        case PortType::USB:
-            text(u"Name", s.displayName);
-            text(u"Path", s.path);
-            text(u"Note", s.note);
-            break;
-        case PortType::TUMRA:
-            text(u"Printer", s.printer);
-            text(u"Paper", s.paper);
-            number(u"ChipClass", s.chipClass);
-            number(u"UpChannel", s.upChannel);
-            text(u"Note", s.note);
-            break;
-        case PortType::LOCAL:
-            number(u"LangSet", s.langSet);
-            number(u"AutoAdaptive", s.autoAdaptive);
-            number(u"SingleColor", s.singleColor);
-            number(u"InitParams", s.initParams);
-            number(u"DpiConvert", s.dpiConvert);
-            number(u"DpiValue", s.dpiValue);
-            break;
-        case PortType::FILE:
-            text(u"Path", s.path);
-            break;
-        case PortType::SERVICE:
-            text(u"ID", s.serviceId);
-            text(u"Name", s.displayName);
-            text(u"Printer", s.printer);
-            break;
-        case PortType::SERVER:
-        case PortType::Unknown:
-            break;
-    }
+    VisitPortKeys(s, text, number);
     return ok;
 }
 
