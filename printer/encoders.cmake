@@ -12,8 +12,10 @@ if(TARNOK_BUILD_TESTS)
     find_package(ZXing QUIET)
   endif()
   file(GLOB encoder_tests CONFIGURE_DEPENDS ${_encoders_dir}/tests/*Encoder*Test.cpp)
-  # Test-side decoders of the graphic formats, shared by the language tests.
-  file(GLOB encoder_test_helpers CONFIGURE_DEPENDS ${_encoders_dir}/tests/GraphicDecoders.cpp)
+  # Test-side decoders of the graphic formats and the fixture code shared by the
+  # language tests, compiled once into the test executable.
+  file(GLOB encoder_test_helpers CONFIGURE_DEPENDS ${_encoders_dir}/tests/GraphicDecoders.cpp
+    ${_encoders_dir}/tests/EncoderTestSupport.cpp)
   if(encoder_tests)
     tarnok_add_test(printer_encoders_tests
       SOURCES ${encoder_tests} ${encoder_test_helpers}

@@ -6,5 +6,5 @@ tarnok_add_library(printer
 
 tarnok_add_test(printer_tests
   SOURCES tests/RasterBitsTest.cpp tests/RasterTest.cpp tests/RasterTextTest.cpp tests/RasterWordArtTest.cpp
-    tests/EmitterTest.cpp
+    tests/EmitterTest.cpp tests/GraphicDecoders.cpp
   LIBS printer)

@@ -1,16 +1,16 @@
-// The emitters' exact examples, and test-side decoders that turn each
-// language's graphic back into dots to compare with what went in.
+// The emitters' exact examples; each language's graphic is turned back into
+// dots by the shared test-side decoders and compared with what went in.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "printer/GraphicEmitters.h"
 #include "printer/GraphicEmittersGdi.h"
+#include "printer/tests/GraphicDecoders.h"
 
 namespace tarnok {
 namespace {
@@ -38,184 +38,14 @@ bool Pattern(int x, int y) {
     return (x < 5 && y % 3 == 0) || (x * 7 + y * 3) % 11 == 0 || (x > 40 && x < 60);
 }
 
-// ---- decoders ----
-
-// ZPL ~DGR: header fields, then repeat letters expanded to the hex text.
-struct ZplGraphic {
-    std::string name;
-    int total = 0;
-    int bytesPerRow = 0;
-    Bytes data;
-};
-
-ZplGraphic DecodeZpl(const std::string& text) {
-    ZplGraphic g;
-    if (text.rfind("~DGR:", 0) != 0) throw std::runtime_error("no ~DGR:");
-    size_t c1 = text.find(',', 5), c2 = text.find(',', c1 + 1), c3 = text.find(',', c2 + 1);
-    g.name = text.substr(5, c1 - 5);
-    g.total = std::stoi(text.substr(c1 + 1, c2 - c1 - 1));
-    g.bytesPerRow = std::stoi(text.substr(c2 + 1, c3 - c2 - 1));
-    std::string hex;
-    int repeat = 0;
-    for (size_t i = c3 + 1; i < text.size(); ++i) {
-        char ch = text[i];
-        if (ch >= 'G' && ch <= 'Y') {
-            repeat += ch - 'G' + 1;
-        } else if (ch >= 'g' && ch <= 'z') {
-            repeat += (ch - 'g' + 1) * 20;
-        } else if (std::isxdigit(static_cast<unsigned char>(ch))) {
-            hex.append(repeat > 0 ? repeat : 1, ch);
-            repeat = 0;
-        } else {
-            throw std::runtime_error("unexpected character in ZPL graphic data");
-        }
-    }
-    if (repeat != 0 || hex.size() % 2 != 0) throw std::runtime_error("dangling repeat or half byte");
-    for (size_t i = 0; i < hex.size(); i += 2) g.data.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return g;
-}
-
-// PCX: the header's size fields, then run-length lines of bytesPerLine bytes.
-struct PcxImage {
-    int width = 0, height = 0, bytesPerLine = 0;
-    Bytes data;
-    size_t consumed = 0;
-};
-
-PcxImage DecodePcx(const Bytes& in) {
-    if (in.size() < 128 || in[0] != 10 || in[1] != 5 || in[2] != 1 || in[3] != 1 || in[65] != 1)
-        throw std::runtime_error("bad PCX header");
-    auto le16 = [&in](int at) { return in[at] | (in[at + 1] << 8); };
-    PcxImage p;
-    p.width = le16(8) - le16(4) + 1;
-    p.height = le16(10) - le16(6) + 1;
-    p.bytesPerLine = le16(66);
-    size_t i = 128;
-    for (int row = 0; row < p.height; ++row) {
-        int filled = 0;
-        while (filled < p.bytesPerLine) {
-            if (i >= in.size()) throw std::runtime_error("PCX data ends early");
-            uint8_t b = in[i++];
-            int run = 1;
-            if ((b & 0xC0) == 0xC0) {
-                run = b & 0x3F;
-                b = in.at(i++);
-            }
-            if (filled + run > p.bytesPerLine) throw std::runtime_error("PCX run crosses a line");
-            p.data.insert(p.data.end(), run, b);
-            filled += run;
-        }
-    }
-    p.consumed = i;
-    return p;
-}
-
-// IPL: "!" x, bottom, '"', then one column per '"'-terminated record or "$" repeat.
-struct IplImage {
-    int x = 0, bottom = 0;
-    std::vector<std::vector<char>> columns;  // bottom dot first
-};
-
-IplImage DecodeIpl(const std::vector<char>& in, int paddedHeight) {
-    size_t i = 0;
-    auto byte = [&]() -> uint8_t {
-        if (i >= in.size()) throw std::runtime_error("IPL data ends early");
-        return static_cast<uint8_t>(in[i++]);
-    };
-    auto count = [&]() -> int {
-        uint8_t b = byte();
-        if (b & 0x80) return b & 0x7F;
-        if ((b & 0xC0) != 0x40) throw std::runtime_error("bad IPL count");
-        uint8_t lo = byte();
-        if (!(lo & 0x80)) throw std::runtime_error("bad IPL count low byte");
-        return (b & 0x3F) * 128 + (lo & 0x7F);
-    };
-    auto quote = [&]() {
-        if (byte() != '"') throw std::runtime_error("IPL column without closing quote");
-    };
-    IplImage g;
-    if (byte() != '!') throw std::runtime_error("no IPL header");
-    g.x = count();
-    g.bottom = count();
-    quote();
-    while (i < in.size()) {
-        uint8_t op = byte();
-        std::vector<char> col(paddedHeight, 0);
-        if (op == '$') {
-            int n = count();
-            if (g.columns.empty()) throw std::runtime_error("repeat before any column");
-            for (int k = 0; k < n; ++k) g.columns.push_back(g.columns.back());
-            continue;
-        }
-        if (op == '"') {
-        } else if (op == '%') {
-            int n = count();
-            std::fill(col.begin(), col.begin() + n, 1);
-            quote();
-        } else if (op == '&') {
-            int clear = count();
-            int set = count();
-            std::fill(col.begin() + clear, col.begin() + clear + set, 1);
-            quote();
-        } else if (op == '\'') {
-            int at = 0;
-            for (uint8_t b = byte(); b != '"'; b = byte()) {
-                for (int k = 0; k < 7 && at + k < paddedHeight; ++k) col[at + k] = (b >> k) & 1;
-                at += 7;
-            }
-        } else {
-            throw std::runtime_error("unknown IPL column code");
-        }
-        g.columns.push_back(col);
-    }
-    return g;
-}
-
-// ESC/POS: ESC @, bands of GS v 0 + data and ESC J feeds, the trailer.
-struct EscPosImage {
-    int bytesPerRow = -1;
-    std::vector<Bytes> rows;
-    std::vector<int> bandRows;  // rows of each GS v 0
-    Bytes trailer;
-};
-
-EscPosImage DecodeEscPos(const Bytes& in) {
-    EscPosImage img;
-    if (in.size() < 2 || in[0] != 0x1B || in[1] != '@') throw std::runtime_error("no ESC @");
-    size_t i = 2;
-    int pending = 0;  // rows printed but not yet fed
-    while (i < in.size()) {
-        if (in[i] == 0x1D && in.at(i + 1) == 'v' && in.at(i + 2) == '0') {
-            if (pending != 0) throw std::runtime_error("raster command before the feed of the last one");
-            int bpr = in.at(i + 4) | (in.at(i + 5) << 8);
-            int rows = in.at(i + 6) | (in.at(i + 7) << 8);
-            if (img.bytesPerRow >= 0 && bpr != img.bytesPerRow) throw std::runtime_error("width changes");
-            img.bytesPerRow = bpr;
-            i += 8;
-            if (i + static_cast<size_t>(bpr) * rows > in.size())
-                throw std::runtime_error("band data ends early");
-            for (int r = 0; r < rows; ++r, i += bpr)
-                img.rows.emplace_back(in.begin() + i, in.begin() + i + bpr);
-            img.bandRows.push_back(rows);
-            pending = rows;
-        } else if (in[i] == 0x1B && in.at(i + 1) == 'J') {
-            int feed = in.at(i + 2);
-            i += 3;
-            if (pending == 0) {
-                for (int r = 0; r < feed; ++r) img.rows.emplace_back();  // blank, filled in below
-            } else if (feed != pending) {
-                throw std::runtime_error("feed differs from the band's rows");
-            }
-            pending = 0;
-        } else {
-            img.trailer.assign(in.begin() + i, in.end());
-            break;
-        }
-    }
-    for (Bytes& r : img.rows)
-        if (r.empty()) r.assign(img.bytesPerRow < 0 ? 0 : img.bytesPerRow, 0);
-    return img;
-}
+using testing::DecodeEscPos;
+using testing::DecodeIpl;
+using testing::DecodePcx;
+using testing::DecodeZpl;
+using testing::EscPosImage;
+using testing::IplImage;
+using testing::PcxImage;
+using testing::ZplGraphic;
 
 // ---- ZPL ----
 

@@ -5,9 +5,6 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +17,7 @@
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
 #include "printer/PPLBEncoder.h"
+#include "printer/tests/EncoderTestSupport.h"
 #include "printer/tests/GraphicDecoders.h"
 
 namespace tarnok {
@@ -28,33 +26,16 @@ namespace {
 // Every fixture is laid out at 254 dpi, so a label unit (0.01 mm) is a tenth of a dot.
 constexpr int kDpi = 254;
 
-vmq::PaperBlock PaperRecord(int rotation = 0) {
-    vmq::PaperBlock p;
-    p.dpi = kDpi;
-    p.labelWidth = 1000;  // 100 dots
-    p.labelHeight = 500;  // 50 dots
-    p.rows = p.columns = 1;
-    p.rotation = rotation;
-    p.language = "PPLB";
-    return p;
-}
+vmq::PaperBlock PaperRecord(int rotation = 0) { return testing::MakePaperRecord(kDpi, "PPLB", rotation); }
 
-std::unique_ptr<KPaper> MakePaper(const vmq::PaperBlock& block) {
-    auto paper = std::make_unique<KPaper>();
-    paper->InitFromHeader(kDpi, block);
-    return paper;
-}
+std::unique_ptr<KPaper> MakePaper(const vmq::PaperBlock& block) { return testing::MakePaper(kDpi, block); }
 
 std::unique_ptr<KLine> Line(int x, int y, int x2, int y2, int width, int dash = 0) {
-    vmq::LineRecord r;
-    r.x = x, r.y = y, r.x2 = x2, r.y2 = y2, r.lineWidth = width, r.dashStyle = dash;
-    return std::make_unique<KLine>(kDpi, r);
+    return testing::MakeLine(kDpi, x, y, x2, y2, width, dash);
 }
 
 std::unique_ptr<KBox> Box(int x, int y, int w, int h, int pen) {
-    vmq::RectangleRecord r;
-    r.x = x, r.y = y, r.width = w, r.height = h, r.lineWidth = pen;
-    return std::make_unique<KBox>(kDpi, r);
+    return testing::MakeBox(kDpi, x, y, w, h, pen);
 }
 
 std::unique_ptr<KBarcode> Code1D(const char* symbology, const char* content, int x, int y, int w, int h,
@@ -78,30 +59,18 @@ std::unique_ptr<KBarcode2D> Code2D(const char* symbology, const char* content, i
 }
 
 std::unique_ptr<KLabel> Text(const char* content, int x, int y) {
-    vmq::TextRecord r;
-    r.content = content;
-    r.x = x, r.y = y, r.width = 600, r.height = 200;
-    r.font.lfHeight = 150;  // 15 dots
-    win::SetFaceName(r.font, u"Arial");
-    return std::make_unique<KLabel>(kDpi, r);
+    return testing::MakeTextRecord(kDpi, content, x, y);  // 15 dots high
 }
 
 std::string Encode(const KPaper& paper, const std::vector<KElement*>& elements, int copies = 1,
                    std::vector<UnwrittenElement>* unwritten = nullptr) {
     PPLBEncoder encoder(&paper, copies, 0);
-    encoder.Begin();
-    for (KElement* e : elements) encoder.DrawElement(e);
-    encoder.End();
-    std::vector<char> out{'x'};
-    encoder.GetOutput(out);
+    std::string out = testing::Encode(encoder, elements);
     if (unwritten) *unwritten = encoder.Unwritten();
-    return std::string(out.begin(), out.end());
+    return out;
 }
 
-std::string Golden(const char* name) {
-    std::ifstream in(std::string(TARNOK_TESTDATA_DIR) + "/printer/pplb/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Golden(const char* name) { return testing::ReadGolden("pplb", name).value_or(""); }
 
 // A PCX graphic stored in the job: GM"name"<count> LF <count bytes>.
 struct StoredGraphic {
@@ -148,17 +117,15 @@ Dots DecodePcx(const std::string& pcx) {
 }
 
 std::string ReadCode(const Dots& d, ZXing::BarcodeFormat format) {
-    const int margin = 20, W = d.width + 2 * margin, H = d.height + 2 * margin;
-    std::vector<uint8_t> lum(static_cast<size_t>(W) * H, 255);
+    const int margin = 20;
+    testing::GreyImage lum;
+    lum.width = d.width + 2 * margin;
+    lum.height = d.height + 2 * margin;
+    lum.pixels.assign(static_cast<size_t>(lum.width) * lum.height, 255);
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x)
-            if (d.At(x, y)) lum[static_cast<size_t>(y + margin) * W + x + margin] = 0;
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    const ZXing::Result r =
-        ZXing::ReadBarcode(ZXing::ImageView(lum.data(), W, H, ZXing::ImageFormat::Lum), hints);
-    return r.isValid() ? std::string(r.bytes().begin(), r.bytes().end()) : "<unread>";
+            if (d.At(x, y)) lum.pixels[static_cast<size_t>(y + margin) * lum.width + x + margin] = 0;
+    return testing::ReadCode(lum, format, {.bytes = true});
 }
 
 // The command lines of a job that begin with prefix; stored PCX bytes are
@@ -170,54 +137,15 @@ std::vector<std::string> BodyLines(const std::string& job, const char* prefix) {
         text.replace(at, text.find('\n', at) + 1 + g.pcx.size() - at, "GM\"" + g.name + "\"\r\n");
     }
     std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        if (text.compare(at, std::strlen(prefix), prefix) == 0) lines.push_back(text.substr(at, end - at));
-    }
+    for (const std::string& line : testing::CrLfLines(text))
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
 }
 
 // The kinds PPLB always rasterises, each at (10, 10) in dots.
-std::vector<uint8_t> PngBytes(int w, int h) {
-    Gdiplus::Bitmap bitmap(w, h, Gdiplus::PixelFormat24bppRGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        g.Clear(Gdiplus::Color(0xFFFFFFFF));
-        Gdiplus::SolidBrush black(Gdiplus::Color(0xFF000000));
-        g.FillRectangle(&black, 0, 0, w / 2, h);
-    }
-    std::vector<uint8_t> png;
-    bitmap.SaveToMemory(png, "image/png");
-    return png;
-}
+using testing::RasterKind;
 
-struct RasterKind {
-    std::unique_ptr<KElement> element;
-    int width, height;  // the raster before any turn
-    const char* why;
-};
-
-std::vector<RasterKind> RasterKinds(int angle) {
-    std::vector<RasterKind> kinds;
-    vmq::ShapeRecord shape;
-    shape.x = shape.y = 100, shape.width = 300, shape.height = 200, shape.lineWidth = 20, shape.angle = angle;
-    kinds.push_back({std::make_unique<KEllipse>(kDpi, shape), 32, 22, "ellipse: box plus pen"});
-    kinds.push_back({std::make_unique<KDiamond>(kDpi, shape), 30, 20, "diamond: its box"});
-    vmq::IconPathRecord icon;
-    icon.x = icon.y = 100, icon.width = 300, icon.height = 200, icon.angle = angle;
-    icon.points = {{0, 0, 0}, {1, 10, 0}, {0x81, 5, 8}};
-    kinds.push_back({std::make_unique<KPath>(kDpi, icon), 30, 20, "icon path"});
-    vmq::WordArtRecord art;
-    art.x = art.y = 100, art.width = 300, art.height = 200, art.angle = angle;
-    art.text = "WA";
-    art.font.lfHeight = 150;
-    win::SetFaceName(art.font, u"Arial");
-    kinds.push_back({std::make_unique<KWordArt>(kDpi, art), 30, 20, "word art"});
-    vmq::PictureRecord picture;
-    picture.x = picture.y = 100, picture.width = 300, picture.height = 200, picture.angle = angle;
-    picture.png = PngBytes(12, 8);
-    kinds.push_back({std::make_unique<KImage>(kDpi, picture), 30, 20, "picture, scaled to its box"});
-    return kinds;
-}
+std::vector<RasterKind> RasterKinds(int angle) { return testing::RasterKinds(kDpi, angle); }
 
 TEST(PPLBEncoderTest, NativeElementsMatchTheGoldenJob) {
     auto paper = MakePaper(PaperRecord());

@@ -5,10 +5,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "labelfile/KWordArt.h"
 #include "platform/win/CodePage.h"
 #include "printer/PPLEEncoder.h"
+#include "printer/tests/EncoderTestSupport.h"
 #include "printer/tests/GraphicDecoders.h"
 
 namespace tarnok {
@@ -28,33 +27,16 @@ namespace {
 // At 254 dpi a label unit (0.01 mm) is a tenth of a dot.
 constexpr int kDpi = 254;
 
-vmq::PaperBlock PaperRecord(int rotation = 0) {
-    vmq::PaperBlock p;
-    p.dpi = kDpi;
-    p.labelWidth = 1000;  // 100 dots
-    p.labelHeight = 500;  // 50 dots
-    p.rows = p.columns = 1;
-    p.rotation = rotation;
-    p.language = "PPLE";
-    return p;
-}
+vmq::PaperBlock PaperRecord(int rotation = 0) { return testing::MakePaperRecord(kDpi, "PPLE", rotation); }
 
-std::unique_ptr<KPaper> MakePaper(const vmq::PaperBlock& block) {
-    auto paper = std::make_unique<KPaper>();
-    paper->InitFromHeader(kDpi, block);
-    return paper;
-}
+std::unique_ptr<KPaper> MakePaper(const vmq::PaperBlock& block) { return testing::MakePaper(kDpi, block); }
 
 std::unique_ptr<KLine> Line(int x, int y, int x2, int y2, int width, int dash = 0) {
-    vmq::LineRecord r;
-    r.x = x, r.y = y, r.x2 = x2, r.y2 = y2, r.lineWidth = width, r.dashStyle = dash;
-    return std::make_unique<KLine>(kDpi, r);
+    return testing::MakeLine(kDpi, x, y, x2, y2, width, dash);
 }
 
 std::unique_ptr<KBox> Box(int x, int y, int w, int h, int pen) {
-    vmq::RectangleRecord r;
-    r.x = x, r.y = y, r.width = w, r.height = h, r.lineWidth = pen;
-    return std::make_unique<KBox>(kDpi, r);
+    return testing::MakeBox(kDpi, x, y, w, h, pen);
 }
 
 std::unique_ptr<KBarcode> Code1D(const char* symbology, const std::string& content, int x, int y,
@@ -79,12 +61,7 @@ std::unique_ptr<KBarcode2D> Code2D(const char* symbology, const std::string& con
 }
 
 std::unique_ptr<KLabel> Text(const char* content, int x, int y) {
-    vmq::TextRecord r;
-    r.content = content;
-    r.x = x, r.y = y, r.width = 600, r.height = 200;
-    r.font.lfHeight = 150;  // 15 dots
-    win::SetFaceName(r.font, u"Arial");
-    return std::make_unique<KLabel>(kDpi, r);
+    return testing::MakeTextRecord(kDpi, content, x, y);  // 15 dots high
 }
 
 struct Job {
@@ -106,9 +83,9 @@ Job Encode(const KPaper& paper, const std::vector<KElement*>& elements, int copi
 }
 
 std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(TARNOK_TESTDATA_DIR) + "/printer/pple/" + name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::optional<std::string> golden = testing::ReadGolden("pple", name);
+    EXPECT_TRUE(golden.has_value()) << name;
+    return golden.value_or("");
 }
 
 // One GW graphic: position, size and its raw rows (ink as 0 bits).
@@ -147,15 +124,9 @@ void Parse(const std::string& job, std::vector<std::string>& lines, std::vector<
 }
 
 std::string ReadCode(const GwGraphic& g, ZXing::BarcodeFormat format) {
-    const testing::GreyImage grey = testing::BitsToGrey(reinterpret_cast<const uint8_t*>(g.data.data()),
-                                                        g.bytesPerRow, g.bytesPerRow * 8, g.rows, false);
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.pixels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum), hints);
-    return r.isValid() ? std::string(r.bytes().begin(), r.bytes().end()) : "<unread>";
+    return testing::ReadCode(testing::BitsToGrey(reinterpret_cast<const uint8_t*>(g.data.data()),
+                                                 g.bytesPerRow, g.bytesPerRow * 8, g.rows, false),
+                             format, {.tryRotate = true, .bytes = true});
 }
 
 RfidSpec Rfid(int hex, int areaType, int readonly) {
@@ -169,47 +140,9 @@ RfidSpec Rfid(int hex, int areaType, int readonly) {
 }
 
 // The kinds PPLE always rasterises, each at (10, 10) in dots.
-std::vector<uint8_t> PngBytes(int w, int h) {
-    Gdiplus::Bitmap bitmap(w, h, Gdiplus::PixelFormat24bppRGB);
-    {
-        Gdiplus::Graphics g(&bitmap);
-        g.Clear(Gdiplus::Color(0xFFFFFFFF));
-        Gdiplus::SolidBrush black(Gdiplus::Color(0xFF000000));
-        g.FillRectangle(&black, 0, 0, w / 2, h);
-    }
-    std::vector<uint8_t> png;
-    bitmap.SaveToMemory(png, "image/png");
-    return png;
-}
+using testing::RasterKind;
 
-struct RasterKind {
-    std::unique_ptr<KElement> element;
-    int width, height;  // the raster before any turn
-    const char* why;
-};
-
-std::vector<RasterKind> RasterKinds(int angle) {
-    std::vector<RasterKind> kinds;
-    vmq::ShapeRecord shape;
-    shape.x = shape.y = 100, shape.width = 300, shape.height = 200, shape.lineWidth = 20, shape.angle = angle;
-    kinds.push_back({std::make_unique<KEllipse>(kDpi, shape), 32, 22, "ellipse: box plus pen"});
-    kinds.push_back({std::make_unique<KDiamond>(kDpi, shape), 30, 20, "diamond: its box"});
-    vmq::IconPathRecord icon;
-    icon.x = icon.y = 100, icon.width = 300, icon.height = 200, icon.angle = angle;
-    icon.points = {{0, 0, 0}, {1, 10, 0}, {0x81, 5, 8}};
-    kinds.push_back({std::make_unique<KPath>(kDpi, icon), 30, 20, "icon path"});
-    vmq::WordArtRecord art;
-    art.x = art.y = 100, art.width = 300, art.height = 200, art.angle = angle;
-    art.text = "WA";
-    art.font.lfHeight = 150;
-    win::SetFaceName(art.font, u"Arial");
-    kinds.push_back({std::make_unique<KWordArt>(kDpi, art), 30, 20, "word art"});
-    vmq::PictureRecord picture;
-    picture.x = picture.y = 100, picture.width = 300, picture.height = 200, picture.angle = angle;
-    picture.png = PngBytes(12, 8);
-    kinds.push_back({std::make_unique<KImage>(kDpi, picture), 30, 20, "picture, scaled to its box"});
-    return kinds;
-}
+std::vector<RasterKind> RasterKinds(int angle) { return testing::RasterKinds(kDpi, angle); }
 
 TEST(PPLEEncoderTest, NativeElementsMatchTheGoldenJob) {
     auto paper = MakePaper(PaperRecord());

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +18,14 @@
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
 #include "printer/TSPLEncoder.h"
+#include "printer/tests/EncoderTestSupport.h"
 #include "printer/tests/GraphicDecoders.h"
 
 using namespace tarnok;
 
 namespace {
+
+namespace support = tarnok::testing;
 
 // Records read at 2540 dpi keep their numbers as dots.
 constexpr int kDots = 2540;
@@ -40,15 +41,11 @@ std::unique_ptr<KPaper> Paper(int rotation = 0) {
 }
 
 std::unique_ptr<KLine> Line(int x1, int y1, int x2, int y2, int pen, int dash = 0) {
-    vmq::LineRecord r;
-    r.x = x1, r.y = y1, r.x2 = x2, r.y2 = y2, r.lineWidth = pen, r.dashStyle = dash;
-    return std::make_unique<KLine>(kDots, r);
+    return support::MakeLine(kDots, x1, y1, x2, y2, pen, dash);
 }
 
 std::unique_ptr<KBox> Box(int x, int y, int w, int h, int pen) {
-    vmq::RectangleRecord r;
-    r.x = x, r.y = y, r.width = w, r.height = h, r.lineWidth = pen;
-    return std::make_unique<KBox>(kDots, r);
+    return support::MakeBox(kDots, x, y, w, h, pen);
 }
 
 std::unique_ptr<KEllipse> Ellipse(int x, int y, int w, int h, int pen) {
@@ -58,64 +55,24 @@ std::unique_ptr<KEllipse> Ellipse(int x, int y, int w, int h, int pen) {
 }
 
 std::unique_ptr<KLabel> Text(int x, int y, int height, const char16_t* text) {
-    vmq::TextRecord r;
-    r.x = x, r.y = y, r.width = 300, r.height = height + 4;
-    r.font.lfHeight = height;
-    win::SetFaceName(r.font, u"Arial");
-    auto t = std::make_unique<KLabel>(kDots, r);
-    t->text = text;
-    return t;
+    return support::MakeText(kDots, x, y, height, text);
 }
 
 std::unique_ptr<KBarcode> Code1D(const char16_t* symbology, const char16_t* value, int x, int y,
                                  int angle = 0) {
-    vmq::PaperBlock paper;
-    paper.dpi = kDots;
-    auto b = std::make_unique<KBarcode>(kDots, vmq::Barcode1DRecord{}, paper);
-    b->symbology = symbology;
-    b->value = value;
-    b->xDots = x, b->yDots = y, b->angle = angle;
-    b->narrowWidth = 2;
-    b->barHeight = 60;
-    b->showText = false;
-    return b;
+    return support::MakeCode1D(kDots, symbology, value, x, y, angle);
 }
 
 std::unique_ptr<KBarcode2D> Code2D(const char16_t* symbology, const char16_t* value, int x, int y,
                                    int angle = 0) {
-    vmq::PaperBlock paper;
-    paper.dpi = kDots;
-    auto b = std::make_unique<KBarcode2D>(kDots, vmq::Barcode2DRecord{}, paper);
-    b->symbology = symbology;
-    b->value = value;
-    b->xDots = x, b->yDots = y, b->angle = angle;
-    b->moduleWidth = b->moduleHeight = 4;
-    b->qrLevel = 1;
-    return b;
+    return support::MakeCode2D(kDots, symbology, value, x, y, angle);
 }
 
-std::string Encode(BaseEncoder& e, const std::vector<KElement*>& elements) {
-    e.Begin();
-    for (KElement* element : elements) e.DrawElement(element);
-    e.End();
-    std::vector<char> out{'x'};
-    e.GetOutput(out);
-    return std::string(out.begin(), out.end());
-}
+using support::Encode;
 
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(TARNOK_TESTDATA_DIR) + "/printer/tspl/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Golden(const std::string& name) { return support::ReadGolden("tspl", name).value_or(""); }
 
-std::string Readable(const std::string& bytes) {
-    std::string out;
-    for (char c : bytes)
-        if (c != '\r') out += c;
-    return out;
-}
+std::string Readable(const std::string& bytes) { return support::WithoutCr(bytes); }
 
 constexpr const char* kSetUp = "SPEED 4\r\nDENSITY 8\r\nDIRECTION 1\r\nCLS\r\n";
 
@@ -148,14 +105,8 @@ std::vector<Bitmap> ParseBitmaps(const std::string& out) {
 }
 
 std::string ReadCode(const Bitmap& b, ZXing::BarcodeFormat format) {
-    const tarnok::testing::GreyImage grey =
-        tarnok::testing::BitsToGrey(b.bytes.data(), b.bytesPerRow, b.bytesPerRow * 8, b.rows, false);
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(grey.pixels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum), hints);
-    return r.isValid() ? r.text() : "<unread>";
+    return support::ReadCode(
+        support::BitsToGrey(b.bytes.data(), b.bytesPerRow, b.bytesPerRow * 8, b.rows, false), format);
 }
 
 }  // namespace
