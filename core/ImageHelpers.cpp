@@ -17,18 +17,8 @@ Bitmap* BitmapFromMemory(const void* bytes, int size) {
 }
 
 bool GetEncoderClsid(const char16_t* mimeType, CLSID* out) {
-    if (mimeType == nullptr || out == nullptr) return false;
-    UINT count = 0, size = 0;
-    if (GetImageEncodersSize(&count, &size) != Ok || count == 0) return false;
-    std::vector<ImageCodecInfo> encoders(count);
-    if (GetImageEncoders(count, size, encoders.data()) != Ok) return false;
-    for (const ImageCodecInfo& encoder : encoders) {
-        if (encoder.MimeType != nullptr && std::u16string_view(encoder.MimeType) == mimeType) {
-            *out = encoder.Clsid;
-            return true;
-        }
-    }
-    return false;
+    // The drawing layer keeps the encoder list; an exact, case-sensitive match.
+    return mimeType != nullptr && out != nullptr && FindEncoderClsid(mimeType, out);
 }
 
 bool ImageToJpegBytes(Image* image, std::vector<char>& out) {
