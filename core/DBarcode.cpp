@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/DBarcodeSymbols.h"
@@ -19,6 +20,17 @@ int RoundF(float v) { return RoundHalfAwayFromZero(v); }
 // Dots to units at the dpi, in single precision.
 int DotsToUnits(int dots, int dpi) {
     return RoundF(static_cast<float>(dots) * 2540.0f / static_cast<float>(dpi));
+}
+
+// Whether a code of that content stays far inside int once sized in units: at
+// most 128 modules of the widest bar per character. A content beyond it (only a
+// damaged file holds one) gets no symbol, on every path that builds one: the
+// reader, an undo, a resize.
+bool CodeSizeFits(size_t chars, int narrowWidth, int dpi) {
+    uint64_t dots =
+        (static_cast<uint64_t>(chars) + 8) * 128 * static_cast<uint64_t>(std::max(narrowWidth, 1));
+    uint64_t units = dots * 2540 / static_cast<uint64_t>(dpi > 0 ? dpi : 203);
+    return units < (uint64_t{1} << 29);
 }
 
 bool IsCorner(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 6; }
@@ -120,7 +132,8 @@ bool DBarcode::Configure(const char16_t* c, const char16_t* sym, int nw, int sh,
 
 void DBarcode::Regenerate() {
     int dpi = Dpi();
-    if (!content.empty() && !symbology.empty() && narrowWidth > 0 && symbolHeight > 0) {
+    if (!content.empty() && !symbology.empty() && narrowWidth > 0 && symbolHeight > 0 &&
+        CodeSizeFits(content.size(), narrowWidth, dpi)) {
         int barHeight = RoundF(static_cast<float>(dpi) * static_cast<float>(symbolHeight) / 2540.0f);
         auto info = std::make_shared<DPathInfo>();
         int cols = 0, rows = 0;

@@ -1,5 +1,7 @@
 #include "core/DIconPath.h"
 
+#include <cmath>
+
 #include "core/DDraw.h"
 
 namespace tarnok {
@@ -33,10 +35,26 @@ void DPath::GetPoints(std::vector<DPathPoint>& points) const {
     }
 }
 
+namespace {
+
+// The icon is scaled from its whole-unit bounds; points that a damaged file put
+// beyond int (or not finite) have none, and such an icon draws nothing.
+bool HasWholeUnitBounds(const Gdiplus::GraphicsPath& path) {
+    Gdiplus::RectF f;
+    if (path.GetBounds(&f) != Gdiplus::Ok) return false;
+    constexpr double kLimit = 2e9;
+    for (double v : {double(f.X), double(f.Y), double(f.X) + f.Width, double(f.Y) + f.Height}) {
+        if (!(std::fabs(v) < kLimit)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void DPath::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
     int bx = ScaleRound(x, s), by = ScaleRound(y, s), bw = ScaleRound(width, s), bh = ScaleRound(height, s);
     RotationScope rotation(g, angle, static_cast<float>(bx), static_cast<float>(by));
-    if (path && path->GetPointCount() > 0) {
+    if (path && path->GetPointCount() > 0 && HasWholeUnitBounds(*path)) {
         Gdiplus::Rect bounds;
         path->GetBounds(&bounds);
         // A path without area cannot be scaled into the box; it draws nothing.

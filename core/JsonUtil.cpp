@@ -3,6 +3,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "core/ValueFormat.h"
+
 namespace tarnok {
 
 bool IsJsonInteger(const Json::Value& v) {
@@ -101,12 +103,6 @@ std::string UnescapeNonAscii(const std::string& text) {
 
 }  // namespace
 
-std::string WriteStyledJson(const Json::Value& v) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::StyledWriter writer;
-    return UnescapeNonAscii(writer.write(v));
-#pragma GCC diagnostic pop
-}
+std::string WriteStyledJson(const Json::Value& v) { return UnescapeNonAscii(StyledJsonText(v)); }
 
 }  // namespace tarnok

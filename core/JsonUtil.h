@@ -13,8 +13,8 @@ namespace tarnok {
 bool IsJsonInteger(const Json::Value& v);
 // Parses with the classic reader's rules; false on any error. Never throws.
 bool ParseJson(const std::string& text, Json::Value& out);
-// The styled writer's text: members in key order, three-space indentation and
-// a final line break.
+// The styled writer's text (StyledJsonText: names holding a NUL written whole):
+// members in key order, three-space indentation and a final line break.
 std::string WriteStyledJson(const Json::Value& v);
 
 }  // namespace tarnok

@@ -462,8 +462,12 @@ int FindAux(lua_State* L, bool find) {
         return 1;
     }
     if (find && (lua_toboolean(L, 4) || NoSpecials(p, lp))) {
-        // memmem is linear, where a naive search on crafted input is not
-        const void* found = memmem(s + init - 1, ls - static_cast<size_t>(init) + 1, p, lp);
+        // memmem is linear, where a naive search on crafted input is not; the bytes it may scan
+        // are charged like the matcher's steps, one step per 64
+        const size_t scanned = ls - static_cast<size_t>(init) + 1;
+        const auto* charge = static_cast<const LuaStepCharge*>(lua_touserdata(L, lua_upvalueindex(1)));
+        charge->charge(L, scanned / 64);
+        const void* found = memmem(s + init - 1, scanned, p, lp);
         if (found) {
             const char* s2 = static_cast<const char*>(found);
             lua_pushinteger(L, (s2 - s) + 1);

@@ -25,6 +25,19 @@ struct Budget {
     int hookStep = 1000;
 };
 
+bool Exhausted(const Budget& budget) { return budget.executed > budget.limits.maxInstructions; }
+
+// An emergency collection walks every live byte; at one step per this many bytes a full
+// 64 MiB heap costs 4M of the default 10M instructions.
+constexpr size_t kCollectedBytesPerStep = 16;
+// One instruction may make or scan a block of any size in C (string.rep, '..', utf8.len):
+// such work pays one step per this many bytes, about what a step costs in time.
+constexpr uint64_t kBytesPerStep = 64;
+
+void AddSteps(Budget& budget, uint64_t steps) {
+    budget.executed = steps > UINT64_MAX - budget.executed ? UINT64_MAX : budget.executed + steps;
+}
+
 void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* budget = static_cast<Budget*>(ud);
     const size_t old = ptr ? osize : 0;  // without a block, osize names the object kind
@@ -33,13 +46,21 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         budget->used -= old;
         return nullptr;
     }
-    if (nsize > old && nsize - old > budget->limits.maxMemoryBytes - budget->used) {
-        return nullptr;  // Lua raises a memory error in the script
+    if (nsize > old && (nsize - old > budget->limits.maxMemoryBytes - budget->used || Exhausted(*budget))) {
+        // Lua answers with a full collection and one retry, then a memory error in the script. A
+        // script kept at the cap by its own garbage would make that collection over and over,
+        // out of the count hook's sight: each one is charged, and once the budget is spent
+        // nothing grows any more, so the next refusal ends the script.
+        AddSteps(*budget, budget->used / kCollectedBytesPerStep);
+        return nullptr;
     }
     void* block = std::realloc(ptr, nsize);
     if (!block) {
         // Lua relies on shrinking never failing; the old block is still big enough.
         return nsize <= old ? ptr : nullptr;
+    }
+    if (nsize > old) {
+        AddSteps(*budget, (nsize - old) / kBytesPerStep);  // the count hook ends the script
     }
     budget->used = budget->used - old + nsize;
     return block;
@@ -50,8 +71,6 @@ Budget& BudgetOf(lua_State* L) {
     lua_getallocf(L, &ud);
     return *static_cast<Budget*>(ud);
 }
-
-bool Exhausted(const Budget& budget) { return budget.executed > budget.limits.maxInstructions; }
 
 void CountHook(lua_State* L, lua_Debug*) {
     Budget& budget = BudgetOf(L);
@@ -64,7 +83,7 @@ void CountHook(lua_State* L, lua_Debug*) {
 // Pattern matching runs in C, out of the hook's sight; it pays into the same budget.
 void ChargeSteps(lua_State* L, uint64_t steps) {
     Budget& budget = BudgetOf(L);
-    budget.executed = steps > UINT64_MAX - budget.executed ? UINT64_MAX : budget.executed + steps;
+    AddSteps(budget, steps);
     if (Exhausted(budget)) {
         luaL_error(L, "instruction limit reached");
     }
@@ -175,6 +194,58 @@ int ChargedRemove(lua_State* L) {
     return CallWrapped(L);
 }
 
+// table.sort compares n log n times in C (without a comparison function no hook sees them).
+int ChargedSort(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TTABLE) {
+        const lua_Integer n = luaL_len(L, 1);
+        if (n > 1) {
+            uint64_t log = 1;
+            for (uint64_t m = static_cast<uint64_t>(n); m > 1; m >>= 1) {
+                ++log;
+            }
+            const auto count = static_cast<uint64_t>(n);
+            ChargeSteps(L, count > UINT64_MAX / log ? UINT64_MAX : count * log);
+        }
+    }
+    return CallWrapped(L);
+}
+
+// utf8.len and utf8.offset decode the string argument, some eight times slower than a copy.
+int ChargedScan(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        ChargeSteps(L, lua_rawlen(L, 1) / (kBytesPerStep / 8));
+    }
+    return CallWrapped(L);
+}
+
+// string.byte, utf8.codepoint and table.unpack push one value per position from i to j (as
+// their defaults give them); each value pays a step.
+int ChargedSpan(lua_State* L) {
+    const int type = lua_type(L, 1);
+    if (type == LUA_TSTRING || type == LUA_TTABLE) {
+        const auto length = static_cast<lua_Integer>(lua_rawlen(L, 1));
+        const bool unpack = type == LUA_TTABLE;
+        int isInteger = 0;
+        lua_Integer i = lua_isnoneornil(L, 2) ? 1 : lua_tointegerx(L, 2, &isInteger);
+        if (!lua_isnoneornil(L, 2) && !isInteger) {
+            return CallWrapped(L);  // the library reports the bad argument
+        }
+        lua_Integer j = unpack ? length : i;
+        if (!lua_isnoneornil(L, 3)) {
+            j = lua_tointegerx(L, 3, &isInteger);
+            if (!isInteger) {
+                return CallWrapped(L);
+            }
+        }
+        if (!unpack) {  // string positions count from the end when negative, and stop at it
+            i = i < 0 ? std::max<lua_Integer>(length + i + 1, 1) : std::max<lua_Integer>(i, 1);
+            j = j < 0 ? length + j + 1 : std::min(j, length);
+        }
+        ChargeSteps(L, Span(i, j));
+    }
+    return CallWrapped(L);
+}
+
 // string.rep of empty pieces: the stock loop would spin n times to build "".
 int RepSkippingEmpty(lua_State* L) {
     size_t length = 0;
@@ -217,11 +288,19 @@ void OpenFormatLibraries(lua_State* L) {
     lua_getglobal(L, LUA_STRLIBNAME);
     ReplaceLuaPatternFunctions(L, -1, &kPatternCharge);
     WrapField(L, -1, "rep", RepSkippingEmpty);
+    WrapField(L, -1, "byte", ChargedSpan);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_TABLIBNAME);
     WrapField(L, -1, "move", ChargedMove);
     WrapField(L, -1, "insert", ChargedInsert);
     WrapField(L, -1, "remove", ChargedRemove);
+    WrapField(L, -1, "sort", ChargedSort);
+    WrapField(L, -1, "unpack", ChargedSpan);
+    lua_pop(L, 1);
+    lua_getglobal(L, LUA_UTF8LIBNAME);
+    WrapField(L, -1, "len", ChargedScan);
+    WrapField(L, -1, "offset", ChargedScan);
+    WrapField(L, -1, "codepoint", ChargedSpan);
     lua_pop(L, 1);
     lua_pushnil(L);
     lua_setglobal(L, "dofile");

@@ -373,7 +373,12 @@ time64_t AddMonths(time64_t t, int months) { return ShiftDate(t, 0, months); }
 // ------------------------------------------------------ numbers, tokens, MD5
 
 int RoundHalfAwayFromZero(float x) {
+    // Beyond int (a damaged label's size at a high zoom) the nearest int, and
+    // NaN as 0: converting either directly is undefined.
+    if (std::isnan(x)) return 0;
     float r = x > 0.0f ? std::floor(x + 0.5f) : std::ceil(x - 0.5f);
+    if (r >= 2147483648.0f) return INT_MAX;
+    if (r < -2147483648.0f) return INT_MIN;
     return static_cast<int>(r);
 }
 

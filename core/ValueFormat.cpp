@@ -1,6 +1,7 @@
 #include "core/ValueFormat.h"
 
 #include <json/reader.h>
+#include <json/writer.h>
 
 #include <charconv>
 #include <cstring>
@@ -227,7 +228,43 @@ std::string ApplyGs1(bool humanReadable, const std::vector<Gs1Item>& items, cons
     return text;
 }
 
+// ---- styled text ----
+
+bool AnyNameHoldsNul(const Json::Value& value) {
+    if (value.isObject()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const char* end = nullptr;
+            const char* name = it.memberName(&end);
+            if (std::memchr(name, 0, static_cast<size_t>(end - name)) || AnyNameHoldsNul(*it)) {
+                return true;
+            }
+        }
+    } else if (value.isArray()) {
+        for (const Json::Value& item : value) {
+            if (AnyNameHoldsNul(item)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string StyledJsonText(const Json::Value& value) {
+    if (!AnyNameHoldsNul(value)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Json::StyledWriter writer;
+        return writer.write(value);
+#pragma GCC diagnostic pop
+    }
+    // The stock styled writer cuts names at a NUL; the stream writer writes them whole, in the
+    // same indent and escapes (its arrays take a line per element).
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "   ";
+    return Json::writeString(builder, value) + "\n";
+}
 
 bool JsonMemberToText(const char* name, const Json::Value& record, std::string& out) {
     const Json::Value* member = FindMember(name, record);

@@ -52,6 +52,13 @@ bool JsonRowGetTextWide(const Json::Value& rows, unsigned index, const char16_t*
 bool JsonGetArrayText(const char* name, const Json::Value& record, std::string& out);
 bool JsonRowGetArrayText(const Json::Value& rows, unsigned index, const char16_t* name, std::string& out);
 
+// The styled JSON text of a value as jsoncpp's styled writer writes it (three
+// blanks of indent, short arrays on one line, non-ASCII as \u escapes). That
+// writer cuts a member name at a NUL, which can turn it into the name of another
+// member: a value with such a name is written by the stream writer instead, with
+// the same indent and escapes and every name whole.
+std::string StyledJsonText(const Json::Value& value);
+
 // ---- format rules ----
 // The value of a bound element under its rule. humanReadable only changes GS1
 // lists: "(01)..." for people, GS + AI for the barcode encoders. False, out

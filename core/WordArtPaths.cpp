@@ -47,7 +47,8 @@ void BuildWordArtPaths(const std::u16string& text, const Gdiplus::FontFamily& fa
         std::vector<std::u16string> chars = SplitWordArtCharacters(text);
         const int n = static_cast<int>(chars.size());
         const double rx = (W - E) / 2, ry = (H - E) / 2;
-        const double theta = L.angleStep * 2 * 3.14159 / 360;
+        // In double: a damaged file's step doubled in int would overflow.
+        const double theta = static_cast<double>(L.angleStep) * 2 * 3.14159 / 360;
         auto place = [&](int index, double phi, double degrees, bool right) {
             double px = right ? cx + std::sin(phi) * rx : cx - std::sin(phi) * rx;
             double py = cy - std::cos(phi) * ry;

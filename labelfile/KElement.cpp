@@ -10,10 +10,16 @@ namespace tarnok {
 
 int ToTenths(int fileValue) { return RoundHalfAwayFromZero(static_cast<float>(fileValue / 10.0)); }
 
+int RoundDots(double v) {
+    if (std::isnan(v)) return 0;
+    if (v <= -kMaxDots) return -kMaxDots;
+    if (v >= kMaxDots) return kMaxDots;
+    return static_cast<int>(v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
+}
+
 int ToDots(int fileValue, int dpi) {
     double f = dpi / 2540.0;
-    double v = fileValue * f;
-    return static_cast<int>(v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
+    return RoundDots(fileValue * f);
 }
 
 int NormalizeAngle(int angle) {

@@ -56,6 +56,10 @@ protected:
 int ToTenths(int fileValue);
 // Hundredths of a millimetre to dots with the factor dpi / 2540 computed first.
 int ToDots(int fileValue, int dpi);
+// A dot length rounded half away from zero and held within +-kMaxDots, so that
+// a damaged label (a huge length or dpi) cannot overflow it, nor the sum of two.
+inline constexpr int kMaxDots = 1'000'000'000;
+int RoundDots(double v);
 // Every kind keeps its angle in 0..359, the same way the designer shows it.
 int NormalizeAngle(int angle);
 // A COLORREF as opaque ARGB (any negative value is "none"; callers check first).

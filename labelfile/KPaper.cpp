@@ -9,10 +9,7 @@
 
 namespace tarnok {
 
-int KPaper::PaperDots(int v) const {
-    double d = (static_cast<double>(v) * dpi) / 2540.0;
-    return static_cast<int>(d > 0 ? std::floor(d + 0.5) : std::ceil(d - 0.5));
-}
+int KPaper::PaperDots(int v) const { return RoundDots((static_cast<double>(v) * dpi) / 2540.0); }
 
 void KPaper::InitFromHeader(int targetDpi, const vmq::PaperBlock& b) {
     marginLeft = ToTenths(b.marginLeft);

@@ -178,9 +178,10 @@ KGrid::KGrid(int dpi, const vmq::GridRecord& r, int labelHeightDots) : KElement(
     font.lfHeight = ToDots(r.font.lfHeight, dpi);
     dataSource = Utf8StringToWide(r.dataSource);
     if (r.columnsJson) ParseColumns(r.columnsJson->data(), static_cast<int>(r.columnsJson->size()));
-    // Until the label's height is known, no label is taller than this.
+    // No label is taller than this (far beyond any printer's longest page), so
+    // a damaged paper's height cannot make a grid of millions of rows either.
     constexpr int kTallestLabelDots = 65535;
-    CapRows(labelHeightDots > 0 ? labelHeightDots : kTallestLabelDots);
+    CapRows(labelHeightDots > 0 ? std::min(labelHeightDots, kTallestLabelDots) : kTallestLabelDots);
 }
 
 void KGrid::ParseColumns(const char* json, int length) { GridColumnsFromJson(json, length, columns); }

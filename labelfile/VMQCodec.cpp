@@ -35,7 +35,6 @@ namespace {
 constexpr char16_t kDamagedMessage[] = u"标签文件已损坏！";
 constexpr char16_t kTooOldMessage[] = u"标签版本不兼容！";
 
-
 // Without a label height to measure against, a grid keeps at most this many rows.
 constexpr int kGridRowsWithoutPaper = 1000;
 
@@ -468,16 +467,27 @@ constexpr int kMaxQuietZone = 100000;  // units
 constexpr int kMaxNarrowWidth = 255;   // dots
 constexpr int kMinDpi = 72, kMaxDpi = 2400;
 
-// Whether a 1-D code of that content stays far inside int when the model sizes
-// it: at most 128 modules of the widest bar per character, in units.
-bool CodeSizeFits(size_t chars, int narrowWidth, int dpi) {
-    uint64_t dots =
-        (static_cast<uint64_t>(chars) + 8) * 128 * static_cast<uint64_t>(std::max(narrowWidth, 1));
-    uint64_t units = dots * 2540 / static_cast<uint64_t>(dpi > 0 ? dpi : 203);
-    return units < (uint64_t{1} << 29);
-}
-
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+// A position or length of the label (either sign, since a damaged file may hold
+// a negative size that a sound one never does): inside +-10 m, so that the
+// model's sums of a position and a size, a drag and a scale stay inside int.
+int Len(int v) { return Clamp(v, -kMaxLength, kMaxLength); }
+
+// An angle of a full turn or more (only a damaged file holds one) as the same
+// turn below 360 degrees, so the model may negate and add to it.
+int Angle(int v) { return v % 360; }
+
+// Table sizes: each entry and every running total stay inside +-kMaxLength, so
+// the table's width, height and the line positions the designer adds up from
+// either end never overflow. A sound table is far inside and reads unchanged.
+void ClampTableSizes(std::vector<int>& sizes) {
+    long long total = 0;
+    for (int& v : sizes) {
+        v = static_cast<int>(std::clamp<long long>(v, -kMaxLength - total, kMaxLength - total));
+        total += v;
+    }
+}
 
 // A record's content text. Version-6 contents are counted bytes that may hold
 // a NUL, which a saved (NUL-terminated) text cannot: the text ends there.
@@ -541,11 +551,11 @@ std::unique_ptr<DElement> MakeLine(const vmq::LineRecord& r, DPaper* paper) {
     auto e = CreateElement(paper, kElementLine);
     auto* v = static_cast<DLine*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->x2 = r.x2;
-    v->y2 = r.y2;
-    v->lineWidth = r.lineWidth;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->x2 = Len(r.x2);
+    v->y2 = Len(r.y2);
+    v->lineWidth = Len(r.lineWidth);
     v->color = Colorref(r.color);
     v->dashStyle = r.dashStyle;
     return e;
@@ -555,12 +565,12 @@ std::unique_ptr<DElement> MakeShape(const vmq::ShapeRecord& r, DPaper* paper, in
     auto e = CreateElement(paper, type);
     auto* v = static_cast<DShape*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
-    v->lineWidth = r.lineWidth;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
+    v->lineWidth = Len(r.lineWidth);
     v->lineColor = Colorref(r.lineColor);
     v->fillColor = Colorref(r.fillColor);
     v->dashStyle = r.dashStyle;
@@ -571,16 +581,16 @@ std::unique_ptr<DElement> MakeRectangle(const vmq::RectangleRecord& r, DPaper* p
     auto e = CreateElement(paper, kElementBox);
     auto* v = static_cast<DBox*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->lineWidth = r.lineWidth;
-    v->cornerRadius = r.cornerRadius;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->lineWidth = Len(r.lineWidth);
+    v->cornerRadius = Len(r.cornerRadius);
     v->lineColor = Colorref(r.lineColor);
     v->fillColor = Colorref(r.fillColor);
     v->dashStyle = r.dashStyle;
-    v->angle = r.angle;
+    v->angle = Angle(r.angle);
     return e;
 }
 
@@ -588,17 +598,19 @@ std::unique_ptr<DElement> MakeTable(const vmq::TableRecord& r, DPaper* paper) {
     auto e = CreateElement(paper, kElementTable);
     auto* v = static_cast<DTable*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->angle = Angle(r.angle);
     v->rows = r.rows;
     v->columns = r.columns;
-    v->lineWidth = r.lineWidth;
+    v->lineWidth = Len(r.lineWidth);
     v->lineColor = Colorref(r.lineColor);
     v->fillColor = Colorref(r.fillColor);
     v->dashStyle = r.dashStyle;
     v->rowHeights.assign(r.rowHeights.begin(), r.rowHeights.end());
     v->columnWidths.assign(r.columnWidths.begin(), r.columnWidths.end());
+    ClampTableSizes(v->rowHeights);
+    ClampTableSizes(v->columnWidths);
     v->cells.clear();
     if (r.rows > 0 && r.columns > 0 && r.cells.size() == size_t(r.rows) * size_t(r.columns)) {
         v->cells.resize(static_cast<size_t>(r.rows));
@@ -622,11 +634,11 @@ std::unique_ptr<DElement> MakePicture(const vmq::PictureRecord& r, const DecodeC
     auto e = CreateElement(cx.paper, kElementImage);
     auto* v = static_cast<DImage*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->dataSource = U16(r.dataSource);
     v->bitmap = DecodePng(r.png);
     cx.Keep(v->bitmap);
@@ -642,11 +654,11 @@ std::unique_ptr<DElement> MakeText(const vmq::TextRecord& r, const DecodeContext
     v->fillBox = r.fillBox;
     v->formInput = r.formInput;
     v->keyField = r.keyField;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->textColor = Colorref(r.textColor);
     v->backgroundColor = Colorref(r.backgroundColor);
     v->hAlign = r.hAlign;
@@ -703,11 +715,11 @@ std::unique_ptr<DElement> MakeBarcode(const vmq::Barcode1DRecord& r, const Decod
     v->customFont = r.customFont;
     v->formInput = r.formInput;
     v->keyField = r.keyField;
-    v->x = r.x;
-    v->y = r.y;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
     v->narrowWidth = Clamp(r.narrowWidth, 0, kMaxNarrowWidth);
     v->symbolHeight = Clamp(r.symbolHeight, 0, kMaxLength);
-    v->angle = r.angle;
+    v->angle = Angle(r.angle);
     v->textAlign = r.textAlign;
     v->wideRatio = std::isfinite(r.wideRatio) ? std::clamp(r.wideRatio, 1.0f, 10.0f) : 2.0f;
     v->font = r.font;
@@ -731,9 +743,9 @@ std::unique_ptr<DElement> MakeBarcode(const vmq::Barcode1DRecord& r, const Decod
             }
         }
     }
-    // A content far beyond any printable code would overflow the size
-    // computation; the element keeps its texts and shows no symbol.
-    if (CodeSizeFits(v->content.size(), v->narrowWidth, v->Dpi())) v->Regenerate();
+    // A content far beyond any printable code keeps its texts and gets no
+    // symbol (the model refuses to size it), the same after an undo.
+    v->Regenerate();
     return e;
 }
 
@@ -746,11 +758,11 @@ std::unique_ptr<DElement> MakeBarcode2D(const vmq::Barcode2DRecord& r, const Dec
     v->qrAutoExtend = r.qrAutoExtend;
     v->formInput = r.formInput;
     v->keyField = r.keyField;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->magnificationX = Clamp(r.magnificationX, 1, 100);
     v->magnificationY = Clamp(r.magnificationY, 1, 100);
     v->qrLevel = Clamp(r.qrLevel, 0, 3);
@@ -808,11 +820,11 @@ std::unique_ptr<DElement> MakeIconPath(const vmq::IconPathRecord& r, const Decod
     auto e = CreateElement(cx.paper, kElementPath);
     auto* v = static_cast<DPath*>(e.get());
     v->printable = r.printable;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->fillColor = Colorref(r.fillColor);
     v->backgroundColor = Colorref(r.backgroundColor);
     v->path = path;
@@ -826,14 +838,14 @@ std::unique_ptr<DElement> MakeWordArt(const vmq::WordArtRecord& r, DPaper* paper
     v->printable = r.printable;
     v->outline = r.outline;
     v->style = r.style;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->color = Colorref(r.color);
     v->angleStep = r.angleStep;
-    v->outlineWidth = r.outlineWidth;
+    v->outlineWidth = Len(r.outlineWidth);
     v->font = r.font;
     if (r.text) v->text = U16(*r.text);
     return e;
@@ -845,11 +857,11 @@ std::unique_ptr<DElement> MakeSerialText(const vmq::SerialTextRecord& r, DPaper*
     v->printable = r.printable;
     v->inverse = r.inverse;
     v->secondFlag = r.secondFlag;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->height = r.height;
-    v->angle = r.angle;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->height = Len(r.height);
+    v->angle = Angle(r.angle);
     v->color = Colorref(r.color);
     v->backgroundColor = Colorref(r.backgroundColor);
     v->reservedValue = r.reservedValue;
@@ -863,13 +875,13 @@ std::unique_ptr<DElement> MakeGrid(const vmq::GridRecord& r, const DecodeContext
     auto e = CreateElement(cx.paper, kElementGrid);
     auto* v = static_cast<DGrid*>(e.get());
     v->printable = 1;
-    v->x = r.x;
-    v->y = r.y;
-    v->width = r.width;
-    v->rowHeight = r.rowHeight;
+    v->x = Len(r.x);
+    v->y = Len(r.y);
+    v->width = Len(r.width);
+    v->rowHeight = Len(r.rowHeight);
     v->rowsFollowData = r.rowsFollowData;
-    v->rows = std::clamp(r.rows, 0, MaxGridRows(*cx.paper, r.rowHeight));
-    v->lineWidth = r.lineWidth;
+    v->rows = std::clamp(r.rows, 0, MaxGridRows(*cx.paper, v->rowHeight));
+    v->lineWidth = Len(r.lineWidth);
     v->dashStyle = r.dashStyle;
     v->lineColor = Colorref(r.lineColor);
     v->font = r.font;
@@ -915,25 +927,25 @@ std::unique_ptr<DElement> MakeElement(const vmq::Record& rec, const DecodeContex
 
 void LoadPaper(const vmq::Image& img, DPaper& paper) {
     const vmq::PaperBlock& p = img.paper;
-    paper.marginLeft = p.marginLeft;
-    paper.marginTop = p.marginTop;
-    paper.marginRight = p.marginRight;
-    paper.marginBottom = p.marginBottom;
-    paper.labelWidth = p.labelWidth;
-    paper.labelHeight = p.labelHeight;
+    paper.marginLeft = Len(p.marginLeft);
+    paper.marginTop = Len(p.marginTop);
+    paper.marginRight = Len(p.marginRight);
+    paper.marginBottom = Len(p.marginBottom);
+    paper.labelWidth = Len(p.labelWidth);
+    paper.labelHeight = Len(p.labelHeight);
     paper.rows = p.rows;
     paper.columns = p.columns;
-    paper.rowGap = p.rowGap;
-    paper.columnGap = p.columnGap;
+    paper.rowGap = Len(p.rowGap);
+    paper.columnGap = Len(p.columnGap);
     paper.dpi = p.dpi > 0 ? Clamp(p.dpi, kMinDpi, kMaxDpi) : p.dpi;  // 0: the default dpi
     paper.backgroundColor = Colorref(p.backgroundColor);
-    paper.cornerRadius = p.cornerRadius;
+    paper.cornerRadius = Len(p.cornerRadius);
     paper.texture = p.texture;
     paper.rotation = p.rotation;
     paper.id = U16(p.id);
     paper.language = U16(p.language);
-    paper.offsetHorizontal = p.offsetHorizontal;
-    paper.offsetVertical = p.offsetVertical;
+    paper.offsetHorizontal = Len(p.offsetHorizontal);
+    paper.offsetVertical = Len(p.offsetVertical);
     paper.rfidJson = img.rfidJson.value_or(std::string());
 }
 
@@ -949,7 +961,9 @@ int MaxGridRows(const DPaper& paper, int rowHeight) {
     if (paper.labelHeight <= 0) return kGridRowsWithoutPaper;
     // Lenient by one row (the header is not counted) so that no grid the
     // designer lets a user draw loses a row; at least one row always stays.
-    return std::max(paper.labelHeight / std::max(rowHeight, 1), 1);
+    // A damaged file's negative row height counts by its size, so the rows never
+    // reach further from the grid's top than the label is high.
+    return std::max(paper.labelHeight / std::max(std::abs(rowHeight), 1), 1);
 }
 
 bool EncodeVMQ(const DPaper& paper, const DElementMap& elements, std::vector<uint8_t>& out) {

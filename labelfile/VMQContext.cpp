@@ -27,6 +27,14 @@ namespace {
 const char16_t kDamaged[] = u"加载失败：VMQ文件已损坏！";
 const char16_t kTooOld[] = u"加载失败：VMQ版本已废弃！";
 
+// The label's own dpi as the designer reads it: a damaged header's dpi is held
+// to the designer's range (a few thousand dpi would make every raster of the
+// label enormous), and no dpi at all is the default 203.
+constexpr int kMinLabelDpi = 72, kMaxLabelDpi = 2400, kDefaultLabelDpi = 203;
+int LabelDpi(int headerDpi) {
+    return headerDpi > 0 ? std::clamp(headerDpi, kMinLabelDpi, kMaxLabelDpi) : kDefaultLabelDpi;
+}
+
 std::u16string Format(const char* pattern, long long a, long long b = 0) {
     char buf[160];
     std::snprintf(buf, sizeof buf, pattern, a, b);
@@ -182,6 +190,7 @@ int VMQContext::Load(const char* data, int size, int dpi, int fullSetupFlag) {
     if (status == vmq::ParseStatus::TooOld) return Fail(-2, kTooOld);
     if (status != vmq::ParseStatus::Ok) return Fail(-1, kDamaged);
 
+    image.paper.dpi = LabelDpi(image.paper.dpi);
     const int target = dpi > 0 ? dpi : image.paper.dpi;
     paper.InitFromHeader(target, image.paper);
     fullSetup = fullSetupFlag;

@@ -6,6 +6,8 @@
 // boxes, the diamond outline, table borders, grid cells) live here so that
 // every language lays a label out the same way.
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,8 +58,12 @@ struct BorderSegment {
     int x = 0, y = 0;
     int length = 0;
     bool vertical = false;
-    int EndX() const { return vertical ? x : x + length; }
-    int EndY() const { return vertical ? y + length : y; }
+    // Held inside int: a damaged table's border may start and run anywhere.
+    int EndX() const { return vertical ? x : Sum(x, length); }
+    int EndY() const { return vertical ? Sum(y, length) : y; }
+    static int Sum(int a, int b) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + b, INT_MIN, INT_MAX));
+    }
 };
 
 // One header or data cell text of a grid, in dots, before mapping. The text is

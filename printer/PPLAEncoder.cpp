@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
@@ -20,7 +21,9 @@ namespace tarnok {
 
 namespace {
 
-int RoundHalfAway(double v) { return static_cast<int>(v > 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5)); }
+// Half away from zero, held inside the dot limit: a damaged label's lengths
+// must not overflow on the way to a record field (which refuses them anyway).
+int RoundHalfAway(double v) { return RoundDots(v); }
 
 // Record fields are four digits wide: anything else would shift the fields
 // after it and the printer would read a different record.
@@ -90,24 +93,37 @@ void PPLAEncoder::Line(std::vector<char>& buffer, const std::string& text) {
 
 int PPLAEncoder::Dpi() const { return paper && paper->dpi > 0 ? paper->dpi : 203; }
 int PPLAEncoder::Tenths(int dots) const { return RoundHalfAway(dots * 254.0 / Dpi()); }
-int PPLAEncoder::Dots(int tenths) const { return RoundHalfAway(tenths * Dpi() / 254.0); }
+int PPLAEncoder::Dots(int tenths) const { return RoundHalfAway(static_cast<double>(tenths) * Dpi() / 254.0); }
 
 win::POINT PPLAEncoder::CellOffset(int x10, int xDots, int y10, int yDots) const {
     if (!paper) return {0, 0};
     // The print context moves only the dot geometry; the cell it moved to is
     // the one whose dot offset is nearest to what the element's dots show.
     auto axis = [&](int v10, int vDots, int count, int stepDots, int marginDots, int step10, int margin10) {
-        const int moved = vDots - Dots(v10);
-        int best = 0;
+        const long long moved = static_cast<long long>(vDots) - Dots(v10);
+        const long long last = std::max(count, 1) - 1;
+        // The distance to cell i falls and then rises with i, so the nearest
+        // cell (the first of two as near) lies next to the exact quotient or
+        // at an end: a damaged paper's count of cells is never walked.
+        std::vector<long long> candidates = {0, last};
+        if (stepDots != 0) {
+            const double t = std::floor(static_cast<double>(moved - marginDots) / stepDots);
+            const long long near =
+                static_cast<long long>(std::clamp<double>(t, -1.0, static_cast<double>(last)));
+            for (long long i = near - 1; i <= near + 2; ++i) candidates.push_back(std::clamp(i, 0LL, last));
+        }
+        std::sort(candidates.begin(), candidates.end());
+        long long best = 0;
         long long bestDistance = -1;
-        for (int i = 0; i < std::max(count, 1); ++i) {
-            const long long d = std::llabs(static_cast<long long>(i) * stepDots + marginDots - moved);
+        for (long long i : candidates) {
+            const long long d = std::llabs(i * stepDots + marginDots - moved);
             if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
         }
         // Not a cell of this paper (a caller placing elements itself): take
         // the dot offset as it is.
-        if (bestDistance > 2 + Dpi() / 127) return Tenths(moved);
-        return best * step10 + margin10;
+        if (bestDistance > 2 + Dpi() / 127)
+            return Tenths(static_cast<int>(std::clamp<long long>(moved, -kMaxDots, kMaxDots)));
+        return static_cast<int>(std::clamp<long long>(best * step10 + margin10, -kMaxDots, kMaxDots));
     };
     return {axis(x10, xDots, paper->columns, paper->columnGapDots + paper->labelWidthDots,
                  paper->marginLeftDots, paper->columnGap + paper->labelWidth, paper->marginLeft),

@@ -61,6 +61,35 @@ bool RuleNumber(const LabelBindings::Format& rule, const char16_t* field, const 
     return ParseIntWide(text, &out);
 }
 
+// What one copy of a value takes once loaded, roughly: a node (and its map entry) per value,
+// plus its texts. Copies of a record share nothing, so this times the copies is what a load takes.
+constexpr size_t kBytesPerValue = 96;
+
+size_t LoadedBytes(const Json::Value& value) {
+    size_t bytes = kBytesPerValue;
+    switch (value.type()) {
+        case Json::stringValue: {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (value.getString(&begin, &end)) bytes += static_cast<size_t>(end - begin);
+            break;
+        }
+        case Json::arrayValue:
+            for (const Json::Value& item : value) bytes += LoadedBytes(item);
+            break;
+        case Json::objectValue:
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                const char* end = nullptr;
+                const char* name = it.memberName(&end);
+                bytes += static_cast<size_t>(end - name) + LoadedBytes(*it);
+            }
+            break;
+        default:
+            break;
+    }
+    return bytes;
+}
+
 std::u16string Printf(const char16_t* prefix, long long n, const char16_t* suffix) {
     return std::u16string(prefix) + Utf8StringToWide(std::to_string(n)) + suffix;
 }
@@ -164,6 +193,7 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
         const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
         // Counted before copying, so a huge expansion is refused before it takes the memory.
         long long total = 0;
+        unsigned long long totalBytes = 0;
         std::vector<int> repeats;
         repeats.reserve(root.size());
         for (const Json::Value& record : root) {
@@ -183,6 +213,14 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
             total += n;
             if (total > kMaxLoadedRecords) {
                 SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
+                return kTooManyRecords;
+            }
+            // Big records repeated many times would take the memory of the machine: a few KB of
+            // rows may ask for gigabytes.
+            totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
+            if (totalBytes > kMaxLoadedBytes) {
+                SetStatus(Printf(u"打印数据过多：展开后超过", static_cast<long long>(kMaxLoadedBytes >> 20),
+                                 u"MB！"));
                 return kTooManyRecords;
             }
         }

@@ -57,7 +57,11 @@ class PrintPageList {
 public:
     // Most records one load may expand to (rows x serial copies): beyond it the load is refused.
     static constexpr int kMaxLoadedRecords = 100000;
-    // ParsePrintData result for a load beyond that cap.
+    // Most memory the records of one load may take once expanded (each copy of a record is a
+    // whole copy), estimated from their values: beyond it the load is refused as well. The most
+    // records a load may hold still load at about fifty short members each.
+    static constexpr size_t kMaxLoadedBytes = size_t{512} << 20;
+    // ParsePrintData result for a load beyond either cap.
     static constexpr int kTooManyRecords = -5;
 
     explicit PrintPageList(PrintHost* host = nullptr);

@@ -115,7 +115,4 @@ bool JsonParseInto(Json::Value& target, const std::string& text) {
     return true;
 }
 
-std::string PageToStyledJson(const Json::Value& page) {
-    Json::StyledWriter writer;
-    return writer.write(page);
-}
+std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

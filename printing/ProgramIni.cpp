@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win/Files.h"
+#include "platform/win/IniEngine.h"
 #include "platform/win/System.h"
 #include "printing/SQLiteHelper.h"
 #include "printing/StoreClock.h"
@@ -206,8 +207,11 @@ std::u16string MakePortSectionName(PortType type, tarnok::time64_t when) {
 std::u16string MakeNewPortSectionName(const CIniFile& ini, PortType type, tarnok::time64_t when) {
     std::u16string name = MakePortSectionName(type, when);
     if (name.empty() || type == PortType::FILE || type == PortType::SERVER) return name;
+    // Every name the file holds: the settings store's list stops at an empty name and at its
+    // buffer size, and a name past either would be overwritten.
     std::vector<std::u16string> taken;
-    ini.GetSectionNames(taken);
+    for (const std::string& t : win::GetPrivateProfileSectionNames(WideStringToUtf8(ini.GetPath())))
+        taken.push_back(Utf8StringToWide(t));
     auto isTaken = [&](const std::u16string& n) {
         for (const auto& t : taken)
             if (SameIniName(t, n)) return true;

@@ -251,6 +251,30 @@ TEST(ModelBarcode, CopiesShareTheSymbolUntilTheyRegenerate) {
     EXPECT_EQ(restored.content, u"ABC");
 }
 
+TEST(ModelBarcode, ContentTooLongToSizeGetsNoSymbolOnEveryPath) {
+    // 2000 digits at the widest bars would be kilometres of code: no symbol, the
+    // quiet zone as its size, and an undo must give back that same element (it
+    // once rebuilt the code the reader had refused, changing the saved width).
+    DPaper paper;
+    DElementMap map;
+    const std::u16string digits(2000, u'7');
+    auto fits = std::make_unique<DBarcode>(Code(&paper, u"Code 128", digits.c_str(), 1, 100));
+    EXPECT_TRUE(fits->HasSymbol());
+    EXPECT_GT(fits->width, 200);
+    auto huge = std::make_unique<DBarcode>(Code(&paper, u"Code 128", digits.c_str(), 255, 100));
+    EXPECT_FALSE(huge->HasSymbol());
+    EXPECT_EQ(huge->width, 200);
+    EXPECT_EQ(huge->height, 200);
+    int id = huge->id;
+    map[id] = std::move(huge);
+    DAction action;
+    action.Capture(paper, map);
+    action.Restore(paper, map);
+    auto& restored = static_cast<DBarcode&>(*map[id]);
+    EXPECT_FALSE(restored.HasSymbol());
+    EXPECT_EQ(restored.width, 200);
+    EXPECT_EQ(restored.height, 200);
+}
 TEST(ModelBarcode, DrawnSymbolsDecodeToTheirContent) {
     DPaper paper;
     const float scale = 2 * 203.0f / 2540;  // two pixels per printer dot

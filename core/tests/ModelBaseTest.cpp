@@ -61,6 +61,25 @@ TEST(ModelPaper, SheetGeometry) {
     EXPECT_EQ(p.SheetWidth(), 100 + 4000 + 30);
 }
 
+TEST(ModelPaper, HugeCountsSaturateInsteadOfWrapping) {
+    // A damaged file's counts: the sheet must not wrap to a small or negative size.
+    DPaper p;
+    p.labelWidth = 1000000;
+    p.labelHeight = 1000000;
+    p.columnGap = -1000000;
+    p.columns = 0x7FFFFFFF;
+    p.rows = 0x7FFFFFFF;
+    p.marginTop = 5;
+    EXPECT_EQ(p.SheetWidth(), 1000000) << "the gaps take back all but one label";
+    p.columnGap = 0;
+    EXPECT_EQ(p.SheetWidth(), 0x7FFFFFFF);
+    EXPECT_EQ(p.SheetHeight(), 0x7FFFFFFF);
+    p.labelHeight = -1000000;
+    EXPECT_EQ(p.SheetHeight(), -0x7FFFFFFF - 1);
+    // Row 5000 of -10 m labels lies 5 * 10^9 units up: the origin stops at the int limit.
+    EXPECT_EQ(p.LabelOrigin(5000, 0x7FFFFFFF), (POINT{0x7FFFFFFF, -0x7FFFFFFF - 1}));
+}
+
 TEST(ModelElement, BoundsFollowRotation) {
     DPaper paper;
     DBox box(&paper, {1000, 2000}, {1400, 2100});  // 400 x 100

@@ -208,6 +208,18 @@ TEST(ModelIcon, PathIsScaledIntoTheBoxAndDegeneratePathsDrawNothing) {
     icon.Draw(*d.g, false, 1.0f);
     EXPECT_EQ(d.DarkCount(0, 0, 300, 300), 0);
 
+    // Points a damaged file put beyond int have no whole-unit bounds to scale
+    // from (converting them was undefined): such an icon draws nothing either.
+    for (float far : {3e9f, -3e9f, 1e30f}) {
+        auto huge = std::make_shared<Gdiplus::GraphicsPath>();
+        huge->AddRectangle(Gdiplus::RectF(0, 0, 10, 10));
+        huge->AddLine(0.0f, 0.0f, far, 10.0f);
+        icon.path = huge;
+        Canvas e(300, 300);
+        icon.Draw(*e.g, false, 1.0f);
+        EXPECT_EQ(e.DarkCount(0, 0, 300, 300), 0) << far;
+    }
+
     DPath none(&paper, {0, 0});
     std::vector<DPathPoint> untouched(3);
     none.GetPoints(untouched);

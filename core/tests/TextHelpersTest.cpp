@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,14 @@ TEST(Numbers, RoundHalfAwayFromZero) {
     EXPECT_EQ(RoundHalfAwayFromZero(0.0f), 0);
     EXPECT_EQ(RoundHalfAwayFromZero(2.49f), 2);
     EXPECT_EQ(RoundHalfAwayFromZero(-0.4f), 0);
+    // Beyond int: the nearest int, never an undefined conversion.
+    EXPECT_EQ(RoundHalfAwayFromZero(2147483520.0f), 2147483520);  // largest float below 2^31
+    EXPECT_EQ(RoundHalfAwayFromZero(2147483648.0f), INT_MAX);
+    EXPECT_EQ(RoundHalfAwayFromZero(-2147483648.0f), INT_MIN);
+    EXPECT_EQ(RoundHalfAwayFromZero(-2147483904.0f), INT_MIN);  // next float below -2^31
+    EXPECT_EQ(RoundHalfAwayFromZero(1e30f), INT_MAX);
+    EXPECT_EQ(RoundHalfAwayFromZero(-INFINITY), INT_MIN);
+    EXPECT_EQ(RoundHalfAwayFromZero(NAN), 0);
 }
 
 TEST(Numbers, RandomTokenIsFreshEveryCall) {

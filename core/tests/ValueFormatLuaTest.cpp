@@ -225,6 +225,22 @@ TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
         "end",
         "function format(r) table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1) end",
         "function format(r) local s = 'x' while true do s = s .. s end end",
+        // one instruction each, but work in C as long as the string or table: paid by size
+        "function format(r) for i = 1, 1e9 do local s = ('x'):rep(65536) .. i end end",
+        "function format(r) local s = ('x'):rep(30000000) for k = 1, 1e9 do local c = s:rep(1) end end",
+        "function format(r) local s = ('x'):rep(30000000) for k = 1, 1e9 do utf8.len(s) end end",
+        "function format(r) local s = ('x'):rep(30000000) for k = 1, 1e9 do s:find('y', 1, true) end end",
+        "function format(r) local s = ('x'):rep(900000) for k = 1, 1e9 do s:byte(1, -1) end end",
+        "function format(r) local t = {} for i = 1, 1000000 do t[i] = i end for k = 1, 1e9 do table.sort(t) "
+        "end "
+        "end",
+        "function format(r) local t = {} for i = 1, 900000 do t[i] = i end for k = 1, 1e9 do table.unpack(t) "
+        "end "
+        "end",
+        // held at the memory cap with a little garbage: every few allocations a full collection,
+        // which no instruction pays for
+        "function format(r) local t = {} pcall(function() for i = 1, 1e9 do t[i] = 's' .. i end end) "
+        "for i = 1, 1e9 do local s = 'x' .. i end end",
         "function format(r) return table.concat(setmetatable({}, {__index = function() return 'y' end}), '', "
         "1, "
         "1 << 30) end",
@@ -234,6 +250,11 @@ TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
         EXPECT_FALSE(result.ok) << script;
         EXPECT_EQ(result.text, "") << script;
     }
+    // A memory error the script catches leaves it its budget.
+    const LuaResult caught = RunLua(
+        "function format(r) return tostring(pcall(string.rep, 'x', 1 << 40)) .. #('y'):rep(1 << 20) end");
+    EXPECT_TRUE(caught.ok);
+    EXPECT_EQ(caught.text, "false1048576");
     const LuaResult empty = RunLua("function format(r) return ('') :rep(1 << 50) .. ('x'):rep(0, '') end");
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.text, "");
@@ -253,6 +274,17 @@ TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
     EXPECT_EQ(late.text, "meta");
 }
 
+TEST(ValueFormatLuaSandbox, ChargedLibraryFunctionsGiveTheStockResults) {
+    const LuaResult r = RunLua(
+        "function format(r) local t = {3, 1, 2} table.sort(t) return table.concat(t) .. utf8.len('中文') .. "
+        "('abc'):byte(-1) .. select('#', table.unpack({1, 2, 3})) .. select('#', table.unpack({1, 2, 3}, 2)) "
+        ".. "
+        "select('#', ('abcd'):byte(2, -2)) .. utf8.codepoint('中') .. ('xyz'):find('y', 1, true) .. "
+        "utf8.offset('a中b', 3) .. tostring(pcall(string.byte, 'x', 'q')) end");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.text, "1232993222001325false");
+}
+
 TEST(ValueFormatLuaSandbox, LimitsAreThoseGiven) {
     const std::string loop = "function format(r) local n = 0 for i = 1, 20000 do n = n + i end return n end";
     std::string out;
@@ -265,6 +297,13 @@ TEST(ValueFormatLuaSandbox, LimitsAreThoseGiven) {
     EXPECT_TRUE(RunLuaFormatScript(alloc, Json::Value(), out));
     EXPECT_EQ(out, "1048576");
     EXPECT_FALSE(RunLuaFormatScript(alloc, Json::Value(), out, LuaLimits{10'000'000, 512u << 10}));
+
+    // Held at the cap by its own garbage, a script makes a full collection every few allocations:
+    // those pay from the instruction budget, so this one runs out long before its loop ends.
+    const std::string thrash =
+        "function format(r) local t = {} pcall(function() for i = 1, 1e9 do t[i] = 's' .. i end end) "
+        "for i = 1, 100000 do local s = 'x' .. i end return 'done' end";
+    EXPECT_FALSE(RunLuaFormatScript(thrash, Json::Value(), out, LuaLimits{10'000'000, 4u << 20}));
 
     // A record larger than the memory cap fails instead of aborting the program.
     Json::Value big(Json::arrayValue);

@@ -112,6 +112,20 @@ TEST(ValueFormatMemberText, ArrayText) {
     EXPECT_EQ(out, "kept");
 }
 
+TEST(ValueFormatStyledText, StockLayoutAndNamesHoldingANulWrittenWhole) {
+    EXPECT_EQ(StyledJsonText(Parse(R"({"b": [1, "中"], "a": {"c": null}})")),
+              "{\n   \"a\" : {\n      \"c\" : null\n   },\n   \"b\" : [ 1, \"\\u4e2d\" ]\n}\n");
+
+    // Cut at the NUL, "A\u0000x" would be written as a second "A" and read back over the first.
+    const Json::Value record = Parse(R"({"A\u0000x": "evil", "A": "good", "l": [1, 2]})");
+    const std::string text = StyledJsonText(record);
+    EXPECT_EQ(
+        text,
+        "{\n   \"A\" : \"good\",\n   \"A\\u0000x\" : \"evil\",\n   \"l\" : \n   [\n      1,\n      2\n   "
+        "]\n}\n");
+    EXPECT_EQ(Parse(text), record);
+}
+
 TEST(ValueFormatRecordSelection, IndexAndRowsKind) {
     struct Row {
         const char* rows;

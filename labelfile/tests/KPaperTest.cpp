@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "labelfile/KPaper.h"
@@ -34,6 +35,29 @@ TEST(KPaper, InitFromHeaderRoundsTenthsAndDots) {
     p.WriteSvgHeader(svg, "");
     // 3 columns: 400*3 + 2 gaps of 16 + both margins (10 + 0).
     EXPECT_NE(svg.find("viewBox=\"0,0,1242,"), std::string::npos) << svg;
+}
+
+// A damaged label may name any dpi and any length: the dot fields hold at the
+// dot limit instead of overflowing.
+TEST(KPaper, DotsOfAHugeDpiOrLengthHoldAtTheLimit) {
+    vmq::PaperBlock b;
+    b.labelWidth = 200000;
+    b.labelHeight = 3000;
+    b.marginLeft = -200000;
+    b.columnGap = 2147483647;
+    KPaper p;
+    p.InitFromHeader(2147483647, b);
+    EXPECT_EQ(p.labelWidthDots, kMaxDots);
+    EXPECT_EQ(p.marginLeftDots, -kMaxDots);
+    EXPECT_EQ(p.columnGapDots, kMaxDots);
+    EXPECT_EQ(ToDots(2147483647, 2147483647), kMaxDots);
+    EXPECT_EQ(ToDots(-2147483647 - 1, 2400), -kMaxDots);
+    EXPECT_EQ(RoundDots(std::nan("")), 0);
+    EXPECT_EQ(p.labelHeightDots, kMaxDots);
+    // Sound sizes are unchanged: 3000 units at 203 dpi is 239.76 dots.
+    p.InitFromHeader(203, b);
+    EXPECT_EQ(p.labelHeightDots, 240);
+    EXPECT_EQ(ToDots(-1270, 203), -102) << "-101.5 away from zero";
 }
 
 TEST(KPaper, RoundedCornersShowGreyOutside) {

@@ -291,6 +291,11 @@ TEST(KGrid, RowCountFromAFileIsCappedByTheLabel) {
     EXPECT_EQ(KGrid(254, r, 200).rows, 3);
     r.y = 3000;
     EXPECT_EQ(KGrid(254, r, 200).rows, 0);
+
+    // A damaged paper's height (a label kilometres tall) caps nothing more
+    // than the tallest label does: a grid of a million rows would hang a send.
+    r = Grid(INT_MAX, 0);
+    EXPECT_EQ(KGrid(254, r, 1000000000).rows, 2184);
 }
 
 TEST(KGrid, BadColumnsDrawNothing) {

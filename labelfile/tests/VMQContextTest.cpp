@@ -80,6 +80,30 @@ TEST(VMQContextLoad, DpiZeroTakesTheDesignDpiAndAGivenDpiScalesElements) {
     EXPECT_EQ(text203->widthDots, 240);
 }
 
+// A damaged header's dpi: held to the designer's range, and none at all is 203,
+// as the designer shows the label (8400 dpi once made every raster enormous).
+TEST(VMQContextLoad, ADamagedDesignDpiIsReadAsTheDesignerReadsIt) {
+    struct Case {
+        int headerDpi, dpi, labelWidthDots;
+    } cases[] = {
+        {8400, 2400, 4724},        // 50 mm at the designer's largest dpi
+        {2147483647, 2400, 4724},  // the largest header value
+        {50, 72, 142},             // below the smallest
+        {0, 203, 400},             // none: the default
+        {-300, 203, 400},          // negative: the default
+        {600, 600, 1181},          // a sound dpi is kept
+    };
+    for (const Case& c : cases) {
+        vmq::Image image = BoundLabel("ZPL");
+        image.paper.dpi = c.headerDpi;
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image, 0), 0) << c.headerDpi;
+        EXPECT_EQ(ctx.paper.dpi, c.dpi) << c.headerDpi;
+        EXPECT_EQ(ctx.paper.designDpi, c.dpi) << c.headerDpi;
+        EXPECT_EQ(ctx.paper.labelWidthDots, c.labelWidthDots) << c.headerDpi;
+    }
+}
+
 TEST(VMQContextLoad, KeyFieldsDefaultRowAndSerialTextsAreNotPrinted) {
     vmq::Image image = LabelImage("ZPL");
     vmq::TextRecord key = Text(0, 0, "K-DEFAULT", "key");

@@ -573,9 +573,18 @@ Status GraphicsPath::GetBounds(Rect* bounds, const Matrix* matrix, const Pen* pe
     RectF f;
     Status s = GetBounds(&f, matrix, pen);
     if (s != Ok) return s;
-    INT l = static_cast<INT>(std::floor(f.X)), t = static_cast<INT>(std::floor(f.Y));
-    INT r = static_cast<INT>(std::ceil(f.GetRight())), b = static_cast<INT>(std::ceil(f.GetBottom()));
-    *bounds = Rect(l, t, r - l, b - t);
+    // Whole-number bounds exist only while every side and both extents fit INT; points beyond
+    // (or not finite) give an empty rectangle and ValueOverflow instead of an undefined cast.
+    const double l = std::floor(double(f.X)), t = std::floor(double(f.Y));
+    const double r = std::ceil(double(f.X) + f.Width), b = std::ceil(double(f.Y) + f.Height);
+    constexpr double lo = std::numeric_limits<INT>::min(), hi = std::numeric_limits<INT>::max();
+    for (double v : {l, t, r, b, r - l, b - t}) {
+        if (!(v >= lo && v <= hi)) {
+            *bounds = Rect();
+            return lastStatus_ = ValueOverflow;
+        }
+    }
+    *bounds = Rect(static_cast<INT>(l), static_cast<INT>(t), static_cast<INT>(r - l), static_cast<INT>(b - t));
     return Ok;
 }
 

@@ -171,8 +171,17 @@ bool ValidKey(const std::string& key) {
            t[0] != ';';
 }
 
+// The value as it goes into the line: a reader trims blanks and takes off one pair of
+// surrounding quotes, so a value that would lose either is put in quotes to come back whole.
+std::string StoredValue(const std::string& value) {
+    if (Trim(value) == value && Unquote(value) == value) return value;
+    return "\"" + value + "\"";
+}
+
 bool Save(const std::string& path, const IniText& ini) {
     std::string text = Serialize(ini);
+    // A file past the read limit could never be read again: every setting in it would be lost.
+    if (text.size() > kMaxIniBytes) return false;
     return WriteFileAtomic(path, text.data(), text.size());
 }
 
@@ -250,6 +259,7 @@ bool WritePrivateProfileValue(const std::string& section, const std::string& key
     if (!ValidSection(section) || !ValidKey(key) || HasLineBreakOrNul(value)) return false;
     const std::string name = Trim(section);
     const std::string k = Trim(key);
+    const std::string stored = StoredValue(value);
     return Modify(path, true, [&](IniText& ini) {
         Section* s = FindSection(ini, name);
         if (!s) {
@@ -261,7 +271,7 @@ bool WritePrivateProfileValue(const std::string& section, const std::string& key
             s = &ini.sections.back();
         }
         if (Line* l = FindEntry(*s, k)) {
-            std::string raw = l->key + "=" + value;
+            std::string raw = l->key + "=" + stored;
             if (raw == l->raw) return false;
             *l = ParseEntryLine(raw);
             return true;
@@ -269,7 +279,7 @@ bool WritePrivateProfileValue(const std::string& section, const std::string& key
         // After the section's last non-blank line, so blank separators stay between sections.
         size_t at = s->lines.size();
         while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
-        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseEntryLine(k + "=" + value));
+        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseEntryLine(k + "=" + stored));
         return true;
     });
 }

@@ -43,10 +43,13 @@ std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const
 
 // Windows semantics: key null deletes the whole section; value null deletes the
 // key; otherwise key=value is written, creating the file, the section and the key
-// as needed. False, and the file untouched, when a name or value would break the
+// as needed. A value that would read back changed (surrounding blanks, or one
+// pair of surrounding quotes) is written in double quotes, so it reads back as
+// written. False, and the file untouched, when a name or value would break the
 // line format (a line break or NUL anywhere, an empty name, '=' in a key, ']' in a
 // section name, a key starting with '[' or ';'), when an existing file cannot be
-// read, or when the file cannot be written.
+// read, when the file would grow past the size a reader accepts (16 MiB), or
+// when the file cannot be written.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& path);
 

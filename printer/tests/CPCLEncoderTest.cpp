@@ -400,6 +400,22 @@ TEST(CPCLEncoder, DashedLinesAreGraphicsAndSolidOnesStayLines) {
     EXPECT_EQ(out.find("LINE 100"), std::string::npos);
 }
 
+// A damaged table whose columns run past int: every border ends at the limit
+// instead of overflowing (found by fuzzing the print path).
+TEST(CPCLEncoder, TableBordersPastIntEndAtTheLimit) {
+    auto paper = Paper(480, 320);
+    vmq::TableRecord r;
+    r.rows = 1, r.columns = 3, r.lineWidth = 2;
+    r.rowHeights = {20};
+    r.columnWidths = {2000000000, 2000000000, 2000000000};  // each held at 10^9 dots
+    auto table = std::make_unique<KTable>(kDots, r);
+    CPCLEncoder e(paper.get(), 1, 0);
+    const std::string out = Encode(e, {table.get()});
+    // The last cell's bottom border starts at 2 x 10^9 and runs 10^9 + pen.
+    EXPECT_NE(out.find("LINE 2000000000 20 2147483647 20 2\r\n"), std::string::npos) << Readable(out);
+    EXPECT_NE(out.find("LINE 2147483647 0 2147483647 22 2\r\n"), std::string::npos) << Readable(out);
+}
+
 // A box that is not plain goes out as a graphic placed like the native box:
 // its outline centred on the edge.
 TEST(CPCLEncoder, RasterBoxAndEllipseSitWhereTheNativeOutlineWould) {

@@ -428,6 +428,45 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     }
 }
 
+// A damaged paper may claim billions of cells: finding an element's cell must
+// not walk them (it once hung), and a huge cell pitch must not overflow.
+TEST(PPLAEncoderTest, AHugeCellCountOrPitchFindsTheCellWithoutWalkingIt) {
+    vmq::PaperBlock block = PaperRecord(4000, 3000);
+    block.rows = 1;
+    block.columnGap = block.rowGap = 200;
+    block.marginLeft = 100;
+    block.marginTop = 300;
+    auto line = Line(500, 1000, 2500, 1000, 30);
+    // The line in the second cell across, as the print context moves it: the
+    // same record on a sheet of two cells and on one claiming 2^31 - 1.
+    auto secondCell = [&](int columns) {
+        block.columns = columns;
+        auto paper = MakePaper(block);
+        PPLAEncoder e(paper.get(), 1, 0);
+        const int dx = (paper->columnGapDots + paper->labelWidthDots) + paper->marginLeftDots;
+        const int dy = paper->marginTopDots;
+        const std::string job = Job(e, [&](PPLAEncoder& enc) {
+            line->Offset(dx, dy);
+            enc.DrawLine(line.get());
+            line->Offset(-dx, -dy);
+        });
+        EXPECT_TRUE(e.Unwritten().empty()) << columns;
+        return Records(job);
+    };
+    // Row 330 - (30 + 100), column 10 + 420 + 50.
+    EXPECT_EQ(secondCell(2), "A2\r\n1X1100002000480l02000003\r\nA1\r\n");
+    EXPECT_EQ(secondCell(2147483647), secondCell(2));
+
+    block.columns = block.rows = 2;
+    block.labelWidth = block.labelHeight = 2147483647;  // a pitch past int in dots and tenths
+    auto huge = MakePaper(block, 203);
+    PPLAEncoder h(huge.get(), 1, 0);
+    const std::string hugeJob = Job(h, [&](PPLAEncoder& enc) { enc.DrawLine(line.get()); });
+    EXPECT_EQ(Records(hugeJob), "");
+    ASSERT_EQ(h.Unwritten().size(), 1u);
+    EXPECT_EQ(h.Unwritten()[0].detail, "outside the sheet");
+}
+
 // ---- the golden job: one 203 dpi label holding every element kind ----
 
 TEST(PPLAEncoderTest, EveryElementKindMatchesTheGoldenJob) {

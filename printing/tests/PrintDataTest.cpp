@@ -97,6 +97,25 @@ TEST_F(PrintDataTest, RepeatsAreCappedPerRecordAndTheWholeLoadIsBounded) {
     EXPECT_EQ(10000u, pages.ItemCount()) << "the pages before stay";
 }
 
+TEST_F(PrintDataTest, BigRecordsRepeatedManyTimesAreRefusedBeforeTheyTakeTheMemory) {
+    // 9 KB of rows: one record of 1000 members, 10000 copies of it would take gigabytes.
+    ASSERT_EQ(0, LoadLabel(Label()));
+    ASSERT_EQ(0, Rows(R"([{"A":"kept"}])"));
+    std::string record = R"({"$流水份数$":10000)";
+    for (int i = 0; i < 1000; ++i) record += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    record += "}";
+    EXPECT_EQ(PrintPageList::kTooManyRecords, Rows("[" + record + "]"));
+    EXPECT_EQ(u"打印数据过多：展开后超过512MB！", host.status);
+    EXPECT_FALSE(host.printEnabled);
+    EXPECT_EQ("kept", Column("A")) << "the pages before stay";
+
+    // The same record a hundred times loads: the cap counts copies times size.
+    record.replace(record.find("10000"), 5, "100");
+    ASSERT_EQ(0, Rows("[" + record + "]"));
+    EXPECT_EQ(100u, pages.ItemCount());
+    EXPECT_EQ(999, pages.Items().back()->page["m999"].asInt());
+}
+
 TEST_F(PrintDataTest, RefusedRowsNameTheirFault) {
     ASSERT_EQ(0, LoadLabel(Label()));
     const struct {

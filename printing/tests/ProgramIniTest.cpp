@@ -207,6 +207,24 @@ TEST_F(ProgramIniTest, PortNamesAreStampedAndANewPortNeverTakesAnExistingName) {
               u"FILE");  // one FILE target, rewritten in place
 }
 
+TEST_F(ProgramIniTest, ANewPortSeesSectionsPastTheStoreListsLimits) {
+    // The settings store's name list stops at an empty section name and at its buffer (whole
+    // names up to 512 x 50 characters); a port behind either is still taken.
+    const tarnok::time64_t t = At(2024, 1, 31, 9, 45, 1);
+    Put("[]\n[USB20240131094501]\nPath=/dev/usb/lp0\n");
+    EXPECT_EQ(MakeNewPortSectionName(Ini(), PortType::USB, t), u"USB20240131094502");
+
+    std::string text;
+    for (int i = 0; i < 2600; ++i)
+        text += "[PAD" + std::to_string(100000 + i) + "]\n";  // 10 chars listed each
+    text += "[USB20240131094501]\n";
+    Put(text);
+    std::vector<std::u16string> listed;
+    Ini().GetSectionNames(listed);
+    ASSERT_LT(listed.size(), 2601u);
+    EXPECT_EQ(MakeNewPortSectionName(Ini(), PortType::USB, t), u"USB20240131094502");
+}
+
 TEST_F(ProgramIniTest, QuerySchemePathNeedsALabelId) {
     std::u16string path, error;
     EXPECT_FALSE(QuerySchemeFileExists(u"../DEFAULT", path, &error));

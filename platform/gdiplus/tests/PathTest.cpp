@@ -93,6 +93,15 @@ TEST(GdiPath, BoundsOfARotatedPath) {
     sq.GetBounds(&i);  // floor of left/top, ceiling of right/bottom
     EXPECT_EQ(i, Rect(-8, -8, 16, 16));
 
+    // Points past INT have no whole-number bounds.
+    GraphicsPath far;
+    far.AddLine(PointF(0, 0), PointF(3e9f, 10));
+    EXPECT_EQ(far.GetBounds(&i), ValueOverflow);
+    EXPECT_EQ(i, Rect());
+    GraphicsPath wide;  // each side fits, the width does not
+    wide.AddLine(PointF(-2e9f, 0), PointF(2e9f, 10));
+    EXPECT_EQ(wide.GetBounds(&i), ValueOverflow);
+
     // A curve is bounded by the curve, not its control points; a pen widens.
     GraphicsPath e;
     e.AddEllipse(10, 10, 20, 10);

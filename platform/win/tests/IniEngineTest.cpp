@@ -135,6 +135,45 @@ TEST_F(IniEngineTest, RefusesTextThatWouldBreakTheLineFormat) {
     EXPECT_EQ(Get(), "[s]\nk=old\n");
 }
 
+TEST_F(IniEngineTest, ValuesReadBackExactlyAsWritten) {
+    // A reader trims blanks and takes off one pair of quotes; a value that would lose
+    // them goes into quotes, every other value is written as it is.
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {"plain", "k=plain"},
+        {"in ner", "k=in ner"},
+        {"\"half", "k=\"half"},
+        {"a\"b\"", "k=a\"b\""},
+        {"", "k="},
+        {" padded ", "k=\" padded \""},
+        {"\ttab", "k=\"\ttab\""},
+        {"\"quoted\"", "k=\"\"quoted\"\""},
+        {"'single'", "k=\"'single'\""},
+        {"\"", "k=\""},
+        {"\"\"", "k=\"\"\"\""},
+    };
+    for (const auto& c : cases) {
+        Put("[s]\nk=old\n");
+        ASSERT_TRUE(win::WritePrivateProfileValue("s", "k", c.value, path_)) << c.value;
+        EXPECT_EQ(Get(), std::string("[s]\n") + c.line + "\n") << c.value;
+        EXPECT_EQ(win::GetPrivateProfileString("s", "k", "d", path_), c.value);
+        ASSERT_TRUE(win::WritePrivateProfileValue("s", "new", c.value, path_)) << c.value;
+        EXPECT_EQ(win::GetPrivateProfileString("s", "new", "d", path_), c.value);
+    }
+}
+
+TEST_F(IniEngineTest, RefusesAWriteThatWouldMakeTheFileUnreadable) {
+    // A reader takes files up to 16 MiB; a bigger file would lose every setting in it.
+    Put("[s]\nk=old\n");
+    EXPECT_FALSE(win::WritePrivateProfileValue("s", "big", std::string(16u << 20, 'x'), path_));
+    EXPECT_EQ(Get(), "[s]\nk=old\n");
+    EXPECT_EQ(win::GetPrivateProfileString("s", "k", "d", path_), "old");
+    EXPECT_TRUE(win::WritePrivateProfileValue("s", "big", std::string((16u << 20) - 64, 'x'), path_));
+    EXPECT_EQ(win::GetPrivateProfileString("s", "big", "d", path_).size(), (16u << 20) - 64);
+}
+
 TEST_F(IniEngineTest, NeverReplacesAFileItCannotRead) {
     fs::create_directory(path_);  // something unreadable as a file stands at the path
     EXPECT_FALSE(win::WritePrivateProfileValue("s", "k", "v", path_));
