@@ -12,3 +12,15 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(LUA53 REQUIRED IMPORTED_TARGET lua5.3)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(IEC16022 REQUIRED IMPORTED_TARGET libiec16022)
+
+# Windows and dialogs (wxWidgets 3.2 on GTK 3), HTTP, spreadsheets and ODBC.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base aui propgrid adv html webview)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+# One interface target for the wx flags, so a window library links it like any other.
+add_library(tarnok_wx INTERFACE)
+target_include_directories(tarnok_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(tarnok_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(tarnok_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(tarnok_wx INTERFACE ${wxWidgets_LIBRARIES})

@@ -12,6 +12,9 @@ PACKAGES=(
   poppler-utils
   fonts-noto-cjk fonts-liberation fontconfig tzdata
   clang libclang-rt-14-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev
+  libcurl4-openssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
+  python3-fonttools
 )
 
 missing=()
