@@ -883,8 +883,10 @@ public:
     // For the text half: appends a cairo path (move-to starts a figure, line-to
     // adds a line point, curve-to three Bezier points, close-path closes).
     Status AppendCairoPath(const cairo_path_t* path);
-    // Appends this path to cr's current path (cr's matrix applies).
-    void AppendTo(cairo_t* cr) const;
+    // Appends this path to cr's current path (cr's matrix applies); the second
+    // form only the points [first, end), which must be whole figures.
+    void AppendTo(cairo_t* cr) const { AppendTo(cr, 0, points_.size()); }
+    void AppendTo(cairo_t* cr, size_t first, size_t end) const;
 
 private:
     Status AddPoint(REAL x, REAL y, BYTE type);
@@ -1284,6 +1286,11 @@ private:
     Status Finish(Status s) const;  // records s as the last status, marks the target dirty
     Status StrokeCurrentPath(const Pen* pen) const;
     Status FillCurrentPath(const Brush* brush, FillMode mode) const;
+    // FillPath's own way for paths of rectangles: rectangles apart from the
+    // other figures, whole-pixel ones as spans; false when it does not apply
+    // and nothing was drawn (GdiPlusSpans.cpp).
+    bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const;
+    bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const;
     Status AddClip(ClipShape shape, CombineMode mode);
     Status DrawImageCore(Image* image, const double* srcToWorld, double srcx, double srcy, double srcw,
                          double srch);

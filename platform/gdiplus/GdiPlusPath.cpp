@@ -677,9 +677,9 @@ Status GraphicsPath::AppendCairoPath(const cairo_path_t* path) {
     return lastStatus_ = Ok;
 }
 
-void GraphicsPath::AppendTo(cairo_t* cr) const {
-    size_t n = points_.size();
-    for (size_t i = 0; i < n; ++i) {
+void GraphicsPath::AppendTo(cairo_t* cr, size_t first, size_t n) const {
+    n = std::min(n, points_.size());
+    for (size_t i = first; i < n; ++i) {
         BYTE kind = types_[i] & PathPointTypePathTypeMask;
         const PointF& p = points_[i];
         if (kind == PathPointTypeStart) {
