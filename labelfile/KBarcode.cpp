@@ -82,10 +82,9 @@ std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
         int64_t{w} * h > Gdiplus::kMaxImagePixels) {
         return nullptr;
     }
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB,
+                                                    Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    Gdiplus::Graphics g(bitmap.get());
-    g.Clear(Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
     return bitmap;
 }
 

@@ -1009,7 +1009,8 @@ protected:
     friend class Bitmap;
 
     void SetStatus(Status s) const { lastStatus_ = s; }
-    bool AllocatePixels(INT w, INT h, PixelFormat format);
+    // rgb: the colour 24bppRGB and 32bppRGB pixels start as (else black).
+    bool AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb = 0);
     void ReleasePixels();
     void TakePixels(Image& from);  // moves from's pixel storage here
     Status DecodeFrame(UINT index);
@@ -1044,6 +1045,9 @@ public:
     // transparent black, 1bpp all 0 (black). Sizes <= 0 or above the limits:
     // InvalidParameter / OutOfMemory as last status.
     Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
+    // A 24bppRGB or 32bppRGB bitmap whose pixels start as that colour (its
+    // alpha is ignored): one pass instead of a black bitmap and a Clear.
+    Bitmap(INT width, INT height, PixelFormat format, const Color& opaque);
     ~Bitmap() override;
 
     // Decodes (see Image::FromMemory). Never null.

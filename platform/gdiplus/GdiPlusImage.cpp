@@ -68,7 +68,7 @@ void Image::ReleasePixels() {
     width_ = height_ = 0;
 }
 
-bool Image::AllocatePixels(INT w, INT h, PixelFormat format) {
+bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
     ReleasePixels();
     if (w <= 0 || h <= 0 || !SupportedStorage(format)) {
         lastStatus_ = InvalidParameter;
@@ -101,9 +101,10 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format) {
             cairo_surface_flush(surface_);
             uint8_t* data = cairo_image_surface_get_data(surface_);
             int stride = cairo_image_surface_get_stride(surface_);
+            const uint32_t pixel = 0xFF000000u | (rgb & 0xFFFFFFu);
             for (INT y = 0; y < h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(data + size_t(stride) * y);
-                std::fill(row, row + w, 0xFF000000u);
+                std::fill(row, row + w, pixel);
             }
             cairo_surface_mark_dirty(surface_);
         }
@@ -220,6 +221,15 @@ Bitmap::Bitmap() = default;
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
     dpiX_ = dpiY_ = 96.0f;
     AllocatePixels(width, height, format);
+}
+
+Bitmap::Bitmap(INT width, INT height, PixelFormat format, const Color& opaque) {
+    dpiX_ = dpiY_ = 96.0f;
+    if (format != PixelFormat24bppRGB && format != PixelFormat32bppRGB) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    AllocatePixels(width, height, format, opaque.GetValue());
 }
 
 Bitmap::~Bitmap() = default;

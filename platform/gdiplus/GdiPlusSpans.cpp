@@ -14,6 +14,7 @@
 // than the same code without. A path whose parts meet goes to cairo whole.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,14 +31,12 @@ struct DeviceRect {
     int x0, y0, x1, y1;  // half-open pixel ranges
 };
 
-// A world coordinate pair that lands on whole device coordinates. Cairo keeps
+// A device coordinate pair on whole coordinates. Cairo keeps
 // coordinates in 24.8 fixed point: anything within 1/1024 of a whole number
 // becomes exactly that number there, which is what the tolerance allows.
-bool WholeDevicePoint(const double m[6], double x, double y, int& dx, int& dy) {
-    const double tx = m[0] * x + m[2] * y + m[4];
-    const double ty = m[1] * x + m[3] * y + m[5];
+bool WholeDevicePoint(double tx, double ty, int& dx, int& dy) {
     if (!(std::fabs(tx) < 1e9 && std::fabs(ty) < 1e9)) return false;
-    const double rx = std::nearbyint(tx), ry = std::nearbyint(ty);
+    const double rx = std::floor(tx + 0.5), ry = std::floor(ty + 0.5);
     if (std::fabs(tx - rx) > 1e-6 || std::fabs(ty - ry) > 1e-6) return false;
     dx = static_cast<int>(rx);
     dy = static_cast<int>(ry);
@@ -56,6 +55,7 @@ struct SpanWork {
     std::vector<std::pair<size_t, size_t>> rectFigures;  // [first, end) point ranges
     std::vector<std::pair<size_t, size_t>> others;       // of the other figures
     std::vector<uint8_t> mask;
+    std::vector<uint32_t> background;  // a row's pixels before drawing
 };
 
 SpanWork& Work() {
@@ -92,14 +92,13 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             continue;
         }
         work.rectFigures.emplace_back(start, end);
-        for (size_t k = start; k < end; ++k) {
-            const double tx = world_[0] * points[k].X + world_[2] * points[k].Y + world_[4];
-            const double ty = world_[1] * points[k].X + world_[3] * points[k].Y + world_[5];
-            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx), ry1 = std::max(ry1, ty);
-        }
         int xs[4], ys[4];
-        for (int k = 0; k < 4 && whole; ++k)
-            whole = WholeDevicePoint(world_, points[start + k].X, points[start + k].Y, xs[k], ys[k]);
+        for (int k = 0; k < 4; ++k) {
+            const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
+            const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
+            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx), ry1 = std::max(ry1, ty);
+            whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
+        }
         if (whole) {
             DeviceRect r{std::min(xs[0], xs[2]), std::min(ys[0], ys[2]), std::max(xs[0], xs[2]),
                          std::max(ys[0], ys[2])};
@@ -210,8 +209,42 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
                            uint32_t{color.GetB()};
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
     if (disjoint) {
-        for (const DeviceRect& r : work.rects)
-            for (int y = r.y0; y < r.y1; ++y) FillRow(row(y), r.x0, r.x1, pixel);
+        // A row of rectangles (bars, or a row of modules) is drawn once per
+        // set of rectangles that continue and copied down, when the rows it
+        // covers held the same pixels before (a cleared bitmap).
+        for (size_t first = 0; first < work.rects.size();) {
+            size_t end = first + 1;
+            int bottom = work.rects[first].y1;
+            while (end < work.rects.size() && work.rects[end].y0 == work.rects[first].y0)
+                bottom = std::max(bottom, work.rects[end++].y1);
+            const int top = work.rects[first].y0;
+            const int x0 = work.rects[first].x0, x1 = work.rects[end - 1].x1;
+            const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+            bool uniform = true;
+            for (int y = top + 1; y < bottom && uniform; ++y)
+                uniform = std::memcmp(row(y) + x0, row(top) + x0, bytes) == 0;
+            if (!uniform) {
+                for (size_t i = first; i < end; ++i)
+                    for (int y = work.rects[i].y0; y < work.rects[i].y1; ++y)
+                        FillRow(row(y), work.rects[i].x0, work.rects[i].x1, pixel);
+                first = end;
+                continue;
+            }
+            work.background.assign(row(top) + x0, row(top) + x1);
+            for (int y = top; y < bottom;) {
+                int next = bottom;  // where the next rectangle of the row ends
+                uint32_t* drawn = row(y);
+                if (y != top) std::memcpy(drawn + x0, work.background.data(), bytes);
+                for (size_t i = first; i < end; ++i)
+                    if (work.rects[i].y1 > y) {
+                        FillRow(drawn, work.rects[i].x0, work.rects[i].x1, pixel);
+                        next = std::min(next, work.rects[i].y1);
+                    }
+                for (int copy = y + 1; copy < next; ++copy) std::memcpy(row(copy) + x0, drawn + x0, bytes);
+                y = next;
+            }
+            first = end;
+        }
     } else {
         int mx0 = width, my0 = height, mx1 = 0, my1 = 0;
         for (const DeviceRect& r : work.rects) {
