@@ -34,12 +34,57 @@ struct DeviceRect {
 // A device coordinate pair on whole coordinates. Cairo keeps
 // coordinates in 24.8 fixed point: anything within 1/1024 of a whole number
 // becomes exactly that number there, which is what the tolerance allows.
+// (Rounded by conversion rather than floor or nearbyint, which are library
+// calls on the baseline instruction set, in the hottest loop here.)
 bool WholeDevicePoint(double tx, double ty, int& dx, int& dy) {
-    if (!(std::fabs(tx) < 1e9 && std::fabs(ty) < 1e9)) return false;
-    const double rx = std::floor(tx + 0.5), ry = std::floor(ty + 0.5);
-    if (std::fabs(tx - rx) > 1e-6 || std::fabs(ty - ry) > 1e-6) return false;
-    dx = static_cast<int>(rx);
-    dy = static_cast<int>(ry);
+    if (!(tx > -1e9 && tx < 1e9 && ty > -1e9 && ty < 1e9)) return false;
+    const auto ix = static_cast<int>(tx + (tx >= 0 ? 0.5 : -0.5));
+    const auto iy = static_cast<int>(ty + (ty >= 0 ? 0.5 : -0.5));
+    const double ex = tx - ix, ey = ty - iy;
+    if (ex > 1e-6 || ex < -1e-6 || ey > 1e-6 || ey < -1e-6) return false;
+    dx = ix;
+    dy = iy;
+    return true;
+}
+
+// Rectangles in rows (each starting at or below every one before it, or
+// beside the last one in the same row) cannot overlap; nor can rectangles in
+// columns, the same turned. Rows also let a row be drawn once and copied.
+bool InRows(const std::vector<DeviceRect>& rects) {
+    int rowTop = rects[0].y0, lastRight = rects[0].x1, bottom = rects[0].y1, rowBottom = rects[0].y1;
+    for (size_t i = 1; i < rects.size(); ++i) {
+        const DeviceRect& r = rects[i];
+        if (r.y0 == rowTop && r.x0 >= lastRight) {
+            lastRight = r.x1;
+            rowBottom = std::max(rowBottom, r.y1);
+        } else if (r.y0 >= std::max(bottom, rowBottom)) {
+            bottom = std::max(bottom, rowBottom);
+            rowTop = r.y0;
+            lastRight = r.x1;
+            rowBottom = r.y1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InColumns(const std::vector<DeviceRect>& rects) {
+    int columnLeft = rects[0].x0, lastBottom = rects[0].y1, right = rects[0].x1, columnRight = rects[0].x1;
+    for (size_t i = 1; i < rects.size(); ++i) {
+        const DeviceRect& r = rects[i];
+        if (r.x0 == columnLeft && r.y0 >= lastBottom) {
+            lastBottom = r.y1;
+            columnRight = std::max(columnRight, r.x1);
+        } else if (r.x0 >= std::max(right, columnRight)) {
+            right = std::max(right, columnRight);
+            columnLeft = r.x0;
+            lastBottom = r.y1;
+            columnRight = r.x1;
+        } else {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -182,33 +227,18 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
     }
     work.rects.resize(kept);
 
-    // Rectangles in rows (each starting at or below every one before it, or
-    // beside the last one in the same row) cannot overlap, and then each is
-    // filled as it is; otherwise the fill rule decides per pixel on a mask.
-    bool disjoint = true;
-    if (!work.rects.empty()) {
-        int rowTop = work.rects[0].y0, lastRight = work.rects[0].x1, bottom = work.rects[0].y1;
-        int rowBottom = bottom;
-        for (size_t i = 1; i < work.rects.size() && disjoint; ++i) {
-            const DeviceRect& r = work.rects[i];
-            if (r.y0 == rowTop && r.x0 >= lastRight) {
-                lastRight = r.x1;
-                rowBottom = std::max(rowBottom, r.y1);
-            } else if (r.y0 >= std::max(bottom, rowBottom)) {
-                bottom = std::max(bottom, rowBottom);
-                rowTop = r.y0;
-                lastRight = r.x1;
-                rowBottom = r.y1;
-            } else {
-                disjoint = false;
-            }
-        }
-    }
+    // Rectangles that cannot overlap are filled as they are; otherwise the
+    // fill rule decides per pixel on a mask.
+    const bool rows = !work.rects.empty() && InRows(work.rects);
+    const bool columns = !rows && !work.rects.empty() && InColumns(work.rects);
 
     const uint32_t pixel = 0xFF000000u | (uint32_t{color.GetR()} << 16) | (uint32_t{color.GetG()} << 8) |
                            uint32_t{color.GetB()};
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
-    if (disjoint) {
+    if (columns) {
+        for (const DeviceRect& r : work.rects)
+            for (int y = r.y0; y < r.y1; ++y) FillRow(row(y), r.x0, r.x1, pixel);
+    } else if (rows) {
         // A row of rectangles (bars, or a row of modules) is drawn once per
         // set of rectangles that continue and copied down, when the rows it
         // covers held the same pixels before (a cleared bitmap).
@@ -245,7 +275,7 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
             }
             first = end;
         }
-    } else {
+    } else if (!work.rects.empty()) {
         int mx0 = width, my0 = height, mx1 = 0, my1 = 0;
         for (const DeviceRect& r : work.rects) {
             mx0 = std::min(mx0, r.x0);

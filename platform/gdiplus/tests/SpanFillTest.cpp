@@ -76,11 +76,17 @@ void AddBars(GraphicsPath& p) {
     }
 }
 
-// Modules of a 2-D code: rows of squares, some adjacent.
+// Modules of a 2-D code: squares, some adjacent, row by row or column by column.
+bool Dark(int r, int c) { return (r * 7 + c * 3) % 5 < 2; }
 void AddModules(GraphicsPath& p) {
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 12; ++c)
-            if ((r * 7 + c * 3) % 5 < 2) p.AddRectangle(Rect(10 + 4 * c, 8 + 4 * r, 4, 4));
+            if (Dark(r, c)) p.AddRectangle(Rect(10 + 4 * c, 8 + 4 * r, 4, 4));
+}
+void AddModulesByColumn(GraphicsPath& p) {
+    for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 12; ++r)
+            if (Dark(r, c)) p.AddRectangle(Rect(10 + 4 * c, 8 + 4 * r, 4, 4));
 }
 
 void AddText(GraphicsPath& p, float x, float y) {
@@ -104,6 +110,7 @@ const std::vector<Shape>& Shapes() {
     static const std::vector<Shape> shapes = {
         {"bars", AddBars},
         {"modules", AddModules},
+        {"modules by column", AddModulesByColumn},
         {"bars and text below them", AddBars, FillModeAlternate,
          [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
