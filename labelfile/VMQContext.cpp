@@ -17,6 +17,7 @@
 #include "labelfile/KWordArt.h"
 #include "labelfile/VMQFormat.h"
 #include "printer/BaseEncoder.h"
+#include "printer/EncoderGraphicCache.h"
 #include "printer/GraphicEmittersGdi.h"
 #include "printer/TransportSpooler.h"
 
@@ -172,7 +173,10 @@ VMQContext::~VMQContext() { Clear(); }
 void VMQContext::Clear() {
     elements.clear();
     keyFields.clear();
+    graphicCache_.reset();
 }
+
+size_t VMQContext::TextGraphicsReused() const { return graphicCache_ ? graphicCache_->Hits() : 0; }
 
 int VMQContext::Fail(int code, std::u16string text) {
     errorCode = code;
@@ -403,6 +407,8 @@ int VMQContext::Encode(bool useDefaults, int copies, const char* recordJson, int
     std::unique_ptr<BaseEncoder> encoder =
         CreateEncoderFor(paper.language, &paper, copies, fullSetup, rfidLockPassword);
     if (!encoder) return Fail(-4, u"打印失败：不支持的打印机语言！");
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    encoder->SetGraphicCache(graphicCache_.get());
     encoder->Begin();
     if (rfid.valid) {
         std::string rfidValue;

@@ -23,6 +23,7 @@ class Bitmap;
 namespace tarnok {
 
 class BaseEncoder;
+class EncoderGraphicCache;
 struct PrintPage;
 struct TumraAddinBinding;
 
@@ -89,6 +90,10 @@ public:
     int SendToTumra(const char* recordJson, int recordJsonLength, int copies, const std::string& printerName,
                     const std::string& paperName, int chipClass, int upChannel);
 
+    // How many text graphics Encode took from the ones kept since Load
+    // instead of rasterising them again.
+    size_t TextGraphicsReused() const;
+
     // The page size a GDI job asks for (hundredths of a millimetre), turned for
     // a rotation of 90 or 270 degrees.
     void SheetMediaSizeOf(int& width, int& length) const;
@@ -119,6 +124,8 @@ private:
 
     // The first element skipped for invalid 1-D content during one draw pass.
     std::u16string invalidBarcode_;
+    // Text graphics kept from one Encode to the next (emptied by Load and Clear).
+    std::unique_ptr<EncoderGraphicCache> graphicCache_;
 };
 
 // The encoder that the printer-language name chooses (case-insensitive; any

@@ -78,6 +78,8 @@ struct GridCellText {
     std::u16string text;
 };
 
+class EncoderGraphicCache;
+
 class BaseEncoder {
 public:
     BaseEncoder(const KPaper* paper, int copies, int fullSetup);
@@ -117,6 +119,10 @@ public:
         MapPoint(p);
         return p;
     }
+
+    // Where text graphics are kept between the labels of a run; null: made
+    // afresh every time. The cache outlives the encoder.
+    void SetGraphicCache(EncoderGraphicCache* cache) { graphicCache_ = cache; }
 
     // Elements left out of the job, in drawing order.
     const std::vector<UnwrittenElement>& Unwritten() const { return unwritten; }
@@ -201,8 +207,9 @@ protected:
     // One element through a language's graphic chain at its own size: the
     // request carries the language's turn, offset and position. Word art is
     // rasterised by the raster pipeline (RasterizeWordArt), as everywhere.
-    static bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
-                          Graphic& out);
+    // A text goes through the graphic cache when there is one.
+    bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
+                   Graphic& out) const;
     static bool GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,
                           Graphic& out);
     static bool GraphicOf(const GraphicFamily& family, const KBox& box, const GraphicRequest& request,
@@ -255,6 +262,7 @@ protected:
 
 private:
     std::vector<UnwrittenElement> unwritten;
+    EncoderGraphicCache* graphicCache_ = nullptr;
 };
 
 }  // namespace tarnok
