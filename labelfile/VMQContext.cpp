@@ -178,6 +178,16 @@ void VMQContext::Clear() {
 
 size_t VMQContext::TextGraphicsReused() const { return graphicCache_ ? graphicCache_->Hits() : 0; }
 
+void VMQContext::StoreRepeatedGraphics(bool on) {
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->SetStoring(on);
+}
+
+int VMQContext::Sent(int rc) {
+    if (graphicCache_) graphicCache_->OutputSent(rc == 0);
+    return rc;
+}
+
 int VMQContext::Fail(int code, std::u16string text) {
     errorCode = code;
     message = std::move(text);
@@ -408,6 +418,7 @@ int VMQContext::Encode(bool useDefaults, int copies, const char* recordJson, int
         CreateEncoderFor(paper.language, &paper, copies, fullSetup, rfidLockPassword);
     if (!encoder) return Fail(-4, u"打印失败：不支持的打印机语言！");
     if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->BeginOutput();
     encoder->SetGraphicCache(graphicCache_.get());
     encoder->Begin();
     if (rfid.valid) {

@@ -90,6 +90,12 @@ public:
     int SendToTumra(const char* recordJson, int recordJsonLength, int copies, const std::string& printerName,
                     const std::string& paperName, int chipClass, int upChannel);
 
+    // From here on every send goes to one printer, in order (a print run):
+    // a text graphic that repeats may be stored in the printer once and
+    // recalled by the labels after it (ZPL). Off again: every label carries
+    // its graphics, as outside a run.
+    void StoreRepeatedGraphics(bool on);
+
     // How many text graphics Encode took from the ones kept since Load
     // instead of rasterising them again.
     size_t TextGraphicsReused() const;
@@ -121,6 +127,9 @@ private:
                     bool encodeRules, std::unique_ptr<Gdiplus::Bitmap>& out);
     int EncodeEscPos(bool useDefaults, int copies, const Json::Value& value, std::vector<char>& out);
     TransportStatus Status() { return TransportStatus{errorCode, message}; }
+    // A send's transport result, passed on: graphics its output stored in the
+    // printer count as held only when it succeeded.
+    int Sent(int rc);
 
     // The first element skipped for invalid 1-D content during one draw pass.
     std::u16string invalidBarcode_;

@@ -1,7 +1,5 @@
 #include "printer/BaseEncoder.h"
 
-#include "printer/EncoderGraphicCache.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -330,15 +328,19 @@ std::string TextGraphicKey(const GraphicFamily& family, const KLabel& label, con
 bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
                             Graphic& out) const {
     std::string key;
+    lastText_ = nullptr;
     if (graphicCache_) {
         key = TextGraphicKey(family, label, request);
-        if (graphicCache_->Find(key, out)) return true;
+        if ((lastText_ = graphicCache_->Find(key))) {
+            out = lastText_->graphic;
+            return true;
+        }
     }
     const bool ok = GraphicFromText(family, label.text.c_str(), &label.font, label.widthDots, label.heightDots,
                                     label.hAlign, label.vAlign, label.lineSpacing, label.autoSize != 0,
                                     label.singleLine != 0, label.reverse != 0, label.fillWholeBox != 0,
                                     label.shrinkToFit != 0, request, out);
-    if (ok && graphicCache_) graphicCache_->Put(key, out);
+    if (ok && graphicCache_) lastText_ = graphicCache_->Put(key, out);
     return ok;
 }
 

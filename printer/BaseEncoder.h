@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/WinTypes.h"
+#include "printer/EncoderGraphicCache.h"
 #include "printer/Raster.h"
 
 namespace tarnok {
@@ -77,8 +78,6 @@ struct GridCellText {
     bool header = false;
     std::u16string text;
 };
-
-class EncoderGraphicCache;
 
 class BaseEncoder {
 public:
@@ -210,6 +209,10 @@ protected:
     // A text goes through the graphic cache when there is one.
     bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
                    Graphic& out) const;
+    // The cache, and its entry for the text graphic GraphicOf made last (null
+    // without a cache or when it was too large to keep).
+    EncoderGraphicCache* GraphicCache() const { return graphicCache_; }
+    EncoderGraphicCache::Entry* LastTextEntry() const { return lastText_; }
     static bool GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,
                           Graphic& out);
     static bool GraphicOf(const GraphicFamily& family, const KBox& box, const GraphicRequest& request,
@@ -263,6 +266,7 @@ protected:
 private:
     std::vector<UnwrittenElement> unwritten;
     EncoderGraphicCache* graphicCache_ = nullptr;
+    mutable EncoderGraphicCache::Entry* lastText_ = nullptr;
 };
 
 }  // namespace tarnok

@@ -1,32 +1,98 @@
 #include "printer/EncoderGraphicCache.h"
 
+#include <cstdint>
+
 namespace tarnok {
 
 namespace {
 
 size_t SizeOf(const std::string& key, const Graphic& g) { return key.size() + g.text.size() + g.bytes.size() + 64; }
 
-}  // namespace
-
-bool EncoderGraphicCache::Find(const std::string& key, Graphic& out) {
-    auto it = entries_.find(key);
-    if (it == entries_.end()) return false;
-    out = it->second;
-    ++hits_;
-    return true;
+// Eight base-36 characters of a 64-bit FNV-1a hash: the same download always
+// has the same name, so two runs (or two programs) on one printer can only
+// overwrite a stored graphic with itself.
+std::string NameOf(const std::string& download) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : download) h = (h ^ c) * 1099511628211ULL;
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string name(8, '0');
+    for (char& c : name) {
+        c = digits[h % 36];
+        h /= 36;
+    }
+    return name;
 }
 
-void EncoderGraphicCache::Put(const std::string& key, const Graphic& graphic) {
+}  // namespace
+
+EncoderGraphicCache::Entry* EncoderGraphicCache::Find(const std::string& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return nullptr;
+    ++it->second.uses;
+    ++hits_;
+    return &it->second;
+}
+
+EncoderGraphicCache::Entry* EncoderGraphicCache::Put(const std::string& key, const Graphic& graphic) {
     const size_t size = SizeOf(key, graphic);
-    if (size > kMaxGraphicBytes) return;
+    if (size > kMaxGraphicBytes) return nullptr;
     if (bytes_ + size > kMaxBytes) Clear();
-    auto [it, added] = entries_.try_emplace(key, graphic);
-    if (added) bytes_ += size;
+    auto [it, added] = entries_.try_emplace(key);
+    if (added) {
+        it->second.graphic = graphic;
+        bytes_ += size;
+    }
+    ++it->second.uses;
+    return &it->second;
 }
 
 void EncoderGraphicCache::Clear() {
+    // Names given stay valid in the printer; a graphic let go here is only
+    // made and sent again under the same name.
     entries_.clear();
+    pending_.clear();
+    stored_ = 0;
     bytes_ = 0;
+}
+
+void EncoderGraphicCache::SetStoring(bool on) {
+    storing_ = on;
+    for (auto& [key, e] : entries_) e.inPrinter = e.pending = false;
+    pending_.clear();
+}
+
+bool EncoderGraphicCache::StoredName(Entry& entry, const std::string& download, std::string& name,
+                                     bool& inPrinter) {
+    if (!storing_ || entry.uses < 2) return false;
+    if (entry.storedName.empty()) {
+        if (stored_ >= kMaxStored) return false;
+        entry.storedName = NameOf(download);
+        ++stored_;
+    }
+    name = entry.storedName;
+    inPrinter = entry.inPrinter || entry.pending;
+    if (!inPrinter) {
+        entry.pending = true;
+        pending_.push_back(&entry);
+    }
+    return true;
+}
+
+void EncoderGraphicCache::BeginOutput() {
+    for (Entry* e : pending_) e->pending = false;
+    pending_.clear();
+}
+
+void EncoderGraphicCache::OutputSent(bool ok) {
+    if (ok) {
+        for (Entry* e : pending_) {
+            e->pending = false;
+            e->inPrinter = true;
+        }
+        pending_.clear();
+    } else {
+        SetStoring(storing_);
+    }
 }
 
 }  // namespace tarnok

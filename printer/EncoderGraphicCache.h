@@ -5,10 +5,17 @@
 // are found by everything the graphic is made from, so a changed text, font,
 // box, turn or language is simply a new entry and the bytes sent are the same
 // as when the graphic is made afresh.
+//
+// A language that can keep a graphic in the printer (ZPL's stored graphics)
+// may also send a repeated one once under a name of its own and recall it on
+// the labels after; the context allows that only for a run whose sends all go
+// to one printer, and a graphic counts as in the printer only once the send
+// that carried it succeeded.
 
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "printer/GraphicEmittersGdi.h"
 
@@ -16,23 +23,49 @@ namespace tarnok {
 
 class EncoderGraphicCache {
 public:
-    // The graphic kept under key, copied into out; false when there is none.
-    bool Find(const std::string& key, Graphic& out);
+    struct Entry {
+        Graphic graphic;
+        int uses = 0;
+        std::string storedName;  // empty until it is given one
+        bool inPrinter = false;  // its download went out in a send that succeeded
+        bool pending = false;    // its download is in the output being made
+    };
+
+    // The entry kept under key (counting this use); null when there is none.
+    Entry* Find(const std::string& key);
     // Keeps a copy of graphic under key. A run of changing texts would fill
     // it without end: past the byte limit everything kept is let go and the
     // texts that repeat come back on their next use.
-    void Put(const std::string& key, const Graphic& graphic);
+    Entry* Put(const std::string& key, const Graphic& graphic);
     void Clear();
+
+    // ---- graphics kept in the printer ----
+    // Allowed while the sends of a run go to one printer; turning it off
+    // forgets what the printer holds.
+    void SetStoring(bool on);
+    // For a graphic used more than once while storing is allowed: its name
+    // (1-8 letters and digits, the same for the same download) and whether
+    // the printer holds it already; false when it goes out as before.
+    bool StoredName(Entry& entry, const std::string& download, std::string& name, bool& inPrinter);
+    // Around one output: a new one starts with nothing pending; a send that
+    // succeeded makes its downloads held, one that failed leaves what the
+    // printer holds unknown, so everything is sent again.
+    void BeginOutput();
+    void OutputSent(bool ok);
 
     size_t Hits() const { return hits_; }
 
     static constexpr size_t kMaxBytes = 16u << 20;
     static constexpr size_t kMaxGraphicBytes = 1u << 20;  // larger ones are not kept
+    static constexpr size_t kMaxStored = 32;              // printer memory is small
 
 private:
-    std::unordered_map<std::string, Graphic> entries_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::vector<Entry*> pending_;
+    size_t stored_ = 0;  // entries with a name
     size_t bytes_ = 0;
     size_t hits_ = 0;
+    bool storing_ = false;
 };
 
 }  // namespace tarnok
