@@ -97,6 +97,8 @@ void PrintRecords(benchmark::State& state, const char* language, bool fixedName 
         state.SkipWithError("label did not load");
         return;
     }
+    // A run to one printer, as the print run sends to a port.
+    if (fixedName) ctx.StoreRepeatedGraphics(true);
     char path[] = "/tmp/context-bench-XXXXXX";
     int fd = mkstemp(path);
     FILE* file = fdopen(fd, "wb");
@@ -118,7 +120,7 @@ void PrintRecords(benchmark::State& state, const char* language, bool fixedName 
                 break;
             }
             bytes += out.size();
-            std::fwrite(out.data(), 1, out.size(), file);
+            ctx.Sent(std::fwrite(out.data(), 1, out.size(), file) == out.size() ? 0 : -1);
             if (i == 999) rssAfterFirstThousand = PeakRssKb();
         }
         std::fflush(file);

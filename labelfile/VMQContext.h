@@ -96,6 +96,12 @@ public:
     // its graphics, as outside a run.
     void StoreRepeatedGraphics(bool on);
 
+    // What became of the output of the last Encode (0: it reached the
+    // printer), passed through: graphics it stored in the printer count as
+    // held only then. The sends call it; so does a caller that delivers
+    // Encode's bytes itself.
+    int Sent(int rc);
+
     // How many text graphics Encode took from the ones kept since Load
     // instead of rasterising them again.
     size_t TextGraphicsReused() const;
@@ -127,9 +133,6 @@ private:
                     bool encodeRules, std::unique_ptr<Gdiplus::Bitmap>& out);
     int EncodeEscPos(bool useDefaults, int copies, const Json::Value& value, std::vector<char>& out);
     TransportStatus Status() { return TransportStatus{errorCode, message}; }
-    // A send's transport result, passed on: graphics its output stored in the
-    // printer count as held only when it succeeded.
-    int Sent(int rc);
 
     // The first element skipped for invalid 1-D content during one draw pass.
     std::u16string invalidBarcode_;

@@ -95,10 +95,15 @@ bool AxisAligned(const PointF* p) {
     return horizontalFirst || verticalFirst;
 }
 
+struct Box {
+    double x0, y0, x1, y1;
+};
+
 struct SpanWork {
     std::vector<DeviceRect> rects;
     std::vector<std::pair<size_t, size_t>> rectFigures;  // [first, end) point ranges
     std::vector<std::pair<size_t, size_t>> others;       // of the other figures
+    std::vector<Box> otherBoxes;                         // their device boxes, with margin
     std::vector<uint8_t> mask;
     std::vector<uint32_t> background;  // a row's pixels before drawing
 };
@@ -163,17 +168,28 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     // The other figures fill apart only clear of every rectangle (two pixels
     // of margin for antialiased edges); else cairo takes the path whole.
     if (!work.others.empty()) {
+        work.otherBoxes.clear();
         double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
         for (const auto& [first, last] : work.others) {
+            Box f{1e300, 1e300, -1e300, -1e300};
             for (size_t i = first; i < last; ++i) {
                 const double tx = world_[0] * points[i].X + world_[2] * points[i].Y + world_[4];
                 const double ty = world_[1] * points[i].X + world_[3] * points[i].Y + world_[5];
-                bx0 = std::min(bx0, tx), by0 = std::min(by0, ty), bx1 = std::max(bx1, tx), by1 = std::max(by1, ty);
+                f.x0 = std::min(f.x0, tx), f.y0 = std::min(f.y0, ty), f.x1 = std::max(f.x1, tx),
+                f.y1 = std::max(f.y1, ty);
             }
+            if (!(std::isfinite(f.x0) && std::isfinite(f.y0) && std::isfinite(f.x1) && std::isfinite(f.y1)))
+                return false;
+            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
+            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
+            by1 = std::max(by1, f.y1 + 2);
         }
-        if (!(std::isfinite(bx0) && std::isfinite(by0) && std::isfinite(bx1) && std::isfinite(by1))) return false;
-        if (!(rx1 + 2 <= bx0 || bx1 + 2 <= rx0 || ry1 + 2 <= by0 || by1 + 2 <= ry0)) {
-            // The boxes meet: look closer, rectangle by rectangle.
+        auto meets = [](const Box& a, double x0, double y0, double x1, double y1) {
+            return x0 < a.x1 && a.x0 < x1 && y0 < a.y1 && a.y0 < y1;
+        };
+        if (meets(Box{bx0, by0, bx1, by1}, rx0, ry0, rx1, ry1)) {
+            // The boxes meet: look closer, rectangle by figure (the digits of
+            // an EAN code sit between its longer guard bars).
             for (const auto& [first, last] : work.rectFigures) {
                 double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
                 for (size_t k = first; k < last; ++k) {
@@ -181,7 +197,9 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
                     const double ty = world_[1] * points[k].X + world_[3] * points[k].Y + world_[5];
                     x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
                 }
-                if (!(x1 + 2 <= bx0 || bx1 + 2 <= x0 || y1 + 2 <= by0 || by1 + 2 <= y0)) return false;
+                if (!meets(Box{bx0, by0, bx1, by1}, x0, y0, x1, y1)) continue;
+                for (const Box& o : work.otherBoxes)
+                    if (meets(o, x0, y0, x1, y1)) return false;
             }
         }
     }

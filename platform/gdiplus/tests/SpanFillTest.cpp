@@ -113,6 +113,12 @@ const std::vector<Shape>& Shapes() {
         {"modules by column", AddModulesByColumn},
         {"bars and text below them", AddBars, FillModeAlternate,
          [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
+        {"text between longer guard bars", [](GraphicsPath& p) {
+             p.AddRectangle(Rect(4, 4, 2, 60));
+             for (int x = 20; x < 90; x += 5) p.AddRectangle(Rect(x, 4, 2, 40));
+             p.AddRectangle(Rect(100, 4, 2, 60));
+         },
+         FillModeAlternate, [](GraphicsPath& p) { AddText(p, 20.2f, 45.6f); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
         {"overlaps, alternate: the overlap stays clear",
          [](GraphicsPath& p) { p.AddRectangle(Rect(5, 5, 40, 30)), p.AddRectangle(Rect(20, 15, 40, 30)); }},
