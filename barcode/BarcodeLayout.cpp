@@ -91,12 +91,12 @@ public:
             e.path.AddString(
                 text, length, face.family.get(), face.style, emSize,
                 Gdiplus::RectF(0, 0, static_cast<float>(boxWidth), static_cast<float>(boxHeight)), &format);
+            e.path.GetBounds(&e.bounds);
         } else {
             format.SetAlignment(Gdiplus::StringAlignmentNear);
-            e.path.AddString(text, length, face.family.get(), face.style, emSize, Gdiplus::Point(0, 0),
-                             &format);
+            e.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
+                                    &format, &e.bounds);
         }
-        e.path.GetBounds(&e.bounds);
         points_ += e.path.Points().size();
         return e;
     }
@@ -114,15 +114,14 @@ public:
         }
         Key key = probe_;
         const Entry& origin = Get(face, text, length, emSize, boxWidth, boxHeight);
+        if (!keep) {
+            to.AddPathMoved(origin.path, dx, dy);
+            return nullptr;
+        }
         const auto& from = origin.path.Points();
         moved_.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) moved_[i] = Gdiplus::PointF(from[i].X + dx, from[i].Y + dy);
         const int count = static_cast<int>(moved_.size());
-        if (!keep) {
-            GraphicsPath once(moved_.data(), origin.path.Types().data(), count);
-            to.AddPath(&once, false);
-            return nullptr;
-        }
         Entry& e = entries_.try_emplace(std::move(key), moved_.data(), origin.path.Types().data(), count)
                        .first->second;
         e.bounds = origin.bounds;

@@ -636,6 +636,9 @@ private:
 
 class Graphics;
 class GraphicsPath;
+namespace internal {
+struct Extents;
+}
 class FontCollection;
 
 struct CharacterRange {
@@ -831,6 +834,9 @@ public:
     Status AddCurve(const PointF* pts, INT count, REAL tension = 0.5f);
     Status AddClosedCurve(const PointF* pts, INT count, REAL tension = 0.5f);
     Status AddPath(const GraphicsPath* other, bool connect);
+    // AddPath(&other, false) with every point moved by (dx, dy) (float sums,
+    // as a translated copy of other would hold them), without the copy.
+    Status AddPathMoved(const GraphicsPath& other, REAL dx, REAL dy);
 
     // Glyph outlines of a string; origin is the top-left of the layout. [text]
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
@@ -841,6 +847,11 @@ public:
                      const Point& origin, const StringFormat* format);
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
                      const Rect& layoutRect, const StringFormat* format);
+    // AddString at a point, and in *added the bounds GetBounds would give of
+    // the outlines it added (a run of serial numbers needs both, text after
+    // text). [text]
+    Status AddStringBounded(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                            const PointF& origin, const StringFormat* format, RectF* added);
 
     Status Transform(const Matrix* matrix);
     // Replaces curves by line segments within flatness (world units).
@@ -883,6 +894,9 @@ public:
     // For the text half: appends a cairo path (move-to starts a figure, line-to
     // adds a line point, curve-to three Bezier points, close-path closes).
     Status AppendCairoPath(const cairo_path_t* path);
+    // For the text half: appends whole closed figures as they are; false,
+    // with nothing added, past the point limit.
+    bool AppendFigures(const PointF* points, const BYTE* types, size_t count);
     // Appends this path to cr's current path (cr's matrix applies); the second
     // form only the points [first, end), which must be whole figures.
     void AppendTo(cairo_t* cr) const { AppendTo(cr, 0, points_.size()); }
@@ -891,6 +905,11 @@ public:
 private:
     Status AddPoint(REAL x, REAL y, BYTE type);
     Status BeginFigureAt(REAL x, REAL y);
+    // AddString; where the outlines came from the ones kept per character,
+    // *placed is set and their extent is in *extents (both may be null). [text]
+    Status AddStringAt(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                       const RectF& layoutRect, const StringFormat* format, internal::Extents* extents,
+                       bool* placed);
 
     std::vector<PointF> points_;
     std::vector<BYTE> types_;

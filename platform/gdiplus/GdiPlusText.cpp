@@ -42,9 +42,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/GdiPlusInternal.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
@@ -1066,31 +1068,65 @@ public:
         return n > 0;
     }
 
-    // The reference outline of the line at the origin, as ReferenceLinePath
-    // would give it; false when a character cannot be put together so.
-    bool Assemble(const std::shared_ptr<const FamilyData>& family, INT style, const char16_t* s, int n,
-                  std::vector<cairo_path_data_t>& out) {
+    // Where reference outlines go in world units: x = dx + x * scale.
+    struct Placement {
+        double scale = 0, dx = 0, dy = 0;
+        bool operator==(const Placement&) const = default;
+    };
+
+    // The line's outlines appended to out as AppendCairoPath appends the
+    // assembled line, from outlines kept per character and place in the line
+    // (a run of serial numbers puts the same characters at the same places),
+    // with their extent added to *extents; false, with nothing added, when a
+    // character cannot be put together so.
+    bool Place(const std::shared_ptr<const FamilyData>& family, INT style, const char16_t* s, int n,
+               const Placement& at, GraphicsPath& out, internal::Extents* extents, bool& any) {
         Face& face = FaceFor(family, style);
-        // Digits, blanks and punctuation take the script of the letters around
-        // them, and with it the language whose glyph forms a font may pick
-        // (a CJK font draws Latin digits unlike its own): one set of outlines
-        // for texts with letters, one for texts without.
         bool latin = false;
         for (int i = 0; i < n && !latin; ++i) latin = IsLetter(s[i]);
-        out.clear();
-        cairo_path_data_t start[2];
-        start[0].header.type = CAIRO_PATH_MOVE_TO;
-        start[0].header.length = 2;
-        start[1].point.x = start[1].point.y = 0;
-        out.insert(out.end(), start, start + 2);
+        if (!(face.placement == at) || face.placed.size() > 4096) {
+            face.placed.clear();
+            face.placement = at;
+        }
+        thread_local std::vector<const PlacedGlyph*> glyphs;
+        glyphs.clear();
+        size_t total = 0;
         int64_t x = 0;  // Pango units
         for (int i = 0; i < n; ++i) {
             const Glyph& g = GlyphFor(face, *family, style, s[i], latin);
             if (!g.usable) return false;
-            const size_t base = out.size();
-            out.insert(out.end(), g.ops.begin(), g.ops.end());
-            Shift(out.data() + base, out.size() - base, FixedPosition(x));
+            const bool afterLetter = latin && !IsLetter(s[i]);
+            auto [it, added] = face.placed.try_emplace(x * 256 + (afterLetter ? 128 : 0) + (s[i] - kFirst));
+            PlacedGlyph& placed = it->second;
+            if (added && !g.ops.empty()) {
+                std::vector<cairo_path_data_t> ops = g.ops;
+                Shift(ops.data(), ops.size(), FixedPosition(x));
+                MapOutline(ops.data(), static_cast<int>(ops.size()), at.scale, at.dx, at.dy);
+                GraphicsPath alone;
+                cairo_path_t path{CAIRO_STATUS_SUCCESS, ops.data(), static_cast<int>(ops.size())};
+                alone.AppendCairoPath(&path);
+                placed.points = alone.Points();
+                placed.types = alone.Types();
+                if (!placed.points.empty())
+                    placed.extents =
+                        internal::ExtentsOf(placed.points.data(), placed.types.data(), placed.points.size());
+            }
+            glyphs.push_back(&placed);
+            total += placed.points.size();
             x += g.advance;
+        }
+        if (!out.AppendFigures(nullptr, nullptr, 0) || out.GetPointCount() + total > (16u << 20)) return false;
+        any = false;
+        for (const PlacedGlyph* g : glyphs) {
+            if (g->points.empty()) continue;
+            out.AppendFigures(g->points.data(), g->types.data(), g->points.size());
+            if (extents) {
+                if (any)
+                    extents->Add(g->extents);
+                else
+                    *extents = g->extents;
+            }
+            any = true;
         }
         return true;
     }
@@ -1098,6 +1134,11 @@ public:
     void Clear() { faces_.clear(); }
 
 private:
+    struct PlacedGlyph {
+        std::vector<PointF> points;
+        std::vector<BYTE> types;
+        internal::Extents extents{};
+    };
     struct Glyph {
         bool known = false, usable = false;
         int advance = 0;                     // Pango units
@@ -1107,6 +1148,8 @@ private:
         std::shared_ptr<const FamilyData> family;  // held, so the key stays unique
         INT style = 0;
         std::array<std::array<Glyph, kLast - kFirst + 1>, 2> glyphs;  // [after a letter][character]
+        Placement placement;                                        // of the glyphs placed
+        std::unordered_map<int64_t, PlacedGlyph> placed;           // by place in the line and character
     };
 
     Face& FaceFor(const std::shared_ptr<const FamilyData>& family, INT style) {
@@ -1375,6 +1418,12 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style,
                                REAL emSize, const RectF& layoutRect, const StringFormat* format) {
+    return AddStringAt(string, length, family, style, emSize, layoutRect, format, nullptr, nullptr);
+}
+
+Status GraphicsPath::AddStringAt(const WCHAR* string, INT length, const FontFamily* family, INT style,
+                                 REAL emSize, const RectF& layoutRect, const StringFormat* format,
+                                 internal::Extents* extents, bool* placed) {
     if (!ValidText(string, length) || family == nullptr || !(emSize > 0) || !std::isfinite(emSize)) {
         SetStatus(InvalidParameter);
         return InvalidParameter;
@@ -1393,19 +1442,17 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
         layoutRect.Height == 0 && std::isfinite(layoutRect.X) && std::isfinite(layoutRect.Y) &&
         !(f.flags & StringFormatFlagsNoFontFallback) &&
         !(style & (FontStyleUnderline | FontStyleStrikeout)) && GlyphOutlines::Covers(string, n)) {
-        thread_local std::vector<cairo_path_data_t> assembled;
-        if (Outlines().Assemble(data, style, string, n, assembled)) {
-            // TextLayout::Build's placement of a first line at a point.
-            const FaceMetrics& m = data->Metrics(style);
-            const double em = emSize;
-            const double pad = f.typographic ? 0.0 : em / 6.0;
-            const double top = layoutRect.Y;
-            MapOutline(assembled.data(), static_cast<int>(assembled.size()), em / kRefEm, layoutRect.X + pad,
-                       top + em * m.ascent / m.emHeight);
-            cairo_path_t path{CAIRO_STATUS_SUCCESS, assembled.data(), static_cast<int>(assembled.size())};
-            Status s = AppendCairoPath(&path);
-            SetStatus(s);
-            return s;
+        // TextLayout::Build's placement of a first line at a point.
+        const FaceMetrics& m = data->Metrics(style);
+        const double em = emSize;
+        const double pad = f.typographic ? 0.0 : em / 6.0;
+        const double top = layoutRect.Y;
+        const GlyphOutlines::Placement at{em / kRefEm, layoutRect.X + pad, top + em * m.ascent / m.emHeight};
+        bool any = false;
+        if (Outlines().Place(data, style, string, n, at, *this, extents, any)) {
+            if (placed) *placed = true;
+            SetStatus(Ok);
+            return Ok;
         }
     }
     TextLayout layout;
@@ -1423,6 +1470,25 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     }
     SetStatus(s);
     return s;
+}
+
+Status GraphicsPath::AddStringBounded(const WCHAR* string, INT length, const FontFamily* family, INT style,
+                                      REAL emSize, const PointF& origin, const StringFormat* format,
+                                      RectF* added) {
+    if (added == nullptr) {
+        SetStatus(InvalidParameter);
+        return InvalidParameter;
+    }
+    const size_t before = points_.size();
+    internal::Extents extents{0, 0, 0, 0};
+    bool placed = false;
+    Status s = AddStringAt(string, length, family, style, emSize, RectF(origin.X, origin.Y, 0, 0), format,
+                           &extents, &placed);
+    if (s != Ok) return s;
+    if (!placed && points_.size() > before)
+        extents = internal::ExtentsOf(points_.data() + before, types_.data() + before, points_.size() - before);
+    *added = points_.size() > before ? internal::BoundsOf(extents) : RectF();
+    return Ok;
 }
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style,

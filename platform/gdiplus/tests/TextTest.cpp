@@ -413,8 +413,8 @@ TEST(TextStartup, MissingFontsFileIsReported) {
 // One-line ASCII texts at a point are put together from outlines kept per
 // character; a layout box wider than any of them takes the general way (Pango
 // lays out and outlines the whole line) and places the line the same. The two
-// must agree to the bit, point for point, over faces (Latin and CJK fonts),
-// styles, sizes, origins and texts with blanks anywhere.
+// must agree to the bit, point for point and in their bounds, over faces
+// (Latin and CJK fonts), styles, sizes, origins and texts with blanks anywhere.
 TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
     const char16_t* faces[] = {u"Arial", u"Times New Roman", u"Courier New", u"宋体", u"微软雅黑"};
     const INT styles[] = {FontStyleRegular, FontStyleBold, FontStyleItalic, FontStyleBoldItalic};
@@ -434,7 +434,10 @@ TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
                     for (const PointF& at : origins) {
                         for (const StringFormat* format : {static_cast<const StringFormat*>(&near), StringFormat::GenericTypographic()}) {
                             GraphicsPath fast, whole;
-                            ASSERT_EQ(fast.AddString(text.c_str(), -1, &family, style, em, at, format), Ok);
+                            RectF added, expected;
+                            ASSERT_EQ(fast.AddStringBounded(text.c_str(), -1, &family, style, em, at, format,
+                                                            &added),
+                                      Ok);
                             ASSERT_EQ(whole.AddString(text.c_str(), -1, &family, style, em,
                                                       RectF(at.X, at.Y, 1e4f, 0), format),
                                       Ok);
@@ -442,8 +445,10 @@ TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
                                               fast.Types() == whole.Types() &&
                                               std::memcmp(fast.Points().data(), whole.Points().data(),
                                                           fast.Points().size() * sizeof(PointF)) == 0;
-                            EXPECT_TRUE(same) << std::string(text.begin(), text.end()) << " in face "
-                                              << int(face[0]) << " style " << style << " at " << em;
+                            whole.GetBounds(&expected);
+                            EXPECT_TRUE(same && std::memcmp(&added, &expected, sizeof added) == 0)
+                                << std::string(text.begin(), text.end()) << " in face " << int(face[0])
+                                << " style " << style << " at " << em;
                             ++compared;
                         }
                     }
