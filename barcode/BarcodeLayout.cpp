@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarnok::barcode {
@@ -75,13 +76,42 @@ public:
     // generation hold until it changes.
     uint64_t Generation() const { return generation_; }
 
+    // A one-line text near-aligned at the origin, placed at (dx, dy) into to
+    // once it has been worked out where (place(bounds) gives dx): from the
+    // cache when the text is kept, else outlined for this once; a text is
+    // kept from its second time on (a run of serial numbers shows each text
+    // once, and filling the cache with them would only churn it).
+    template <class Where>
+    void PlaceLine(GraphicsPath& to, const Face& face, const char16_t* text, int length, float emSize, float dy,
+                   Where place) {
+        Reserve(1);
+        SetProbe(face, text, length, emSize, 0, 0, 0, 0, false);
+        if (auto it = entries_.find(probe_); it != entries_.end()) {
+            Place(to, face, text, length, emSize, 0, 0, place(it->second.bounds), dy);
+            return;
+        }
+        const uint64_t hash = KeyHash()(probe_);
+        if (seenOnce_.size() > kMaxEntries) seenOnce_.clear();
+        if (!seenOnce_.insert(hash).second) {
+            const Entry& e = Get(face, text, length, emSize, 0, 0);
+            Place(to, face, text, length, emSize, 0, 0, place(e.bounds), dy, false);
+            return;
+        }
+        once_.path.Reset();
+        Gdiplus::StringFormat format(0, 0);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        once_.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
+                                    &format, &once_.bounds);
+        to.AddPathMoved(once_.path, place(once_.bounds), dy);
+    }
+
     // The outlines at the origin. boxWidth 0: near-aligned at the origin; else
     // centred in the box (0, 0, boxWidth, boxHeight). Call Reserve first.
     const Entry& Get(const Face& face, const char16_t* text, int length, float emSize, int boxWidth,
-                     int boxHeight, bool* made = nullptr) {
+                     int boxHeight) {
         SetProbe(face, text, length, emSize, boxWidth, boxHeight, 0, 0, false);
         auto [it, added] = entries_.try_emplace(probe_);
-        if (made) *made = added;
         if (!added) return it->second;
         Entry& e = it->second;
         Gdiplus::StringFormat format(0, 0);
@@ -197,6 +227,8 @@ private:
     size_t points_ = 0;  // held by the entries
     uint64_t generation_ = 0;
     std::vector<Gdiplus::PointF> moved_;  // reused
+    std::unordered_set<uint64_t> seenOnce_;  // hashes of the texts seen once and not kept
+    Entry once_;                            // such a text's outlines, reused
     Key probe_;  // reused: a lookup allocates nothing for texts beyond the short-string size
 };
 
@@ -240,14 +272,12 @@ void PlaceText(GraphicsPath& path, const LayoutInput& in, const TextStyle& ts, i
     if (align == 3 && count < 2) align = 1;
     GlyphCache& cache = Glyphs();
     if (align >= 0 && align <= 2) {
-        cache.Reserve(1);
-        // Label texts mostly change from one label to the next: a text's
-        // placement is kept from its second time on.
-        bool firstTime = false;
-        const Gdiplus::RectF& b = cache.Get(ts.face, text.c_str(), count, ts.emSize, 0, 0, &firstTime).bounds;
-        float x = align == 0 ? -b.X : align == 1 ? (width - b.Width) * 0.5f - b.X : width - b.Width - b.X;
-        cache.Place(path, ts.face, text.c_str(), count, ts.emSize, 0, 0, x, static_cast<float>(textY),
-                    !firstTime);
+        cache.PlaceLine(path, ts.face, text.c_str(), count, ts.emSize, static_cast<float>(textY),
+                        [&](const Gdiplus::RectF& b) {
+                            return align == 0   ? -b.X
+                                   : align == 1 ? (width - b.Width) * 0.5f - b.X
+                                                : width - b.Width - b.X;
+                        });
     } else if (align == 3) {
         cache.Reserve(count);
         std::vector<const GlyphCache::Entry*> glyphs(count);
