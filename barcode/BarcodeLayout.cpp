@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace tarnok::barcode {
@@ -90,9 +89,13 @@ public:
             Place(to, face, text, length, emSize, 0, 0, place(it->second.bounds), dy);
             return;
         }
-        const uint64_t hash = KeyHash()(probe_);
-        if (seenOnce_.size() > kMaxEntries) seenOnce_.clear();
-        if (!seenOnce_.insert(hash).second) {
+        // A direct-mapped table of the texts seen: a text pushed out by
+        // another only waits one more time to be kept.
+        const uint64_t hash = KeyHash()(probe_) | 1;
+        uint64_t& slot = seenOnce_[hash % seenOnce_.size()];
+        const bool seen = slot == hash;
+        slot = hash;
+        if (seen) {
             const Entry& e = Get(face, text, length, emSize, 0, 0);
             Place(to, face, text, length, emSize, 0, 0, place(e.bounds), dy, false);
             return;
@@ -227,7 +230,7 @@ private:
     size_t points_ = 0;  // held by the entries
     uint64_t generation_ = 0;
     std::vector<Gdiplus::PointF> moved_;  // reused
-    std::unordered_set<uint64_t> seenOnce_;  // hashes of the texts seen once and not kept
+    std::vector<uint64_t> seenOnce_ = std::vector<uint64_t>(4096);  // hashes of texts seen once, not kept
     Entry once_;                            // such a text's outlines, reused
     Key probe_;  // reused: a lookup allocates nothing for texts beyond the short-string size
 };
