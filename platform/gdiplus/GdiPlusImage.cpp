@@ -2,6 +2,7 @@
 // rasters), pixel access, LockBits in GDI+'s layouts, rotation and cloning.
 // Decoding and encoding live in GdiPlusCodec.cpp.
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 
@@ -68,6 +69,31 @@ void Image::ReleasePixels() {
     width_ = height_ = 0;
 }
 
+namespace {
+
+// An image surface over memory that is not cleared first, for pixels that are
+// all written at once right after (cairo's own surfaces start zeroed: a
+// second pass over every pixel). The surface frees the memory.
+cairo_surface_t* UnclearedSurface(cairo_format_t format, int w, int h) {
+    const int stride = cairo_format_stride_for_width(format, w);
+    if (stride <= 0) return cairo_image_surface_create(format, w, h);
+    void* data = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    if (!data) return cairo_image_surface_create(format, 0, 0);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
+    static const cairo_user_data_key_t key{};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &key, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        std::free(data);
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return cairo_image_surface_create(format, w, h);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
 bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
     ReleasePixels();
     if (w <= 0 || h <= 0 || !SupportedStorage(format)) {
@@ -89,7 +115,7 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
         }
     } else {
         cairo_format_t cf = IsAlphaPixelFormat(format) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-        surface_ = cairo_image_surface_create(cf, w, h);
+        surface_ = cf == CAIRO_FORMAT_RGB24 ? UnclearedSurface(cf, w, h) : cairo_image_surface_create(cf, w, h);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface_);
             surface_ = nullptr;
