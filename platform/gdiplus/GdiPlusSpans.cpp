@@ -126,7 +126,11 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     work.rects.clear();
     work.rectFigures.clear();
     work.others.clear();
-    bool whole = true;     // every rectangle on whole device pixels
+    // Rectangles stay rectangles on the device only under a matrix without
+    // shear or a turn other than a quarter (a turn's cosine is not exactly 0).
+    const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
+    const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
+    bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
     int orientation = 0;   // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
@@ -142,12 +146,19 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             continue;
         }
         work.rectFigures.emplace_back(start, end);
-        int xs[4], ys[4];
-        for (int k = 0; k < 4; ++k) {
+        // Two opposite corners fix a rectangle the matrix keeps axis-aligned.
+        int xs[3], ys[3];
+        for (int k = 0; k < 3; k += 2) {
             const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
             const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
             rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx), ry1 = std::max(ry1, ty);
             whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
+        }
+        if (whole) {
+            // The other two corners, by the turn: x' from x, or from y.
+            const bool sameAxes = points[start].X == points[start + 3].X;
+            xs[1] = keepsAxes ? (sameAxes ? xs[2] : xs[0]) : (sameAxes ? xs[0] : xs[2]);
+            ys[1] = keepsAxes ? (sameAxes ? ys[0] : ys[2]) : (sameAxes ? ys[2] : ys[0]);
         }
         if (whole) {
             DeviceRect r{std::min(xs[0], xs[2]), std::min(ys[0], ys[2]), std::max(xs[0], xs[2]),

@@ -164,6 +164,11 @@ const std::vector<std::pair<const char*, Setup>>& Setups() {
         {"turned 270", {.transform = [](Graphics& g) { g.TranslateTransform(3, 88), g.RotateTransform(270); }}},
         {"turned 30", {.transform = [](Graphics& g) { g.TranslateTransform(40, 0), g.RotateTransform(30); }}},
         {"scaled 1.5", {.transform = [](Graphics& g) { g.ScaleTransform(1.5f, 1.5f); }}},
+        {"scaled 2 and mirrored", {.transform = [](Graphics& g) { g.TranslateTransform(115, 0), g.ScaleTransform(-2, 1); }}},
+        {"sheared by whole dots (corners whole, not a rectangle)", {.transform = [](Graphics& g) {
+             Matrix shear(1, 0, 1, 1, 0, 0);
+             g.SetTransform(&shear);
+         }}},
         {"over stripes (rows that differ beforehand)", {.transform = [](Graphics& g) {
              SolidBrush stripe(Color(0xFF30A050));
              for (int y = 0; y < 90; y += 7) g.FillRectangle(&stripe, 0, y, 120, 2);
