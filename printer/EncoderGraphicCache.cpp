@@ -8,12 +8,17 @@ namespace {
 
 size_t SizeOf(const std::string& key, const Graphic& g) { return key.size() + g.text.size() + g.bytes.size() + 64; }
 
+uint64_t Fnv1a(const std::string& bytes) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
 // Eight base-36 characters of a 64-bit FNV-1a hash: the same download always
 // has the same name, so two runs (or two programs) on one printer can only
 // overwrite a stored graphic with itself.
 std::string NameOf(const std::string& download) {
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : download) h = (h ^ c) * 1099511628211ULL;
+    uint64_t h = Fnv1a(download);
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string name(8, '0');
     for (char& c : name) {
@@ -36,10 +41,17 @@ EncoderGraphicCache::Entry* EncoderGraphicCache::Find(const std::string& key) {
 EncoderGraphicCache::Entry* EncoderGraphicCache::Put(const std::string& key, const Graphic& graphic) {
     const size_t size = SizeOf(key, graphic);
     if (size > kMaxGraphicBytes) return nullptr;
+    const uint64_t hash = Fnv1a(key) | 1;
+    uint64_t& slot = seen_[hash % seen_.size()];
+    if (slot != hash) {
+        slot = hash;
+        return nullptr;
+    }
     if (bytes_ + size > kMaxBytes) Clear();
     auto [it, added] = entries_.try_emplace(key);
     if (added) {
         it->second.graphic = graphic;
+        it->second.uses = 1;  // the time it was seen before
         bytes_ += size;
     }
     ++it->second.uses;

@@ -1,7 +1,7 @@
 #pragma once
 // Graphics an encoder made, kept for the run of labels a print context sends:
 // a text that does not change from one label to the next (a caption, a
-// company name) is rasterised and emitted once, not on every label. Entries
+// company name) is rasterised on its first two labels, not on every one. Entries
 // are found by everything the graphic is made from, so a changed text, font,
 // box, turn or language is simply a new entry and the bytes sent are the same
 // as when the graphic is made afresh.
@@ -13,6 +13,7 @@
 // that carried it succeeded.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,9 +34,10 @@ public:
 
     // The entry kept under key (counting this use); null when there is none.
     Entry* Find(const std::string& key);
-    // Keeps a copy of graphic under key. A run of changing texts would fill
-    // it without end: past the byte limit everything kept is let go and the
-    // texts that repeat come back on their next use.
+    // Keeps a copy of graphic under key from the second time it is made: a
+    // run of changing texts keeps nothing but a table of what it has seen.
+    // Past the byte limit everything kept is let go and the texts that repeat
+    // come back. Null when nothing was kept.
     Entry* Put(const std::string& key, const Graphic& graphic);
     void Clear();
 
@@ -55,12 +57,13 @@ public:
 
     size_t Hits() const { return hits_; }
 
-    static constexpr size_t kMaxBytes = 16u << 20;
+    static constexpr size_t kMaxBytes = 4u << 20;
     static constexpr size_t kMaxGraphicBytes = 1u << 20;  // larger ones are not kept
     static constexpr size_t kMaxStored = 32;              // printer memory is small
 
 private:
     std::unordered_map<std::string, Entry> entries_;
+    std::vector<uint64_t> seen_ = std::vector<uint64_t>(4096);  // hashes of keys made once, direct-mapped
     std::vector<Entry*> pending_;
     size_t stored_ = 0;  // entries with a name
     size_t bytes_ = 0;
