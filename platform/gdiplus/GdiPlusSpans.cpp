@@ -49,38 +49,25 @@ bool WholeDevicePoint(double tx, double ty, int& dx, int& dy) {
 
 // Rectangles in rows (each starting at or below every one before it, or
 // beside the last one in the same row) cannot overlap; nor can rectangles in
-// columns, the same turned. Rows also let a row be drawn once and copied.
-bool InRows(const std::vector<DeviceRect>& rects) {
-    int rowTop = rects[0].y0, lastRight = rects[0].x1, bottom = rects[0].y1, rowBottom = rects[0].y1;
+// columns, the same turned (Across false reads x as y). Rows also let a row
+// be drawn once and copied.
+template <bool Across>
+bool InLines(const std::vector<DeviceRect>& rects) {
+    auto start = [](const DeviceRect& r) { return Across ? r.y0 : r.x0; };  // across the lines
+    auto end = [](const DeviceRect& r) { return Across ? r.y1 : r.x1; };
+    auto along0 = [](const DeviceRect& r) { return Across ? r.x0 : r.y0; };
+    auto along1 = [](const DeviceRect& r) { return Across ? r.x1 : r.y1; };
+    int lineStart = start(rects[0]), last = along1(rects[0]), before = end(rects[0]), lineEnd = end(rects[0]);
     for (size_t i = 1; i < rects.size(); ++i) {
         const DeviceRect& r = rects[i];
-        if (r.y0 == rowTop && r.x0 >= lastRight) {
-            lastRight = r.x1;
-            rowBottom = std::max(rowBottom, r.y1);
-        } else if (r.y0 >= std::max(bottom, rowBottom)) {
-            bottom = std::max(bottom, rowBottom);
-            rowTop = r.y0;
-            lastRight = r.x1;
-            rowBottom = r.y1;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool InColumns(const std::vector<DeviceRect>& rects) {
-    int columnLeft = rects[0].x0, lastBottom = rects[0].y1, right = rects[0].x1, columnRight = rects[0].x1;
-    for (size_t i = 1; i < rects.size(); ++i) {
-        const DeviceRect& r = rects[i];
-        if (r.x0 == columnLeft && r.y0 >= lastBottom) {
-            lastBottom = r.y1;
-            columnRight = std::max(columnRight, r.x1);
-        } else if (r.x0 >= std::max(right, columnRight)) {
-            right = std::max(right, columnRight);
-            columnLeft = r.x0;
-            lastBottom = r.y1;
-            columnRight = r.x1;
+        if (start(r) == lineStart && along0(r) >= last) {
+            last = along1(r);
+            lineEnd = std::max(lineEnd, end(r));
+        } else if (start(r) >= std::max(before, lineEnd)) {
+            before = std::max(before, lineEnd);
+            lineStart = start(r);
+            last = along1(r);
+            lineEnd = end(r);
         } else {
             return false;
         }
@@ -258,8 +245,8 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
 
     // Rectangles that cannot overlap are filled as they are; otherwise the
     // fill rule decides per pixel on a mask.
-    const bool rows = !work.rects.empty() && InRows(work.rects);
-    const bool columns = !rows && !work.rects.empty() && InColumns(work.rects);
+    const bool rows = !work.rects.empty() && InLines<true>(work.rects);
+    const bool columns = !rows && !work.rects.empty() && InLines<false>(work.rects);
 
     const uint32_t pixel = 0xFF000000u | (uint32_t{color.GetR()} << 16) | (uint32_t{color.GetG()} << 8) |
                            uint32_t{color.GetB()};
