@@ -391,6 +391,22 @@ const char16_t* ReasonText(UnwrittenReason reason) {
 
 int VMQContext::Encode(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
                        std::vector<char>& out) {
+    // Every send goes through here: whatever runs out on the way becomes the
+    // send's error, never an exception in the print run.
+    try {
+        return EncodeJob(useDefaults, copies, recordJson, recordJsonLength, out);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        return Fail(context::kOutOfMemory, u"打印失败：内存不足！");
+    } catch (const std::exception&) {
+        out.clear();
+        return Fail(-4, u"打印失败：无法生成打印数据！");
+    }
+}
+
+int VMQContext::EncodeJob(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
+                          std::vector<char>& out) {
     out.clear();
     if (copies < 1) return Fail(-1, u"打印份数不正确");
     if (elements.empty() && !rfid.valid) return Fail(-2, u"没有打印元素");
@@ -532,6 +548,8 @@ int VMQContext::EncodeEscPos(bool useDefaults, int copies, const Json::Value& va
     }
     std::vector<char> one;
     if (!EncodeEscPosRaster(std::move(bitmap), one)) return Fail(-4, u"ESC编码失败");
+    if (one.size() > context::kMaxJobBytes / static_cast<size_t>(copies))
+        return Fail(context::kJobTooLarge, u"打印失败：打印数据过大，请减少打印份数！");
     out.reserve(one.size() * static_cast<size_t>(copies));
     for (int i = 0; i < copies; ++i) out.insert(out.end(), one.begin(), one.end());
     errorCode = 0;

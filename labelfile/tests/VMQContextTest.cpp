@@ -324,6 +324,26 @@ TEST(VMQContextEscPos, PrintsTheBoundLabelReadableForEveryCopy) {
     EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::QRCode), "https://example.org/q?1");
 }
 
+TEST(VMQContextEscPos, CopiesBeyondTheJobBoundAreRefusedNotBuilt) {
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    const int fits = static_cast<int>(context::kMaxJobBytes / one.size());
+    std::vector<char> out;
+    ASSERT_EQ(ctx.Encode(false, fits, json, static_cast<int>(sizeof json - 1), out), 0);
+    EXPECT_EQ(out.size(), one.size() * fits);
+    // One more copy, and a million: the error, and nothing built.
+    for (int copies : {fits + 1, 1000000}) {
+        EXPECT_EQ(ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out),
+                  context::kJobTooLarge);
+        EXPECT_EQ(ctx.errorCode, context::kJobTooLarge);
+        EXPECT_EQ(ctx.message, u"打印失败：打印数据过大，请减少打印份数！");
+        EXPECT_TRUE(out.empty());
+    }
+}
+
 TEST(VMQContextEscPos, MultiUpPrintsEveryCellOfTheSheet) {
     VMQContext ctx;
     ASSERT_EQ(Load(ctx, BoundLabel("ESC", 2, 1)), 0);
