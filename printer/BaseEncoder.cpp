@@ -12,6 +12,7 @@
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
 #include "platform/win/CodePage.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -353,6 +354,34 @@ bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode& barcode
 bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode2D& barcode,
                             const GraphicRequest& request, Graphic& out) {
     return GraphicFromBitmap(family, BitmapPtr(barcode.RenderBitmap()), request, out);
+}
+
+win::POINT BaseEncoder::BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const {
+    // The bars' corners turned about the pivot; their top-left.
+    const int turn = TurnAngle(code.angle);
+    const win::POINT a = Turn(bars.left, bars.top, turn);
+    const win::POINT b = Turn(static_cast<long long>(bars.left) + bars.width,
+                              static_cast<long long>(bars.top) + bars.height, turn);
+    const win::POINT p = Mapped(code.xDots, code.yDots);
+    return {Clamp32(static_cast<long long>(p.x) + std::min(a.x, b.x)),
+            Clamp32(static_cast<long long>(p.y) + std::min(a.y, b.y))};
+}
+
+bool BaseEncoder::TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                                  win::POINT& pivot) const {
+    BitmapPtr text(code.RenderTextBitmap());
+    if (!text) return false;
+    pivot = {code.xDots, code.yDots};
+    return GraphicFromBitmap(family, std::move(text), Turned(TurnAngle(code.angle)), out);
+}
+
+int BaseEncoder::RatioTenths(int narrow, int wide, int minTenths, int maxTenths) {
+    if (narrow < 1 || wide < narrow) return 0;
+    // The smallest tenth at or above wide / narrow, held to under half a dot
+    // over it.
+    const long long tenths = (10LL * wide + narrow - 1) / narrow;
+    if (tenths < minTenths || tenths > maxTenths || tenths * narrow >= 10LL * wide + 5) return 0;
+    return static_cast<int>(tenths);
 }
 
 bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& element, bool penCentred,

@@ -29,6 +29,7 @@ class KImage;
 class KTable;
 class KBarcode;
 class KBarcode2D;
+struct BarcodeBars;
 class KDiamond;
 class KPath;
 class KWordArt;
@@ -243,6 +244,21 @@ protected:
     // An icon path's points for RasterizePath (its own coordinates, which the
     // rasteriser stretches over the element's box).
     static std::vector<RasterPathPoint> PathPoints(const KPath& path);
+
+    // Where a language's own 1-D command must put its field so that the bars
+    // land where the design has them: the top-left of the designed bars
+    // (BarcodeBars of the code, as sent) turned with the code by
+    // TurnAngle(angle) about its pivot, on the printed page.
+    win::POINT BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const;
+    // The designed human-readable line of a 1-D code (its bars cleared)
+    // through a language's graphic chain, turned like the code; pivot is the
+    // code's top-left in label dots. False when there is no line.
+    bool TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                         win::POINT& pivot) const;
+    // A wide:narrow ratio in tenths that a printer multiplying the narrow bar
+    // prints as exactly `wide` dots, whether it rounds or truncates; 0 when
+    // no tenth does or it lies outside minTenths..maxTenths.
+    static int RatioTenths(int narrow, int wide, int minTenths, int maxTenths);
 
     // The layout a printer font can print: one line, not auto-sized and
     // shrunk at once, not reversed (a printer font has no white-on-black, so

@@ -367,8 +367,12 @@ TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
     const struct {
         const char16_t* language;
         Shows shows;
+        // The bound and the default value as the native command's data.
+        const char* bound = "SKU-9876";
+        const char* unbound = "SKU-0000";
     } kLanguages[] = {
-        {u"ZPL", Shows::Native},
+        // ZPL spells the designer's code sets: subset B, then C for the digit pairs.
+        {u"ZPL", Shows::Native, ">:SKU->59876", ">:SKU->50000"},
         {u"IPL", Shows::Graphic},
         {u"PPLA", Shows::Native},
         {u"PPLB", Shows::Native},
@@ -395,8 +399,8 @@ TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
         EXPECT_EQ(ctx.errorCode, 0);
         switch (row.shows) {
             case Shows::Native:
-                EXPECT_NE(ctxtest::Str(out).find("SKU-9876"), std::string::npos);
-                EXPECT_EQ(ctxtest::Str(out).find("SKU-0000"), std::string::npos) << "the default was printed";
+                EXPECT_NE(ctxtest::Str(out).find(row.bound), std::string::npos);
+                EXPECT_EQ(ctxtest::Str(out).find(row.unbound), std::string::npos) << "the default was printed";
                 break;
             case Shows::Graphic: {
                 std::vector<std::string> codes = DecodeIplGraphics(out, ZXing::BarcodeFormat::Code128);
