@@ -69,7 +69,7 @@ struct Native1D {
     Ratio ratio;
     const char* check;   // the command's check-digit parameter
     const char* suffix;  // fixed parameters after the layout's own
-    const char* dataPrefix = "";
+    int start = 0;  // Code128Fixed: the start code's value
 };
 
 // Only the symbologies whose command draws the designer's bars module for
@@ -90,11 +90,11 @@ constexpr Native1D kNative1D[] = {
     {.symbology = u"Code 128", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Auto,
      .ratio = Ratio::Fixed, .check = "N", .suffix = ",N"},
     {.symbology = u"Code 128 A", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .dataPrefix = ">9"},
+     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 103},
     {.symbology = u"Code 128 B", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .dataPrefix = ">:"},
+     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 104},
     {.symbology = u"Code 128 C", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .dataPrefix = ">;"},
+     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 105},
     {.symbology = u"Interleaved 2 of 5", .command = "B2", .layout = Layout::HeightFirst, .data = Data::Encoded,
      .ratio = Ratio::Design, .check = "N", .suffix = ""},
     {.symbology = u"Standard 2 of 5", .command = "BJ", .layout = Layout::NoCheck, .data = Data::Encoded,
@@ -111,40 +111,50 @@ const Native1D* FindNative1D(const std::u16string& name) {
     return nullptr;
 }
 
-// ^FD text of the Code 128 values the designer drew; false when a value has
-// no spelling that the printer reads back as the same value (control
-// characters and DEL).
-bool Code128Data(const std::vector<int>& values, std::string& out) {
+// ^FD text of Code 128 symbol values as the printer's table reads them: in
+// subset C and, in ZPL, also in subset A every value is two digits; subset B
+// is the characters themselves, but for the three the printer reads as
+// commands or invocations (^ > ~) and DEL, which have invocation codes.
+std::string Code128Data(const std::vector<int>& values) {
     enum { A, B, C } set = B;
+    std::string out;
     for (size_t i = 0; i < values.size(); ++i) {
         const int v = values[i];
-        if (i == 0) {
-            if (v < 103 || v > 105) return false;
-            set = v == 103 ? A : v == 104 ? B : C;
-            out += v == 103 ? ">9" : v == 104 ? ">:" : ">;";
-            continue;
+        switch (v) {
+            case 103:
+                out += ">9", set = A;
+                continue;
+            case 104:
+                out += ">:", set = B;
+                continue;
+            case 105:
+                out += ">;", set = C;
+                continue;
+            default:
+                break;
         }
-        if (set == C && v < 100) {
+        if (v == 99 && set != C) {
+            out += ">5", set = C;
+        } else if (v == 100 && set != B) {
+            out += ">6", set = B;
+        } else if (v == 101 && set != A) {
+            out += ">7", set = A;
+        } else if (set != B) {
             out += static_cast<char>('0' + v / 10);
             out += static_cast<char>('0' + v % 10);
-        } else if (v == 99) {
-            out += ">5";
-            set = C;
-        } else if (v == 100) {
-            out += ">6";
-            set = B;
-        } else if (v == 101) {
-            out += ">7";
-            set = A;
-        } else if (v < 64 || (set == B && v < 95)) {
-            const char c = static_cast<char>(v + 32);
-            out += c;
-            if (c == '>') out += '<';  // ">" starts an invocation code; "><" is the character
+        } else if (v == 30) {
+            out += ">0";
+        } else if (v == 62) {
+            out += "><";
+        } else if (v == 94) {
+            out += ">=";
+        } else if (v == 95) {
+            out += ">1";
         } else {
-            return false;
+            out += static_cast<char>(v + 32);
         }
     }
-    return true;
+    return out;
 }
 
 // The ^FD data and check parameter that print the designed bars, or false.
@@ -171,19 +181,21 @@ bool NativeData(const KBarcode& code, const BarcodeBars& bars, const Native1D& n
         }
         case Data::Code128Auto: {
             std::vector<int> values;
-            if (!Code128AutoValues(code.value.c_str(), values) || !Code128Data(values, data)) return false;
+            if (!Code128AutoValues(code.value.c_str(), values)) return false;
+            data = Code128Data(values);
             break;
         }
         case Data::Code128Fixed: {
-            // A control character has no plain spelling in ^FD.
-            const bool plain = std::all_of(code.value.begin(), code.value.end(),
-                                           [](char16_t c) { return c >= 0x20 && c < 0x7F; });
-            if (!plain) return false;
-            data = native.dataPrefix;
-            for (char16_t c : code.value) {
-                data += static_cast<char>(c);
-                if (c == u'>') data += '<';
+            // The fixed-set symbologies take the characters of their set only
+            // (the designer refused the rest); their values with the start.
+            std::vector<int> values{native.start};
+            if (native.start == 105) {
+                for (size_t i = 0; i + 1 < code.value.size(); i += 2)
+                    values.push_back((code.value[i] - u'0') * 10 + (code.value[i + 1] - u'0'));
+            } else {
+                for (char16_t c : code.value) values.push_back(c < 32 ? c + 64 : c - 32);
             }
+            data = Code128Data(values);
             break;
         }
     }

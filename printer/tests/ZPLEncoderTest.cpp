@@ -404,8 +404,9 @@ TEST(ZPLEncoderTest, OneDCommandsPrintTheDesignedBars) {
         {"Code 93", "AB1", false, "^BY2^BAN,50,N,N,N^FDAB1^FS", "the printer adds both check characters"},
         {"Code 128", "ab12", false, "^BY2^BCN,50,N,N,N,N^FD>:ab>512^FS", "subset B, then C for the digits"},
         {"Code 128", "20261231000042", false, "^BY2^BCN,50,N,N,N,N^FD>;20261231000042^FS", "subset C"},
-        {"Code 128", "A\tB", false, nullptr, "a control character has no plain spelling"},
-        {"Code 128 A", "AB", false, "^BY2^BCN,50,N,N,N,N^FD>9AB^FS", "start A"},
+        {"Code 128", "A\tB", false, "^BY2^BCN,50,N,N,N,N^FD>:A>77334^FS", "subset A takes digit pairs"},
+        {"Code 128", "a>^~", false, "^BY2^BCN,50,N,N,N,N^FD>:a>0><>=^FS", "invocation codes for > ^ ~"},
+        {"Code 128 A", "AB", false, "^BY2^BCN,50,N,N,N,N^FD>93334^FS", "start A, digit pairs"},
         {"Code 128 B", "ab", false, "^BY2^BCN,50,N,N,N,N^FD>:ab^FS", "start B"},
         {"Code 128 C", "1234", false, "^BY2^BCN,50,N,N,N,N^FD>;1234^FS", "start C"},
         {"EAN 13", "690123456789", true, nullptr, "the design shortens the digit bars"},
@@ -567,8 +568,8 @@ TEST(ZPLEncoderTest, FieldDataNeverBecomesCommands) {
     auto paper = MakePaper(400, 300);
     auto code = Code1D("Code 128", "A^B~C_D>E");
     code->showText = false;
-    // ">" is written "><" so it cannot switch the code set either.
-    EXPECT_EQ(Encode(*paper, {code.get()}).body, "^FO10,20^BY2^BCN,50,N,N,N,N^FH_^FD>:A_5EB_7EC_5FD><E^FS\r\n");
+    // ^ > ~ are the invocation codes of their values, which switch nothing.
+    EXPECT_EQ(Encode(*paper, {code.get()}).body, "^FO10,20^BY2^BCN,50,N,N,N,N^FH_^FD>:A><B>=C_5FD>0E^FS\r\n");
 
     auto qr = Code2D("QR Code", "x^XZ^XA");
     EXPECT_EQ(Encode(*paper, {qr.get()}).body, "^FO10,10^BY4,,10^BQN,2,4,M^FH_^FDMA,x_5EXZ_5EXA^FS\r\n");
