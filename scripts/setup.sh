@@ -24,6 +24,12 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# Node and npm run the independent ZPL renderer of the output check (its npm
+# package is installed by the test run itself). A Node already on the path,
+# from wherever, is kept.
+if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
