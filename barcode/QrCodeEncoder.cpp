@@ -207,7 +207,8 @@ bool QrCodeEncoder::Segment_(const uint8_t* data, int length, int group) {
             long long best = kNone;
             for (int p = 0; p < kModes; ++p) {
                 if (cost[p] == kNone) continue;
-                const long long c = p == m ? cost[p] : (cost[p] + 5) / 6 * 6 + 6LL * (4 + kCountBits[m][group]);
+                const long long c =
+                    p == m ? cost[p] : (cost[p] + 5) / 6 * 6 + 6LL * (4 + kCountBits[m][group]);
                 if (i == 0) {
                     // The first character always opens a segment of its mode.
                     if (p != m) continue;

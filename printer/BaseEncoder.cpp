@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
+#include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -373,6 +375,57 @@ bool BaseEncoder::TextLineGraphic(const GraphicFamily& family, const KBarcode& c
     if (!text) return false;
     pivot = {code.xDots, code.yDots};
     return GraphicFromBitmap(family, std::move(text), Turned(TurnAngle(code.angle)), out);
+}
+
+bool BaseEncoder::NativeCandidate(const KBarcode& code, bool anyTurn, BarcodeBars& bars) const {
+    if (code.printAsGraphic || code.angle % (anyTurn ? 90 : 360) != 0) return false;
+    const bool ascii = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; });
+    return ascii && code.Bars(bars) && !bars.reversed;
+}
+
+win::POINT BaseEncoder::BarsStart(const KBarcode& code, const BarcodeBars& bars, bool withPage) const {
+    const int turn = withPage ? TurnAngle(code.angle) : ((code.angle % 360) + 360) % 360;
+    const win::POINT corner = Turn(bars.left, bars.top, turn);
+    const win::POINT p = withPage ? Mapped(code.xDots, code.yDots) : win::POINT{code.xDots, code.yDots};
+    return {Clamp32(static_cast<long long>(p.x) + corner.x), Clamp32(static_cast<long long>(p.y) + corner.y)};
+}
+
+char BaseEncoder::Code128SingleSubset(const KBarcode& code) {
+    std::vector<int> values;
+    if (code.symbology != u"Code 128" || !Code128AutoValues(code.value.c_str(), values) || values.empty())
+        return 0;
+    // A switch (99 to 101) in A or B, or 100/101 in C, leaves the start's subset.
+    const char subset = values[0] == 103 ? 'A' : values[0] == 104 ? 'B' : 'C';
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] >= (subset == 'C' ? 100 : 99) && values[i] <= 101) return 0;
+    return subset;
+}
+
+bool BaseEncoder::BasicCode39Text(const std::u16string& text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.' ||
+               c == u'$' || c == u'/' || c == u'+' || c == u'%';
+    });
+}
+
+void BaseEncoder::WriteTextLine(const GraphicFamily& family, const KBarcode& code, const BarcodeBars& bars) {
+    if (!bars.text) return;
+    Graphic graphic;
+    win::POINT pivot{};
+    const bool ok = TextLineGraphic(family, code, graphic, pivot);
+    WriteGraphic(ok, graphic, pivot, &code, WideStringToUtf8(code.symbology));
+}
+
+bool BaseEncoder::Native2DCandidate(const KBarcode2D& code, bool ascii, Symbol2DShape& shape) const {
+    // PDF417 commands take a row height of their own; the others one module size.
+    const bool square = code.symbology == u"PDF 417" || code.moduleWidth == code.moduleHeight;
+    if (code.printAsGraphic || code.fixedSize || code.quietZone != 0 || !square) return false;
+    if (ascii && !std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; }))
+        return false;
+    if (!Barcode2DShape(code.symbology.c_str(), code.value.c_str(), code.qrLevel, code.qrVersion,
+                        code.qrAutoExtend, code.qrMask, shape))
+        return false;
+    return code.symbology != u"QR Code" || (code.qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion);
 }
 
 int BaseEncoder::RatioTenths(int narrow, int wide, int minTenths, int maxTenths) {

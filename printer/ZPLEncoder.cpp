@@ -56,9 +56,9 @@ enum class Data {
 
 // How the wide elements are given.
 enum class Ratio {
-    Fixed,    // the symbology fixes them: ^BYw
-    Design,   // the element's wide:narrow ratio, to the dot
-    TwoToOne, // the designer draws wide elements two modules wide
+    Fixed,     // the symbology fixes them: ^BYw
+    Design,    // the element's wide:narrow ratio, to the dot
+    TwoToOne,  // the designer draws wide elements two modules wide
 };
 
 struct Native1D {
@@ -69,7 +69,7 @@ struct Native1D {
     Ratio ratio;
     const char* check;   // the command's check-digit parameter
     const char* suffix;  // fixed parameters after the layout's own
-    int start = 0;  // Code128Fixed: the start code's value
+    int start = 0;       // Code128Fixed: the start code's value
 };
 
 // Only the symbologies whose command draws the designer's bars module for
@@ -77,32 +77,95 @@ struct Native1D {
 // by half the text height, which a printer only does with its own digits,
 // so they, Postnet and anything unlisted print as graphics.
 constexpr Native1D kNative1D[] = {
-    {.symbology = u"Codabar", .command = "BK", .layout = Layout::CheckFirst, .data = Data::Encoded,
-     .ratio = Ratio::Design, .check = "N", .suffix = ",A,B"},  // the encoder's start A and stop B
-    {.symbology = u"Code 11", .command = "B1", .layout = Layout::CheckFirst, .data = Data::PrinterCheck,
-     .ratio = Ratio::TwoToOne, .check = "", .suffix = ""},
-    {.symbology = u"Code 39", .command = "B3", .layout = Layout::CheckFirst, .data = Data::Encoded,
-     .ratio = Ratio::Design, .check = "N", .suffix = ""},
-    {.symbology = u"Code 39 Extended", .command = "B3", .layout = Layout::CheckFirst, .data = Data::Encoded,
-     .ratio = Ratio::Design, .check = "N", .suffix = ""},
-    {.symbology = u"Code 93", .command = "BA", .layout = Layout::HeightFirst, .data = Data::PrinterCheck,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ""},
-    {.symbology = u"Code 128", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Auto,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N"},
-    {.symbology = u"Code 128 A", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 103},
-    {.symbology = u"Code 128 B", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 104},
-    {.symbology = u"Code 128 C", .command = "BC", .layout = Layout::HeightFirst, .data = Data::Code128Fixed,
-     .ratio = Ratio::Fixed, .check = "N", .suffix = ",N", .start = 105},
-    {.symbology = u"Interleaved 2 of 5", .command = "B2", .layout = Layout::HeightFirst, .data = Data::Encoded,
-     .ratio = Ratio::Design, .check = "N", .suffix = ""},
-    {.symbology = u"Standard 2 of 5", .command = "BJ", .layout = Layout::NoCheck, .data = Data::Encoded,
-     .ratio = Ratio::Design, .check = "", .suffix = ""},
+    {.symbology = u"Codabar",
+     .command = "BK",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ",A,B"},  // the encoder's start A and stop B
+    {.symbology = u"Code 11",
+     .command = "B1",
+     .layout = Layout::CheckFirst,
+     .data = Data::PrinterCheck,
+     .ratio = Ratio::TwoToOne,
+     .check = "",
+     .suffix = ""},
+    {.symbology = u"Code 39",
+     .command = "B3",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 39 Extended",
+     .command = "B3",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 93",
+     .command = "BA",
+     .layout = Layout::HeightFirst,
+     .data = Data::PrinterCheck,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 128",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Auto,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N"},
+    {.symbology = u"Code 128 A",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 103},
+    {.symbology = u"Code 128 B",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 104},
+    {.symbology = u"Code 128 C",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 105},
+    {.symbology = u"Interleaved 2 of 5",
+     .command = "B2",
+     .layout = Layout::HeightFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Standard 2 of 5",
+     .command = "BJ",
+     .layout = Layout::NoCheck,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "",
+     .suffix = ""},
     // "Plessey" is drawn as MSI: ^BP would print another symbology. The
     // check digit, when designed, is in the data.
-    {.symbology = u"Plessey", .command = "BM", .layout = Layout::Msi, .data = Data::Encoded,
-     .ratio = Ratio::TwoToOne, .check = "A", .suffix = ""},
+    {.symbology = u"Plessey",
+     .command = "BM",
+     .layout = Layout::Msi,
+     .data = Data::Encoded,
+     .ratio = Ratio::TwoToOne,
+     .check = "A",
+     .suffix = ""},
 };
 
 const Native1D* FindNative1D(const std::u16string& name) {
@@ -203,7 +266,8 @@ bool NativeData(const KBarcode& code, const BarcodeBars& bars, const Native1D& n
         // Only where the full-ASCII pairs are not needed is the command's
         // symbol the same as the designer's.
         const bool plain = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) {
-            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.';
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' ||
+                   c == u'.';
         });
         if (!plain) return false;
     }
@@ -443,8 +507,8 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     BarcodeBars bars;
     std::string data, check;
     int ratioTenths = 0;
-    bool exact = native && !barcode->printAsGraphic && barcode->angle % 90 == 0 &&
-                 barcode->Bars(bars) && !bars.reversed && NativeData(*barcode, bars, *native, data, check);
+    bool exact = native && !barcode->printAsGraphic && barcode->angle % 90 == 0 && barcode->Bars(bars) &&
+                 !bars.reversed && NativeData(*barcode, bars, *native, data, check);
     if (exact && native->ratio == Ratio::Design) {
         // ZPL takes ratios from 2.0 to 3.0 in tenths.
         ratioTenths = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
@@ -511,7 +575,8 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     constexpr int kQrDrop = 10;
     if (exact && name == u"QR Code")
         exact = barcode->moduleWidth == barcode->moduleHeight && barcode->moduleWidth <= 10 &&
-                barcode->qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion && barcode->yDots >= kQrDrop;
+                barcode->qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion &&
+                barcode->yDots >= kQrDrop;
     if (exact && name == u"Data Matrix") exact = barcode->moduleWidth == barcode->moduleHeight;
     if (exact && name == u"PDF 417") exact = shape.pdfEccLevel >= 0 && shape.pdfEccLevel <= 8;
     if (!exact) {
@@ -539,13 +604,14 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
         }
     } else if (name == u"Data Matrix") {
         // Rows and columns of the designed symbol (rectangles included).
-        AppendF(output, "^FO%d,%d^BX%s,%d,200,%d,%d", barcode->xDots, barcode->yDots, "N", barcode->moduleWidth,
-                shape.columns, shape.rows);
+        AppendF(output, "^FO%d,%d^BX%s,%d,200,%d,%d", barcode->xDots, barcode->yDots, "N",
+                barcode->moduleWidth, shape.columns, shape.rows);
         AppendFieldData({}, data);
     } else {
         // Row height, security level, data columns and rows of the designed symbol.
-        AppendF(output, "^FO%d,%d^BY%d^B7%s,%d,%d,%d,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth,
-                "N", barcode->moduleHeight, shape.pdfEccLevel, shape.columns, shape.rows);
+        AppendF(output, "^FO%d,%d^BY%d^B7%s,%d,%d,%d,%d", barcode->xDots, barcode->yDots,
+                barcode->moduleWidth, "N", barcode->moduleHeight, shape.pdfEccLevel, shape.columns,
+                shape.rows);
         AppendFieldData({}, data);
     }
 }

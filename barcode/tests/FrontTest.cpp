@@ -226,13 +226,16 @@ TEST(BarcodeFront, Code39StarsAndCheckCharacterInTheShownText) {
 TEST(BarcodeFront, ControlCharactersKeepTheTextOnOneLine) {
     // What is drawn stays inside the size returned: a CR LF from a record
     // must not push a second text line below it.
-    for (const char16_t* text : {u"line1\r\nline2", u"A\tB\x1b" u"C", u"\nX"}) {
+    for (const char16_t* text : {u"line1\r\nline2",
+                                 u"A\tB\x1b"
+                                 u"C",
+                                 u"\nX"}) {
         SCOPED_TRACE(bt::ToUtf8(text));
         for (bool onTop : {false, true}) {
             Gdiplus::GraphicsPath path;
             Gdiplus::Size size;
-            ASSERT_TRUE(DrawBarcode1D(&path, &size, u"Code 128", text, 2, 40, 1, false, false, true, onTop,
-                                      2, nullptr));
+            ASSERT_TRUE(DrawBarcode1D(&path, &size, u"Code 128", text, 2, 40, 1, false, false, true, onTop, 2,
+                                      nullptr));
             Gdiplus::RectF b;
             path.GetBounds(&b);
             EXPECT_EQ(size.Height, 40 + 18);

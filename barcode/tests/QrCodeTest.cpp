@@ -37,7 +37,9 @@ int SegmentedBits(const QrCodeEncoder& qr) {
     int bits = 0;
     for (int s = 0; s < qr.segmentCount; ++s) {
         const int n = qr.segments[s].length, mode = qr.segments[s].mode;
-        const int data = mode == 0 ? 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0)
+        const int data = mode == 0   ? 10 * (n / 3) + (n % 3 == 1   ? 4
+                                                       : n % 3 == 2 ? 7
+                                                                    : 0)
                          : mode == 1 ? 11 * (n / 2) + 6 * (n % 2)
                                      : 8 * n;
         bits += 4 + kCount[mode][group] + data;

@@ -38,9 +38,9 @@ namespace {
 
 // How a code is held to what the designer shows.
 enum class Check {
-    Ink,    // read back from the rendering, ink compared with the print side's
-    Place,  // a 2-D command: the printer chooses the mask or encodation itself, so
-            // the symbol is read back and must sit where, and as large as, designed
+    Ink,      // read back from the rendering, ink compared with the print side's
+    Place,    // a 2-D command: the printer chooses the mask or encodation itself, so
+              // the symbol is read back and must sit where, and as large as, designed
     Command,  // the renderer draws this wrongly: the ZPL field is compared
 };
 
@@ -218,7 +218,8 @@ std::vector<int> InkBoxIn(const Dots& page, const std::vector<int>& box, int gro
     int l = page.width, t = page.height, r = -1, b = -1;
     for (int y = std::max(box[1] - grow, 0); y < std::min(box[3] + grow, page.height); ++y)
         for (int x = std::max(box[0] - grow, 0); x < std::min(box[2] + grow, page.width); ++x)
-            if (page.At(x, y)) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+            if (page.At(x, y))
+                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
     if (r < 0) return {-1, -1, -1, -1};
     return {l, t, r, b};
 }
@@ -262,8 +263,9 @@ bool RenderAll(const std::vector<std::pair<fs::path, fs::path>>& jobs, int width
     const fs::path list = jobs.front().first.parent_path() / "manifest.json";
     std::ofstream(list) << Json::FastWriter().write(manifest);
     const fs::path log = jobs.front().first.parent_path() / "render.log";
-    const std::string command = std::string("\"") + TARNOK_NODE + "\" \"" + (kRenderDir / "render.cjs").string() +
-                                "\" \"" + list.string() + "\" > \"" + log.string() + "\" 2>&1";
+    const std::string command = std::string("\"") + TARNOK_NODE + "\" \"" +
+                                (kRenderDir / "render.cjs").string() + "\" \"" + list.string() + "\" > \"" +
+                                log.string() + "\" 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::ifstream in(log);
         error = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -275,11 +277,13 @@ bool RenderAll(const std::vector<std::pair<fs::path, fs::path>>& jobs, int width
 class RenderedZpl : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string(TARNOK_NODE).empty() || std::string(TARNOK_NODE).find("NOTFOUND") != std::string::npos)
+        if (std::string(TARNOK_NODE).empty() ||
+            std::string(TARNOK_NODE).find("NOTFOUND") != std::string::npos)
             GTEST_SKIP() << "Node is not installed: the rendered ZPL check cannot run (scripts/setup.sh "
                             "installs nodejs and npm)";
         ASSERT_TRUE(fs::exists(kRenderDir / "node_modules" / "zpl-renderer-js"))
-            << "the ZPL renderer is not installed in " << kRenderDir << " (the zpl_renderer_install test does it)";
+            << "the ZPL renderer is not installed in " << kRenderDir
+            << " (the zpl_renderer_install test does it)";
     }
 
     // Encodes the label, renders the job and checks every code of every cell.
@@ -291,8 +295,8 @@ protected:
         std::vector<uint8_t> image;
         ASSERT_TRUE(EncodeVMQ(paper, map, image));
         VMQContext ctx;
-        ASSERT_EQ(ctx.Load(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size()), label.dpi,
-                           0),
+        ASSERT_EQ(ctx.Load(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size()),
+                           label.dpi, 0),
                   0);
         ASSERT_EQ(ctx.elements.size(), label.codes.size());
         std::vector<char> job;
@@ -300,8 +304,8 @@ protected:
             << WideStringToUtf8(ctx.message);
         const std::string zpl(job.begin(), job.end());
 
-        const fs::path dir = kRenderDir / "out" /
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() / label.name;
+        const fs::path dir =
+            kRenderDir / "out" / ::testing::UnitTest::GetInstance()->current_test_info()->name() / label.name;
         fs::create_directories(dir);
         std::ofstream(dir / "job.zpl", std::ios::binary) << zpl;
 
@@ -314,8 +318,8 @@ protected:
         turn.sheetH = kp.marginTopDots + label.rows * kp.labelHeightDots + (label.rows - 1) * kp.rowGapDots +
                       kp.marginBottomDots;
         std::string error;
-        ASSERT_TRUE(RenderAll({{dir / "job.zpl", dir / "job.png"}}, turn.PageWidth(), turn.PageHeight(), label.dpi,
-                              error))
+        ASSERT_TRUE(RenderAll({{dir / "job.zpl", dir / "job.png"}}, turn.PageWidth(), turn.PageHeight(),
+                              label.dpi, error))
             << error;
         const Dots printed = LoadRendering(dir / "job.png", turn.PageWidth(), turn.PageHeight());
 
@@ -324,8 +328,10 @@ protected:
         for (int cell = 0; cell < cells; ++cell) {
             const Json::Value record = records.isArray() ? records[cell] : records;
             const std::string recordText = Json::FastWriter().write(record);
-            const int cellX = kp.marginLeftDots + (cell % label.columns) * (kp.labelWidthDots + kp.columnGapDots);
-            const int cellY = kp.marginTopDots + (cell / label.columns) * (kp.labelHeightDots + kp.rowGapDots);
+            const int cellX =
+                kp.marginLeftDots + (cell % label.columns) * (kp.labelWidthDots + kp.columnGapDots);
+            const int cellY =
+                kp.marginTopDots + (cell / label.columns) * (kp.labelHeightDots + kp.rowGapDots);
             auto element = ctx.elements.begin();
             for (const Code& code : label.codes) {
                 const KElement* only = (element++)->get();
@@ -341,8 +347,8 @@ protected:
                 const std::vector<int> printedBox = InkBoxIn(printed, box, 8);
                 if (code.how == Check::Place) {
                     for (int k = 0; k < 4; ++k)
-                        EXPECT_NEAR(printedBox[k], box[k], 1) << "designed " << Box(box) << ", printed "
-                                                              << Box(printedBox);
+                        EXPECT_NEAR(printedBox[k], box[k], 1)
+                            << "designed " << Box(box) << ", printed " << Box(printedBox);
                 } else {
                     EXPECT_GE(Overlap(designed, printed, box, 8), 0.9)
                         << "designed " << Box(box) << ", printed ink there " << Box(printedBox);
@@ -360,33 +366,103 @@ using F = ZXing::BarcodeFormat;
 }  // namespace
 
 TEST_F(RenderedZpl, OneDimensionalCodesUpright) {
-    Label label{.name = "1d-upright", .width = 10000, .height = 8000,
+    Label label{.name = "1d-upright",
+                .width = 10000,
+                .height = 8000,
                 .records = R"({"v":"ABCDEFGHIJ","n":"LOT-2026/ab12"})"};
     label.codes = {
-        {.what = "Code 128 in subset C", .symbology = u"Code 128", .content = u"20261231000042", .x = 300,
-         .y = 200, .format = F::Code128, .read = "20261231000042"},
+        {.what = "Code 128 in subset C",
+         .symbology = u"Code 128",
+         .content = u"20261231000042",
+         .x = 300,
+         .y = 200,
+         .format = F::Code128,
+         .read = "20261231000042"},
         // Alone on its row: the renderer draws it far too wide.
-        {.what = "Code 128 switching subsets, bound", .symbology = u"Code 128", .content = u"X", .x = 300,
-         .y = 7000, .format = F::Code128, .read = "", .field = u"n", .how = Check::Command,
+        {.what = "Code 128 switching subsets, bound",
+         .symbology = u"Code 128",
+         .content = u"X",
+         .x = 300,
+         .y = 7000,
+         .format = F::Code128,
+         .read = "",
+         .field = u"n",
+         .how = Check::Command,
          .command = "^FD>:LOT->52026>6/ab>512^FS"},
-        {.what = "Code 128 B with a >", .symbology = u"Code 128 B", .content = u"Hi>There", .x = 300, .y = 2200,
-         .format = F::Code128, .read = "Hi>There"},
-        {.what = "Code 128 C", .symbology = u"Code 128 C", .content = u"123456", .x = 5500, .y = 200,
-         .format = F::Code128, .read = "123456"},
-        {.what = "Code 39 with its check character", .symbology = u"Code 39", .content = u"CHECK-43", .x = 300,
-         .y = 3200, .format = F::Code39, .read = "CHECK-43W", .check = true},
-        {.what = "Code 39 at 2.5", .symbology = u"Code 39", .content = u"AB12", .x = 5500, .y = 1200,
-         .format = F::Code39, .read = "AB12", .ratio = 2.5f},
-        {.what = "Code 39 at 3.0, text below", .symbology = u"Code 39", .content = u"XY", .x = 5500, .y = 2200,
-         .format = F::Code39, .read = "XY", .showText = true, .ratio = 3.0f},
-        {.what = "Code 128 bound, text on top", .symbology = u"Code 128", .content = u"X", .x = 300, .y = 4300,
-         .format = F::Code128, .read = "", .field = u"v", .showText = true, .textOnTop = true},
-        {.what = "EAN-13 with its digits", .symbology = u"EAN 13", .content = u"690123456789", .x = 5500,
-         .y = 3400, .format = F::EAN13, .read = "6901234567892", .showText = true, .check = true},
-        {.what = "UPC-A", .symbology = u"UPC A", .content = u"01234567890", .x = 5500, .y = 5400,
-         .format = F::UPCA, .read = "012345678905", .check = true},
-        {.what = "Code 128 with a CR LF in its text", .symbology = u"Code 128", .content = u"L1\r\nL2", .x = 300,
-         .y = 6000, .format = F::Code128, .read = "L1\r\nL2", .showText = true},
+        {.what = "Code 128 B with a >",
+         .symbology = u"Code 128 B",
+         .content = u"Hi>There",
+         .x = 300,
+         .y = 2200,
+         .format = F::Code128,
+         .read = "Hi>There"},
+        {.what = "Code 128 C",
+         .symbology = u"Code 128 C",
+         .content = u"123456",
+         .x = 5500,
+         .y = 200,
+         .format = F::Code128,
+         .read = "123456"},
+        {.what = "Code 39 with its check character",
+         .symbology = u"Code 39",
+         .content = u"CHECK-43",
+         .x = 300,
+         .y = 3200,
+         .format = F::Code39,
+         .read = "CHECK-43W",
+         .check = true},
+        {.what = "Code 39 at 2.5",
+         .symbology = u"Code 39",
+         .content = u"AB12",
+         .x = 5500,
+         .y = 1200,
+         .format = F::Code39,
+         .read = "AB12",
+         .ratio = 2.5f},
+        {.what = "Code 39 at 3.0, text below",
+         .symbology = u"Code 39",
+         .content = u"XY",
+         .x = 5500,
+         .y = 2200,
+         .format = F::Code39,
+         .read = "XY",
+         .showText = true,
+         .ratio = 3.0f},
+        {.what = "Code 128 bound, text on top",
+         .symbology = u"Code 128",
+         .content = u"X",
+         .x = 300,
+         .y = 4300,
+         .format = F::Code128,
+         .read = "",
+         .field = u"v",
+         .showText = true,
+         .textOnTop = true},
+        {.what = "EAN-13 with its digits",
+         .symbology = u"EAN 13",
+         .content = u"690123456789",
+         .x = 5500,
+         .y = 3400,
+         .format = F::EAN13,
+         .read = "6901234567892",
+         .showText = true,
+         .check = true},
+        {.what = "UPC-A",
+         .symbology = u"UPC A",
+         .content = u"01234567890",
+         .x = 5500,
+         .y = 5400,
+         .format = F::UPCA,
+         .read = "012345678905",
+         .check = true},
+        {.what = "Code 128 with a CR LF in its text",
+         .symbology = u"Code 128",
+         .content = u"L1\r\nL2",
+         .x = 300,
+         .y = 6000,
+         .format = F::Code128,
+         .read = "L1\r\nL2",
+         .showText = true},
     };
     Check(label);
 }
@@ -395,12 +471,33 @@ TEST_F(RenderedZpl, OneDimensionalCodesTurned) {
     // The bound value is wider than the default the element was designed with.
     Label label{.name = "1d-turned", .width = 8000, .height = 5000, .records = R"({"v":"ABCDEFGHIJ"})"};
     label.codes = {
-        {.what = "Code 128 B at 180", .symbology = u"Code 128 B", .content = u"X", .x = 7000, .y = 4000,
-         .format = F::Code128, .read = "", .angle = 180, .field = u"v"},
-        {.what = "Code 128 at 90, text shown", .symbology = u"Code 128", .content = u"9876", .x = 1500, .y = 300,
-         .format = F::Code128, .read = "9876", .angle = 90, .showText = true},
-        {.what = "Code 39 at 270", .symbology = u"Code 39", .content = u"TURN", .x = 2200, .y = 4700,
-         .format = F::Code39, .read = "TURN", .angle = 270, .ratio = 2.5f},
+        {.what = "Code 128 B at 180",
+         .symbology = u"Code 128 B",
+         .content = u"X",
+         .x = 7000,
+         .y = 4000,
+         .format = F::Code128,
+         .read = "",
+         .angle = 180,
+         .field = u"v"},
+        {.what = "Code 128 at 90, text shown",
+         .symbology = u"Code 128",
+         .content = u"9876",
+         .x = 1500,
+         .y = 300,
+         .format = F::Code128,
+         .read = "9876",
+         .angle = 90,
+         .showText = true},
+        {.what = "Code 39 at 270",
+         .symbology = u"Code 39",
+         .content = u"TURN",
+         .x = 2200,
+         .y = 4700,
+         .format = F::Code39,
+         .read = "TURN",
+         .angle = 270,
+         .ratio = 2.5f},
     };
     Check(label);
 }
@@ -408,17 +505,54 @@ TEST_F(RenderedZpl, OneDimensionalCodesTurned) {
 TEST_F(RenderedZpl, TwoDimensionalCodes) {
     Label label{.name = "2d", .width = 10000, .height = 6000, .records = R"({"q":"QR-VALUE-42"})"};
     label.codes = {
-        {.what = "QR Code, bound", .symbology = u"QR Code", .content = u"QR-DEFAULT", .x = 300, .y = 300,
-         .format = F::QRCode, .read = "", .field = u"q", .module = 4, .how = Check::Place},
-        {.what = "QR Code with UTF-8", .symbology = u"QR Code", .content = u"标签 ABC é", .x = 2500, .y = 300,
-         .format = F::QRCode, .read = "标签 ABC é", .module = 4, .how = Check::Place},
-        {.what = "PDF417", .symbology = u"PDF 417", .content = u"PDF-417 0123456789", .x = 300, .y = 3000,
-         .format = F::PDF417, .read = "", .module = 2, .moduleY = 6, .how = Check::Command,
+        {.what = "QR Code, bound",
+         .symbology = u"QR Code",
+         .content = u"QR-DEFAULT",
+         .x = 300,
+         .y = 300,
+         .format = F::QRCode,
+         .read = "",
+         .field = u"q",
+         .module = 4,
+         .how = Check::Place},
+        {.what = "QR Code with UTF-8",
+         .symbology = u"QR Code",
+         .content = u"标签 ABC é",
+         .x = 2500,
+         .y = 300,
+         .format = F::QRCode,
+         .read = "标签 ABC é",
+         .module = 4,
+         .how = Check::Place},
+        {.what = "PDF417",
+         .symbology = u"PDF 417",
+         .content = u"PDF-417 0123456789",
+         .x = 300,
+         .y = 3000,
+         .format = F::PDF417,
+         .read = "",
+         .module = 2,
+         .moduleY = 6,
+         .how = Check::Command,
          .command = "^BY2^B7N,6,2,1,19^FDPDF-417 0123456789^FS"},
-        {.what = "Data Matrix", .symbology = u"Data Matrix", .content = u"DM-E2E-1", .x = 5000, .y = 300,
-         .format = F::DataMatrix, .read = "DM-E2E-1", .module = 4, .how = Check::Place},
-        {.what = "Data Matrix rectangle", .symbology = u"Data Matrix", .content = u"DM-0042-XYZ", .x = 5000,
-         .y = 2000, .format = F::DataMatrix, .read = "", .module = 4, .how = Check::Command,
+        {.what = "Data Matrix",
+         .symbology = u"Data Matrix",
+         .content = u"DM-E2E-1",
+         .x = 5000,
+         .y = 300,
+         .format = F::DataMatrix,
+         .read = "DM-E2E-1",
+         .module = 4,
+         .how = Check::Place},
+        {.what = "Data Matrix rectangle",
+         .symbology = u"Data Matrix",
+         .content = u"DM-0042-XYZ",
+         .x = 5000,
+         .y = 2000,
+         .format = F::DataMatrix,
+         .read = "",
+         .module = 4,
+         .how = Check::Command,
          .command = "^BXN,4,200,32,8^FDDM-0042-XYZ^FS"},
     };
     Check(label);
@@ -426,17 +560,39 @@ TEST_F(RenderedZpl, TwoDimensionalCodes) {
 
 TEST_F(RenderedZpl, PageTurns) {
     for (int rotation : {90, 180, 270}) {
-        Label label{.name = "turned", .width = 8000, .height = 5000, .rotation = rotation,
+        Label label{.name = "turned",
+                    .width = 8000,
+                    .height = 5000,
+                    .rotation = rotation,
                     .records = R"({"v":"PAGE-TURN-1"})"};
         const std::string name = "turned" + std::to_string(rotation);
         label.name = name.c_str();
         label.codes = {
-            {.what = "Code 128, bound", .symbology = u"Code 128", .content = u"X", .x = 300, .y = 300,
-             .format = F::Code128, .read = "", .field = u"v", .showText = true},
-            {.what = "Code 39 at 90", .symbology = u"Code 39", .content = u"AB", .x = 6500, .y = 300,
-             .format = F::Code39, .read = "AB", .angle = 90},
-            {.what = "QR Code", .symbology = u"QR Code", .content = u"TURNED", .x = 300, .y = 2500,
-             .format = F::QRCode, .read = "TURNED", .module = 4},
+            {.what = "Code 128, bound",
+             .symbology = u"Code 128",
+             .content = u"X",
+             .x = 300,
+             .y = 300,
+             .format = F::Code128,
+             .read = "",
+             .field = u"v",
+             .showText = true},
+            {.what = "Code 39 at 90",
+             .symbology = u"Code 39",
+             .content = u"AB",
+             .x = 6500,
+             .y = 300,
+             .format = F::Code39,
+             .read = "AB",
+             .angle = 90},
+            {.what = "QR Code",
+             .symbology = u"QR Code",
+             .content = u"TURNED",
+             .x = 300,
+             .y = 2500,
+             .format = F::QRCode,
+             .read = "TURNED",
+             .module = 4},
         };
         Check(label);
     }
@@ -445,29 +601,82 @@ TEST_F(RenderedZpl, PageTurns) {
 TEST_F(RenderedZpl, PrintedAt300Dpi) {
     Label label{.name = "300dpi", .width = 8000, .height = 5000, .dpi = 300};
     label.codes = {
-        {.what = "Code 128", .symbology = u"Code 128", .content = u"DPI-3X", .x = 300, .y = 300,
-         .format = F::Code128, .read = "DPI-3X", .showText = true},
-        {.what = "Code 39 at 2.5", .symbology = u"Code 39", .content = u"AB", .x = 300, .y = 1800,
-         .format = F::Code39, .read = "AB", .ratio = 2.5f},
-        {.what = "QR Code", .symbology = u"QR Code", .content = u"AT 300", .x = 4500, .y = 300,
-         .format = F::QRCode, .read = "AT 300", .module = 3, .how = Check::Place},
-        {.what = "Data Matrix", .symbology = u"Data Matrix", .content = u"DM300", .x = 4500, .y = 3000,
-         .format = F::DataMatrix, .read = "DM300", .module = 3, .how = Check::Place},
-        {.what = "PDF417, printed as designed", .symbology = u"PDF 417", .content = u"PDF 300", .x = 300,
-         .y = 3000, .format = F::PDF417, .read = "", .module = 2, .moduleY = 5, .how = Check::Command,
+        {.what = "Code 128",
+         .symbology = u"Code 128",
+         .content = u"DPI-3X",
+         .x = 300,
+         .y = 300,
+         .format = F::Code128,
+         .read = "DPI-3X",
+         .showText = true},
+        {.what = "Code 39 at 2.5",
+         .symbology = u"Code 39",
+         .content = u"AB",
+         .x = 300,
+         .y = 1800,
+         .format = F::Code39,
+         .read = "AB",
+         .ratio = 2.5f},
+        {.what = "QR Code",
+         .symbology = u"QR Code",
+         .content = u"AT 300",
+         .x = 4500,
+         .y = 300,
+         .format = F::QRCode,
+         .read = "AT 300",
+         .module = 3,
+         .how = Check::Place},
+        {.what = "Data Matrix",
+         .symbology = u"Data Matrix",
+         .content = u"DM300",
+         .x = 4500,
+         .y = 3000,
+         .format = F::DataMatrix,
+         .read = "DM300",
+         .module = 3,
+         .how = Check::Place},
+        {.what = "PDF417, printed as designed",
+         .symbology = u"PDF 417",
+         .content = u"PDF 300",
+         .x = 300,
+         .y = 3000,
+         .format = F::PDF417,
+         .read = "",
+         .module = 2,
+         .moduleY = 5,
+         .how = Check::Command,
          .command = "^BY3^B7N,7,"},
     };
     Check(label);
 }
 
 TEST_F(RenderedZpl, SheetOfTwoByTwo) {
-    Label label{.name = "sheet", .width = 5000, .height = 3000, .columns = 2, .rows = 2,
+    Label label{.name = "sheet",
+                .width = 5000,
+                .height = 3000,
+                .columns = 2,
+                .rows = 2,
                 .records = R"([{"v":"CELL-1"},{"v":"CELL-2"},{"v":"CELL-3"},{"v":"CELL-4"}])"};
     label.codes = {
-        {.what = "Code 128, bound", .symbology = u"Code 128", .content = u"X", .x = 200, .y = 200,
-         .format = F::Code128, .read = "", .field = u"v", .showText = true},
-        {.what = "QR Code, bound", .symbology = u"QR Code", .content = u"X", .x = 3300, .y = 400,
-         .format = F::QRCode, .read = "", .field = u"v", .module = 3, .how = Check::Place},
+        {.what = "Code 128, bound",
+         .symbology = u"Code 128",
+         .content = u"X",
+         .x = 200,
+         .y = 200,
+         .format = F::Code128,
+         .read = "",
+         .field = u"v",
+         .showText = true},
+        {.what = "QR Code, bound",
+         .symbology = u"QR Code",
+         .content = u"X",
+         .x = 3300,
+         .y = 400,
+         .format = F::QRCode,
+         .read = "",
+         .field = u"v",
+         .module = 3,
+         .how = Check::Place},
     };
     Check(label);
 }
@@ -476,13 +685,22 @@ TEST_F(RenderedZpl, SymbologiesTheRendererDrawsWronglyKeepTheirCommands) {
     Label label{.name = "commands", .width = 10000, .height = 6000};
     auto row = [](const char* what, const char16_t* symbology, const char16_t* content, int y,
                   const char* command, bool check = false) {
-        return Code{.what = what, .symbology = symbology, .content = content, .x = 300, .y = y,
-                    .format = F::None, .read = "", .check = check, .how = Check::Command, .command = command};
+        return Code{.what = what,
+                    .symbology = symbology,
+                    .content = content,
+                    .x = 300,
+                    .y = y,
+                    .format = F::None,
+                    .read = "",
+                    .check = check,
+                    .how = Check::Command,
+                    .command = command};
     };
     label.codes = {
         row("Codabar", u"Codabar", u"1234", 200, "^BKN,N,56,N,N,A,B^FD1234^FS"),
         row("Code 93", u"Code 93", u"CODE93", 900, "^BAN,56,N,N,N^FDCODE93^FS"),
-        row("Interleaved 2 of 5", u"Interleaved 2 of 5", u"1234567", 1600, "^B2N,56,N,N,N^FD12345670^FS", true),
+        row("Interleaved 2 of 5", u"Interleaved 2 of 5", u"1234567", 1600, "^B2N,56,N,N,N^FD12345670^FS",
+            true),
         row("Standard 2 of 5", u"Standard 2 of 5", u"1234", 2300, "^BJN,56,N,N^FD1234^FS"),
         row("Plessey, drawn as MSI", u"Plessey", u"1234", 3000, "^BMN,A,56,N,N,N^FD12344^FS", true),
         row("Code 128 A", u"Code 128 A", u"AB", 3700, "^BCN,56,N,N,N,N^FD>93334^FS"),
@@ -490,4 +708,3 @@ TEST_F(RenderedZpl, SymbologiesTheRendererDrawsWronglyKeepTheirCommands) {
     };
     Check(label);
 }
-

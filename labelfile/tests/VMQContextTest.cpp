@@ -17,16 +17,23 @@ using namespace ctxtest;
 
 namespace {
 
-// A label with one static text, a Code 128 bound to "code" and a QR Code bound to "qr".
-vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1) {
+// A label with one static text, a 1-D code bound to "code" and a QR Code bound to "qr".
+vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1,
+                      const char* symbology = "Code 128") {
     vmq::Image image = LabelImage(language, columns, rows);
     Add(image, vmq::RecordType::Text, Text(100, 100, "STATIC"));
-    Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "DEF1", "code"));
+    vmq::Barcode1DRecord code = Code128(100, 800, "DEF1", "code");
+    code.symbology = symbology;
+    Add(image, vmq::RecordType::Barcode1D, code);
     Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "QRDEF", "qr"));
     return image;
 }
 
-// Where a native CPCL 1-D code with this content stands: "B 128 n r h x y data".
+// CPCL prints Code 39 with its own command; its Code 128 subsets would be the
+// printer's own, so Code 128 goes out as a graphic there.
+constexpr const char* kCpclNative = "Code 39";
+
+// Where a native CPCL 1-D code with this content stands: "B 39 n r h x y data".
 std::pair<int, int> CpclBarcodeAt(const std::string& job, const std::string& data) {
     size_t end = job.find(" " + data + "\r\n");
     if (end == std::string::npos) return {-1, -1};
@@ -181,7 +188,7 @@ TEST(VMQContextEncode, ReportsEachRefusalWithItsCodeAndMessage) {
 
 TEST(VMQContextEncode, ReadsTheRecordByItsLengthNotUpToANul) {
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
     // The caller's buffer holds more than the record, and no NUL.
     const char buffer[] = {'{', '"', 'c', 'o', 'd', 'e', '"', ':', '"',
                            'L', 'E', 'N', '9', '"', '}', '#', '#'};
@@ -208,7 +215,7 @@ TEST(VMQContextEncode, MissingBoundFieldUsesTheDefaultOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
         std::vector<char> out;
         int len = c.json ? static_cast<int>(std::strlen(c.json)) : 0;
         ASSERT_EQ(ctx.Encode(c.useDefaults, 1, c.json, len, out), 0) << WideStringToUtf8(ctx.message);
@@ -267,7 +274,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
         auto* code = static_cast<KBarcode*>(std::next(ctx.elements.begin())->get());
         const int x = code->xDots, y = code->yDots;
         std::vector<char> out;
@@ -282,7 +289,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
 
     // Record i stands in column i mod 2, row i div 2, each moved by a cell pitch.
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
     const char three[] = "[{\"code\":\"R1\"},{\"code\":\"R2\"},{\"code\":\"R3\"}]";
     std::vector<char> out;
     ASSERT_EQ(ctx.Encode(true, 1, three, static_cast<int>(sizeof three - 1), out), 0);

@@ -398,7 +398,8 @@ TEST(ZPLEncoderTest, OneDCommandsPrintTheDesignedBars) {
         {"Codabar", "123", false, "^BY2,3.0^BKN,N,50,N,N,A,B^FD123^FS", "the encoder's start A and stop B"},
         {"Code 11", "123", true, "^BY2,2.0^B1N,Y,50,N,N^FD123^FS", "one check digit, added by the printer"},
         {"Code 11", "123", false, nullptr, "the printer always adds a check digit"},
-        {"Code 39", "CHECK-43", true, "^BY2,3.0^B3N,N,50,N,N^FDCHECK-43W^FS", "the check character in the data"},
+        {"Code 39", "CHECK-43", true, "^BY2,3.0^B3N,N,50,N,N^FDCHECK-43W^FS",
+         "the check character in the data"},
         {"Code 39 Extended", "AB1", false, "^BY2,3.0^B3N,N,50,N,N^FDAB1^FS", "no full-ASCII pair"},
         {"Code 39 Extended", "ab1", false, nullptr, "full-ASCII pairs are the designer's own"},
         {"Code 93", "AB1", false, "^BY2^BAN,50,N,N,N^FDAB1^FS", "the printer adds both check characters"},
@@ -411,7 +412,8 @@ TEST(ZPLEncoderTest, OneDCommandsPrintTheDesignedBars) {
         {"Code 128 C", "1234", false, "^BY2^BCN,50,N,N,N,N^FD>;1234^FS", "start C"},
         {"EAN 13", "690123456789", true, nullptr, "the design shortens the digit bars"},
         {"UPC A", "01234567890", true, nullptr, "the design shortens the digit bars"},
-        {"Interleaved 2 of 5", "1234567", true, "^BY2,3.0^B2N,50,N,N,N^FD12345670^FS", "with its check digit"},
+        {"Interleaved 2 of 5", "1234567", true, "^BY2,3.0^B2N,50,N,N,N^FD12345670^FS",
+         "with its check digit"},
         {"Interleaved 2 of 5", "123", false, "^BY2,3.0^B2N,50,N,N,N^FD0123^FS", "padded as designed"},
         {"Standard 2 of 5", "1234", false, "^BY2,3.0^BJN,50,N,N^FD1234^FS", "no check parameter"},
         {"Plessey", "1234", true, "^BY2,2.0^BMN,A,50,N,N,N^FD12344^FS", "drawn as MSI, check in the data"},
@@ -443,8 +445,8 @@ TEST(ZPLEncoderTest, OneDWideToNarrowRatio) {
     } cases[] = {
         {2, 2.0f, "^BY2,2.0"}, {2, 2.5f, "^BY2,2.5"}, {3, 2.5f, "^BY3,2.7"},  // wide 8 = round(7.5)
         {3, 2.2f, "^BY3,2.4"},  // wide 7: 2.3 gives 6.9, which a truncating printer makes 6
-        {2, 3.5f, nullptr},                                                    // beyond 3.0
-        {8, 2.1f, nullptr},                                                    // wide 17: 2.2 gives 17.6
+        {2, 3.5f, nullptr},     // beyond 3.0
+        {8, 2.1f, nullptr},     // wide 17: 2.2 gives 17.6
     };
     auto paper = MakePaper(400, 300);
     for (const Case& c : cases) {
@@ -475,7 +477,8 @@ TEST(ZPLEncoderTest, OneDHumanReadableLineIsTheDesignedText) {
     // The text rows carry ink, the bar rows none.
     int textInk = 0, barInk = 0;
     for (int y = 0; y < text.graphic.Rows(); ++y)
-        for (int x = 0; x < text.graphic.bytesPerRow * 8; ++x) (y < 18 ? textInk : barInk) += text.graphic.Dot(x, y);
+        for (int x = 0; x < text.graphic.bytesPerRow * 8; ++x)
+            (y < 18 ? textInk : barInk) += text.graphic.Dot(x, y);
     EXPECT_GT(textInk, 20);
     EXPECT_EQ(barInk, 0);
 }

@@ -182,7 +182,8 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ(1u, Count(jobs[0].data, "^PQ6,")) << "record copies 2 x dialog copies 3";
     EXPECT_EQ(1u, Count(jobs[1].data, "^PQ3,"));
     // Code 128 as designed: subset B, C for the digit pair, B for the last digit.
-    EXPECT_NE(std::string::npos, jobs[0].data.find("^FD>:N>500>61")) << "the committed serial number is printed";
+    EXPECT_NE(std::string::npos, jobs[0].data.find("^FD>:N>500>61"))
+        << "the committed serial number is printed";
     EXPECT_NE(std::string::npos, jobs[3].data.find("^FD>:N>500>67"));
 
     // Amounts are the labels sent; the numeric key is logged by its text; failed pages have no row.
