@@ -416,11 +416,14 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
 
 void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::string data = WideStringToUtf8(barcode->value);
-    const bool native = !barcode->printAsGraphic && barcode->symbology == u"QR Code" &&
-                        barcode->angle % 90 == 0 && SafeRecordData(data);
+    // Upright only (a record turns about another corner than the design), a
+    // symbol the record can ask for, placed by the symbol's own lower edge.
+    Symbol2DShape shape;
+    const bool native = barcode->symbology == u"QR Code" && barcode->angle == 0 && SafeRecordData(data) &&
+                        Native2DCandidate(*barcode, false, shape);
     if (native) {
         const win::POINT at = TopLeft(*barcode);
-        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
+        const int row = pageHeight10 - (at.y + Tenths(shape.rows * barcode->moduleHeight)), column = at.x;
         if (!FitsField(row) || !FitsField(column)) {
             ReportUnwritten(KTypeBarcode2D, UnwrittenReason::NotSupported, "outside the sheet");
             return;

@@ -312,8 +312,8 @@ TEST(PPLAEncoderTest, TwoDimensionalCodes) {
         enc.DrawBarcode2D(lines.get());
     });
     const std::string records = Records(job);
-    EXPECT_EQ(records.substr(0, records.find('\n') + 1), "1W1d4400404000100https://tarnok.example/ppla\r\n")
-        << "module 4 dots twice, then 004, row 400, column 100";
+    EXPECT_EQ(records.substr(0, records.find('\n') + 1), "1W1d4400403840100https://tarnok.example/ppla\r\n")
+        << "module 4 dots twice, then 004, row 600 - (100 + 116, the symbol's 29 modules), column 100";
     EXPECT_EQ(records.find("line 1"), std::string::npos) << "a line break would end the record early";
     const std::vector<Download> d = Downloads(job);
     ASSERT_EQ(d.size(), 3u);
