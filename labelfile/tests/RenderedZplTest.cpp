@@ -25,6 +25,7 @@
 
 #include "core/DBarcode.h"
 #include "core/DElementKinds.h"
+#include "core/DLine.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
 #include "labelfile/tests/VMQContextTestUtil.h"
@@ -707,4 +708,54 @@ TEST_F(RenderedZpl, SymbologiesTheRendererDrawsWronglyKeepTheirCommands) {
         row("Code 11", u"Code 11", u"123", 4400, "^B1N,Y,56,N,N^FD123^FS", true),
     };
     Check(label);
+}
+
+TEST_F(RenderedZpl, LinesSitWhereTheDesignCentresThePen) {
+    // ^GB grows from its origin; the design centres the pen on the line.
+    DPaper paper;
+    paper.labelWidth = 8000, paper.labelHeight = 5000;
+    paper.rows = paper.columns = 1;
+    paper.dpi = 203;
+    paper.backgroundColor = win::kNoColor;
+    paper.id = u"RENDERED-ZPL-0000-0000-000000000002";
+    paper.language = u"ZPL";
+    DElementMap map;
+    // Even pens only: an odd pen centred on a dot covers half a dot on either
+    // side, which no whole-dot field reproduces (it lands within one dot).
+    struct Rule {
+        int x, y, x2, y2, pen;  // units
+    } rules[] = {
+        {500, 1000, 6000, 1000, 25},   // 2 dots
+        {7000, 500, 7000, 4000, 100},  // 8 dots
+        {500, 3000, 6000, 3000, 50},   // 4 dots
+    };
+    for (const Rule& r : rules) {
+        auto e = CreateElement(&paper, kElementLine);
+        auto* line = dynamic_cast<DLine*>(e.get());
+        line->x = r.x, line->y = r.y, line->x2 = r.x2, line->y2 = r.y2, line->lineWidth = r.pen;
+        map[e->id] = std::move(e);
+    }
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(EncodeVMQ(paper, map, image));
+    VMQContext ctx;
+    ASSERT_EQ(ctx.Load(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size()), 203, 0),
+              0);
+    std::vector<char> job;
+    ASSERT_EQ(ctx.Encode(false, 1, "{}", 2, job), 0) << WideStringToUtf8(ctx.message);
+    const fs::path dir = kRenderDir / "out" / "LinesSitWhereTheDesignCentresThePen";
+    fs::create_directories(dir);
+    std::ofstream(dir / "job.zpl", std::ios::binary) << std::string(job.begin(), job.end());
+    PageTurn turn;
+    turn.sheetW = ctx.paper.labelWidthDots, turn.sheetH = ctx.paper.labelHeightDots;
+    std::string error;
+    ASSERT_TRUE(RenderAll({{dir / "job.zpl", dir / "job.png"}}, turn.sheetW, turn.sheetH, 203, error))
+        << error;
+    const Dots printed = LoadRendering(dir / "job.png", turn.sheetW, turn.sheetH);
+    for (const auto& e : ctx.elements) {
+        const Dots designed = Reference(ctx, e.get(), "{}", 0, 0, turn);
+        const std::vector<int> box = designed.Box();
+        ASSERT_NE(box[0], -1);
+        EXPECT_EQ(InkBoxIn(printed, box, 6), box) << "designed " << Box(box);
+        EXPECT_GE(Overlap(designed, printed, box, 6), 0.9) << "designed " << Box(box);
+    }
 }
