@@ -2,6 +2,7 @@
 // serial factors in use and their sample numbers, the bound field names, the
 // sample and default records and the print rows of the designer's Print.
 
+#include <algorithm>
 #include <set>
 
 #include "core/DBarcode.h"
@@ -123,8 +124,8 @@ void UIBaseCanvas::BuildSampleRecord(Json::Value& record) const {
 void UIBaseCanvas::BuildPrintData(std::string& out) const {
     Json::Value record(Json::objectValue);
     BuildDefaultRecord(record);
-    const int rows = std::max(paper.rows, 1);
-    const int columns = std::max(paper.columns, 1);
+    const int rows = std::clamp(paper.rows, 1, kMaxSheetCount);
+    const int columns = std::clamp(paper.columns, 1, kMaxSheetCount);
     Json::Value array(Json::arrayValue);
     const int copies = rows > 1 || columns > 1 ? rows * columns : 1;
     for (int i = 0; i < copies; ++i) array.append(record);

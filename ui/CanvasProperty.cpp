@@ -324,13 +324,14 @@ bool UIBaseCanvas::SetElementProperty(int elementId, const char16_t* name, const
             if (positive && arg.number < 1) return;
             change = SetField(field, arg.number);
         };
-        auto integer = [&](int& field, int minimum) {
-            if (!ReadValue(ValueKind::kInteger, *value, arg) || arg.number < minimum) return;
+        auto integer = [&](int& field, int minimum, int maximum) {
+            if (!ReadValue(ValueKind::kInteger, *value, arg) || arg.number < minimum || arg.number > maximum)
+                return;
             change = SetField(field, arg.number);
         };
         if (key == u"DPI") {
             // A dpi below 1 would divide every conversion by zero.
-            integer(paper.dpi, 1);
+            integer(paper.dpi, 1, std::numeric_limits<int>::max());
             if (change != Change::kNone) change = Change::kQuiet;
         } else if (key == u"语言") {
             if (ReadValue(ValueKind::kText, *value, arg)) change = Quiet(paper.SetLanguage(arg.text.c_str()));
@@ -347,9 +348,9 @@ bool UIBaseCanvas::SetElementProperty(int elementId, const char16_t* name, const
         } else if (key == u"高度") {
             length(paper.labelHeight, true);
         } else if (key == u"列数") {
-            integer(paper.columns, 1);
+            integer(paper.columns, 1, kMaxSheetCount);
         } else if (key == u"行数") {
-            integer(paper.rows, 1);
+            integer(paper.rows, 1, kMaxSheetCount);
         } else if (key == u"列间距") {
             length(paper.columnGap, false);
         } else if (key == u"行间距") {

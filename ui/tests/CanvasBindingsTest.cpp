@@ -91,6 +91,8 @@ TEST_F(CanvasBindings, PrintRowsRepeatTheRecordPerLabelOfTheSheet) {
         {"2 x 3 sheet", 2, 3, 6, true},
         {"single label", 1, 1, 1, true},
         {"counts below 1 count as 1", 0, 0, 1, true},
+        // A damaged file's sheet is held to the paper wizard's 1000 a side.
+        {"rows beyond a sheet", 5000, 1, 1000, false},
         {"nothing bound: empty records", 1, 4, 4, false},
     };
     for (const Case& c : cases) {

@@ -53,6 +53,7 @@ const Row kRows[] = {
     {"height", 0, u"高度", 30.0f, true, P(p.labelHeight), 3000},
     {"columns", 0, u"列数", 3, true, P(p.columns), 3},
     {"no columns refused", 0, u"列数", 0, false, P(p.columns), 1},
+    {"more columns than a sheet holds", 0, u"列数", 1001, false, P(p.columns), 1},
     {"rows", 0, u"行数", 2, true, P(p.rows), 2},
     {"column gap", 0, u"列间距", 1.5f, true, P(p.columnGap), 150},
     {"row gap", 0, u"行间距", 2.0f, true, P(p.rowGap), 200},

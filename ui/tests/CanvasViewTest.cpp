@@ -131,6 +131,16 @@ TEST_F(CanvasView, NewLabelIsUnmodifiedWithOneSnapshotAndTheSelectTool) {
     EXPECT_TRUE(canvas->selection.empty());
     EXPECT_EQ(canvas->paper.dpi, 300);
     EXPECT_EQ(canvas->paper.language, u"ZPL");
+
+    // Saved as a file: the current state becomes a saved load step.
+    Box(0, 0, 10, 10);
+    canvas->SelectAll();
+    canvas->RotateSelection(90);
+    EXPECT_TRUE(canvas->IsModified());
+    EXPECT_EQ(canvas->SetLoadedPath(u"/labels/b.vmq"), 1);
+    EXPECT_FALSE(canvas->IsModified());
+    EXPECT_EQ(canvas->history.back()->kind, kUndoLoad);
+    EXPECT_EQ(canvas->filePath, u"/labels/b.vmq");
 }
 
 TEST_F(CanvasView, LoadLabelTakesAFileAndRefusesADamagedOne) {
