@@ -116,6 +116,9 @@ void UIBaseCanvas::AddElement(std::unique_ptr<DElement> element) {
     if (!element) return;
     DElement* raw = element.get();
     raw->paper = &paper;
+    // An id taken already (an element made against another paper) would
+    // replace an element of the label.
+    if (elements.count(raw->id) != 0) raw->id = paper.NewId();
     elements[raw->id] = std::move(element);
     SelectOnly(raw);
     PushUndo(kUndoAdd);
@@ -123,6 +126,7 @@ void UIBaseCanvas::AddElement(std::unique_ptr<DElement> element) {
 
 int UIBaseCanvas::DeleteSelection() {
     selection.clear();
+    ForgetHit();
     int deleted = 0;
     for (auto it = elements.begin(); it != elements.end();) {
         if (it->second->selectionOrder >= 1) {

@@ -22,9 +22,7 @@ UIBaseCanvas::UIBaseCanvas(UIBaseManager* manager) : UIControl(manager) {
     painterFont.lfHeight = 20;
     painterFont.lfWeight = win::FW_NORMAL;
     win::SetFaceName(painterFont, u"Arial");
-    hit.kind = kHandleNone;
-    hit.index = -1;
-    hit.subIndex = -1;
+    ForgetHit();
     // No label yet.
     visible_ = false;
     enabled_ = false;
@@ -76,9 +74,17 @@ void UIBaseCanvas::ClearDocument() {
     // an undo reach for a snapshot that is gone.
     undoIndex = -1;
     savedUndoIndex = -1;
+    ForgetHit();
     elements.clear();
     images.clear();
     iconPaths.clear();
+}
+
+void UIBaseCanvas::ForgetHit() {
+    hit = DHitInfo{};
+    hit.kind = kHandleNone;
+    hit.index = -1;
+    hit.subIndex = -1;
 }
 
 void UIBaseCanvas::ResetPaperEdges() {
@@ -394,6 +400,7 @@ void UIBaseCanvas::Undo() {
     if (undoIndex <= 0 || undoIndex > static_cast<int>(history.size())) return;
     --undoIndex;
     selection.clear();
+    ForgetHit();
     history[undoIndex]->Restore(paper, elements);
     RebuildSelection();
     Repaint();
@@ -404,6 +411,7 @@ void UIBaseCanvas::Redo() {
     if (undoIndex + 1 >= static_cast<int>(history.size())) return;
     ++undoIndex;
     selection.clear();
+    ForgetHit();
     history[undoIndex]->Restore(paper, elements);
     RebuildSelection();
     Repaint();

@@ -292,6 +292,8 @@ protected:
     void NotifyStatus();
     // The paper's edges at the current zoom from the top-left corner.
     void ResetPaperEdges();
+    // The last handle hit names no element once elements are replaced or gone.
+    void ForgetHit();
 
 private:
     void StorePaper(int marginLeft, int marginTop, int marginRight, int marginBottom, int width, int height,
