@@ -101,8 +101,9 @@ using FlowBindingList = std::vector<std::pair<std::u16string, std::u16string>>;
 // The format new elements take and that format commands store when nothing
 // selected takes the value.
 struct CanvasFormat {
-    uint8_t inverse = 0;
+    // First, so that the packed record's face name stays 2-byte aligned.
     win::LOGFONTW font;  // lfHeight holds the point size as the toolbar gave it
+    uint8_t inverse = 0;
     win::COLORREF textColor = 0;
     win::COLORREF textBackColor = 0xC0C0C0;
     win::COLORREF fillColor = win::kNoColor;
