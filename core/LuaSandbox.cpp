@@ -148,7 +148,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
-        posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+#if __GLIBC_PREREQ(2, 34)
+        posix_spawn_file_actions_addclosefrom_np(&actions, 4);  // the worker closes them too
+#endif
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
         sigset_t none;
@@ -253,11 +255,9 @@ public:
     }
 
     std::unique_ptr<LuaWorker> Acquire() {
-        std::string program;
         unsigned generation = 0;
         {
             std::lock_guard<std::mutex> lock(gSettingsMutex);
-            program = FindWorkerProgram(gProgramOverride);
             generation = gProgramGeneration;
         }
         std::vector<std::unique_ptr<LuaWorker>> stale;  // destroyed after the lock is let go
@@ -279,6 +279,11 @@ public:
                 returned_.wait(lock);
             }
             ++live_;
+        }
+        std::string program;
+        {
+            std::lock_guard<std::mutex> lock(gSettingsMutex);
+            program = FindWorkerProgram(gProgramOverride);
         }
         std::unique_ptr<LuaWorker> worker = LuaWorker::Start(program, generation);
         if (!worker) {

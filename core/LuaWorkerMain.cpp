@@ -202,8 +202,9 @@ int main() {
         if (!ReadAll(kChannel, body.data(), body.size(), eof) || !ParseLuaWorkerRequest(body, request)) {
             return 1;
         }
-        body.clear();
-        body.shrink_to_fit();
+        if (body.capacity() > (16u << 20)) {
+            std::string().swap(body);  // a large record's buffer is not kept for small ones
+        }
         ArmBackstop(request.limits.maxMilliseconds);
         const std::string reply = Serve(request);
         DisarmBackstop();

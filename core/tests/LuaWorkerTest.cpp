@@ -67,6 +67,14 @@ std::string ReadFile(const std::string& path) {
 
 const LuaLimits kShortDeadline{.maxMilliseconds = 500};
 
+// Sanitizer runtimes need the address space and system calls the worker
+// otherwise gives up, so a sanitized worker runs without those two confinements.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !(defined(__x86_64__) || defined(__aarch64__))
+constexpr bool kWorkerFiltered = false;
+#else
+constexpr bool kWorkerFiltered = true;
+#endif
+
 }  // namespace
 
 TEST(LuaFormatWorker, LongWorkInOneInstructionStopsAtTheDeadline) {
@@ -236,14 +244,33 @@ TEST(LuaFormatWorker, ConfinedByTheOperatingSystem) {
         }
         EXPECT_EQ(fds, (std::set<std::string>{"0", "1", "2", "3"})) << pid;
         const std::string status = ReadFile(proc + "/status");
-        EXPECT_NE(status.find("NoNewPrivs:\t1"), std::string::npos) << status;
-        EXPECT_NE(status.find("Seccomp:\t2"), std::string::npos) << status;
+        if (kWorkerFiltered) {
+            EXPECT_NE(status.find("NoNewPrivs:\t1"), std::string::npos) << status;
+            EXPECT_NE(status.find("Seccomp:\t2"), std::string::npos) << status;
+        }
         const std::string limits = ReadFile(proc + "/limits");
         EXPECT_NE(limits.find("Max open files            4"), std::string::npos) << limits;
         EXPECT_NE(limits.find("Max processes             0"), std::string::npos) << limits;
         EXPECT_TRUE(ReadFile(proc + "/environ").find("HOME=") == std::string::npos);
     }
     close(leaky);
+
+    // What stays: the clock and calendar, in the program's time zone (read before
+    // the worker gave up files).
+    const char* zone = std::getenv("TZ");
+    const std::string saved = zone ? zone : "";
+    setenv("TZ", "Asia/Shanghai", 1);
+    SetLuaWorkerProgram("");
+    EXPECT_TRUE(RunLuaFormatScript(
+        "function format(r) return os.date('%H', 0) .. type(os.clock()) .. type(os.time()) end", Json::Value(),
+        out));
+    EXPECT_EQ(out, "08numbernumber");
+    if (zone) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    SetLuaWorkerProgram("");
 }
 
 TEST(LuaFormatWorker, RequestsRoundTripAndDamagedOnesAreRefused) {
