@@ -272,6 +272,7 @@ public:
                     }
                     --live_;  // started from another program, or died while idle
                     stale.push_back(std::move(worker));
+                    returned_.notify_one();  // its place is free for a caller waiting on one
                 }
                 if (live_ < max_) {
                     break;
