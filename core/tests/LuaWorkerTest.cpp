@@ -31,8 +31,9 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The format workers this process has started, found as real processes.
-std::vector<pid_t> WorkerPids() {
+// The format workers this process has started, found as real processes; with
+// `running`, only those on a processor (idle ones sleep in a read).
+std::vector<pid_t> WorkerPids(bool running = false) {
     std::vector<pid_t> pids;
     DIR* proc = opendir("/proc");
     if (!proc) return pids;
@@ -50,7 +51,8 @@ std::vector<pid_t> WorkerPids() {
         char state = 0;
         pid_t ppid = 0;
         rest >> state >> ppid;
-        if (ppid == getpid() && comm.rfind("tarnok-lua-work", 0) == 0 && state != 'Z') {
+        if (ppid == getpid() && comm.rfind("tarnok-lua-work", 0) == 0 && state != 'Z' &&
+            (!running || state == 'R')) {
             pids.push_back(pid);
         }
     }
@@ -152,10 +154,9 @@ TEST(LuaFormatWorker, KilledWorkerFailsTheCallAndTheNextStartsAgain) {
     const auto start = Clock::now();
     std::thread call(
         [&] { ok = RunLuaFormatScript("function format(r) while true do end end", Json::Value(), out, endless); });
-    while (WorkerPids().empty() && SecondsSince(start) < 10) {
+    while (WorkerPids(true).empty() && SecondsSince(start) < 10) {  // the script has started
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the request is in
     for (const pid_t pid : WorkerPids()) kill(pid, SIGKILL);
     call.join();
     EXPECT_FALSE(ok);
