@@ -13,9 +13,12 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -127,9 +130,11 @@ bool ReceiveAll(int fd, char* data, size_t size, Clock::time_point deadline) {
 // the process (if still running) and reaps it.
 class LuaWorker {
 public:
-    static std::unique_ptr<LuaWorker> Start(const std::string& program, unsigned generation) {
+    static std::unique_ptr<LuaWorker> Start(const std::string& program, unsigned generation,
+                                            std::string& error) {
         int sv[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+            error = std::strerror(errno);
             return nullptr;
         }
         int childEnd = sv[1];
@@ -137,6 +142,7 @@ public:
             childEnd = fcntl(sv[1], F_DUPFD_CLOEXEC, 4);
             close(sv[1]);
             if (childEnd < 0) {
+                error = std::strerror(errno);
                 close(sv[0]);
                 return nullptr;
             }
@@ -177,6 +183,7 @@ public:
         posix_spawnattr_destroy(&attr);
         close(childEnd);
         if (spawned != 0) {
+            error = std::strerror(spawned);
             close(sv[0]);
             return nullptr;
         }
@@ -184,7 +191,8 @@ public:
         char hello[4];
         if (!ReceiveAll(worker->fd_, hello, sizeof hello, Clock::now() + kStartTimeout) ||
             GetLe32(hello) != kLuaWorkerHello) {
-            return nullptr;  // not our worker, or it died on the way up
+            error = "it did not answer as a format worker";  // or it died on the way up
+            return nullptr;
         }
         return worker;
     }
@@ -286,9 +294,11 @@ public:
             std::lock_guard<std::mutex> lock(gSettingsMutex);
             program = FindWorkerProgram(gProgramOverride);
         }
-        std::unique_ptr<LuaWorker> worker = LuaWorker::Start(program, generation);
+        std::string error;
+        std::unique_ptr<LuaWorker> worker = LuaWorker::Start(program, generation, error);
         if (!worker) {
             Forget();
+            ReportStartFailure(program, generation, error);
         }
         return worker;
     }
@@ -309,11 +319,25 @@ public:
 private:
     LuaWorkerPool() : max_(std::max(4u, std::thread::hardware_concurrency())) {}
 
+    // Every format script fails while no worker can start (a broken installation):
+    // said once per worker program on standard error, where the cause can be found.
+    void ReportStartFailure(const std::string& program, unsigned generation, const std::string& error) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (reportedGeneration_ == generation) {
+                return;
+            }
+            reportedGeneration_ = generation;
+        }
+        std::fprintf(stderr, "Lua format worker %s cannot be started: %s\n", program.c_str(), error.c_str());
+    }
+
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<LuaWorker>> idle_;
     size_t live_ = 0;
     const size_t max_;
+    std::optional<unsigned> reportedGeneration_;
 };
 
 // Sends one request to a worker; false when there is no reply in time or the

@@ -112,10 +112,11 @@ bool InstallSystemCallFilter() {
         return false;
     }
     static const int kAllowed[] = {
-        SYS_read, SYS_write, SYS_recvfrom, SYS_sendto, SYS_exit, SYS_exit_group, SYS_brk, SYS_mmap,
-        SYS_munmap, SYS_mremap, SYS_madvise, SYS_mprotect, SYS_rt_sigreturn, SYS_rt_sigprocmask,
-        SYS_setitimer, SYS_getitimer, SYS_clock_gettime, SYS_clock_getres, SYS_gettimeofday, SYS_futex,
-        SYS_getpid, SYS_gettid, SYS_getrandom,
+        SYS_read,       SYS_write,         SYS_recvfrom,     SYS_sendto,         SYS_exit,
+        SYS_exit_group, SYS_brk,           SYS_mmap,         SYS_munmap,         SYS_mremap,
+        SYS_madvise,    SYS_mprotect,      SYS_rt_sigreturn, SYS_rt_sigprocmask, SYS_setitimer,
+        SYS_getitimer,  SYS_clock_gettime, SYS_clock_getres, SYS_gettimeofday,   SYS_futex,
+        SYS_getpid,     SYS_gettid,        SYS_getrandom,
 #ifdef SYS_time
         SYS_time,
 #endif
@@ -171,8 +172,9 @@ std::string Serve(const LuaWorkerRequest& request) {
 int main() {
     struct stat channel {};
     if (fstat(kChannel, &channel) != 0 || !S_ISSOCK(channel.st_mode)) {
-        std::fputs("tarnok-lua-worker runs format scripts for the label program; it is not started by hand.\n",
-                   stderr);
+        std::fputs(
+            "tarnok-lua-worker runs format scripts for the label program; it is not started by hand.\n",
+            stderr);
         return 2;
     }
     // Whatever the program had open stays out of reach, also if its spawn could not close it.

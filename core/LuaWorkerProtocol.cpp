@@ -207,8 +207,8 @@ void PutLe32(std::string& out, uint32_t value) {
 
 uint32_t GetLe32(const char* bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 bool AppendLuaWorkerRequest(LuaWorkerKind kind, const LuaLimits& limits, const std::string& script,
@@ -248,7 +248,8 @@ bool ParseLuaWorkerRequest(std::string_view body, LuaWorkerRequest& request) {
         !in.Le32(request.limits.maxMilliseconds) || !in.Bytes(script)) {
         return false;
     }
-    if (kind != static_cast<uint8_t>(LuaWorkerKind::Run) && kind != static_cast<uint8_t>(LuaWorkerKind::Check)) {
+    if (kind != static_cast<uint8_t>(LuaWorkerKind::Run) &&
+        kind != static_cast<uint8_t>(LuaWorkerKind::Check)) {
         return false;
     }
     request.kind = static_cast<LuaWorkerKind>(kind);

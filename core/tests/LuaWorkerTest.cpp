@@ -71,7 +71,8 @@ const LuaLimits kShortDeadline{.maxMilliseconds = 500};
 
 // Sanitizer runtimes need the address space and system calls the worker
 // otherwise gives up, so a sanitized worker runs without those two confinements.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !(defined(__x86_64__) || defined(__aarch64__))
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    !(defined(__x86_64__) || defined(__aarch64__))
 constexpr bool kWorkerFiltered = false;
 #else
 constexpr bool kWorkerFiltered = true;
@@ -84,7 +85,8 @@ TEST(LuaFormatWorker, LongWorkInOneInstructionStopsAtTheDeadline) {
     // of the instruction count's sight; left alone each runs for half a minute or more.
     const char* scripts[] = {
         "function format(r) return (string.rep('a', 3e6)):find('^(.-)%1x') end",
-        "function format(r) local t = {} for i = 1, 6e5 do t[i] = {} end while true do collectgarbage() end end",
+        "function format(r) local t = {} for i = 1, 6e5 do t[i] = {} end while true do collectgarbage() end "
+        "end",
         "function format(r) local t = {} for i = 1, 6e5 do t[i] = {} end "
         "while true do collectgarbage('step', 1e6) end end",
         "function format(r) local a, b = ('x'):rep(15e6), ('x'):rep(15e6) local n = 0 "
@@ -135,8 +137,9 @@ TEST(LuaFormatWorker, PrintWritesNothing) {
     // A fresh worker, started while standard output is the capture file.
     SetLuaWorkerProgram("");
     std::string out;
-    const bool ok = RunLuaFormatScript("print('at load') function format(r) print('leak', r.v) return 'ok' end",
-                                       Json::Value(Json::objectValue), out);
+    const bool ok =
+        RunLuaFormatScript("print('at load') function format(r) print('leak', r.v) return 'ok' end",
+                           Json::Value(Json::objectValue), out);
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
@@ -152,8 +155,9 @@ TEST(LuaFormatWorker, KilledWorkerFailsTheCallAndTheNextStartsAgain) {
     std::atomic<bool> ok{true};
     std::string out = "stale";
     const auto start = Clock::now();
-    std::thread call(
-        [&] { ok = RunLuaFormatScript("function format(r) while true do end end", Json::Value(), out, endless); });
+    std::thread call([&] {
+        ok = RunLuaFormatScript("function format(r) while true do end end", Json::Value(), out, endless);
+    });
     while (WorkerPids(true).empty() && SecondsSince(start) < 10) {  // the script has started
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -215,7 +219,8 @@ TEST(LuaFormatWorker, WorkerProgramThatCannotServeFailsCleanly) {
     std::string out = "stale";
     for (const char* program : {"/nonexistent/tarnok-lua-worker", "/bin/true", "/bin/cat"}) {
         SetLuaWorkerProgram(program);
-        EXPECT_FALSE(RunLuaFormatScript("function format(r) return 'x' end", Json::Value(), out, kShortDeadline))
+        EXPECT_FALSE(
+            RunLuaFormatScript("function format(r) return 'x' end", Json::Value(), out, kShortDeadline))
             << program;
         EXPECT_EQ(out, "") << program;
         EXPECT_FALSE(CheckLuaFormatScript("format = 1", kShortDeadline)) << program;
@@ -263,8 +268,8 @@ TEST(LuaFormatWorker, ConfinedByTheOperatingSystem) {
     setenv("TZ", "Asia/Shanghai", 1);
     SetLuaWorkerProgram("");
     EXPECT_TRUE(RunLuaFormatScript(
-        "function format(r) return os.date('%H', 0) .. type(os.clock()) .. type(os.time()) end", Json::Value(),
-        out));
+        "function format(r) return os.date('%H', 0) .. type(os.clock()) .. type(os.time()) end",
+        Json::Value(), out));
     EXPECT_EQ(out, "08numbernumber");
     if (zone) {
         setenv("TZ", saved.c_str(), 1);
@@ -305,7 +310,8 @@ TEST(LuaFormatWorker, RequestsRoundTripAndDamagedOnesAreRefused) {
     }
     EXPECT_FALSE(ParseLuaWorkerRequest(std::string(body) + "x", parsed));
     // A count larger than the body holds, an unknown kind or tag.
-    std::string lie = std::string(1, '\1') + std::string(20, '\0') + std::string(4, '\0') + "\x07\xff\xff\xff\xff";
+    std::string lie =
+        std::string(1, '\1') + std::string(20, '\0') + std::string(4, '\0') + "\x07\xff\xff\xff\xff";
     EXPECT_FALSE(ParseLuaWorkerRequest(lie, parsed));
     std::string kind(body);
     kind[0] = 9;
