@@ -91,6 +91,19 @@ TEST_F(CanvasView, WidePaperScrollsFullyIntoViewWithRulersShown) {
     canvas->SetZoom(canvas->zoom);
     EXPECT_FLOAT_EQ(canvas->paperLeft, 0.0f);
     EXPECT_EQ(canvas->paperPixelRect.left, 0);
+
+    // The thumb: track x view / paper long, offset (t - length) x (20 - left) /
+    // (paper - view + 40), both truncated.
+    const RECT& track = canvas->scrollRects[UIBaseCanvas::kHTrack];
+    const RECT& thumb = canvas->scrollRects[UIBaseCanvas::kHThumb];
+    const int t = track.Width();
+    const float paperPx = canvas->paperRight - canvas->paperLeft;
+    const int length = static_cast<int>(t * vw / paperPx);
+    const int offset = static_cast<int>((t - length) * 20.0f / (paperPx - vw + 40.0f));
+    EXPECT_EQ(thumb.Width(), length);
+    EXPECT_EQ(thumb.left, track.left + offset);
+    EXPECT_EQ(thumb.top, track.top);
+    EXPECT_EQ(thumb.bottom, track.bottom);
 }
 
 TEST_F(CanvasView, ConversionsRoundHalfAwayFromZero) {
