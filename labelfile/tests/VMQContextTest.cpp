@@ -2,7 +2,11 @@
 // sheets, the ESC/POS path, label bitmaps and printer pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -349,6 +353,39 @@ TEST(VMQContextEscPos, CopiesBeyondTheJobBoundAreRefusedNotBuilt) {
         EXPECT_EQ(ctx.message, u"打印失败：打印数据过大，请减少打印份数！");
         EXPECT_TRUE(out.empty());
     }
+}
+
+TEST(VMQContextEscPos, RunningOutOfMemoryIsTheSendsErrorNotAnException) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not mix with the sanitizer's shadow memory";
+#else
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    // A job just inside the bound, in a child whose address space cannot hold it.
+    const int copies = static_cast<int>(context::kMaxJobBytes / one.size());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
+        std::fclose(statm);
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t{16} << 20), used + (rlim_t{16} << 20)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+        std::vector<char> out;
+        const int code = ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out);
+        _exit(code == context::kOutOfMemory && ctx.message == u"打印失败：内存不足！" && out.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status)
+                                   << " (an escaped exception)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(VMQContextEscPos, MultiUpPrintsEveryCellOfTheSheet) {
