@@ -223,9 +223,6 @@ std::string Code128Data(const std::vector<int>& values) {
 // The ^FD data and check parameter that print the designed bars, or false.
 bool NativeData(const KBarcode& code, const BarcodeBars& bars, const Native1D& native, std::string& data,
                 std::string& check) {
-    // The printer reads 1-D data in its own code page: only ASCII is the same data.
-    const bool ascii = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; });
-    if (!ascii) return false;
     check = native.check;
     switch (native.data) {
         case Data::Encoded:
@@ -507,8 +504,9 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     BarcodeBars bars;
     std::string data, check;
     int ratioTenths = 0;
-    bool exact = native && !barcode->printAsGraphic && barcode->angle % 90 == 0 && barcode->Bars(bars) &&
-                 !bars.reversed && NativeData(*barcode, bars, *native, data, check);
+    // ^BY takes narrow bars of 1 to 10 dots.
+    bool exact = native && barcode->narrowWidth <= 10 && NativeCandidate(*barcode, true, bars) &&
+                 NativeData(*barcode, bars, *native, data, check);
     if (exact && native->ratio == Ratio::Design) {
         // ZPL takes ratios from 2.0 to 3.0 in tenths.
         ratioTenths = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
@@ -563,22 +561,17 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
 void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::u16string& name = barcode->symbology;
     const bool known = name == u"QR Code" || name == u"Data Matrix" || name == u"PDF 417";
-    // The commands take one module size and no version or mask: a stretched,
-    // non-square or pinned symbol is only printed as designed as a graphic.
+    // The commands take one module size and no version or mask, upright on
+    // an upright page: anything else is only printed as designed as a graphic.
     Symbol2DShape shape;
-    bool exact = known && !barcode->printAsGraphic && barcode->angle == 0 && rotation == 0 &&
-                 !barcode->fixedSize && barcode->quietZone == 0 &&
-                 Barcode2DShape(name.c_str(), barcode->value.c_str(), barcode->qrLevel, barcode->qrVersion,
-                                barcode->qrAutoExtend, barcode->qrMask, shape);
+    bool exact = known && barcode->angle == 0 && rotation == 0 && Native2DCandidate(*barcode, false, shape);
     // ^BQ puts the symbol as many dots below ^FO as the ^BY bar height,
     // which is pinned to its default of 10 and taken off ^FO.
     constexpr int kQrDrop = 10;
-    if (exact && name == u"QR Code")
-        exact = barcode->moduleWidth == barcode->moduleHeight && barcode->moduleWidth <= 10 &&
-                barcode->qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion &&
-                barcode->yDots >= kQrDrop;
-    if (exact && name == u"Data Matrix") exact = barcode->moduleWidth == barcode->moduleHeight;
-    if (exact && name == u"PDF 417") exact = shape.pdfEccLevel >= 0 && shape.pdfEccLevel <= 8;
+    // ^BQ and ^BY take modules of 1 to 10 dots.
+    if (exact && name == u"QR Code") exact = barcode->moduleWidth <= 10 && barcode->yDots >= kQrDrop;
+    if (exact && name == u"PDF 417")
+        exact = barcode->moduleWidth <= 10 && shape.pdfEccLevel >= 0 && shape.pdfEccLevel <= 8;
     if (!exact) {
         if (!BarcodeAsGraphic(barcode))
             ReportUnwritten(barcode, known ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
