@@ -131,6 +131,11 @@ TEST(BarcodeQrCode, LargestVersionsAtTheirLimits) {
         {1, Alternating(3391), Alternating(3392), "alphanumeric capacity of 40-M"},
         {2, Alternating(2420), Alternating(2421), "alphanumeric capacity of 40-Q"},
         {3, Alternating(1852), Alternating(1853), "alphanumeric capacity of 40-H"},
+        {1, std::string(5596, '3'), std::string(5597, '3'), "numeric capacity of 40-M"},
+        {2, std::string(3993, '3'), std::string(3994, '3'), "numeric capacity of 40-Q"},
+        {3, std::string(3057, '3'), std::string(3058, '3'), "numeric capacity of 40-H"},
+        {0, std::string(2953, 'b'), std::string(2954, 'b'), "byte capacity of 40-L"},
+        {1, std::string(2331, 'b'), std::string(2332, 'b'), "byte capacity of 40-M"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.why);
