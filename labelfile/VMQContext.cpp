@@ -393,14 +393,22 @@ int VMQContext::Encode(bool useDefaults, int copies, const char* recordJson, int
                        std::vector<char>& out) {
     // Every send goes through here: whatever runs out on the way becomes the
     // send's error, never an exception in the print run.
-    try {
-        return EncodeJob(useDefaults, copies, recordJson, recordJsonLength, out);
-    } catch (const std::bad_alloc&) {
+    const int code =
+        Guarded([&] { return EncodeJob(useDefaults, copies, recordJson, recordJsonLength, out); });
+    if (code != 0) {
         out.clear();
         out.shrink_to_fit();
+    }
+    return code;
+}
+
+template <class Step>
+int VMQContext::Guarded(Step&& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
         return Fail(context::kOutOfMemory, u"打印失败：内存不足！");
     } catch (const std::exception&) {
-        out.clear();
         return Fail(-4, u"打印失败：无法生成打印数据！");
     }
 }
@@ -560,6 +568,11 @@ int VMQContext::EncodeEscPos(bool useDefaults, int copies, const Json::Value& va
 int VMQContext::RenderLabelBitmap(bool useDefaults, const char* recordJson, int recordJsonLength,
                                   Gdiplus::Bitmap** out) {
     if (out) *out = nullptr;
+    return Guarded([&] { return RenderLabelBitmapStep(useDefaults, recordJson, recordJsonLength, out); });
+}
+
+int VMQContext::RenderLabelBitmapStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                                      Gdiplus::Bitmap** out) {
     Json::Value value;
     if (recordJson && recordJsonLength > 0 &&
         !ParseJson(std::string(recordJson, static_cast<size_t>(recordJsonLength)), value))
@@ -573,6 +586,13 @@ int VMQContext::RenderLabelBitmap(bool useDefaults, const char* recordJson, int 
 
 int VMQContext::PrintToDC(bool useDefaults, const char* recordJson, int recordJsonLength,
                           const PrintPage& page, bool fitToPage, bool monochrome) {
+    return Guarded([&] {
+        return PrintToDCStep(useDefaults, recordJson, recordJsonLength, page, fitToPage, monochrome);
+    });
+}
+
+int VMQContext::PrintToDCStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                              const PrintPage& page, bool fitToPage, bool monochrome) {
     if (elements.empty()) return Fail(-1, u"没有打印元素");
     Json::Value value;
     if (recordJson && recordJsonLength > 0 &&

@@ -119,8 +119,16 @@ private:
     int CheckRecords(const char* json, int length, Json::Value& value, bool& multiUp);
     int RenderSheet(bool useDefaults, const Json::Value& value, bool labelOnly, bool monochrome,
                     bool encodeRules, std::unique_ptr<Gdiplus::Bitmap>& out);
+    // Runs the work of a public entry; what it throws (memory running out)
+    // becomes the entry's error code and message, never an exception.
+    template <class Step>
+    int Guarded(Step&& step);
     int EncodeJob(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
                   std::vector<char>& out);
+    int RenderLabelBitmapStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                              Gdiplus::Bitmap** out);
+    int PrintToDCStep(bool useDefaults, const char* recordJson, int recordJsonLength, const PrintPage& page,
+                      bool fitToPage, bool monochrome);
     int EncodeEscPos(bool useDefaults, int copies, const Json::Value& value, std::vector<char>& out);
     TransportStatus Status() { return TransportStatus{errorCode, message}; }
 
