@@ -273,7 +273,7 @@ bool PPLBEncoder::WriteBarcode1D(const KBarcode& barcode) {
     // The printer turns the code about its start point: the bars' top-left
     // before the turn. No page turn reaches PPLB elements.
     const win::POINT at = BarsStart(barcode, bars, false);
-    AppendF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", at.x, at.y, (barcode.angle % 360) / 90, code,
+    AppendF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", at.x, at.y, ((barcode.angle % 360 + 360) % 360) / 90, code,
             barcode.narrowWidth, wide, bars.height, 'N');
     AppendBytes(body, content);
     PutLine(body, "\"");

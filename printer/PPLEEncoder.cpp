@@ -275,7 +275,7 @@ bool PPLEEncoder::NativeBarcode1D(KBarcode* barcode) {
     // the turn. Its own text line is off; the designed one is a graphic.
     const win::POINT at = BarsStart(*barcode, bars);
     const size_t mark = output.size();
-    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", at.x, at.y, barcode->angle % 360, code,
+    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", at.x, at.y, TurnAngle(barcode->angle), code,
             barcode->narrowWidth, wide, bars.height, "N");
     if (!CloseQuoted(mark, data)) return false;
     WriteTextLine(kTsplGraphics, *barcode, bars);
@@ -287,7 +287,7 @@ bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
     // The data goes in the code page, while the design encodes UTF-8.
     Symbol2DShape shape;
     if (!Native2DCandidate(*code, true, shape)) return false;
-    const int a = code->angle % 360;
+    const int a = TurnAngle(code->angle);  // the page is upright here
     const size_t mark = output.size();
     if (code->symbology == u"QR Code") {
         AppendF(output, "b%d,%d,QR,0,0,o%d,r%d,m4,g0,s0,\"", code->xDots, code->yDots, a, code->moduleWidth);

@@ -228,7 +228,7 @@ bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
     // the printer turns the code; the designed text line is a graphic.
     const win::POINT at = BarsStart(*barcode, bars);
     AppendF(output, "BARCODE %d,%d,\"%s\",%d,%d,%d,%d,%d,\"", at.x, at.y, code, bars.height, 0,
-            barcode->angle % 360, barcode->narrowWidth, wide);
+            TurnAngle(barcode->angle), barcode->narrowWidth, wide);
     AppendBytes(output, content);
     AppendBytes(output, "\"\r\n");
     WriteTextLine(kTsplGraphics, *barcode, bars);
@@ -238,7 +238,7 @@ bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
 bool TSPLEncoder::NativeBarcode2D(KBarcode2D* barcode) {
     if (barcode->printAsGraphic || rotation != 0 || barcode->angle % 90 != 0) return false;
     const std::u16string& name = barcode->symbology;
-    const int a = barcode->angle % 360;
+    const int a = TurnAngle(barcode->angle);  // the page is upright here
     // DMATRIX has no angle of its own: only an upright code is native. PDF417
     // takes an area, not the designed rows and columns: a graphic.
     if (name != u"QR Code" && !(name == u"Data Matrix" && a == 0)) return false;

@@ -310,6 +310,20 @@ TEST(PPLBEncoderTest, FallbackGraphicsCarryTheSameData) {
     }
 }
 
+TEST(PPLBEncoderTest, CodesTurnAboutTheStartOfTheirBars) {
+    // The design turns a code about its top-left corner; so does the printer
+    // about the start point, which is that corner. -90 is 270.
+    auto paper = MakePaper(PaperRecord());
+    for (int angle : {0, 90, 180, 270, -90}) {
+        auto code = Code1D("Code 39", "AB", 400, 600, 2000, 1200, angle);
+        code->showText = false;
+        const std::vector<std::string> lines = BodyLines(Encode(*paper, {code.get()}), "B");
+        ASSERT_EQ(lines.size(), 1u) << angle;
+        const int turn = ((angle % 360) + 360) % 360 / 90;
+        EXPECT_EQ(lines[0].rfind("B40,60," + std::to_string(turn) + ",3,", 0), 0u) << lines[0];
+    }
+}
+
 TEST(PPLBEncoderTest, QrCodeCarriesTheElementsErrorCorrectionLevel) {
     auto paper = MakePaper(PaperRecord());
     const struct {
