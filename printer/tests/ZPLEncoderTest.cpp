@@ -501,6 +501,14 @@ TEST(ZPLEncoderTest, OneDOrientationAndPlacement) {
         const std::string body = Encode(*paper, {code.get()}).body;
         EXPECT_EQ(body.substr(0, std::string(c.head).size()), c.head) << c.pageRotation << "/" << c.angle;
     }
+    // A quiet zone moves the bars in from the pivot, turned with them.
+    auto paper = MakePaper(400, 300);
+    for (auto [angle, head] : {std::pair{0, "^FO108,108^"}, {90, "^FO42,108^"}}) {
+        auto code = Code1D("Code 128", "12", 100, 100, angle);
+        code->showText = false;
+        code->quietZone = 8;
+        EXPECT_EQ(Encode(*paper, {code.get()}).body.substr(0, std::strlen(head)), head) << angle;
+    }
 }
 
 TEST(ZPLEncoderTest, OneDGraphicsReadBack) {
