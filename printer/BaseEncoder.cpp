@@ -401,6 +401,14 @@ char BaseEncoder::Code128SingleSubset(const KBarcode& code) {
     return subset;
 }
 
+bool BaseEncoder::PlainCode128B(const KBarcode& code) {
+    // The designer switches to subset C for any two digits in a row, so a
+    // design that stays in B has none; a printer's automatic choice then
+    // stays in B too.
+    return Code128SingleSubset(code) == 'B' && std::all_of(code.value.begin(), code.value.end(),
+                                                           [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
 bool BaseEncoder::BasicCode39Text(const std::u16string& text) {
     return std::all_of(text.begin(), text.end(), [](char16_t c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.' ||

@@ -269,6 +269,9 @@ protected:
     // The one Code 128 subset ('A', 'B' or 'C') that the designed "Code 128"
     // keeps from its start to its end, or 0 when it switches.
     static char Code128SingleSubset(const KBarcode& code);
+    // A "Code 128" whose designed symbol is subset B throughout with no digit
+    // pair and no DEL: what any automatic choice of subsets also draws.
+    static bool PlainCode128B(const KBarcode& code);
     // Content that Code 39 and Code 93 commands print with their own basic
     // characters only (no full-ASCII pairs).
     static bool BasicCode39Text(const std::u16string& text);

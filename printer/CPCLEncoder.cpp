@@ -159,9 +159,10 @@ bool CPCLEncoder::NativeBarcode1D(KBarcode* barcode) {
     if (rotation != 0 || !NativeCandidate(*barcode, false, bars)) return false;
     // Only where the command draws the designer's modules: Code 39 and
     // Code 93 of their basic characters and Interleaved 2 of 5, with the
-    // check characters and padding of the design in the data. The printer
-    // chooses its own Code 128 subsets and EAN/UPC digit bars, and Codabar's
-    // start and stop: those are graphics.
+    // check characters and padding of the design in the data, and a Code 128
+    // that stays in subset B. The printer chooses its own Code 128 subsets
+    // for digits and its own EAN/UPC digit bars, and Codabar's start and
+    // stop: those are graphics.
     const std::u16string& name = barcode->symbology;
     const char* type = nullptr;
     std::u16string data = bars.data;
@@ -176,6 +177,10 @@ bool CPCLEncoder::NativeBarcode1D(KBarcode* barcode) {
     } else if (name == u"Interleaved 2 of 5") {
         type = "I2OF5";
         ratio = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
+    } else if (PlainCode128B(*barcode)) {
+        type = "128";  // automatic subsets, which stay in B for this content
+        data = barcode->value;
+        ratio = 20;  // not used by Code 128
     }
     if (!type || ratio == 0) return false;
     std::string content;

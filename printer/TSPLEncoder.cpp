@@ -203,9 +203,10 @@ bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
     if (rotation != 0 || !NativeCandidate(*barcode, true, bars)) return false;
     // Only where the command draws the designer's modules: Code 39 and
     // Code 93 of their basic characters, Interleaved 2 of 5, with the check
-    // characters and padding of the design in the data. "EAN128" would add
-    // an FNC1, the printer chooses its own Code 128 subsets and EAN/UPC digit
-    // bars, and Codabar's start and stop are its own: those are graphics.
+    // characters and padding of the design in the data, and a Code 128 that
+    // stays in subset B. "EAN128" would add an FNC1, the printer chooses its
+    // own Code 128 subsets for digits and its own EAN/UPC digit bars, and
+    // Codabar's start and stop are its own: those are graphics.
     const std::u16string& name = barcode->symbology;
     const char* code = nullptr;
     std::u16string data = bars.data;
@@ -219,9 +220,13 @@ bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
     } else if (name == u"Interleaved 2 of 5") {
         code = "25";
         wide = bars.wideDots;
+    } else if (PlainCode128B(*barcode)) {
+        code = "128";  // automatic subsets, which stay in B for this content
+        data = barcode->value;
     }
     // A wide element no wider than a narrow one is not the designed symbol.
-    if (!code || (wide <= barcode->narrowWidth && name != u"Code 93")) return false;
+    const bool fixedRatio = name == u"Code 93" || name == u"Code 128";
+    if (!code || (wide <= barcode->narrowWidth && !fixedRatio)) return false;
     std::string content;
     if (!Escaped(data, content)) return false;
     // The start point is the bars' top-left before the turn, about which

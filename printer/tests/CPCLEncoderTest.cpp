@@ -364,6 +364,19 @@ TEST(CPCLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     }
 }
 
+TEST(CPCLEncoder, Code128IsNativeOnlyWhileItsDesignKeepsSubsetB) {
+    // Any automatic subset choice stays in B without digit pairs; with them
+    // the printer's choice could differ from the design's.
+    for (auto [content, native] : {std::pair{u"LOT-A7", true}, {u"LOT1234", false}}) {
+        auto paper = Paper(480, 320);
+        auto code = Code1D(u"Code 128", content, 10, 20);
+        CPCLEncoder e(paper.get(), 1, 0);
+        const std::string out = Encode(e, {code.get()});
+        EXPECT_EQ(out.find("B 128 2 20 60 10 20 LOT-A7\r\n") != std::string::npos, native) << out;
+        EXPECT_EQ(out.find("EG ") != std::string::npos, !native) << out;
+    }
+}
+
 TEST(CPCLEncoder, Code39RatioField) {
     // The ratio in tenths (20 to 30) that prints the designed wide bar.
     for (auto [ratio, field] : {std::pair{3.0f, " 30 "}, {2.5f, " 25 "}, {2.0f, " 20 "}}) {

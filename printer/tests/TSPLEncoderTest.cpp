@@ -250,6 +250,15 @@ TEST(TSPLEncoder, EscapesKeepDataInsideItsField) {
 
 // What TSPL cannot write natively comes out as a BITMAP that reads as the
 // same data.
+TEST(TSPLEncoder, Code128StaysNativeWhileItsDesignKeepsSubsetB) {
+    auto paper = Paper();
+    auto plain = Code1D(u"Code 128", u"LOT-A7", 20, 20);
+    plain->showText = false;
+    TSPLEncoder e(paper.get(), 1, 0);
+    const std::string out = Encode(e, {plain.get()});
+    EXPECT_NE(out.find("BARCODE 20,20,\"128\",60,0,0,2,2,\"LOT-A7\"\r\n"), std::string::npos) << out;
+}
+
 TEST(TSPLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     struct Row {
         const char* why;
@@ -259,13 +268,8 @@ TEST(TSPLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     } rows[] = {
         {"Code 128 B has no TSPL code", [] { return Code1D(u"Code 128 B", u"Bee", 20, 20); },
          ZXing::BarcodeFormat::Code128, "Bee"},
-        {"text alignment 3 has no readable-line field",
-         [] {
-             auto c = Code1D(u"Code 128", u"SPREAD", 20, 20);
-             c->showText = true, c->textAlign = 3;
-             return c;
-         },
-         ZXing::BarcodeFormat::Code128, "SPREAD"},
+        {"Code 128 with digit pairs: the printer's subsets would differ",
+         [] { return Code1D(u"Code 128", u"LOT1234", 20, 20); }, ZXing::BarcodeFormat::Code128, "LOT1234"},
         {"angle 45", [] { return Code2D(u"QR Code", u"SLANT", 60, 60, 45); }, ZXing::BarcodeFormat::QRCode,
          "SLANT"},
         {"Data Matrix turned: DMATRIX has no angle",
