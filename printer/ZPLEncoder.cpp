@@ -38,7 +38,7 @@ const char* Orientation(int turn) {
 }
 
 // How a 1-D command lays out its parameters after the orientation:
-//   CheckFirst  o,e,h,f,g    (^BK ^B1 ^B3 ^BM's e and e2 around it)
+//   CheckFirst  o,e,h,f,g    (^BK ^B1 ^B3)
 //   HeightFirst o,h,f,g,e    (^BA ^BC ^B2)
 //   NoCheck     o,h,f,g      (^BJ)
 //   Msi         o,e,h,f,g,e2 (^BM)
