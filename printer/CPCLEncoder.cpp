@@ -129,13 +129,13 @@ void CPCLEncoder::DrawGrid(KGrid* grid) {
 void CPCLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode1D(barcode)) return;
-    DrawAsGraphic(kCpclGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kCpclGraphics, barcode, true);
 }
 
 void CPCLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode2D(barcode)) return;
-    DrawAsGraphic(kCpclGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kCpclGraphics, barcode, true);
 }
 
 void CPCLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kCpclGraphics, diamond, true); }

@@ -156,10 +156,7 @@ void IPLEncoder::DrawDiamond(KDiamond* diamond) { PutElement(*diamond); }
 
 void IPLEncoder::DrawPath(KPath* path) { PutElement(*path); }
 
-void IPLEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    PutElement(*wordArt);
-}
+void IPLEncoder::DrawWordArt(KWordArt* wordArt) { PutElement(*wordArt); }
 
 void IPLEncoder::DrawGrid(KGrid* grid) {
     const int pen = grid->lineWidthDots;

@@ -179,13 +179,13 @@ void TSPLEncoder::DrawGrid(KGrid* grid) {
 void TSPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode1D(barcode)) return;
-    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true);
 }
 
 void TSPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode2D(barcode)) return;
-    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true);
 }
 
 void TSPLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, true); }

@@ -293,18 +293,50 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     EXPECT_EQ(r3, std::make_pair(r1.first, r1.second + ctx.paper.labelHeightDots + ctx.paper.rowGapDots));
 }
 
-TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSend) {
-    vmq::Image image = LabelImage("CPCL");
-    vmq::PictureRecord picture;
-    picture.width = picture.height = 1000;
-    picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
-    Add(image, vmq::RecordType::Picture, picture);
-    VMQContext ctx;
-    ASSERT_EQ(Load(ctx, image), 0);
-    std::vector<char> out;
-    EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten);
-    EXPECT_EQ(ctx.message, u"打印失败：图片无法输出，无法生成图形！");
-    EXPECT_TRUE(out.empty());
+// Every name a paper may carry but ESC, whose raster has no per-element commands.
+const char* const kCommandLanguages[] = {
+    "ZPL",  "IPL",           "PPLA",           "PPLB",  "PPLE",           "CPCL",           "CPCL-HM",
+    "CPCL-HM-A300S", "CPCL-SP-T11/L21", "CPCL-ZICOX-CC3", "TSPL", "TSPL-SP-T11/L21", "TSPL-GP-3120TU",
+};
+
+// Whatever the language, the user reads one text for one fault (some once
+// named the element in English).
+TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
+    for (const char* language : kCommandLanguages) {
+        vmq::Image image = LabelImage(language);
+        vmq::PictureRecord picture;
+        picture.width = picture.height = 1000;
+        picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+        Add(image, vmq::RecordType::Picture, picture);
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten) << language;
+        EXPECT_EQ(WideStringToUtf8(ctx.message), "打印失败：图片无法输出，无法生成图形！") << language;
+        EXPECT_TRUE(out.empty()) << language;
+    }
+}
+
+// A word art without text draws nothing in the model, so no language refuses
+// the label for it.
+TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
+    std::vector<const char*> languages(std::begin(kCommandLanguages), std::end(kCommandLanguages));
+    languages.push_back("ESC");
+    for (const char* language : languages) {
+        vmq::Image image = LabelImage(language);
+        Add(image, vmq::RecordType::Line, Line(100, 100, 2000, 100));
+        vmq::WordArtRecord art;
+        art.x = art.y = 500, art.width = 2000, art.height = 800;
+        art.text = "";
+        win::SetFaceName(art.font, u"Arial");
+        art.font.lfHeight = 400;
+        Add(image, vmq::RecordType::WordArt, art);
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0) << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_FALSE(out.empty()) << language;
+    }
 }
 
 // ---------------------------------------------------------------- ESC/POS

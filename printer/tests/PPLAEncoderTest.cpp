@@ -423,8 +423,8 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     ASSERT_EQ(e.Unwritten().size(), 2u);
     for (const UnwrittenElement& u : e.Unwritten()) {
         EXPECT_EQ(u.elementType, KTypeBox);
-        EXPECT_EQ(u.reason, UnwrittenReason::NotSupported);
-        EXPECT_EQ(u.detail, "outside the sheet");
+        EXPECT_EQ(u.reason, UnwrittenReason::OutsideSheet);
+        EXPECT_EQ(u.detail, "");
     }
 }
 
@@ -464,7 +464,7 @@ TEST(PPLAEncoderTest, AHugeCellCountOrPitchFindsTheCellWithoutWalkingIt) {
     const std::string hugeJob = Job(h, [&](PPLAEncoder& enc) { enc.DrawLine(line.get()); });
     EXPECT_EQ(Records(hugeJob), "");
     ASSERT_EQ(h.Unwritten().size(), 1u);
-    EXPECT_EQ(h.Unwritten()[0].detail, "outside the sheet");
+    EXPECT_EQ(h.Unwritten()[0].reason, UnwrittenReason::OutsideSheet);
 }
 
 // ---- the golden job: one 203 dpi label holding every element kind ----

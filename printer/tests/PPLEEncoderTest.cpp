@@ -310,7 +310,7 @@ TEST(PPLEEncoderTest, RfidWriteAndLock) {
         ASSERT_EQ(job.unwritten.size(), c.reported ? 1u : 0u) << c.why;
         if (c.reported) {
             EXPECT_EQ(job.unwritten[0].elementType, KTypePaper) << c.why;
-            EXPECT_EQ(job.unwritten[0].detail.find(c.password), std::string::npos) << c.why;
+            EXPECT_EQ(job.unwritten[0].detail, "RFID") << c.why;
         }
     }
     // A definition of type 0 writes nothing.
