@@ -304,6 +304,7 @@ void BaseEncoder::ForEachGridPart(const KGrid& grid, const std::function<void(co
             cell.width = cw;
             cell.height = rowHeight - pen;
             cell.header = r < 0;
+            cell.column = c;
             cell.hAlign = r < 0 ? 1 : grid.columns[c]->align;
             cell.text = r < 0 ? grid.columns[c]->name : grid.CellText(r, *grid.columns[c]);
             if (!cell.text.empty()) text(cell);

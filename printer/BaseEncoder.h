@@ -80,6 +80,7 @@ struct GridCellText {
     int width = 0, height = 0;  // column width x (row height - pen)
     int hAlign = 1;             // 0 left, 1 centre, 2 right
     bool header = false;
+    size_t column = 0;  // index into the grid's columns
     std::u16string text;
 };
 

@@ -409,46 +409,38 @@ void PPLAEncoder::DrawPath(KPath* path) { PlaceElement(*path); }
 void PPLAEncoder::DrawWordArt(KWordArt* wordArt) { PlaceElement(*wordArt); }
 
 void PPLAEncoder::DrawGrid(KGrid* grid) {
+    // The layout in tenths comes from the shared grid walk, so rules and cell
+    // texts stand where every language puts them; texts are rasterised at the
+    // columns' dot widths.
     const std::vector<int> widthsDots = grid->ColumnWidthsDots();
     if (grid->columns.empty() || widthsDots.size() != grid->columns.size()) return;
-    long long totalWeight = 0;
-    for (const auto& c : grid->columns) totalWeight += c->weight;
     const win::POINT at = TopLeft(*grid);
-    const int x = at.x, y = at.y;
-    const int rowHeight = grid->rowHeight, pen = grid->lineWidth, penDots = grid->lineWidthDots;
-    const int dash = grid->dashStyle;
-    const int n = grid->DataRowCount();
-    HorizontalLine(pageHeight10 - y, x, grid->width, pen, penDots, dash, grid);
-    const int gridHeight = rowHeight * (n + 1);
-    VerticalLine(pageHeight10 - (y + gridHeight), x, gridHeight, pen, penDots, dash, grid);
-    for (int r = -1; r < n; ++r) {  // -1: the header row
-        const int cy = y + rowHeight * (r + 1);
-        const int bottomRow = pageHeight10 - (cy + rowHeight);
-        int cx = x;
-        for (size_t c = 0; c < grid->columns.size(); ++c) {
-            const KGridColumn& column = *grid->columns[c];
-            const int cw =
-                static_cast<int>(static_cast<long long>(grid->width) * column.weight / totalWeight);
-            HorizontalLine(bottomRow, cx, cw, pen, penDots, dash, grid);
-            VerticalLine(bottomRow, cx + cw, rowHeight, pen, penDots, dash, grid);
-            GridCellText text;
-            text.width = widthsDots[c];
-            text.height = grid->rowHeightDots - penDots;
-            text.header = r < 0;
-            text.hAlign = r < 0 ? 1 : column.align;
-            text.text = r < 0 ? column.name : grid->CellText(r, column);
-            if (!text.text.empty()) {
-                Graphic g;
-                const bool ok = GraphicFromGridText(kPcxGraphics, *grid, text, {}, g);
-                if (ok) {
-                    StoreAt(cx + Tenths(g.offset.x), bottomRow - Tenths(g.offset.y), g, grid);
-                } else if (HasInk(text.text)) {
-                    ReportUnwritten(grid, UnwrittenReason::NoGraphic);
-                }
+    const int dx = at.x - grid->x, dy = at.y - grid->y;
+    const int pen = grid->lineWidth, penDots = grid->lineWidthDots, dash = grid->dashStyle;
+    ForEachGridPart(
+        *grid,
+        [&](const BorderSegment& s) {
+            const int column = s.x + dx, top = s.y + dy;
+            if (s.vertical) {
+                VerticalLine(pageHeight10 - (top + s.length), column, s.length, pen, penDots, dash, grid);
+            } else {
+                HorizontalLine(pageHeight10 - top, column, s.length, pen, penDots, dash, grid);
             }
-            cx += cw;
-        }
-    }
+        },
+        [&](const GridCellText& cell) {
+            GridCellText dots = cell;
+            dots.width = widthsDots[cell.column];
+            dots.height = grid->rowHeightDots - penDots;
+            Graphic g;
+            const bool ok = GraphicFromGridText(kPcxGraphics, *grid, dots, {}, g);
+            const int bottomRow = pageHeight10 - (cell.y + dy + grid->rowHeight);
+            if (ok) {
+                StoreAt(cell.x + dx + Tenths(g.offset.x), bottomRow - Tenths(g.offset.y), g, grid);
+            } else if (HasInk(cell.text)) {
+                ReportUnwritten(grid, UnwrittenReason::NoGraphic);
+            }
+        },
+        true);
 }
 
 }  // namespace tarnok
