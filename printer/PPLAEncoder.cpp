@@ -348,8 +348,7 @@ void PPLAEncoder::DrawTable(KTable* table) {
                 for (int i = c; i < lastColumn; ++i) spanWidth += table->columnWidths[i];
                 for (int i = r; i < lastRow; ++i) spanHeight += table->rowHeights[i];
                 HorizontalLine(top, cx, spanWidth + pen, pen, penDots, dash, table);
-                VerticalLine(top - spanHeight, cx + spanWidth, spanHeight + pen, pen, penDots, dash,
-                             table);
+                VerticalLine(top - spanHeight, cx + spanWidth, spanHeight + pen, pen, penDots, dash, table);
             }
             cx += table->columnWidths[c];
         }

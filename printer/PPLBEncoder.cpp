@@ -282,8 +282,7 @@ bool PPLBEncoder::WriteQrCode(const KBarcode2D& code) {
 }
 
 void PPLBEncoder::DrawBarcode2D(KBarcode2D* code) {
-    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code))
-        StoreElement(*code);
+    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code)) StoreElement(*code);
 }
 
 }  // namespace tarnok

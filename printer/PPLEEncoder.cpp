@@ -61,6 +61,9 @@ void PPLEEncoder::GetOutput(std::vector<char>& out) { out.assign(output.begin(),
 
 bool PPLEEncoder::EscapeText(const char16_t* text, int length) {
     if (!text || length <= 0) return true;
+    // Only CR and LF have an escape; any other control byte would reach the
+    // printer as it is.
+    if (HasControlCharacter(std::u16string_view(text, static_cast<size_t>(length)), u"\r\n")) return false;
     std::u16string escaped;
     escaped.reserve(static_cast<size_t>(length) + 4);
     size_t backslashes = 0;
@@ -198,9 +201,7 @@ void PPLEEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, 
 
 void PPLEEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, false); }
 
-void PPLEEncoder::DrawWordArt(KWordArt* wordArt) {
-    DrawAsGraphic(kTsplGraphics, wordArt, false);
-}
+void PPLEEncoder::DrawWordArt(KWordArt* wordArt) { DrawAsGraphic(kTsplGraphics, wordArt, false); }
 
 // ---- tables and grids ----
 
@@ -268,8 +269,7 @@ bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
 }
 
 void PPLEEncoder::DrawBarcode1D(KBarcode* barcode) {
-    if (!NativeBarcode1D(barcode))
-        DrawAsGraphic(kTsplGraphics, barcode, false);
+    if (!NativeBarcode1D(barcode)) DrawAsGraphic(kTsplGraphics, barcode, false);
 }
 
 void PPLEEncoder::DrawBarcode2D(KBarcode2D* code) {
@@ -282,6 +282,12 @@ void PPLEEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
     if (!spec || spec->type == 0) return;
     const bool hex = spec->hex != 0;
     if (hex && (value.size() % 2 != 0 || !std::all_of(value.begin(), value.end(), IsHexDigit))) {
+        ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
+        return;
+    }
+    // A tag value has no graphic to fall back on: one holding a control byte
+    // the string escapes cannot carry is refused.
+    if (HasControlCharacter(Utf8StringToWide(value), u"\r\n")) {
         ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
         return;
     }

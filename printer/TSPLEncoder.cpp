@@ -55,7 +55,7 @@ void TSPLEncoder::GetOutput(std::vector<char>& out) {
 
 bool TSPLEncoder::Escaped(const std::u16string& text, std::string& out) {
     out.clear();
-    if (text.find(u"\\[") != std::u16string::npos) return false;
+    if (text.find(u"\\[") != std::u16string::npos || HasControlCharacter(text, u"\r\n")) return false;
     std::u16string escaped;
     escaped.reserve(text.size());
     for (char16_t c : text) {

@@ -295,8 +295,19 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
 
 // Every name a paper may carry but ESC, whose raster has no per-element commands.
 const char* const kCommandLanguages[] = {
-    "ZPL",  "IPL",           "PPLA",           "PPLB",  "PPLE",           "CPCL",           "CPCL-HM",
-    "CPCL-HM-A300S", "CPCL-SP-T11/L21", "CPCL-ZICOX-CC3", "TSPL", "TSPL-SP-T11/L21", "TSPL-GP-3120TU",
+    "ZPL",
+    "IPL",
+    "PPLA",
+    "PPLB",
+    "PPLE",
+    "CPCL",
+    "CPCL-HM",
+    "CPCL-HM-A300S",
+    "CPCL-SP-T11/L21",
+    "CPCL-ZICOX-CC3",
+    "TSPL",
+    "TSPL-SP-T11/L21",
+    "TSPL-GP-3120TU",
 };
 
 // Whatever the language, the user reads one text for one fault (some once
@@ -317,6 +328,29 @@ TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
     }
 }
 
+// Record data never carries a control byte into a command: a TSPL printer
+// acts on ESC ! wherever it stands (reset, cancel), and CPCL and PPLE have no
+// escape for it. The elements print as graphics instead.
+TEST(VMQContextEncode, ControlBytesInRecordDataNeverReachACommand) {
+    const char record[] = R"({"v":"A\u001b!RB\u0002\u0003\u0001"})";
+    for (const char* language : {"TSPL", "TSPL-SP-T11/L21", "TSPL-GP-3120TU", "CPCL", "CPCL-HM",
+                                 "CPCL-HM-A300S", "CPCL-SP-T11/L21", "CPCL-ZICOX-CC3", "PPLE"}) {
+        vmq::Image image = LabelImage(language);
+        vmq::TextRecord text = Text(100, 100, "T", "v");
+        text.font.lfHeight = 300;  // a size the maker variants print in a printer font
+        Add(image, vmq::RecordType::Text, text);
+        Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "C", "v"));
+        Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "Q", "v"));
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        ASSERT_EQ(ctx.Encode(false, 1, record, static_cast<int>(sizeof record - 1), out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_EQ(Str(out).find("A\x1b!RB"), std::string::npos) << language;
+        EXPECT_EQ(Str(out).find("\x1b!R"), std::string::npos) << language;
+    }
+}
+
 // A word art without text draws nothing in the model, so no language refuses
 // the label for it.
 TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
@@ -334,7 +368,8 @@ TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
         VMQContext ctx;
         ASSERT_EQ(Load(ctx, image), 0) << language;
         std::vector<char> out;
-        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0) << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
         EXPECT_FALSE(out.empty()) << language;
     }
 }
