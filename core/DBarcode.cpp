@@ -60,7 +60,7 @@ int DBarcode::GetMinHeight() const {
 }
 
 bool DBarcode::SetHeight(int units) {
-    units = std::max(units, GetMinHeight());
+    units = std::min(std::max(units, GetMinHeight()), kMaxSymbolHeight);
     if (units == symbolHeight) return false;
     symbolHeight = units;
     Regenerate();
@@ -113,7 +113,7 @@ bool DBarcode::Configure(const char16_t* c, const char16_t* sym, int nw, int sh,
     set(content, std::u16string(c));
     set(symbology, std::u16string(sym));
     set(narrowWidth, nw);
-    set(symbolHeight, sh);
+    set(symbolHeight, std::min(sh, kMaxSymbolHeight));
     set(quietZone, qz);
     set(textAlign, align);
     set(wideRatio, ratio);
@@ -185,11 +185,11 @@ void DBarcode::SetRect(const RECT* r) {
     if (!resizeBars && h == height) return;
     int inner = h - 2 * quietZone;
     if (showText) {
-        symbolHeight = std::max(inner - t, t);
+        symbolHeight = std::min(std::max(inner - t, t), kMaxSymbolHeight);
         Regenerate();
         height = t + symbolHeight + 2 * quietZone;
     } else {
-        symbolHeight = std::max(inner, t);
+        symbolHeight = std::min(std::max(inner, t), kMaxSymbolHeight);
         Regenerate();
     }
 }

@@ -28,7 +28,7 @@ public:
     int width = 0;
     int height = 0;
     int narrowWidth = 0;   // dots
-    int symbolHeight = 0;  // units
+    int symbolHeight = 0;  // units, at most kMaxSymbolHeight
     COLORREF color = 0;
     COLORREF backgroundColor = win::kNoColor;
     int quietZone = 0;
@@ -41,6 +41,11 @@ public:
     std::u16string serialFactorId;
     std::u16string serialFactorName;
     std::u16string format;
+
+    // The tallest bar the setters store: 10 m, the longest length a label file
+    // holds, so that the size in units (quiet zones and text added) and the
+    // bar height in dots stay far inside int.
+    static constexpr int kMaxSymbolHeight = 1000000;
 
     explicit DBarcode(DPaper* paper);
     DBarcode(const DBarcode&) = default;
