@@ -270,11 +270,20 @@ bool DBarcode2D::SetContent(const char16_t* text) {
     return true;
 }
 
-bool DBarcode2D::SetBoundContent(const char16_t* text) { return SetContent(text); }
+bool DBarcode2D::SetBoundContent(const char16_t* text) {
+    if (text == nullptr || content == text) return false;
+    content = text;
+    if (!Regenerate(false)) {
+        // No code from the previous record may stay on the label.
+        symbol.reset();
+        if (!fixedSize) UpdateSize();
+    }
+    return true;
+}
 
 bool DBarcode2D::ApplyDefaultContent() {
     std::u16string shown = FormatDefaultContent(false, formatType, format, dataSource, defaultContent);
-    return SetContent(shown.c_str());
+    return SetBoundContent(shown.c_str());
 }
 
 bool DBarcode2D::SetDataSource(const char16_t* field) {
@@ -337,8 +346,10 @@ bool DBarcode2D::Regenerate(bool resize) {
             built = true;
         }
     }
-    // A content that cannot be encoded shows no symbol rather than the previous one.
-    if (!built) symbol.reset();
+    // Without content or symbology there is nothing to show; a content the
+    // encoder refuses keeps the previous symbol (a designer edit is undone
+    // by the user, not by losing the code). Bound values clear it instead.
+    if (content.empty() || symbology.empty()) symbol.reset();
     if (resize || !fixedSize) UpdateSize();
     return built;
 }

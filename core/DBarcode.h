@@ -112,6 +112,8 @@ public:
     ~DBarcode2D() override;
 
     bool IsPdf417() const;
+    // A designer edit: a content the encoder refuses keeps the previous
+    // symbol (see Regenerate).
     bool SetContent(const char16_t* text);
     // Print-time binding: a value that cannot be encoded clears the symbol.
     bool SetBoundContent(const char16_t* text);
@@ -123,7 +125,8 @@ public:
     bool SetMagnificationX(int m);
     bool SetMagnificationY(int m);
     void UpdateSize();
-    // Returns whether the encoder built a symbol.
+    // Returns whether the encoder built a symbol. When it refuses the content
+    // the previous symbol stays; without content or symbology it is dropped.
     bool Regenerate(bool resize);
     bool HasSymbol() const;
 

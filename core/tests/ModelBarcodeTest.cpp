@@ -233,7 +233,14 @@ TEST(ModelBarcode, ContentIsCheckedAndBoundValuesNeverLeaveAStaleSymbol) {
     qr.qrVersion = 1;
     qr.qrAutoExtend = false;
     ASSERT_TRUE(qr.Regenerate(false));
-    EXPECT_TRUE(qr.SetBoundContent(std::u16string(200, u'x').c_str()));  // too long for version 1
+    const std::u16string tooLong(200, u'x');  // for version 1
+    // A designer edit the encoder refuses keeps the code the user had.
+    old = qr.symbol;
+    EXPECT_TRUE(qr.SetContent(tooLong.c_str()));
+    EXPECT_EQ(qr.symbol, old);
+    EXPECT_TRUE(qr.HasSymbol());
+    ASSERT_TRUE(qr.SetContent(u"HELLO"));
+    EXPECT_TRUE(qr.SetBoundContent(tooLong.c_str()));
     EXPECT_FALSE(qr.HasSymbol());
 }
 
