@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "barcode/Symbology.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -147,13 +148,18 @@ void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reaso
         ReportUnwritten(0, reason);
         return;
     }
-    std::string symbology;
+    const std::u16string* symbology = nullptr;
+    bool known = true;
     if (element->GetType() == KTypeBarcode) {
-        symbology = WideStringToUtf8(static_cast<const KBarcode*>(element)->symbology);
+        symbology = &static_cast<const KBarcode*>(element)->symbology;
+        known = barcode::FindSymbology1D(*symbology) != nullptr;
     } else if (element->GetType() == KTypeBarcode2D) {
-        symbology = WideStringToUtf8(static_cast<const KBarcode2D*>(element)->symbology);
+        symbology = &static_cast<const KBarcode2D*>(element)->symbology;
+        known = barcode::FindSymbology2D(*symbology) != nullptr;
     }
-    unwritten.push_back(UnwrittenElement{element->GetType(), reason, std::move(symbology)});
+    if (reason == UnwrittenReason::NoGraphic && !known) reason = UnwrittenReason::UnknownSymbology;
+    unwritten.push_back(UnwrittenElement{element->GetType(), reason,
+                                         symbology ? WideStringToUtf8(*symbology) : std::string()});
 }
 
 void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason) {

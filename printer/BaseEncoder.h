@@ -150,7 +150,8 @@ protected:
     int TurnAngle(int elementAngle) const;
 
     // Records an element the job goes without; a code is named by its
-    // symbology.
+    // symbology, and a code without a graphic whose symbology nothing here
+    // knows is reported as UnknownSymbology, the same in every language.
     void ReportUnwritten(const KElement* element, UnwrittenReason reason);
     void ReportUnwritten(int elementType, UnwrittenReason reason);
     // The label's RFID tag, which is no element of its own.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "core/TextHelpers.h"
@@ -313,18 +314,36 @@ const char* const kCommandLanguages[] = {
 // Whatever the language, the user reads one text for one fault (some once
 // named the element in English).
 TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
-    for (const char* language : kCommandLanguages) {
-        vmq::Image image = LabelImage(language);
-        vmq::PictureRecord picture;
-        picture.width = picture.height = 1000;
-        picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
-        Add(image, vmq::RecordType::Picture, picture);
-        VMQContext ctx;
-        ASSERT_EQ(Load(ctx, image), 0) << language;
-        std::vector<char> out;
-        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten) << language;
-        EXPECT_EQ(WideStringToUtf8(ctx.message), "打印失败：图片无法输出，无法生成图形！") << language;
-        EXPECT_TRUE(out.empty()) << language;
+    vmq::PictureRecord picture;
+    picture.width = picture.height = 1000;
+    picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    vmq::Barcode2DRecord aztec = Qr(100, 100, "AB");
+    aztec.symbology = "Aztec";
+    vmq::Barcode2DRecord tooLong = Qr(100, 100, std::string(300, 'x').c_str());
+    tooLong.printAsGraphic = true;
+    tooLong.qrVersion = 1;
+    const struct {
+        std::function<void(vmq::Image&)> add;
+        const char* message;
+    } cases[] = {
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Picture, picture); },
+         "打印失败：图片无法输出，无法生成图形！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, aztec); },
+         "打印失败：二维码[Aztec]无法输出，打印机语言不支持该条码类型！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, tooLong); },
+         "打印失败：二维码[QR Code]无法输出，无法生成图形！"},
+    };
+    for (const auto& c : cases) {
+        for (const char* language : kCommandLanguages) {
+            vmq::Image image = LabelImage(language);
+            c.add(image);
+            VMQContext ctx;
+            ASSERT_EQ(Load(ctx, image), 0) << language;
+            std::vector<char> out;
+            EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten) << language;
+            EXPECT_EQ(WideStringToUtf8(ctx.message), c.message) << language;
+            EXPECT_TRUE(out.empty()) << language;
+        }
     }
 }
 
