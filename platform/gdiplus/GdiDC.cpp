@@ -89,6 +89,12 @@ void CDC::IntersectClipRect(const RECT& r) {
     if (graphics_) graphics_->SetClip(Gdiplus::Rect(clip_.left, clip_.top, clip_.Width(), clip_.Height()));
 }
 
+void CDC::ResetClip() {
+    savedClips_.clear();
+    clip_ = RECT{0, 0, width_, height_};
+    if (graphics_) graphics_->ResetClip();
+}
+
 void CDC::SaveClip() { savedClips_.push_back(clip_); }
 
 void CDC::RestoreClip() {

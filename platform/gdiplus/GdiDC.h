@@ -74,6 +74,8 @@ public:
     void IntersectClipRect(const RECT& r);
     void SaveClip();
     void RestoreClip();
+    // Back to the whole bitmap, the saved clips dropped.
+    void ResetClip();
     RECT GetClipBox() const { return clip_; }
 
     // Solid fill of r (right and bottom edges excluded).
