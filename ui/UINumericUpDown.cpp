@@ -133,12 +133,19 @@ void UINumericUpDown::PaintContent(CDC* dc, RECT* rect) {
         int n = static_cast<int>(text.size());
         SIZE size = dc->GetTextExtent(text.c_str(), n);
         if (size.cx > 23) {
-            // Too wide for the field: only its rightmost 24 pixels are shown.
-            CDC memory(size.cx, size.cy);
-            memory.SelectFont(font_);
-            memory.SetTextColor(0x646464);
-            memory.TextOut(0, 0, text.c_str(), n);
-            dc->BitBlt(x, y, 24, size.cy, &memory, size.cx - 24, 0);
+            // Too wide for the field: only its rightmost 24 pixels are shown,
+            // on white, as if drawn on a white bitmap of its own and its last
+            // 24 columns copied.
+            RECT shown{x, y, x + 24, y + size.cy};
+            dc->FillSolidRect(shown, 0xFFFFFF);
+            dc->SaveClip();
+            dc->IntersectClipRect(shown);
+            COLORREF oldColour = dc->SetTextColor(0x646464);
+            int oldMode = dc->SetBkMode(gdi::TRANSPARENT);
+            dc->TextOut(x + 24 - size.cx, y, text.c_str(), n);
+            dc->SetBkMode(oldMode);
+            dc->SetTextColor(oldColour);
+            dc->RestoreClip();
             caretX = x + 24;
         } else {
             COLORREF oldColour = dc->SetTextColor(0x646464);

@@ -273,23 +273,8 @@ gdi::CDC* UIHostPanel::FrameOfSize(int width, int height) {
 
 void UIHostPanel::RenderFrame(cairo_t* target, const win::RECT& clip) {
     wxSize size = GetClientSize();
-    gdi::CDC* dc = FrameOfSize(size.x, size.y);
-    dc->ResetClip();
-    win::RECT client{0, 0, dc->GetWidth(), dc->GetHeight()};
-    dc->FillSolidRect(client, 0xFFFFFF);
-    if (client_) client_->HostPaint(dc, client, clip);
+    RenderHostFrame(client_, FrameOfSize(size.x, size.y), target, clip);
     ++paintCount_;
-    if (!target) return;
-    dc->GetGraphics()->Flush();
-    cairo_surface_t* surface = dc->GetBitmap()->CairoSurface();
-    cairo_surface_flush(surface);
-    cairo_save(target);
-    cairo_set_source_surface(target, surface, 0, 0);
-    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
-    cairo_pattern_set_filter(cairo_get_source(target), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(target, clip.left, clip.top, clip.Width(), clip.Height());
-    cairo_fill(target);
-    cairo_restore(target);
 }
 
 void UIHostPanel::OnPaint(wxPaintEvent&) {
