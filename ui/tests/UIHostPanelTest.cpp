@@ -43,6 +43,18 @@ void Pump(int milliseconds = 150) {
     }
 }
 
+// Pumps until done() holds, for at most timeout; false when it never did.
+template <typename Done>
+bool PumpUntil(Done done, int timeoutMs = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // A control that keeps what reached it.
 class Recorder : public UIControl {
 public:
@@ -55,9 +67,20 @@ public:
     std::vector<POINT> wheelPoints;
     std::vector<Key> keys;
     std::vector<int> chars;
-    void OnMouseDown(POINT* p) override { downs.push_back(*p); }
-    void OnMouseUp(POINT* p) override { ups.push_back(*p); }
-    void OnClick(POINT* p) override { clicks.push_back(*p); }
+    std::string sequence;  // d(own) u(p) c(lick) 2 (double click)
+    void OnMouseDown(POINT* p) override {
+        downs.push_back(*p);
+        sequence += 'd';
+    }
+    void OnMouseUp(POINT* p) override {
+        ups.push_back(*p);
+        sequence += 'u';
+    }
+    void OnClick(POINT* p) override {
+        clicks.push_back(*p);
+        sequence += 'c';
+    }
+    void OnDoubleClick(POINT*) override { sequence += '2'; }
     bool OnMouseWheel(int, int delta, POINT* p) override {
         wheelDeltas.push_back(delta);
         wheelPoints.push_back(*p);
@@ -104,7 +127,7 @@ protected:
         root->AddChild(box);
         frame->Show();
         frame->Raise();
-        Pump(300);
+        ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->PaintCount() > 0; }));
         panel->SetFocus();
         Pump(100);
     }
@@ -131,18 +154,15 @@ TEST_F(HostPanel, ClicksWheelAndKeysArriveAsTheTreeExpects) {
     EXPECT_EQ(root->GetWidth(), panel->GetClientSize().x) << "size reaches the root";
     wxUIActionSimulator sim;
     sim.MouseMove(Screen(50, 60));
-    Pump();
+    Pump(50);
     sim.MouseClick();
-    Pump();
-    ASSERT_EQ(target->clicks.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return target->clicks.size() == 1; }));
     EXPECT_EQ(target->downs[0], (POINT{50, 60})) << "client coordinates";
     EXPECT_EQ(manager.GetFocused(), target);
 
     ASSERT_TRUE(XWheelNotch(true));
-    Pump();
     ASSERT_TRUE(XWheelNotch(false));
-    Pump();
-    ASSERT_EQ(target->wheelDeltas.size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return target->wheelDeltas.size() == 2; }));
     EXPECT_EQ(target->wheelDeltas[0], 120) << "one notch up";
     EXPECT_EQ(target->wheelDeltas[1], -120) << "one notch down: signed";
     EXPECT_EQ(target->wheelPoints[0], (POINT{50, 60})) << "wheel point in client coordinates";
@@ -151,7 +171,8 @@ TEST_F(HostPanel, ClicksWheelAndKeysArriveAsTheTreeExpects) {
     sim.Char('a', wxMOD_SHIFT);
     sim.Char(WXK_LEFT);
     sim.Char(WXK_BACK);
-    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return target->keys.size() == 4; }));
+    Pump(50);
     std::vector<std::pair<int, int>> keys;
     for (auto& k : target->keys) keys.emplace_back(k.key, k.shift);
     EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{
@@ -168,9 +189,16 @@ TEST_F(HostPanel, ClicksWheelAndKeysArriveAsTheTreeExpects) {
     sim.MouseMove(Screen(300, 250));
     Pump(50);
     sim.MouseUp();
-    Pump();
-    EXPECT_EQ(target->ups.size(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return target->ups.size() == 2; }));
     EXPECT_EQ(target->clicks.size(), 1u);
+
+    target->sequence.clear();
+    sim.MouseMove(Screen(120, 100));  // away from the last press: a fresh double click
+    Pump(50);
+    sim.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return target->sequence.find('2') != std::string::npos; }));
+    Pump(100);
+    EXPECT_EQ(target->sequence, "duc2u") << "as a double click arrives on Windows";
 }
 
 TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
