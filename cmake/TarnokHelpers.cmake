@@ -20,11 +20,20 @@ function(tarnok_add_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBS" ${ARGN})
+  # Under the sanitizers: the font stack's process-wide caches are no leaks,
+  # and GTK keeps so many that window tests do not look for leaks at all.
+  set(env "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8")
+  string(APPEND env ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp")
   set(lock "")
   if(ARG_WINDOW)
     set(lock RESOURCE_LOCK x_display)
+    string(APPEND env ";ASAN_OPTIONS=detect_leaks=0")
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # The environment goes in through env(1) as the tests' launcher: test
+  # discovery splits an ENVIRONMENT list into separate property arguments,
+  # which set only its first entry.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${env}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
@@ -33,6 +42,5 @@ function(tarnok_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8"
-               TIMEOUT 300 ${lock})
+    PROPERTIES TIMEOUT 300 ${lock})
 endfunction()
