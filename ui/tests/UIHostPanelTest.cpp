@@ -128,6 +128,11 @@ protected:
         box->SetBounds(200, 120, 78, 30);
         box->SetStateBitmap(0, 13438);
         root->AddChild(box);
+        wide = new UINumericUpDown(&manager);
+        wide->SetPosition(200, 170);
+        wide->SetMaximum(99999999);
+        wide->SetValue(1234567);  // wider than the field: its last 24 px show
+        root->AddChild(wide);
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->PaintCount() > 0; }));
@@ -148,6 +153,7 @@ protected:
     UIManager manager;
     UIControl* root = nullptr;
     Recorder* target = nullptr;
+    UINumericUpDown* wide = nullptr;
 };
 
 }  // namespace
@@ -205,6 +211,11 @@ TEST_F(HostPanel, ClicksWheelAndKeysArriveAsTheTreeExpects) {
 }
 
 TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(205, 185));  // into the wide spin box's field: editing, caret on
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetFocused() == wide; }));
     panel->Refresh();
     panel->Update();
     Pump(200);
