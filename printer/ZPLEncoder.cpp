@@ -360,7 +360,7 @@ void ZPLEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
         });
         if (!digits || value.size() % 2 != 0) {
-            ReportUnwritten(KTypePaper, UnwrittenReason::ContentNotEncodable, "RFID");
+            ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
             return;
         }
     }
@@ -517,11 +517,7 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (!exact) {
         // Whatever the printer's own command would draw differently goes out
         // as the designed symbol itself.
-        if (!BarcodeAsGraphic(barcode))
-            ReportUnwritten(barcode,
-                            barcode::FindSymbology1D(barcode->symbology) ? UnwrittenReason::NoGraphic
-                                                                         : UnwrittenReason::UnknownSymbology,
-                            WideStringToUtf8(barcode->symbology));
+        if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
     const win::POINT p = BarsOrigin(*barcode, bars);
@@ -551,7 +547,7 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
         Graphic graphic;
         win::POINT pivot{};
         if (!TextLineGraphic(kZplGraphics, *barcode, graphic, pivot)) {
-            ReportNoGraphic(barcode, WideStringToUtf8(barcode->symbology));
+            ReportNoGraphic(barcode);
             return;
         }
         WriteGraphicCommand(graphic, pivot);
@@ -573,9 +569,7 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (exact && name == u"PDF 417")
         exact = barcode->moduleWidth <= 10 && shape.pdfEccLevel >= 0 && shape.pdfEccLevel <= 8;
     if (!exact) {
-        if (!BarcodeAsGraphic(barcode))
-            ReportUnwritten(barcode, known ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
-                            WideStringToUtf8(name));
+        if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
     const std::string data = WideStringToUtf8(barcode->value);
