@@ -1,0 +1,93 @@
+#include "editors/EditorDialog.h"
+
+#include "editors/EditorIds.h"
+
+namespace editors {
+
+namespace {
+thread_local ModalRunner tRunner;
+}  // namespace
+
+ModalRunner SetModalRunner(ModalRunner runner) {
+    ModalRunner previous = std::move(tRunner);
+    tRunner = std::move(runner);
+    return previous;
+}
+
+EditorDialog::~EditorDialog() = default;
+
+void EditorDialog::Attach(DialogHost* host) {
+    host_ = host;
+    for (auto& [id, edit] : floats_) {
+        CFloatEdit copy(host, id);
+        copy.SetScale(edit.GetScale());
+        copy.SetStep(edit.GetStep());
+        int lo = 0, hi = 0;
+        edit.GetRange(lo, hi);
+        copy.SetRange(lo, hi);
+        edit = copy;
+    }
+}
+
+void EditorDialog::Detach() { Attach(nullptr); }
+
+int EditorDialog::DoModal() {
+    // Without a window layer (a headless caller) nothing can be confirmed.
+    if (!tRunner) return IDCANCEL;
+    ModalRunner runner = tRunner;  // a nested dialog may install another
+    int rc = runner(*this);
+    Detach();
+    return rc == IDOK ? IDOK : IDCANCEL;
+}
+
+CFloatEdit& EditorDialog::Float(int editId, int spinId) {
+    auto it = floats_.find(editId);
+    if (it == floats_.end()) {
+        it = floats_.emplace(editId, CFloatEdit(host_, editId)).first;
+        floatOrder_[editId] = nextOrder_++;
+    }
+    if (spinId) spinToFloat_[spinId] = editId;
+    return it->second;
+}
+
+void EditorDialog::OnSpinDelta(int spinId, int delta) {
+    auto it = spinToFloat_.find(spinId);
+    if (it != spinToFloat_.end()) floats_.at(it->second).Step(delta);
+}
+
+bool EditorDialog::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart, int selEnd) const {
+    auto it = floats_.find(id);
+    if (it != floats_.end()) return it->second.AcceptsChar(ch, text, selStart, selEnd);
+    return true;
+}
+
+bool EditorDialog::ValidateFloats() const {
+    // In the order the boxes were made, which is the order they are shown.
+    std::map<int, int> byOrder;
+    for (auto& [id, order] : floatOrder_) byOrder[order] = id;
+    for (auto& [order, id] : byOrder) {
+        if (host_ && !host_->IsEnabled(id)) continue;
+        int v = 0;
+        if (!floats_.at(id).Validate(v)) return false;
+    }
+    return true;
+}
+
+void EditorDialog::InitRotation(int angle) {
+    Host().SetSpinRange(ids::kAngleSpin, -360, 360);
+    Host().SetSpinPos(ids::kAngleSpin, angle);
+}
+
+bool EditorDialog::HandleRotationButton(int id) {
+    switch (id) {
+    case ids::kAngle0: Host().SetSpinPos(ids::kAngleSpin, 0); return true;
+    case ids::kAngle90: Host().SetSpinPos(ids::kAngleSpin, 90); return true;
+    case ids::kAngle180: Host().SetSpinPos(ids::kAngleSpin, 180); return true;
+    case ids::kAngle270: Host().SetSpinPos(ids::kAngleSpin, 270); return true;
+    default: return false;
+    }
+}
+
+int EditorDialog::ReadRotation() const { return Host().GetSpinPos(ids::kAngleSpin); }
+
+}  // namespace editors
