@@ -91,3 +91,26 @@ bool EditorDialog::HandleRotationButton(int id) {
 int EditorDialog::ReadRotation() const { return Host().GetSpinPos(ids::kAngleSpin); }
 
 }  // namespace editors
+
+#include "editors/DataFieldPicker.h"
+
+namespace editors {
+
+namespace {
+DataFieldPicker& Picker() {
+    static DataFieldPicker picker;
+    return picker;
+}
+}  // namespace
+
+DataFieldPicker SetDataFieldPicker(DataFieldPicker picker) {
+    DataFieldPicker previous = std::move(Picker());
+    Picker() = std::move(picker);
+    return previous;
+}
+
+bool PickDataField(const DataFieldRequest& request, std::u16string& chosen) {
+    return Picker() ? Picker()(request, chosen) : false;
+}
+
+}  // namespace editors
