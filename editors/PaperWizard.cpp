@@ -2,6 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "editors/EditorIds.h"
+#include "editors/LayoutParts.h"
 
 using namespace editors;
 
@@ -37,16 +38,6 @@ constexpr Choice kRotations[] = {{CPaperWizard::kRotate0, 0},
                                  {CPaperWizard::kRotate90, 90},
                                  {CPaperWizard::kRotate180, 180},
                                  {CPaperWizard::kRotate270, 270}};
-
-ControlRow LengthRow(const char16_t* label, int edit, int spin) {
-    return {{.kind = ControlKind::Label, .text = label},
-            {.kind = ControlKind::FloatEdit, .id = edit, .spinId = spin},
-            {.kind = ControlKind::Label, .text = u"毫米"}};
-}
-
-ControlRow CountRow(const char16_t* label, int edit, int spin) {
-    return {{.kind = ControlKind::Label, .text = label}, {.kind = ControlKind::IntSpin, .id = edit, .spinId = spin}};
-}
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 

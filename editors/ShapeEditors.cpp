@@ -8,6 +8,7 @@
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
 #include "editors/EditorIds.h"
+#include "editors/LayoutParts.h"
 #include "editors/PenStyleComboBox.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -15,34 +16,7 @@ using namespace editors;
 
 namespace {
 
-ControlRow LineWidthRow() {
-    return {{.kind = ControlKind::Label, .text = u"厚度(T)："},
-            {.kind = ControlKind::FloatEdit, .id = ids::kLineWidth, .spinId = ids::kLineWidthSpin},
-            {.kind = ControlKind::Label, .text = u"毫米"}};
-}
-
-GroupSpec RotationGroup(int column) {
-    return {.title = u"旋转(R)",
-            .rows = {{{.kind = ControlKind::IntSpin, .id = ids::kAngle, .spinId = ids::kAngleSpin}},
-                     {{.kind = ControlKind::Button, .id = ids::kAngle0, .text = u"0°", .width = 48},
-                      {.kind = ControlKind::Button, .id = ids::kAngle90, .text = u"90°", .width = 48},
-                      {.kind = ControlKind::Button, .id = ids::kAngle180, .text = u"180°", .width = 48},
-                      {.kind = ControlKind::Button, .id = ids::kAngle270, .text = u"270°", .width = 48}}},
-            .column = column};
-}
-
-GroupSpec ColourGroup(const char16_t* title, int id, int column, const char16_t* autoLabel = u"",
-                      win::COLORREF autoColour = 0) {
-    return {.title = title,
-            .rows = {{{.kind = ControlKind::ColourButton, .id = id, .autoLabel = autoLabel, .autoColour = autoColour}}},
-            .column = column};
-}
-
-GroupSpec FillGroup(int column) { return ColourGroup(u"填充颜色(F)", ids::kFillColour, column, u"无", win::kNoColor); }
-
-GroupSpec PenStyleGroup(int column) {
-    return {.title = u"边框样式(B)", .rows = {{{.kind = ControlKind::PenStyle, .id = ids::kPenStyle}}}, .column = column};
-}
+ControlRow LineWidthRow() { return LengthRow(u"厚度(T)：", ids::kLineWidth, ids::kLineWidthSpin); }
 
 // A length box with the editors' defaults: scale 100, step 10, 0 to 1000.00 mm.
 void ShowLength(CFloatEdit& edit, int value) {
@@ -111,9 +85,7 @@ DialogLayout COutlineEditor::Layout() const {
                    .headerDescription = look_.description};
     GroupSpec size{.title = u"尺寸(S)", .rows = {LineWidthRow()}};
     if (look_.radius)
-        size.rows.push_back({{.kind = ControlKind::Label, .text = u"半径(R)："},
-                             {.kind = ControlKind::FloatEdit, .id = CBoxEditor::kRadius, .spinId = CBoxEditor::kRadiusSpin},
-                             {.kind = ControlKind::Label, .text = u"毫米"}});
+        size.rows.push_back(LengthRow(u"半径(R)：", CBoxEditor::kRadius, CBoxEditor::kRadiusSpin));
     l.groups = {size, ColourGroup(u"边框颜色(B)", ids::kLineColour, 0), FillGroup(0), PenStyleGroup(1),
                 RotationGroup(1)};
     return l;
