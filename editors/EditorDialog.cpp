@@ -1,6 +1,7 @@
 #include "editors/EditorDialog.h"
 
 #include "editors/EditorIds.h"
+#include "editors/PenStyleComboBox.h"
 
 namespace editors {
 
@@ -71,6 +72,26 @@ bool EditorDialog::ValidateFloats() const {
         if (!floats_.at(id).Validate(v)) return false;
     }
     return true;
+}
+
+void EditorDialog::ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle,
+                               int angle) {
+    CFloatEdit& width = Float(ids::kLineWidth, ids::kLineWidthSpin);
+    width.SetRange(0, 100000);
+    width.SetValue(lineWidth);
+    Host().SetColour(ids::kLineColour, lineColour);
+    Host().SetColour(ids::kFillColour, fillColour);
+    CPenStyleComboBox::Fill(Host(), ids::kPenStyle, dashStyle);
+    InitRotation(angle);
+}
+
+void EditorDialog::ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour, int& dashStyle,
+                               int& angle) {
+    angle = ReadRotation();
+    lineWidth = Float(ids::kLineWidth).GetValue();
+    lineColour = Host().GetColour(ids::kLineColour);
+    fillColour = Host().GetColour(ids::kFillColour);
+    dashStyle = CPenStyleComboBox::Read(Host(), ids::kPenStyle);
 }
 
 void EditorDialog::InitRotation(int angle) {

@@ -60,6 +60,12 @@ protected:
     // fault) when one holds no number or a value outside its range.
     bool ValidateFloats() const;
 
+    // The outline controls several editors share: line width 13213, colours
+    // 13018 and 13019, line style 14054 and the rotation group.
+    void ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle, int angle);
+    void ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour, int& dashStyle,
+                     int& angle);
+
     // The rotation group: box 15006 with its buddy spin 15007 and the buttons
     // 15008-15011.
     void InitRotation(int angle);

@@ -92,23 +92,15 @@ DialogLayout COutlineEditor::Layout() const {
 }
 
 void COutlineEditor::OnInit() {
-    ShowLength(Float(ids::kLineWidth, ids::kLineWidthSpin), lineWidth);
+    ShowOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     if (look_.radius) ShowLength(Float(CBoxEditor::kRadius, CBoxEditor::kRadiusSpin), cornerRadius_);
-    Host().SetColour(ids::kLineColour, lineColour);
-    Host().SetColour(ids::kFillColour, fillColour);
-    CPenStyleComboBox::Fill(Host(), ids::kPenStyle, dashStyle);
-    InitRotation(angle);
 }
 
 void COutlineEditor::OnCommand(int id) { HandleRotationButton(id); }
 
 bool COutlineEditor::OnOk() {
     if (!ValidateFloats()) return false;
-    angle = ReadRotation();
-    lineWidth = Float(ids::kLineWidth).GetValue();
-    lineColour = Host().GetColour(ids::kLineColour);
-    fillColour = Host().GetColour(ids::kFillColour);
-    dashStyle = CPenStyleComboBox::Read(Host(), ids::kPenStyle);
+    ReadOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     return true;
 }
 

@@ -50,7 +50,7 @@ DialogLayout CTableWizard::Layout() const {
 }
 
 void CTableWizard::OnInit() {
-    Float(ids::kLineWidth, ids::kLineWidthSpin).SetValue(lineWidth);
+    ShowOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     Float(kColumnWidth, kColumnWidthSpin);
     Float(kRowHeight, kRowHeightSpin);
     // Known before the spins show them, so that showing them is no change.
@@ -60,10 +60,6 @@ void CTableWizard::OnInit() {
     Host().SetSpinPos(kRowsSpin, rows);
     Host().SetSpinRange(kColumnsSpin, 1, 100);
     Host().SetSpinPos(kColumnsSpin, columns);
-    Host().SetColour(ids::kLineColour, lineColour);
-    Host().SetColour(ids::kFillColour, fillColour);
-    CPenStyleComboBox::Fill(Host(), ids::kPenStyle, dashStyle);
-    InitRotation(angle);
     Float(kColumnWidth).SetValue(EvenSplit(usableWidth_, columns));
     Float(kRowHeight).SetValue(EvenSplit(usableHeight_, rows));
 }
@@ -90,13 +86,9 @@ void CTableWizard::OnCommand(int id) { HandleRotationButton(id); }
 
 bool CTableWizard::OnOk() {
     if (!ValidateFloats()) return false;
-    angle = ReadRotation();
-    lineWidth = Float(ids::kLineWidth).GetValue();
+    ReadOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     rows = Host().GetSpinPos(kRowsSpin);
     columns = Host().GetSpinPos(kColumnsSpin);
-    lineColour = Host().GetColour(ids::kLineColour);
-    fillColour = Host().GetColour(ids::kFillColour);
-    dashStyle = CPenStyleComboBox::Read(Host(), ids::kPenStyle);
     columnWidth = Float(kColumnWidth).GetValue();
     rowHeight = Float(kRowHeight).GetValue();
     return true;
@@ -148,13 +140,9 @@ void CTableEditor::ShowSplit(int totalWidth, int totalHeight) {
 }
 
 void CTableEditor::OnInit() {
-    Float(ids::kLineWidth, ids::kLineWidthSpin).SetValue(lineWidth);
+    ShowOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     Float(kCellWidth, kCellWidthSpin);
     Float(kCellHeight, kCellHeightSpin);
-    Host().SetColour(ids::kLineColour, lineColour);
-    Host().SetColour(ids::kFillColour, fillColour);
-    CPenStyleComboBox::Fill(Host(), ids::kPenStyle, dashStyle);
-    InitRotation(angle);
     ShowSplit(usableWidth_, usableHeight_);
     // A table without rows or columns has no cells to size.
     Host().Enable(kBatch, rows > 0 && columns > 0);
@@ -176,11 +164,7 @@ void CTableEditor::OnCommand(int id) {
 bool CTableEditor::OnOk() {
     if (!ValidateFloats()) return false;
     batch = Host().GetCheck(kBatch);
-    angle = ReadRotation();
-    lineWidth = Float(ids::kLineWidth).GetValue();
-    lineColour = Host().GetColour(ids::kLineColour);
-    fillColour = Host().GetColour(ids::kFillColour);
-    dashStyle = CPenStyleComboBox::Read(Host(), ids::kPenStyle);
+    ReadOutline(lineWidth, lineColour, fillColour, dashStyle, angle);
     if (batch) {
         cellWidth = Float(kCellWidth).GetValue();
         cellHeight = Float(kCellHeight).GetValue();
