@@ -94,6 +94,14 @@ void EditorDialog::ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::C
     dashStyle = CPenStyleComboBox::Read(Host(), ids::kPenStyle);
 }
 
+bool EditorDialog::ChooseFontFor(DialogFont& font) {
+    win::LOGFONTW chosen = font.Dialog();
+    if (!Host().ChooseFont(chosen)) return false;
+    font.Dialog() = chosen;
+    Host().SetText(ids::kFontCaption, font.Caption());
+    return true;
+}
+
 void EditorDialog::InitRotation(int angle) {
     Host().SetSpinRange(ids::kAngleSpin, -360, 360);
     Host().SetSpinPos(ids::kAngleSpin, angle);

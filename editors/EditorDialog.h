@@ -12,6 +12,7 @@
 #include "editors/DialogHost.h"
 #include "editors/DialogLayout.h"
 #include "editors/FloatEdit.h"
+#include "editors/FontUnits.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -65,6 +66,10 @@ protected:
     void ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle, int angle);
     void ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour, int& dashStyle,
                      int& angle);
+
+    // The font button 13206: runs the font dialog on the font and, on OK,
+    // shows "face(Npt)" in 13205; false when cancelled (the font unchanged).
+    bool ChooseFontFor(DialogFont& font);
 
     // The rotation group: box 15006 with its buddy spin 15007 and the buttons
     // 15008-15011.

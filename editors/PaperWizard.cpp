@@ -233,3 +233,25 @@ void CPaperWizard::Import() {
         Float(kHeight).SetValue(dlg.params.height);
     }
 }
+
+namespace editors {
+
+PaperEdit EditPaper(int localMode, const tarnok::DPaper& current,
+                    const std::function<int(const std::u16string& question)>& ask, PrinterInfoSource* printers) {
+    PaperEdit edit;
+    CPaperWizard wizard(localMode, current);
+    if (printers) wizard.SetPrinterInfo(printers);
+    if (wizard.DoModal() != IDOK) return edit;
+    edit.paper = wizard.paper;
+    edit.paper.id = current.id;
+    if (edit.paper.dpi != current.dpi) {
+        if (!ask || ask(kMsgDpiChange) != IDYES) return edit;
+        edit.withDpi = true;
+    } else {
+        edit.paper.dpi = current.dpi;
+    }
+    edit.changed = true;
+    return edit;
+}
+
+}  // namespace editors

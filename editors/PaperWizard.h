@@ -3,6 +3,7 @@
 // offsets, corner radius, rotation, background, printer language and DPI,
 // with an import of size and DPI from a printer of the spooler.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,3 +86,21 @@ private:
     editors::PrinterInfoSource* printers_ = nullptr;
     std::unique_ptr<editors::PrinterInfoSource> ownPrinters_;
 };
+
+namespace editors {
+
+// The open label's paper through the wizard, as the canvas's paper command
+// takes it: the label id is never written back; a changed DPI is asked about
+// first ("修改DPI可能导致部分控件失真，是否继续？", answered IDYES or IDNO) and No
+// changes nothing.
+struct PaperEdit {
+    bool changed = false;  // write paper back
+    bool withDpi = false;  // including its DPI
+    tarnok::DPaper paper;
+};
+inline constexpr const char16_t* kMsgDpiChange = u"修改DPI可能导致部分控件失真，是否继续？";
+PaperEdit EditPaper(int localMode, const tarnok::DPaper& current,
+                    const std::function<int(const std::u16string& question)>& ask,
+                    PrinterInfoSource* printers = nullptr);
+
+}  // namespace editors

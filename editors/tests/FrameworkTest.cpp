@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "editors/EditorDialog.h"
 #include "editors/EditorIds.h"
 #include "editors/FloatEdit.h"
@@ -228,5 +230,51 @@ TEST(FontUnits, DialogPixelsUseTheScreenDpiBothWays) {
         f.Dialog().lfHeight = -PointsToPixels(9, dpi);
         EXPECT_EQ(f.ToElement().lfHeight, 318) << dpi;
         EXPECT_EQ(f.Caption(), u"宋体(9pt)");
+    }
+}
+
+namespace {
+
+// A dialog with the font button and its caption box.
+class FontProbe : public EditorDialog {
+public:
+    win::LOGFONTW elementFont;
+    std::optional<DialogFont> font;
+    DialogLayout Layout() const override {
+        return {.groups = {{.rows = {{{.kind = ControlKind::Edit, .id = ids::kFontCaption},
+                                      {.kind = ControlKind::Button, .id = ids::kFontButton}}}}}};
+    }
+    void OnInit() override {
+        font.emplace(elementFont, Host().ScreenDpi());
+        Host().SetText(ids::kFontCaption, font->Caption());
+    }
+    void OnCommand(int id) override {
+        if (id == ids::kFontButton) ChooseFontFor(*font);
+    }
+    bool OnOk() override {
+        elementFont = font->ToElement();
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(FontUnits, FontButtonShowsPointsAtTheScreenDpiAndStoresThem) {
+    for (int dpi : {96, 120}) {
+        FontProbe p;
+        p.elementFont.lfHeight = 318;
+        win::SetFaceName(p.elementFont, u"宋体");
+        MemoryDialogHost host(p, dpi);
+        EXPECT_EQ(host.GetText(ids::kFontCaption), u"宋体(9pt)") << dpi;
+        host.Click(ids::kFontButton);  // cancelled
+        EXPECT_EQ(host.GetText(ids::kFontCaption), u"宋体(9pt)");
+        win::LOGFONTW chosen = p.font->Dialog();
+        chosen.lfHeight = -PointsToPixels(14, dpi);
+        win::SetFaceName(chosen, u"Arial");
+        host.fontAnswer = chosen;
+        host.Click(ids::kFontButton);
+        EXPECT_EQ(host.GetText(ids::kFontCaption), u"Arial(14pt)") << dpi;
+        ASSERT_TRUE(host.PressOk());
+        EXPECT_EQ(p.elementFont.lfHeight, 494) << "14 points, at any screen DPI";
     }
 }

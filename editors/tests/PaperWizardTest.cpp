@@ -269,6 +269,42 @@ TEST(PaperWizard, ImportFromPrinters) {
     }
 }
 
+TEST(PaperWizard, EditAsksBeforeChangingTheDpi) {
+    tarnok::DPaper current = Paper(5000, 3000);
+    struct Row {
+        const char* why;
+        std::function<void(MemoryDialogHost&)> script;
+        int answer;  // to the DPI question; 0: not asked
+        bool changed, withDpi;
+        int rotation, dpi;
+    } rows[] = {
+        {"rotation only: no question", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.PressOk(); }, 0, true,
+         false, 90, 203},
+        {"a new DPI, Yes", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.Type(W::kDpi, u"300"); h.PressOk(); },
+         IDYES, true, true, 90, 300},
+        {"a new DPI, No keeps everything", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.Type(W::kDpi, u"300"); h.PressOk(); },
+         IDNO, false, false, 0, 203},
+        {"cancelled", [](MemoryDialogHost& h) { h.PressCancel(); }, 0, false, false, 0, 203},
+    };
+    for (const Row& r : rows) {
+        ScopedModalRunner runner(MemoryRunner({r.script}));
+        std::vector<std::u16string> asked;
+        PaperEdit e = EditPaper(1, current, [&](const std::u16string& q) {
+            asked.push_back(q);
+            return r.answer;
+        });
+        EXPECT_EQ(asked.size(), r.answer ? 1u : 0u) << r.why;
+        if (!asked.empty()) EXPECT_EQ(asked[0], kMsgDpiChange);
+        EXPECT_EQ(e.changed, r.changed) << r.why;
+        EXPECT_EQ(e.withDpi, r.withDpi) << r.why;
+        if (e.changed) {
+            EXPECT_EQ(e.paper.rotation, r.rotation) << r.why;
+            EXPECT_EQ(e.paper.dpi, r.dpi) << r.why;
+            EXPECT_EQ(e.paper.id, current.id);
+        }
+    }
+}
+
 // ---- a real scheduler with a PPD queue ----
 
 namespace {

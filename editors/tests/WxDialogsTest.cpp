@@ -24,6 +24,7 @@
 #include "editors/TableDialogs.h"
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxFontAdapter.h"
+#include "platform/gdiplus/GdiPlus.h"
 
 using namespace editors;
 
@@ -84,10 +85,9 @@ using Act = std::function<void(WxDialogHost&)>;
 // Runs the dialog modally on the wx view; each dialog shown (nested ones
 // included) gets the next act. An act that leaves its dialog open is ended
 // with Cancel, so a failed check never hangs the test.
-int RunDialog(EditorDialog& dialog, std::vector<Act> acts, int dpi = 96) {
+int RunDialog(EditorDialog& dialog, std::vector<Act> acts, WxDialogOptions options = WxDialogOptions()) {
     auto queue = std::make_shared<std::deque<Act>>(acts.begin(), acts.end());
-    WxDialogOptions options;
-    options.screenDpi = dpi;
+    options.screenDpi = 96;
     options.onShown = [queue](WxDialogHost& h) {
         h.Raise();
         Pump(200);
@@ -220,22 +220,47 @@ TEST(WxEditors, ShapeEditorsTakeTypedInput) {
     }
 }
 
-TEST(WxEditors, ImageEditorBindsADataField) {
+TEST(WxEditors, ImageEditorBindsADataFieldAndShowsANewPicture) {
+    // A striped picture the file dialog (answered by the test) hands over.
+    std::string png = (std::filesystem::temp_directory_path() / "editors-wx-picture.png").string();
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 60, 60);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
+        cairo_rectangle(cr, 0, 0, 60, 20);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, png.c_str());
+        cairo_surface_destroy(s);
+    }
     tarnok::DImage image(&gPaper);
     CImageEditor e(1, {}, image);
     bool enabled = false;
-    int rc = RunDialog(e, {[&](WxDialogHost& h) {
-                     Click(h, ids::kDataSourceCheck);
-                     enabled = h.IsEnabled(ids::kDataSourceName);
-                     Type(h, ids::kDataSourceName, "photo");
-                     Click(h, CImageEditor::kNotPrinted);
-                     Screenshot(h, "image");
-                     Click(h, IDOK);
-                 }});
+    WxDialogOptions options;
+    options.services.openFile = [&](wxWindow*, const OpenFileRequest&, std::u16string& path) {
+        path = std::u16string(png.begin(), png.end());
+        return true;
+    };
+    int rc = RunDialog(e,
+                       {[&](WxDialogHost& h) {
+                           Click(h, ids::kDataSourceCheck);
+                           enabled = h.IsEnabled(ids::kDataSourceName);
+                           Type(h, ids::kDataSourceName, "photo");
+                           Click(h, CImageEditor::kNotPrinted);
+                           Click(h, CImageEditor::kChoosePicture);
+                           Screenshot(h, "image");
+                           Click(h, IDOK);
+                       }},
+                       options);
+    std::filesystem::remove(png);
     EXPECT_TRUE(enabled);
     ASSERT_EQ(rc, IDOK);
     EXPECT_EQ(e.dataSource, u"photo");
     EXPECT_TRUE(e.notPrinted);
+    ASSERT_NE(e.Picture(), nullptr);
+    EXPECT_EQ(e.Picture()->GetWidth(), 60u);
 }
 
 TEST(WxEditors, TableWizardAndEditor) {
