@@ -162,10 +162,21 @@ TEST(WxEditors, PaperWizardTakesTypedValuesImportsAndRefusesABadRadius) {
     EXPECT_EQ(w.paper.dpi, 300);
 }
 
-TEST(WxEditors, KeyFilterDropsWhatTheBoxRefuses) {
+TEST(WxEditors, KeyFilterAndSpinsOfTheRealBoxes) {
     CPaperWizard w(1);
-    std::u16string left, offset, top;
+    std::u16string left, offset, top, bottom, rows;
     RunDialog(w, {[&](WxDialogHost& h) {
+            // The "+" half of a spin: a length box steps by 0.10, a count by 1.
+            for (int spin : {CPaperWizard::kBottomSpin, CPaperWizard::kRowsSpin}) {
+                wxRect r = h.Control(spin)->GetScreenRect();
+                wxUIActionSimulator sim;
+                sim.MouseMove(r.GetRight() - r.GetWidth() / 4, r.GetTop() + r.GetHeight() / 2);
+                Pump(50);
+                sim.MouseClick();
+                Pump(150);
+            }
+            bottom = h.GetText(CPaperWizard::kBottom);
+            rows = h.GetText(CPaperWizard::kRows);
             Type(h, CPaperWizard::kLeft, "1.5-x");
             Type(h, CPaperWizard::kOffsetH, "-1.2.5");
             Type(h, CPaperWizard::kTop, "-3a.5");
@@ -177,6 +188,8 @@ TEST(WxEditors, KeyFilterDropsWhatTheBoxRefuses) {
     EXPECT_EQ(left, u"15") << "digits only";
     EXPECT_EQ(offset, u"-1.25");
     EXPECT_EQ(top, u"3.5") << "no minus where the minimum is 0";
+    EXPECT_EQ(bottom, u"0.10");
+    EXPECT_EQ(rows, u"2");
 }
 
 TEST(WxEditors, ShapeEditorsTakeTypedInput) {
