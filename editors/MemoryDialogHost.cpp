@@ -1,7 +1,7 @@
 #include "editors/MemoryDialogHost.h"
 
 #include <memory>
-#include <stdexcept>
+#include <cstdio>
 
 namespace editors {
 
@@ -43,24 +43,33 @@ MemoryDialogHost::~MemoryDialogHost() {
 
 MemoryDialogHost::Control& MemoryDialogHost::At(int id) {
     auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("no control " + std::to_string(id));
-    return it->second;
+    if (it != controls_.end()) return it->second;
+    Misuse("no control " + std::to_string(id));
+    spare_ = Control();
+    return spare_;
 }
 
 const MemoryDialogHost::Control& MemoryDialogHost::At(int id) const {
-    auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("no control " + std::to_string(id));
-    return it->second;
+    return const_cast<MemoryDialogHost*>(this)->At(id);
 }
 
-void MemoryDialogHost::RequireOpen() const {
-    if (result_ != 0) throw std::logic_error("the dialog is closed");
+bool MemoryDialogHost::RequireOpen() const {
+    if (result_ == 0) return true;
+    Misuse("the dialog is closed");
+    return false;
+}
+
+void MemoryDialogHost::Misuse(const std::string& what) const {
+    // A test that drives a control the dialog does not have: said loudly,
+    // and kept for the test to check, without throwing out of the library.
+    misuses_.push_back(what);
+    std::fprintf(stderr, "MemoryDialogHost: %s\n", what.c_str());
 }
 
 // ---- user actions ----
 
 std::u16string MemoryDialogHost::Type(int id, const std::u16string& text, bool replace) {
-    RequireOpen();
+    if (!RequireOpen()) return {};
     Control& c = At(id);
     if (!c.enabled) return c.text;
     if (replace) c.text.clear();
@@ -83,13 +92,13 @@ bool MemoryDialogHost::SpinAllowsMinus(int boxId) const {
 }
 
 void MemoryDialogHost::Paste(int id, const std::u16string& text) {
-    RequireOpen();
+    if (!RequireOpen()) return;
     At(id).text = text;
     dialog_.OnTextChanged(id);
 }
 
 void MemoryDialogHost::Click(int id) {
-    RequireOpen();
+    if (!RequireOpen()) return;
     if (id == IDOK) {
         PressOk();
         return;
@@ -110,7 +119,7 @@ void MemoryDialogHost::Click(int id) {
 }
 
 void MemoryDialogHost::Spin(int spinId, int delta) {
-    RequireOpen();
+    if (!RequireOpen()) return;
     Control& s = At(spinId);
     if (!s.enabled) return;
     if (s.buddy) {
@@ -122,14 +131,17 @@ void MemoryDialogHost::Spin(int spinId, int delta) {
 }
 
 void MemoryDialogHost::Select(int listId, int index) {
-    RequireOpen();
+    if (!RequireOpen()) return;
     SetListSelection(listId, index);
     dialog_.OnCommand(listId);
 }
 
 void MemoryDialogHost::ChooseAutomatic(int id) {
     Control& c = At(id);
-    if (c.spec.autoLabel.empty()) throw std::logic_error("no automatic entry on " + std::to_string(id));
+    if (c.spec.autoLabel.empty()) {
+        Misuse("no automatic entry on " + std::to_string(id));
+        return;
+    }
     c.colour = c.spec.autoColour;
 }
 
@@ -141,14 +153,14 @@ void MemoryDialogHost::ChooseOther(int id) {
 }
 
 bool MemoryDialogHost::PressOk() {
-    RequireOpen();
+    if (!RequireOpen()) return false;
     if (!dialog_.OnOk()) return false;
     result_ = IDOK;
     return true;
 }
 
 void MemoryDialogHost::PressCancel() {
-    RequireOpen();
+    if (!RequireOpen()) return;
     result_ = IDCANCEL;
 }
 

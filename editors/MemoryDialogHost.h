@@ -58,6 +58,9 @@ public:
     bool IsShown(int id) const;
     bool Exists(int id) const { return controls_.count(id) != 0; }
     int Repaints() const { return repaints_; }
+    // What the test did that the dialog cannot take (unknown ids, acting on
+    // a closed dialog); empty in a test that drives the dialog right.
+    const std::vector<std::string>& Misuses() const { return misuses_; }
 
     // ---- answers of what the dialog asks ----
     std::deque<int> messageAnswers;                // IDOK when empty
@@ -109,7 +112,8 @@ private:
     };
     Control& At(int id);
     const Control& At(int id) const;
-    void RequireOpen() const;
+    bool RequireOpen() const;
+    void Misuse(const std::string& what) const;
     bool SpinAllowsMinus(int boxId) const;
 
     EditorDialog& dialog_;
@@ -119,6 +123,8 @@ private:
     std::vector<std::u16string> messages_;
     int result_ = 0;
     int repaints_ = 0;
+    mutable std::vector<std::string> misuses_;
+    Control spare_;  // what an unknown id reaches
 };
 
 // A modal runner that opens each dialog on an in-memory host and hands it to

@@ -278,3 +278,15 @@ TEST(FontUnits, FontButtonShowsPointsAtTheScreenDpiAndStoresThem) {
         EXPECT_EQ(p.elementFont.lfHeight, 494) << "14 points, at any screen DPI";
     }
 }
+
+TEST(EditorFramework, MemoryHostReportsMisuseWithoutThrowing) {
+    Probe p;
+    MemoryDialogHost host(p);
+    EXPECT_TRUE(host.Misuses().empty());
+    host.Click(4242);
+    host.ChooseAutomatic(ids::kPenStyle);
+    ASSERT_TRUE(host.PressOk());
+    host.Type(ids::kLineWidth, u"1");
+    EXPECT_EQ(host.Misuses(), (std::vector<std::string>{"no control 4242", "no automatic entry on 14054",
+                                                          "the dialog is closed"}));
+}
