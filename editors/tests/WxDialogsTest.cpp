@@ -308,6 +308,25 @@ TEST(WxEditors, TableWizardAndEditor) {
     EXPECT_EQ(e.cellHeight, 1000);
 }
 
+TEST(WxEditors, BannerHeaderOfTheTextWizards) {
+    struct Banner : EditorDialog {
+        DialogLayout Layout() const override {
+            return {.caption = u"单行文本向导", .header = HeaderKind::Banner, .bannerResource = 13251,
+                    .groups = {{.rows = {{{.kind = ControlKind::Edit, .id = 100, .width = 400}}}}}};
+        }
+        void OnInit() override {}
+        bool OnOk() override { return true; }
+    } banner;
+    int height = 0;
+    int rc = RunDialog(banner, {[&](WxDialogHost& h) {
+                           height = h.HeaderHeight();
+                           Screenshot(h, "banner");
+                           Click(h, IDOK);
+                       }});
+    EXPECT_EQ(rc, IDOK);
+    EXPECT_EQ(height, 60) << "the 495 × 60 banner picture";
+}
+
 TEST(WxEditors, FontRecordKeepsItsSizeAtTheScreenDpi) {
     for (int dpi : {96, 120}) {
         win::LOGFONTW lf;

@@ -78,7 +78,7 @@ public:
             if (b && b->GetLastStatus() == Gdiplus::Ok) banner_ = wxBitmap(ToWxImage(*b));
         }
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        SetMinSize(wxSize(-1, banner_.IsOk() ? banner_.GetHeight() : 59));
+        SetMinSize(banner_.IsOk() ? banner_.GetSize() : wxSize(-1, 59));
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
     }
 
