@@ -1,5 +1,6 @@
 #include "editors/EditorDialog.h"
 
+#include "core/ValueFormat.h"
 #include "editors/EditorIds.h"
 #include "editors/PenStyleComboBox.h"
 
@@ -102,6 +103,43 @@ bool EditorDialog::ChooseFontFor(DialogFont& font) {
     return true;
 }
 
+bool EditorDialog::RunFormatButton(int nameId, int contentId, int& formatType, std::u16string& formatText,
+                                   const std::vector<std::pair<std::u16string, std::u16string>>& variables) {
+    std::u16string name = Host().GetText(nameId);
+    if (name.empty()) {
+        Host().ShowBalloon(nameId, u"数据源名称不能为空！");
+        return false;
+    }
+    FormatRequest request{formatType, formatText, {{name, Host().GetText(contentId)}}};
+    request.variables.insert(request.variables.end(), variables.begin(), variables.end());
+    if (!RunFormatDialog(request)) return false;
+    formatType = request.formatType;
+    formatText = request.formatText;
+    Host().SetText(ids::kFormatText, formatText);
+    return true;
+}
+
+bool EditorDialog::CheckFormatRule(int formatType, const std::u16string& formatText) {
+    if (formatText.empty()) {
+        Host().ShowBalloon(ids::kFormatText, u"格式串不能为空！");
+        return false;
+    }
+    if (!tarnok::ValidateFieldFormat(formatType, formatText.c_str())) {
+        Host().ShowBalloon(ids::kFormatText, u"格式串格式不正确！");
+        return false;
+    }
+    return true;
+}
+
+bool EditorDialog::RunSerialButton(int localMode, int contentId, SerialChoice& chosen) {
+    SerialChoice picked;
+    if (!PickSerial(localMode, picked)) return false;
+    chosen = picked;
+    Host().SetText(ids::kSerialName, chosen.name);
+    Host().SetText(contentId, chosen.sample);
+    return true;
+}
+
 void EditorDialog::InitRotation(int angle) {
     Host().SetSpinRange(ids::kAngleSpin, -360, 360);
     Host().SetSpinPos(ids::kAngleSpin, angle);
@@ -121,25 +159,40 @@ int EditorDialog::ReadRotation() const { return Host().GetSpinPos(ids::kAngleSpi
 
 }  // namespace editors
 
-#include "editors/DataFieldPicker.h"
+#include "editors/Pickers.h"
 
 namespace editors {
 
 namespace {
-DataFieldPicker& Picker() {
-    static DataFieldPicker picker;
-    return picker;
+template <class Hook>
+Hook& Installed() {
+    static Hook hook;
+    return hook;
+}
+template <class Hook>
+Hook Install(Hook hook) {
+    Hook previous = std::move(Installed<Hook>());
+    Installed<Hook>() = std::move(hook);
+    return previous;
 }
 }  // namespace
 
-DataFieldPicker SetDataFieldPicker(DataFieldPicker picker) {
-    DataFieldPicker previous = std::move(Picker());
-    Picker() = std::move(picker);
-    return previous;
+DataFieldPicker SetDataFieldPicker(DataFieldPicker picker) { return Install(std::move(picker)); }
+bool PickDataField(const DataFieldRequest& request, std::u16string& chosen) {
+    auto& hook = Installed<DataFieldPicker>();
+    return hook ? hook(request, chosen) : false;
 }
 
-bool PickDataField(const DataFieldRequest& request, std::u16string& chosen) {
-    return Picker() ? Picker()(request, chosen) : false;
+SerialPicker SetSerialPicker(SerialPicker picker) { return Install(std::move(picker)); }
+bool PickSerial(int localMode, SerialChoice& chosen) {
+    auto& hook = Installed<SerialPicker>();
+    return hook ? hook(localMode, chosen) : false;
+}
+
+FormatDialog SetFormatDialog(FormatDialog dialog) { return Install(std::move(dialog)); }
+bool RunFormatDialog(FormatRequest& request) {
+    auto& hook = Installed<FormatDialog>();
+    return hook ? hook(request) : false;
 }
 
 }  // namespace editors

@@ -13,6 +13,7 @@
 #include "editors/DialogLayout.h"
 #include "editors/FloatEdit.h"
 #include "editors/FontUnits.h"
+#include "editors/Pickers.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -70,6 +71,18 @@ protected:
     // The font button 13206: runs the font dialog on the font and, on OK,
     // shows "face(Npt)" in 13205; false when cancelled (the font unchanged).
     bool ChooseFontFor(DialogFont& font);
+
+    // The format button 15228: an empty data-field name box gets the balloon
+    // "数据源名称不能为空！"; otherwise the format dialog runs on the rule with
+    // the name and content boxes' texts first, then the variable map; on OK
+    // the rule is taken and 15227 shows its text.
+    bool RunFormatButton(int nameId, int contentId, int& formatType, std::u16string& formatText,
+                         const std::vector<std::pair<std::u16string, std::u16string>>& variables);
+    // The OK check of a rule: "格式串不能为空！" or "格式串格式不正确！" on 15227.
+    bool CheckFormatRule(int formatType, const std::u16string& formatText);
+    // The serial-number button 15226: on OK 15225 shows the definition's name
+    // and the content box its sample number.
+    bool RunSerialButton(int localMode, int contentId, SerialChoice& chosen);
 
     // The rotation group: box 15006 with its buddy spin 15007 and the buttons
     // 15008-15011.

@@ -11,7 +11,7 @@
 #include "core/DImage.h"
 #include "core/DLine.h"
 #include "core/DShapes.h"
-#include "editors/DataFieldPicker.h"
+#include "editors/Pickers.h"
 #include "editors/EditorDialog.h"
 
 class CLineEditor : public editors::EditorDialog {

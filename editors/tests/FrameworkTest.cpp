@@ -290,3 +290,80 @@ TEST(EditorFramework, MemoryHostReportsMisuseWithoutThrowing) {
     EXPECT_EQ(host.Misuses(), (std::vector<std::string>{"no control 4242", "no automatic entry on 14054",
                                                           "the dialog is closed"}));
 }
+
+namespace {
+
+// A data-bound dialog's shared buttons: name box, content box, format rule
+// and serial number.
+class BindingProbe : public EditorDialog {
+public:
+    static constexpr int kContent = 100;
+    int formatType = 0;
+    std::u16string formatText;
+    SerialChoice serial;
+    std::vector<std::pair<std::u16string, std::u16string>> variables{{u"单价", u"9.90"}, {u"品名", u"苹果"}};
+
+    DialogLayout Layout() const override {
+        return {.groups = {{.rows = {{{.kind = ControlKind::Edit, .id = ids::kDataSourceNameAlt},
+                                      {.kind = ControlKind::Edit, .id = kContent},
+                                      {.kind = ControlKind::Button, .id = ids::kFormatButton},
+                                      {.kind = ControlKind::Edit, .id = ids::kFormatText},
+                                      {.kind = ControlKind::Button, .id = ids::kPickSerial},
+                                      {.kind = ControlKind::Edit, .id = ids::kSerialName}}}}}};
+    }
+    void OnInit() override {}
+    void OnCommand(int id) override {
+        if (id == ids::kFormatButton) RunFormatButton(ids::kDataSourceNameAlt, kContent, formatType, formatText, variables);
+        if (id == ids::kPickSerial) RunSerialButton(1, kContent, serial);
+    }
+    bool OnOk() override { return CheckFormatRule(formatType, formatText); }
+};
+
+}  // namespace
+
+TEST(EditorFramework, FormatAndSerialButtons) {
+    BindingProbe p;
+    MemoryDialogHost host(p);
+    std::vector<FormatRequest> seen;
+    FormatDialog previousFormat = SetFormatDialog([&](FormatRequest& r) {
+        seen.push_back(r);
+        r.formatText = u"{0}元";
+        return true;
+    });
+    host.Click(ids::kFormatButton);
+    ASSERT_EQ(host.Balloons().size(), 1u);
+    EXPECT_EQ(host.Balloons()[0].id, ids::kDataSourceNameAlt);
+    EXPECT_EQ(host.Balloons()[0].text, u"数据源名称不能为空！");
+    EXPECT_TRUE(seen.empty());
+
+    EXPECT_FALSE(host.PressOk());
+    EXPECT_EQ(host.Balloons().back().text, u"格式串不能为空！");
+    EXPECT_EQ(host.Balloons().back().id, ids::kFormatText);
+
+    host.Type(ids::kDataSourceNameAlt, u"价格");
+    host.Type(BindingProbe::kContent, u"12");
+    host.Click(ids::kFormatButton);
+    SetFormatDialog(previousFormat);
+    ASSERT_EQ(seen.size(), 1u);
+    using V = std::vector<std::pair<std::u16string, std::u16string>>;
+    EXPECT_EQ(seen[0].variables, (V{{u"价格", u"12"}, {u"单价", u"9.90"}, {u"品名", u"苹果"}}));
+    EXPECT_EQ(host.GetText(ids::kFormatText), u"{0}元");
+
+    p.formatText = u"no placeholder";
+    EXPECT_FALSE(host.PressOk());
+    EXPECT_EQ(host.Balloons().back().text, u"格式串格式不正确！");
+    p.formatText = u"{0}元";
+
+    host.Click(ids::kPickSerial);  // no picker installed: nothing happens
+    EXPECT_EQ(host.GetText(ids::kSerialName), u"");
+    SerialPicker previousSerial = SetSerialPicker([](int localMode, SerialChoice& c) {
+        c = {u"7", u"箱号", u"A0001"};
+        return localMode == 1;
+    });
+    host.Click(ids::kPickSerial);
+    SetSerialPicker(previousSerial);
+    EXPECT_EQ(host.GetText(ids::kSerialName), u"箱号");
+    EXPECT_EQ(host.GetText(BindingProbe::kContent), u"A0001");
+    EXPECT_EQ(p.serial.id, u"7");
+    EXPECT_TRUE(host.PressOk());
+}
