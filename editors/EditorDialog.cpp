@@ -57,7 +57,8 @@ void EditorDialog::OnSpinDelta(int spinId, int delta) {
     if (it != spinToFloat_.end()) floats_.at(it->second).Step(delta);
 }
 
-bool EditorDialog::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart, int selEnd) const {
+bool EditorDialog::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart,
+                               int selEnd) const {
     auto it = floats_.find(id);
     if (it != floats_.end()) return it->second.AcceptsChar(ch, text, selStart, selEnd);
     return true;
@@ -75,8 +76,8 @@ bool EditorDialog::ValidateFloats() const {
     return true;
 }
 
-void EditorDialog::ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle,
-                               int angle) {
+void EditorDialog::ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour,
+                               int dashStyle, int angle) {
     CFloatEdit& width = Float(ids::kLineWidth, ids::kLineWidthSpin);
     width.SetRange(0, 100000);
     width.SetValue(lineWidth);
@@ -86,8 +87,8 @@ void EditorDialog::ShowOutline(int lineWidth, win::COLORREF lineColour, win::COL
     InitRotation(angle);
 }
 
-void EditorDialog::ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour, int& dashStyle,
-                               int& angle) {
+void EditorDialog::ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour,
+                               int& dashStyle, int& angle) {
     angle = ReadRotation();
     lineWidth = Float(ids::kLineWidth).GetValue();
     lineColour = Host().GetColour(ids::kLineColour);
@@ -147,11 +148,20 @@ void EditorDialog::InitRotation(int angle) {
 
 bool EditorDialog::HandleRotationButton(int id) {
     switch (id) {
-    case ids::kAngle0: Host().SetSpinPos(ids::kAngleSpin, 0); return true;
-    case ids::kAngle90: Host().SetSpinPos(ids::kAngleSpin, 90); return true;
-    case ids::kAngle180: Host().SetSpinPos(ids::kAngleSpin, 180); return true;
-    case ids::kAngle270: Host().SetSpinPos(ids::kAngleSpin, 270); return true;
-    default: return false;
+        case ids::kAngle0:
+            Host().SetSpinPos(ids::kAngleSpin, 0);
+            return true;
+        case ids::kAngle90:
+            Host().SetSpinPos(ids::kAngleSpin, 90);
+            return true;
+        case ids::kAngle180:
+            Host().SetSpinPos(ids::kAngleSpin, 180);
+            return true;
+        case ids::kAngle270:
+            Host().SetSpinPos(ids::kAngleSpin, 270);
+            return true;
+        default:
+            return false;
     }
 }
 

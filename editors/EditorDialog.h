@@ -64,7 +64,8 @@ protected:
 
     // The outline controls several editors share: line width 13213, colours
     // 13018 and 13019, line style 14054 and the rotation group.
-    void ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle, int angle);
+    void ShowOutline(int lineWidth, win::COLORREF lineColour, win::COLORREF fillColour, int dashStyle,
+                     int angle);
     void ReadOutline(int& lineWidth, win::COLORREF& lineColour, win::COLORREF& fillColour, int& dashStyle,
                      int& angle);
 

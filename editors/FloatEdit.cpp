@@ -107,8 +107,8 @@ namespace editors {
 std::u16string RangeMessage(const CFloatEdit& edit) {
     int lo = 0, hi = 0;
     edit.GetRange(lo, hi);
-    return u"请输入" + CFloatEdit::Format(lo, edit.GetScale()) + u"到" + CFloatEdit::Format(hi, edit.GetScale()) +
-           u"之间的数值！";
+    return u"请输入" + CFloatEdit::Format(lo, edit.GetScale()) + u"到" +
+           CFloatEdit::Format(hi, edit.GetScale()) + u"之间的数值！";
 }
 
 bool AcceptsDigitChar(char32_t ch) { return ch < 32 || (ch >= U'0' && ch <= U'9'); }

@@ -13,7 +13,8 @@ int PointsToHeight(int points) { return win::MulDiv(points, 2540, 72); }
 int PointsToPixels(int points, int dpi) { return win::MulDiv(points, Dpi(dpi), 72); }
 int PixelsToPoints(int pixels, int dpi) { return win::MulDiv(pixels, 72, Dpi(dpi)); }
 
-DialogFont::DialogFont(const win::LOGFONTW& elementFont, int screenDpi) : font_(elementFont), dpi_(Dpi(screenDpi)) {
+DialogFont::DialogFont(const win::LOGFONTW& elementFont, int screenDpi)
+    : font_(elementFont), dpi_(Dpi(screenDpi)) {
     int h = elementFont.lfHeight < 0 ? -elementFont.lfHeight : elementFont.lfHeight;
     font_.lfHeight = -PointsToPixels(HeightToPoints(h), dpi_);
 }

@@ -1,7 +1,7 @@
 #include "editors/MemoryDialogHost.h"
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace editors {
 
@@ -32,7 +32,8 @@ MemoryDialogHost::MemoryDialogHost(EditorDialog& dialog, int screenDpi) : dialog
         }
     }
     controls_[IDOK] = Control{.spec = ControlSpec{.kind = ControlKind::Button, .id = IDOK, .text = u"确定"}};
-    controls_[IDCANCEL] = Control{.spec = ControlSpec{.kind = ControlKind::Button, .id = IDCANCEL, .text = u"取消"}};
+    controls_[IDCANCEL] =
+        Control{.spec = ControlSpec{.kind = ControlKind::Button, .id = IDCANCEL, .text = u"取消"}};
     dialog_.Attach(this);
     dialog_.OnInit();
 }
@@ -269,7 +270,8 @@ bool MemoryDialogHost::ChooseOpenFile(const OpenFileRequest& request, std::u16st
 }
 
 ModalRunner MemoryRunner(std::vector<std::function<void(MemoryDialogHost&)>> scripts, int screenDpi) {
-    auto queue = std::make_shared<std::deque<std::function<void(MemoryDialogHost&)>>>(scripts.begin(), scripts.end());
+    auto queue =
+        std::make_shared<std::deque<std::function<void(MemoryDialogHost&)>>>(scripts.begin(), scripts.end());
     return [queue, screenDpi](EditorDialog& dialog) {
         MemoryDialogHost host(dialog, screenDpi);
         if (queue->empty()) return IDCANCEL;

@@ -68,7 +68,7 @@ public:
     std::optional<win::LOGFONTW> fontAnswer;       // cancelled when empty
     std::optional<std::u16string> openFileAnswer;  // cancelled when empty
     std::vector<OpenFileRequest> openFileRequests;
-    int focusId = 0;         // the control that has the keyboard focus
+    int focusId = 0;  // the control that has the keyboard focus
 
     // DialogHost
     void SetText(int id, const std::u16string& text) override;

@@ -77,10 +77,20 @@ bool CDevModeDlg::OnOk() {
 // ---- CPaperWizard ----
 
 const std::vector<std::u16string>& CPaperWizard::Languages() {
-    static const std::vector<std::u16string> list = {
-        u"ZPLII", u"PPLA",    u"PPLB",          u"PPLE",           u"IPL",
-        u"ESC",   u"CPCL",    u"TSPL",          u"CPCL-HM",        u"CPCL-HM-A300S",
-        u"CPCL-SP-T11/L21",   u"CPCL-ZICOX-CC3", u"TSPL-SP-T11/L21", u"TSPL-GP-3120TU"};
+    static const std::vector<std::u16string> list = {u"ZPLII",
+                                                     u"PPLA",
+                                                     u"PPLB",
+                                                     u"PPLE",
+                                                     u"IPL",
+                                                     u"ESC",
+                                                     u"CPCL",
+                                                     u"TSPL",
+                                                     u"CPCL-HM",
+                                                     u"CPCL-HM-A300S",
+                                                     u"CPCL-SP-T11/L21",
+                                                     u"CPCL-ZICOX-CC3",
+                                                     u"TSPL-SP-T11/L21",
+                                                     u"TSPL-GP-3120TU"};
     return list;
 }
 
@@ -115,15 +125,16 @@ DialogLayout CPaperWizard::Layout() const {
                    .caption = u"标签设置向导",
                    .headerTitle = u"标签尺寸",
                    .headerDescription = u"设置标签版面尺寸。"};
-    l.groups.push_back({.title = u"尺寸(S)",
-                        .rows = {LengthRow(u"宽度(W)：", kWidth, kWidthSpin),
-                                 LengthRow(u"高度(H)：", kHeight, kHeightSpin), CountRow(u"列数(C)：", kColumns, kColumnsSpin),
-                                 CountRow(u"行数(R)：", kRows, kRowsSpin),
-                                 LengthRow(u"列间距(X)：", kColumnGap, kColumnGapSpin),
-                                 LengthRow(u"行间距(Y)：", kRowGap, kRowGapSpin)}});
-    l.groups.push_back({.title = u"边距(M)",
-                        .rows = {LengthRow(u"上(T)：", kTop, kTopSpin), LengthRow(u"下(B)：", kBottom, kBottomSpin),
-                                 LengthRow(u"左(L)：", kLeft, kLeftSpin), LengthRow(u"右(R)：", kRight, kRightSpin)}});
+    l.groups.push_back(
+        {.title = u"尺寸(S)",
+         .rows = {LengthRow(u"宽度(W)：", kWidth, kWidthSpin), LengthRow(u"高度(H)：", kHeight, kHeightSpin),
+                  CountRow(u"列数(C)：", kColumns, kColumnsSpin), CountRow(u"行数(R)：", kRows, kRowsSpin),
+                  LengthRow(u"列间距(X)：", kColumnGap, kColumnGapSpin),
+                  LengthRow(u"行间距(Y)：", kRowGap, kRowGapSpin)}});
+    l.groups.push_back(
+        {.title = u"边距(M)",
+         .rows = {LengthRow(u"上(T)：", kTop, kTopSpin), LengthRow(u"下(B)：", kBottom, kBottomSpin),
+                  LengthRow(u"左(L)：", kLeft, kLeftSpin), LengthRow(u"右(R)：", kRight, kRightSpin)}});
     l.groups.push_back({.title = u"偏移(O)",
                         .rows = {LengthRow(u"水平(H)：", kOffsetH, kOffsetHSpin),
                                  LengthRow(u"垂直(V)：", kOffsetV, kOffsetVSpin)}});
@@ -143,18 +154,20 @@ DialogLayout CPaperWizard::Layout() const {
                                    .autoLabel = u"默认",
                                    .autoColour = 0xFFFFFF}}},
                         .column = 1});
-    l.groups.push_back({.title = u"背景图(I)",
-                        .rows = {{{.kind = ControlKind::Radio, .id = kTextureNone, .text = u"无", .firstInGroup = true},
-                                  {.kind = ControlKind::Radio, .id = kTextureBox, .text = u"箱纹"},
-                                  {.kind = ControlKind::Radio, .id = kTextureCloth, .text = u"布纹"},
-                                  {.kind = ControlKind::Radio, .id = kTextureWall, .text = u"墙纹"}}},
-                        .column = 1});
-    l.groups.push_back({.title = u"旋转(R)",
-                        .rows = {{{.kind = ControlKind::Radio, .id = kRotate0, .text = u"0°", .firstInGroup = true},
-                                  {.kind = ControlKind::Radio, .id = kRotate90, .text = u"90°"},
-                                  {.kind = ControlKind::Radio, .id = kRotate180, .text = u"180°"},
-                                  {.kind = ControlKind::Radio, .id = kRotate270, .text = u"270°"}}},
-                        .column = 1});
+    l.groups.push_back(
+        {.title = u"背景图(I)",
+         .rows = {{{.kind = ControlKind::Radio, .id = kTextureNone, .text = u"无", .firstInGroup = true},
+                   {.kind = ControlKind::Radio, .id = kTextureBox, .text = u"箱纹"},
+                   {.kind = ControlKind::Radio, .id = kTextureCloth, .text = u"布纹"},
+                   {.kind = ControlKind::Radio, .id = kTextureWall, .text = u"墙纹"}}},
+         .column = 1});
+    l.groups.push_back(
+        {.title = u"旋转(R)",
+         .rows = {{{.kind = ControlKind::Radio, .id = kRotate0, .text = u"0°", .firstInGroup = true},
+                   {.kind = ControlKind::Radio, .id = kRotate90, .text = u"90°"},
+                   {.kind = ControlKind::Radio, .id = kRotate180, .text = u"180°"},
+                   {.kind = ControlKind::Radio, .id = kRotate270, .text = u"270°"}}},
+         .column = 1});
     return l;
 }
 
@@ -168,7 +181,8 @@ void CPaperWizard::OnInit() {
     for (const Choice& c : kRotations)
         if (c.value == paper.rotation) rotation = c.value;
     for (const Choice& c : kRotations) Host().SetCheck(c.id, c.value == rotation);
-    const std::pair<int, int> counts[] = {{kRowsSpin, paper.rows}, {kColumnsSpin, paper.columns}, {kDpiSpin, paper.dpi}};
+    const std::pair<int, int> counts[] = {
+        {kRowsSpin, paper.rows}, {kColumnsSpin, paper.columns}, {kDpiSpin, paper.dpi}};
     for (auto [spin, value] : counts) {
         Host().SetSpinRange(spin, 1, 1000);
         Host().SetSpinPos(spin, value);
@@ -179,7 +193,8 @@ void CPaperWizard::OnInit() {
     for (const Choice& c : kTextures) Host().SetCheck(c.id, c.value == paper.texture);
 }
 
-bool CPaperWizard::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart, int selEnd) const {
+bool CPaperWizard::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart,
+                               int selEnd) const {
     // The left and right margins and the corner radius take digits only.
     if (id == kLeft || id == kRight || id == kRadius) return AcceptsDigitChar(ch);
     return EditorDialog::AcceptsChar(id, ch, text, selStart, selEnd);
@@ -227,7 +242,8 @@ void CPaperWizard::Import() {
     if (dlg.DoModal() != IDOK) return;
     // A resolution the DPI box cannot hold is left out rather than clamped
     // into a different one.
-    if (dlg.params.hasDpi && dlg.params.dpi >= 1 && dlg.params.dpi <= 1000) Host().SetSpinPos(kDpiSpin, dlg.params.dpi);
+    if (dlg.params.hasDpi && dlg.params.dpi >= 1 && dlg.params.dpi <= 1000)
+        Host().SetSpinPos(kDpiSpin, dlg.params.dpi);
     if (dlg.params.hasSize && dlg.params.width > 0 && dlg.params.height > 0) {
         Float(kWidth).SetValue(dlg.params.width);
         Float(kHeight).SetValue(dlg.params.height);
@@ -237,7 +253,8 @@ void CPaperWizard::Import() {
 namespace editors {
 
 PaperEdit EditPaper(int localMode, const tarnok::DPaper& current,
-                    const std::function<int(const std::u16string& question)>& ask, PrinterInfoSource* printers) {
+                    const std::function<int(const std::u16string& question)>& ask,
+                    PrinterInfoSource* printers) {
     PaperEdit edit;
     CPaperWizard wizard(localMode, current);
     if (printers) wizard.SetPrinterInfo(printers);

@@ -53,7 +53,8 @@ public:
     static constexpr int kDpi = 13218, kDpiSpin = 13219;
     static constexpr int kLanguage = 13248;
     static constexpr int kBackground = 13018;
-    static constexpr int kTextureNone = 13003, kTextureBox = 13004, kTextureCloth = 13005, kTextureWall = 13252;
+    static constexpr int kTextureNone = 13003, kTextureBox = 13004, kTextureCloth = 13005,
+                         kTextureWall = 13252;
     static constexpr int kRotate0 = 15008, kRotate90 = 15009, kRotate180 = 15010, kRotate270 = 15011;
     static constexpr int kImport = 15322;
 
@@ -74,7 +75,8 @@ public:
     void OnInit() override;
     bool OnOk() override;
     void OnCommand(int id) override;
-    bool AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart, int selEnd) const override;
+    bool AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart,
+                     int selEnd) const override;
 
     // The result after IDOK.
     tarnok::DPaper paper;

@@ -10,7 +10,8 @@ class DialogHost;
 
 class CPenStyleComboBox {
 public:
-    static constexpr std::array<const char16_t*, 5> kItems = {u"实线", u"虚线", u"点线", u"点虚线", u"双点虚线"};
+    static constexpr std::array<const char16_t*, 5> kItems = {u"实线", u"虚线", u"点线", u"点虚线",
+                                                              u"双点虚线"};
     // A dash style capped to the list: below 0 is the first, above 4 the last.
     static int Cap(int style);
     // Fills the list and selects the style (capped).

@@ -181,23 +181,29 @@ CImageEditor::CImageEditor(int localMode, LabelFields fields, const tarnok::DIma
 CImageEditor::~CImageEditor() = default;
 
 DialogLayout CImageEditor::Layout() const {
-    return {.dialogId = kDialogId,
-            .caption = u"图片向导",
-            .headerTitle = u"图片对象",
-            .headerDescription = u"定义图片对象数据源。",
-            .groups = {{.title = u"数据源(S)",
-                        .rows = {{{.kind = ControlKind::Check, .id = ids::kDataSourceCheck, .text = u"数据源"}},
-                                 {{.kind = ControlKind::Edit, .id = ids::kDataSourceName, .width = 150, .disabled = true},
-                                  {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)...",
-                                   .disabled = true}}}},
-                       RotationGroup(0),
-                       {.title = u"选项(O)",
-                        .rows = {{{.kind = ControlKind::Check, .id = kNotPrinted, .text = u"不打印"}}}},
-                       {.rows = {{{.kind = ControlKind::Button, .id = kChoosePicture, .text = u"选择新图片"}},
-                                 {{.kind = ControlKind::Picture, .id = 0}}},
-                        .column = 1}},
-            .pictureWidth = 150,
-            .pictureHeight = 150};
+    return {
+        .dialogId = kDialogId,
+        .caption = u"图片向导",
+        .headerTitle = u"图片对象",
+        .headerDescription = u"定义图片对象数据源。",
+        .groups = {{.title = u"数据源(S)",
+                    .rows = {{{.kind = ControlKind::Check, .id = ids::kDataSourceCheck, .text = u"数据源"}},
+                             {{.kind = ControlKind::Edit,
+                               .id = ids::kDataSourceName,
+                               .width = 150,
+                               .disabled = true},
+                              {.kind = ControlKind::Button,
+                               .id = ids::kPickDataField,
+                               .text = u"选择(S)...",
+                               .disabled = true}}}},
+                   RotationGroup(0),
+                   {.title = u"选项(O)",
+                    .rows = {{{.kind = ControlKind::Check, .id = kNotPrinted, .text = u"不打印"}}}},
+                   {.rows = {{{.kind = ControlKind::Button, .id = kChoosePicture, .text = u"选择新图片"}},
+                             {{.kind = ControlKind::Picture, .id = 0}}},
+                    .column = 1}},
+        .pictureWidth = 150,
+        .pictureHeight = 150};
 }
 
 void CImageEditor::OnInit() {

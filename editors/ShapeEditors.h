@@ -11,8 +11,8 @@
 #include "core/DImage.h"
 #include "core/DLine.h"
 #include "core/DShapes.h"
-#include "editors/Pickers.h"
 #include "editors/EditorDialog.h"
+#include "editors/Pickers.h"
 
 class CLineEditor : public editors::EditorDialog {
 public:
@@ -106,7 +106,8 @@ public:
     static constexpr int kDialogId = 13261;
     static constexpr int kNotPrinted = 13210;
     static constexpr int kChoosePicture = 13257;
-    static constexpr const char16_t* kPictureFilter = u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
+    static constexpr const char16_t* kPictureFilter =
+        u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
 
     CImageEditor(int localMode, editors::LabelFields fields, const tarnok::DImage& image);
     ~CImageEditor() override;

@@ -40,11 +40,12 @@ DialogLayout CTableWizard::Layout() const {
                    .caption = u"表格",
                    .headerTitle = u"表格对象",
                    .headerDescription = u"定义表格对象的内容和样式。"};
-    l.groups.push_back({.title = u"尺寸(S)",
-                        .rows = {LengthRow(u"厚度(T)：", ids::kLineWidth, ids::kLineWidthSpin),
-                                 CountRow(u"行(R)：", kRows, kRowsSpin), CountRow(u"列(C)：", kColumns, kColumnsSpin),
-                                 LengthRow(u"列宽(W)：", kColumnWidth, kColumnWidthSpin),
-                                 LengthRow(u"行高(H)：", kRowHeight, kRowHeightSpin)}});
+    l.groups.push_back(
+        {.title = u"尺寸(S)",
+         .rows = {LengthRow(u"厚度(T)：", ids::kLineWidth, ids::kLineWidthSpin),
+                  CountRow(u"行(R)：", kRows, kRowsSpin), CountRow(u"列(C)：", kColumns, kColumnsSpin),
+                  LengthRow(u"列宽(W)：", kColumnWidth, kColumnWidthSpin),
+                  LengthRow(u"行高(H)：", kRowHeight, kRowHeightSpin)}});
     AddStyleGroups(l);
     return l;
 }
@@ -95,8 +96,8 @@ bool CTableWizard::OnOk() {
 }
 
 tarnok::DTable* CTableWizard::CreateTable(tarnok::DPaper* paper) const {
-    auto* t = new tarnok::DTable(paper, {100, 100}, rows, columns, columnWidth, rowHeight, lineWidth, lineColour,
-                                 fillColour, dashStyle);
+    auto* t = new tarnok::DTable(paper, {100, 100}, rows, columns, columnWidth, rowHeight, lineWidth,
+                                 lineColour, fillColour, dashStyle);
     t->angle = angle;
     return t;
 }
@@ -121,15 +122,18 @@ DialogLayout CTableEditor::Layout() const {
                    .caption = u"表格",
                    .headerTitle = u"表格对象",
                    .headerDescription = u"定义表格对象的内容和样式。"};
-    l.groups.push_back({.title = u"尺寸(S)",
-                        .rows = {LengthRow(u"厚度(T)：", ids::kLineWidth, ids::kLineWidthSpin),
-                                 {{.kind = ControlKind::Check, .id = kBatch, .text = u"批量设置单元格大小"}},
-                                 LengthRow(u"宽度(W)：", kCellWidth, kCellWidthSpin, true),
-                                 LengthRow(u"高度(H)：", kCellHeight, kCellHeightSpin, true),
-                                 {{.kind = ControlKind::Button, .id = kSplitByPaper, .text = u"按纸张大小均分",
-                                   .disabled = true},
-                                  {.kind = ControlKind::Button, .id = kSplitByTable, .text = u"按表格大小均分",
-                                   .disabled = true}}}});
+    l.groups.push_back(
+        {.title = u"尺寸(S)",
+         .rows = {
+             LengthRow(u"厚度(T)：", ids::kLineWidth, ids::kLineWidthSpin),
+             {{.kind = ControlKind::Check, .id = kBatch, .text = u"批量设置单元格大小"}},
+             LengthRow(u"宽度(W)：", kCellWidth, kCellWidthSpin, true),
+             LengthRow(u"高度(H)：", kCellHeight, kCellHeightSpin, true),
+             {{.kind = ControlKind::Button, .id = kSplitByPaper, .text = u"按纸张大小均分", .disabled = true},
+              {.kind = ControlKind::Button,
+               .id = kSplitByTable,
+               .text = u"按表格大小均分",
+               .disabled = true}}}});
     AddStyleGroups(l);
     return l;
 }

@@ -27,8 +27,8 @@ TEST(FloatEdit, ReadsHalfAwayFromZeroAndNonNumbersAsZero) {
         const char16_t* text;
         int value;
     } rows[] = {
-        {u"1.234", 123}, {u"-0.005", -1}, {u"0.005", 1}, {u"0.004", 0}, {u"x", 0},
-        {u"", 0},        {u"12abc", 1200}, {u" 2.5", 250}, {u".5", 50},  {u"99999999999", 2147483647},
+        {u"1.234", 123}, {u"-0.005", -1},  {u"0.005", 1},  {u"0.004", 0}, {u"x", 0},
+        {u"", 0},        {u"12abc", 1200}, {u" 2.5", 250}, {u".5", 50},   {u"99999999999", 2147483647},
     };
     for (const Row& r : rows) EXPECT_EQ(CFloatEdit::Parse(r.text), r.value) << r.value;
 }
@@ -75,13 +75,17 @@ public:
     win::COLORREF storedFill = 0;
 
     DialogLayout Layout() const override {
-        return {.dialogId = 1,
-                .caption = u"probe",
-                .groups = {{.rows = {{{.kind = ControlKind::FloatEdit, .id = ids::kLineWidth,
-                                       .spinId = ids::kLineWidthSpin},
-                                      {.kind = ControlKind::PenStyle, .id = ids::kPenStyle},
-                                      {.kind = ControlKind::ColourButton, .id = ids::kFillColour,
-                                       .autoLabel = u"无", .autoColour = win::kNoColor}}}}}};
+        return {
+            .dialogId = 1,
+            .caption = u"probe",
+            .groups = {
+                {.rows = {
+                     {{.kind = ControlKind::FloatEdit, .id = ids::kLineWidth, .spinId = ids::kLineWidthSpin},
+                      {.kind = ControlKind::PenStyle, .id = ids::kPenStyle},
+                      {.kind = ControlKind::ColourButton,
+                       .id = ids::kFillColour,
+                       .autoLabel = u"无",
+                       .autoColour = win::kNoColor}}}}}};
     }
     void OnInit() override {
         Float(ids::kLineWidth, ids::kLineWidthSpin).SetValue(width);
@@ -221,7 +225,8 @@ TEST(FontUnits, DialogPixelsUseTheScreenDpiBothWays) {
         DialogFont f(lf, r.dpi);
         EXPECT_EQ(f.Dialog().lfHeight, -r.pixels) << r.dpi << " dpi, height " << r.height;
         EXPECT_EQ(f.Caption(), r.caption);
-        EXPECT_EQ(f.ToElement().lfHeight, PointsToHeight(HeightToPoints(r.height))) << "unchanged font keeps its points";
+        EXPECT_EQ(f.ToElement().lfHeight, PointsToHeight(HeightToPoints(r.height)))
+            << "unchanged font keeps its points";
     }
     // A font chosen as 9 points in the dialog (12 px at 96 dpi, 15 px at 120)
     // is stored as 9 points, never as its pixel count read as points.
@@ -288,7 +293,7 @@ TEST(EditorFramework, MemoryHostReportsMisuseWithoutThrowing) {
     ASSERT_TRUE(host.PressOk());
     host.Type(ids::kLineWidth, u"1");
     EXPECT_EQ(host.Misuses(), (std::vector<std::string>{"no control 4242", "no automatic entry on 14054",
-                                                          "the dialog is closed"}));
+                                                        "the dialog is closed"}));
 }
 
 namespace {
@@ -313,7 +318,8 @@ public:
     }
     void OnInit() override {}
     void OnCommand(int id) override {
-        if (id == ids::kFormatButton) RunFormatButton(ids::kDataSourceNameAlt, kContent, formatType, formatText, variables);
+        if (id == ids::kFormatButton)
+            RunFormatButton(ids::kDataSourceNameAlt, kContent, formatType, formatText, variables);
         if (id == ids::kPickSerial) RunSerialButton(1, kContent, serial);
     }
     bool OnOk() override { return CheckFormatRule(formatType, formatText); }

@@ -81,7 +81,8 @@ TEST(PaperWizard, EditReadsEveryControlBack) {
     W w(1, in);
     MemoryDialogHost host(w);
     EXPECT_TRUE(host.GetCheck(W::kRotate0));
-    for (int id : {W::kTextureNone, W::kTextureBox, W::kTextureCloth, W::kTextureWall}) EXPECT_FALSE(host.GetCheck(id));
+    for (int id : {W::kTextureNone, W::kTextureBox, W::kTextureCloth, W::kTextureWall})
+        EXPECT_FALSE(host.GetCheck(id));
     EXPECT_EQ(host.GetListSelection(W::kLanguage), 7) << "TSPL";
     host.Type(W::kColumns, u"3");
     host.Type(W::kRows, u"20000");
@@ -115,10 +116,8 @@ TEST(PaperWizard, CornerRadiusAtMostHalfTheSize) {
         const char16_t* radius;
         const char16_t* balloon;  // nullptr: accepted
     } rows[] = {
-        {5000, 5000, u"25", nullptr},
-        {5000, 5000, u"26", u"圆角半径不能超过宽度的1/2"},
-        {5001, 5000, u"25", nullptr},
-        {8000, 3000, u"20", u"圆角半径不能超过高度的1/2"},
+        {5000, 5000, u"25", nullptr}, {5000, 5000, u"26", u"圆角半径不能超过宽度的1/2"},
+        {5001, 5000, u"25", nullptr}, {8000, 3000, u"20", u"圆角半径不能超过高度的1/2"},
         {8000, 3000, u"15", nullptr},
     };
     for (const Row& r : rows) {
@@ -166,8 +165,10 @@ TEST(PaperWizard, DigitsOnlyBoxesAndLanguageChoice) {
 TEST(PaperWizard, SpinsStepBy010WithinEachRange) {
     W w(1);
     MemoryDialogHost host(w);
-    for (auto [edit, spin] : {std::pair{W::kTop, W::kTopSpin}, {W::kColumnGap, W::kColumnGapSpin},
-                              {W::kRadius, W::kRadiusSpin}, {W::kOffsetH, W::kOffsetHSpin}}) {
+    for (auto [edit, spin] : {std::pair{W::kTop, W::kTopSpin},
+                              {W::kColumnGap, W::kColumnGapSpin},
+                              {W::kRadius, W::kRadiusSpin},
+                              {W::kOffsetH, W::kOffsetHSpin}}) {
         host.Spin(spin, 1);
         EXPECT_EQ(host.GetText(edit), u"0.10") << edit;
     }
@@ -200,11 +201,12 @@ TEST(PaperWizard, LengthOutOfRangeIsShownAndRefused) {
 
 TEST(PaperWizard, ImportFromPrinters) {
     FakePrinters printers;
-    printers.Add(u"Roll 100x150", PrinterParams{.hasSize = true, .width = 10000, .height = 15000, .hasDpi = true,
-                                                .dpi = 300});
+    printers.Add(u"Roll 100x150",
+                 PrinterParams{.hasSize = true, .width = 10000, .height = 15000, .hasDpi = true, .dpi = 300});
     printers.Add(u"Broken", std::nullopt);
-    printers.Add(u"Photo 1200", PrinterParams{.hasSize = true, .width = 21000, .height = 29700, .hasDpi = true,
-                                              .dpi = 1200});
+    printers.Add(
+        u"Photo 1200",
+        PrinterParams{.hasSize = true, .width = 21000, .height = 29700, .hasDpi = true, .dpi = 1200});
     printers.Add(u"Bare", PrinterParams{});
 
     struct Row {
@@ -219,13 +221,19 @@ TEST(PaperWizard, ImportFromPrinters) {
              h.Select(CDevModeDlg::kPrinterList, 0);
              h.PressOk();
          }},
-         u"100.00", u"150.00", u"300", {}},
+         u"100.00",
+         u"150.00",
+         u"300",
+         {}},
         {"no printer chosen, then cancelled",
          {[](MemoryDialogHost& h) {
              EXPECT_FALSE(h.PressOk());
              h.PressCancel();
          }},
-         u"65.00", u"45.00", u"203", {u"请选择一个打印机！"}},
+         u"65.00",
+         u"45.00",
+         u"203",
+         {u"请选择一个打印机！"}},
         {"a printer that cannot be read keeps the picker open",
          {[](MemoryDialogHost& h) {
              h.Select(CDevModeDlg::kPrinterList, 1);
@@ -233,19 +241,28 @@ TEST(PaperWizard, ImportFromPrinters) {
              h.Select(CDevModeDlg::kPrinterList, 0);
              EXPECT_TRUE(h.PressOk());
          }},
-         u"100.00", u"150.00", u"300", {u"获取打印机参数失败！"}},
+         u"100.00",
+         u"150.00",
+         u"300",
+         {u"获取打印机参数失败！"}},
         {"a resolution above the box's range is left out",
          {[](MemoryDialogHost& h) {
              h.Select(CDevModeDlg::kPrinterList, 2);
              h.PressOk();
          }},
-         u"210.00", u"297.00", u"203", {}},
+         u"210.00",
+         u"297.00",
+         u"203",
+         {}},
         {"nothing known changes nothing",
          {[](MemoryDialogHost& h) {
              h.Select(CDevModeDlg::kPrinterList, 3);
              h.PressOk();
          }},
-         u"65.00", u"45.00", u"203", {}},
+         u"65.00",
+         u"45.00",
+         u"203",
+         {}},
     };
     for (Row& r : rows) {
         W w(1);
@@ -278,11 +295,25 @@ TEST(PaperWizard, EditAsksBeforeChangingTheDpi) {
         bool changed, withDpi;
         int rotation, dpi;
     } rows[] = {
-        {"rotation only: no question", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.PressOk(); }, 0, true,
-         false, 90, 203},
-        {"a new DPI, Yes", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.Type(W::kDpi, u"300"); h.PressOk(); },
+        {"rotation only: no question",
+         [](MemoryDialogHost& h) {
+             h.Click(W::kRotate90);
+             h.PressOk();
+         },
+         0, true, false, 90, 203},
+        {"a new DPI, Yes",
+         [](MemoryDialogHost& h) {
+             h.Click(W::kRotate90);
+             h.Type(W::kDpi, u"300");
+             h.PressOk();
+         },
          IDYES, true, true, 90, 300},
-        {"a new DPI, No keeps everything", [](MemoryDialogHost& h) { h.Click(W::kRotate90); h.Type(W::kDpi, u"300"); h.PressOk(); },
+        {"a new DPI, No keeps everything",
+         [](MemoryDialogHost& h) {
+             h.Click(W::kRotate90);
+             h.Type(W::kDpi, u"300");
+             h.PressOk();
+         },
          IDNO, false, false, 0, 203},
         {"cancelled", [](MemoryDialogHost& h) { h.PressCancel(); }, 0, false, false, 0, 203},
     };

@@ -51,15 +51,18 @@ TEST(LineEditor, TypedWidths) {
         const char16_t* typed;
         bool accepted;
         int stored;
-    } rows[] = {{u"0.004", true, 0}, {u"1000", true, 100000}, {u"1000.01", false, 0}, {u"12.345", true, 1235}};
+    } rows[] = {
+        {u"0.004", true, 0}, {u"1000", true, 100000}, {u"1000.01", false, 0}, {u"12.345", true, 1235}};
     for (const Row& r : rows) {
         tarnok::DLine line(&gPaper, {0, 0}, {1000, 0});
         CLineEditor e(line);
         MemoryDialogHost host(e);
         host.Type(ids::kLineWidth, r.typed);
         EXPECT_EQ(host.PressOk(), r.accepted) << r.stored;
-        if (r.accepted) EXPECT_EQ(e.penWidth, r.stored);
-        else EXPECT_EQ(host.Balloons().at(0).id, ids::kLineWidth);
+        if (r.accepted)
+            EXPECT_EQ(e.penWidth, r.stored);
+        else
+            EXPECT_EQ(host.Balloons().at(0).id, ids::kLineWidth);
     }
 }
 
@@ -147,7 +150,8 @@ TEST(PathEditor, ColoursAndAngle) {
 namespace {
 
 std::string WritePng(int w, int h) {
-    auto path = std::filesystem::temp_directory_path() / ("editors-picture-" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("editors-picture-" + std::to_string(::getpid()) + ".png");
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 0.2, 0.4, 0.8);

@@ -128,30 +128,30 @@ TEST(WxEditors, PaperWizardTakesTypedValuesImportsAndRefusesABadRadius) {
     std::u16string balloon;
     int headerHeight = 0;
     int rc = RunDialog(w, {[&](WxDialogHost& h) {
-                         headerHeight = h.HeaderHeight();
-                         Type(h, CPaperWizard::kColumns, "2");
-                         Type(h, CPaperWizard::kColumnGap, "2.5");
-                         Type(h, CPaperWizard::kRadius, "99");
-                         Click(h, IDOK);
-                         balloon = h.LastBalloon();
-                         ASSERT_TRUE(h.IsModal()) << "a refused OK keeps the dialog open";
-                         // The balloon is a pop-up that the next click closes.
-                         wxUIActionSimulator sim;
-                         wxPoint header = h.ClientToScreen(wxPoint(300, 20));
-                         sim.MouseMove(header.x, header.y);
-                         Pump(50);
-                         sim.MouseClick();
-                         Pump(150);
-                         Type(h, CPaperWizard::kRadius, "2");
-                         Click(h, CPaperWizard::kImport);
-                         Screenshot(h, "paper_wizard");
-                         Click(h, IDOK);
-                     },
-                     [&](WxDialogHost& h) {
-                         Screenshot(h, "printer_picker");
-                         h.SetListSelection(CDevModeDlg::kPrinterList, 0);
-                         Click(h, IDOK);
-                     }});
+                               headerHeight = h.HeaderHeight();
+                               Type(h, CPaperWizard::kColumns, "2");
+                               Type(h, CPaperWizard::kColumnGap, "2.5");
+                               Type(h, CPaperWizard::kRadius, "99");
+                               Click(h, IDOK);
+                               balloon = h.LastBalloon();
+                               ASSERT_TRUE(h.IsModal()) << "a refused OK keeps the dialog open";
+                               // The balloon is a pop-up that the next click closes.
+                               wxUIActionSimulator sim;
+                               wxPoint header = h.ClientToScreen(wxPoint(300, 20));
+                               sim.MouseMove(header.x, header.y);
+                               Pump(50);
+                               sim.MouseClick();
+                               Pump(150);
+                               Type(h, CPaperWizard::kRadius, "2");
+                               Click(h, CPaperWizard::kImport);
+                               Screenshot(h, "paper_wizard");
+                               Click(h, IDOK);
+                           },
+                           [&](WxDialogHost& h) {
+                               Screenshot(h, "printer_picker");
+                               h.SetListSelection(CDevModeDlg::kPrinterList, 0);
+                               Click(h, IDOK);
+                           }});
     EXPECT_EQ(balloon, u"圆角半径不能超过宽度的1/2");
     EXPECT_EQ(headerHeight, 59);
     ASSERT_EQ(rc, IDOK);
@@ -166,25 +166,25 @@ TEST(WxEditors, KeyFilterAndSpinsOfTheRealBoxes) {
     CPaperWizard w(1);
     std::u16string left, offset, top, bottom, rows;
     RunDialog(w, {[&](WxDialogHost& h) {
-            // The "+" half of a spin: a length box steps by 0.10, a count by 1.
-            for (int spin : {CPaperWizard::kBottomSpin, CPaperWizard::kRowsSpin}) {
-                wxRect r = h.Control(spin)->GetScreenRect();
-                wxUIActionSimulator sim;
-                sim.MouseMove(r.GetRight() - r.GetWidth() / 4, r.GetTop() + r.GetHeight() / 2);
-                Pump(50);
-                sim.MouseClick();
-                Pump(150);
-            }
-            bottom = h.GetText(CPaperWizard::kBottom);
-            rows = h.GetText(CPaperWizard::kRows);
-            Type(h, CPaperWizard::kLeft, "1.5-x");
-            Type(h, CPaperWizard::kOffsetH, "-1.2.5");
-            Type(h, CPaperWizard::kTop, "-3a.5");
-            left = h.GetText(CPaperWizard::kLeft);
-            offset = h.GetText(CPaperWizard::kOffsetH);
-            top = h.GetText(CPaperWizard::kTop);
-            Click(h, IDCANCEL);
-        }});
+                  // The "+" half of a spin: a length box steps by 0.10, a count by 1.
+                  for (int spin : {CPaperWizard::kBottomSpin, CPaperWizard::kRowsSpin}) {
+                      wxRect r = h.Control(spin)->GetScreenRect();
+                      wxUIActionSimulator sim;
+                      sim.MouseMove(r.GetRight() - r.GetWidth() / 4, r.GetTop() + r.GetHeight() / 2);
+                      Pump(50);
+                      sim.MouseClick();
+                      Pump(150);
+                  }
+                  bottom = h.GetText(CPaperWizard::kBottom);
+                  rows = h.GetText(CPaperWizard::kRows);
+                  Type(h, CPaperWizard::kLeft, "1.5-x");
+                  Type(h, CPaperWizard::kOffsetH, "-1.2.5");
+                  Type(h, CPaperWizard::kTop, "-3a.5");
+                  left = h.GetText(CPaperWizard::kLeft);
+                  offset = h.GetText(CPaperWizard::kOffsetH);
+                  top = h.GetText(CPaperWizard::kTop);
+                  Click(h, IDCANCEL);
+              }});
     EXPECT_EQ(left, u"15") << "digits only";
     EXPECT_EQ(offset, u"-1.25");
     EXPECT_EQ(top, u"3.5") << "no minus where the minimum is 0";
@@ -213,12 +213,12 @@ TEST(WxEditors, ShapeEditorsTakeTypedInput) {
         bool hasWidth = std::string(name) != "icon";
         bool hasAngle = std::string(name) != "line";
         int rc = RunDialog(*d, {[&, hasWidth, hasAngle](WxDialogHost& h) {
-                         if (hasWidth) Type(h, ids::kLineWidth, "0.35");
-                         if (hasAngle) Type(h, ids::kAngle, "45");
-                         if (hasWidth) h.SetListSelection(ids::kPenStyle, 3);
-                         Screenshot(h, name);
-                         Click(h, IDOK);
-                     }});
+            if (hasWidth) Type(h, ids::kLineWidth, "0.35");
+            if (hasAngle) Type(h, ids::kAngle, "45");
+            if (hasWidth) h.SetListSelection(ids::kPenStyle, 3);
+            Screenshot(h, name);
+            Click(h, IDOK);
+        }});
         ASSERT_EQ(rc, IDOK) << name;
         if (auto* l = dynamic_cast<CLineEditor*>(d.get())) {
             EXPECT_EQ(l->penWidth, 35);
@@ -256,8 +256,7 @@ TEST(WxEditors, ImageEditorBindsADataFieldAndShowsANewPicture) {
         path = std::u16string(png.begin(), png.end());
         return true;
     };
-    int rc = RunDialog(e,
-                       {[&](WxDialogHost& h) {
+    int rc = RunDialog(e, {[&](WxDialogHost& h) {
                            Click(h, ids::kDataSourceCheck);
                            enabled = h.IsEnabled(ids::kDataSourceName);
                            Type(h, ids::kDataSourceName, "photo");
@@ -280,12 +279,12 @@ TEST(WxEditors, TableWizardAndEditor) {
     CTableWizard w(6500, 4500);
     std::u16string widthAfterCount;
     int rc = RunDialog(w, {[&](WxDialogHost& h) {
-                     Type(h, CTableWizard::kColumnWidth, "30");
-                     Type(h, CTableWizard::kColumns, "4");
-                     widthAfterCount = h.GetText(CTableWizard::kColumnWidth);
-                     Screenshot(h, "table_wizard");
-                     Click(h, IDOK);
-                 }});
+                           Type(h, CTableWizard::kColumnWidth, "30");
+                           Type(h, CTableWizard::kColumns, "4");
+                           widthAfterCount = h.GetText(CTableWizard::kColumnWidth);
+                           Screenshot(h, "table_wizard");
+                           Click(h, IDOK);
+                       }});
     EXPECT_EQ(widthAfterCount, u"15.75");
     ASSERT_EQ(rc, IDOK);
     EXPECT_EQ(w.columns, 4);
@@ -297,11 +296,11 @@ TEST(WxEditors, TableWizardAndEditor) {
     tarnok::DTable table(&paper, {100, 100}, 2, 4, 1500, 1000, 20, 0, win::kNoColor, 0);
     CTableEditor e(table);
     rc = RunDialog(e, {[&](WxDialogHost& h) {
-                 Click(h, CTableEditor::kBatch);
-                 Click(h, CTableEditor::kSplitByTable);
-                 Screenshot(h, "table_editor");
-                 Click(h, IDOK);
-             }});
+                       Click(h, CTableEditor::kBatch);
+                       Click(h, CTableEditor::kSplitByTable);
+                       Screenshot(h, "table_editor");
+                       Click(h, IDOK);
+                   }});
     ASSERT_EQ(rc, IDOK);
     EXPECT_TRUE(e.batch);
     EXPECT_EQ(e.cellWidth, 1500);
@@ -311,7 +310,9 @@ TEST(WxEditors, TableWizardAndEditor) {
 TEST(WxEditors, BannerHeaderOfTheTextWizards) {
     struct Banner : EditorDialog {
         DialogLayout Layout() const override {
-            return {.caption = u"单行文本向导", .header = HeaderKind::Banner, .bannerResource = 13251,
+            return {.caption = u"单行文本向导",
+                    .header = HeaderKind::Banner,
+                    .bannerResource = 13251,
                     .groups = {{.rows = {{{.kind = ControlKind::Edit, .id = 100, .width = 400}}}}}};
         }
         void OnInit() override {}

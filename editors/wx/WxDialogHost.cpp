@@ -39,7 +39,9 @@ namespace {
 wxString Wx(const std::u16string& s) { return wxString::FromUTF8(tarnok::WideStringToUtf8(s)); }
 std::u16string Wide(const wxString& s) { return tarnok::Utf8StringToWide(std::string(s.utf8_str())); }
 
-wxColour WxColour(win::COLORREF c) { return wxColour(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c)); }
+wxColour WxColour(win::COLORREF c) {
+    return wxColour(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c));
+}
 win::COLORREF FromWx(const wxColour& c) { return win::RGB(c.Red(), c.Green(), c.Blue()); }
 
 // A drawing-layer bitmap as a wx image (straight alpha).
@@ -50,12 +52,14 @@ wxImage ToWxImage(const Gdiplus::Bitmap& source) {
     if (w == 0 || h == 0) return image;
     Gdiplus::BitmapData data;
     Gdiplus::Rect rect(0, 0, static_cast<Gdiplus::INT>(w), static_cast<Gdiplus::INT>(h));
-    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
         return image;
     image.Create(static_cast<int>(w), static_cast<int>(h), false);
     image.InitAlpha();
     for (Gdiplus::UINT y = 0; y < h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        const uint8_t* row =
+            static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
         for (Gdiplus::UINT x = 0; x < w; ++x) {
             const uint8_t* p = row + x * 4;  // B, G, R, A
             image.SetRGB(static_cast<int>(x), static_cast<int>(y), p[2], p[1], p[0]);
@@ -122,11 +126,21 @@ public:
         wxPen pen(*wxBLACK, 1, wxPENSTYLE_SOLID);
         static const wxDash dashDotDot[] = {6, 3, 1, 3, 1, 3};
         switch (CPenStyleComboBox::Cap(item)) {
-        case 1: pen.SetStyle(wxPENSTYLE_LONG_DASH); break;
-        case 2: pen.SetStyle(wxPENSTYLE_DOT); break;
-        case 3: pen.SetStyle(wxPENSTYLE_DOT_DASH); break;
-        case 4: pen.SetDashes(6, dashDotDot); pen.SetStyle(wxPENSTYLE_USER_DASH); break;
-        default: break;
+            case 1:
+                pen.SetStyle(wxPENSTYLE_LONG_DASH);
+                break;
+            case 2:
+                pen.SetStyle(wxPENSTYLE_DOT);
+                break;
+            case 3:
+                pen.SetStyle(wxPENSTYLE_DOT_DASH);
+                break;
+            case 4:
+                pen.SetDashes(6, dashDotDot);
+                pen.SetStyle(wxPENSTYLE_USER_DASH);
+                break;
+            default:
+                break;
         }
         dc.SetPen(pen);
         int y = (rect.GetTop() + rect.GetBottom() + 1) / 2;
@@ -142,7 +156,9 @@ public:
 class ColourButton : public wxButton {
 public:
     ColourButton(WxDialogHost* host, wxWindow* parent, const ControlSpec& spec)
-        : wxButton(parent, spec.id, wxEmptyString, wxDefaultPosition, wxSize(90, -1)), host_(host), spec_(spec) {
+        : wxButton(parent, spec.id, wxEmptyString, wxDefaultPosition, wxSize(90, -1)),
+          host_(host),
+          spec_(spec) {
         SetBitmap(wxBitmap(60, 16));
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowMenu(); });
         ShowColour(colour_);
@@ -208,7 +224,8 @@ private:
 // The area where a dialog's own picture (a newly chosen image) is drawn.
 class PicturePanel : public wxPanel {
 public:
-    PicturePanel(wxWindow* parent, EditorDialog& dialog, wxSize size) : wxPanel(parent, wxID_ANY), dialog_(dialog) {
+    PicturePanel(wxWindow* parent, EditorDialog& dialog, wxSize size)
+        : wxPanel(parent, wxID_ANY), dialog_(dialog) {
         SetMinSize(size);
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -241,7 +258,8 @@ int DisplayDpi() {
 WxDialogServices WxDialogServices::Native() {
     WxDialogServices s;
     s.messageBox = [](wxWindow* parent, const std::u16string& text, MessageButtons buttons) {
-        long style = buttons == MessageButtons::YesNo ? (wxYES_NO | wxICON_QUESTION) : (wxOK | wxICON_INFORMATION);
+        long style =
+            buttons == MessageButtons::YesNo ? (wxYES_NO | wxICON_QUESTION) : (wxOK | wxICON_INFORMATION);
         wxMessageDialog dlg(parent, Wx(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), style);
         int rc = dlg.ShowModal();
         if (buttons == MessageButtons::YesNo) return rc == wxID_YES ? IDYES : IDNO;
@@ -269,7 +287,8 @@ WxDialogServices WxDialogServices::Native() {
         // "text|patterns||" as the editors write it; wx wants no trailing bars.
         wxString filter = Wx(request.filter);
         while (filter.EndsWith("|")) filter.RemoveLast();
-        wxFileDialog dlg(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        wxFileDialog dlg(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter,
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() != wxID_OK) return false;
         wxString chosen = dlg.GetPath();
         if (!request.defaultExtension.empty() && !chosen.AfterLast('/').Contains("."))
@@ -328,8 +347,9 @@ void WxDialogHost::Build(const DialogLayout& layout) {
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             for (const ControlSpec& spec : row) {
                 if (spec.kind == ControlKind::Picture) {
-                    line->Add(new PicturePanel(parent, dialog_, wxSize(layout.pictureWidth, layout.pictureHeight)), 0,
-                              wxALL, 3);
+                    line->Add(
+                        new PicturePanel(parent, dialog_, wxSize(layout.pictureWidth, layout.pictureHeight)),
+                        0, wxALL, 3);
                     continue;
                 }
                 wxWindow* w = MakeControl(parent, spec);
@@ -383,56 +403,61 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
     wxSize size(spec.width > 0 ? spec.width : -1, -1);
     wxWindow* w = nullptr;
     switch (spec.kind) {
-    case ControlKind::Label: w = new wxStaticText(parent, id, Wx(spec.text)); break;
-    case ControlKind::Edit:
-    case ControlKind::DigitsEdit:
-    case ControlKind::FloatEdit:
-    case ControlKind::IntSpin: {
-        if (size.x < 0) size.x = spec.kind == ControlKind::Edit ? 150 : 80;
-        auto* t = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size,
-                                 spec.multiline ? wxTE_MULTILINE : 0);
-        BindText(t, spec.id, spec.kind == ControlKind::DigitsEdit || spec.kind == ControlKind::IntSpin);
-        w = t;
-        break;
-    }
-    case ControlKind::Check: {
-        auto* c = new wxCheckBox(parent, id, Wx(spec.text));
-        int cid = spec.id;
-        c->Bind(wxEVT_CHECKBOX, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
-        w = c;
-        break;
-    }
-    case ControlKind::Radio: {
-        auto* r = new wxRadioButton(parent, id, Wx(spec.text), wxDefaultPosition, wxDefaultSize,
-                                    spec.firstInGroup ? wxRB_GROUP : 0);
-        int rid = spec.id;
-        r->Bind(wxEVT_RADIOBUTTON, [this, rid](wxCommandEvent&) { dialog_.OnCommand(rid); });
-        w = r;
-        break;
-    }
-    case ControlKind::Button: {
-        auto* b = new wxButton(parent, id, Wx(spec.text), wxDefaultPosition, size);
-        int bid = spec.id;
-        b->Bind(wxEVT_BUTTON, [this, bid](wxCommandEvent&) { dialog_.OnCommand(bid); });
-        w = b;
-        break;
-    }
-    case ControlKind::DropList: {
-        auto* c = new wxChoice(parent, id, wxDefaultPosition, size);
-        int cid = spec.id;
-        c->Bind(wxEVT_CHOICE, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
-        w = c;
-        break;
-    }
-    case ControlKind::PenStyle: {
-        auto* c = new PenStyleCombo(parent, id);
-        int cid = spec.id;
-        c->Bind(wxEVT_COMBOBOX, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
-        w = c;
-        break;
-    }
-    case ControlKind::ColourButton: w = new ColourButton(this, parent, spec); break;
-    case ControlKind::Picture: break;
+        case ControlKind::Label:
+            w = new wxStaticText(parent, id, Wx(spec.text));
+            break;
+        case ControlKind::Edit:
+        case ControlKind::DigitsEdit:
+        case ControlKind::FloatEdit:
+        case ControlKind::IntSpin: {
+            if (size.x < 0) size.x = spec.kind == ControlKind::Edit ? 150 : 80;
+            auto* t = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size,
+                                     spec.multiline ? wxTE_MULTILINE : 0);
+            BindText(t, spec.id, spec.kind == ControlKind::DigitsEdit || spec.kind == ControlKind::IntSpin);
+            w = t;
+            break;
+        }
+        case ControlKind::Check: {
+            auto* c = new wxCheckBox(parent, id, Wx(spec.text));
+            int cid = spec.id;
+            c->Bind(wxEVT_CHECKBOX, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
+            w = c;
+            break;
+        }
+        case ControlKind::Radio: {
+            auto* r = new wxRadioButton(parent, id, Wx(spec.text), wxDefaultPosition, wxDefaultSize,
+                                        spec.firstInGroup ? wxRB_GROUP : 0);
+            int rid = spec.id;
+            r->Bind(wxEVT_RADIOBUTTON, [this, rid](wxCommandEvent&) { dialog_.OnCommand(rid); });
+            w = r;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* b = new wxButton(parent, id, Wx(spec.text), wxDefaultPosition, size);
+            int bid = spec.id;
+            b->Bind(wxEVT_BUTTON, [this, bid](wxCommandEvent&) { dialog_.OnCommand(bid); });
+            w = b;
+            break;
+        }
+        case ControlKind::DropList: {
+            auto* c = new wxChoice(parent, id, wxDefaultPosition, size);
+            int cid = spec.id;
+            c->Bind(wxEVT_CHOICE, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
+            w = c;
+            break;
+        }
+        case ControlKind::PenStyle: {
+            auto* c = new PenStyleCombo(parent, id);
+            int cid = spec.id;
+            c->Bind(wxEVT_COMBOBOX, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
+            w = c;
+            break;
+        }
+        case ControlKind::ColourButton:
+            w = new ColourButton(this, parent, spec);
+            break;
+        case ControlKind::Picture:
+            break;
     }
     if (spec.disabled) w->Enable(false);
     if (spec.id) controls_[spec.id] = w;
@@ -442,7 +467,8 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
 void WxDialogHost::BindText(wxTextCtrl* text, int id, bool digitsOnly) {
     text->Bind(wxEVT_CHAR, [this, text, id, digitsOnly](wxKeyEvent& e) {
         wxChar ch = e.GetUnicodeKey();
-        if (ch == WXK_NONE || e.ControlDown() || e.AltDown()) {  // navigation, shortcuts (paste is checked at OK)
+        if (ch == WXK_NONE || e.ControlDown() ||
+            e.AltDown()) {  // navigation, shortcuts (paste is checked at OK)
             e.Skip();
             return;
         }
@@ -450,8 +476,8 @@ void WxDialogHost::BindText(wxTextCtrl* text, int id, bool digitsOnly) {
         text->GetSelection(&from, &to);
         std::u16string current = Wide(text->GetValue());
         bool ok = digitsOnly ? AcceptsDigitChar(ch) || (ch == '-' && from == 0 && SpinAllowsMinus(id))
-                             : dialog_.AcceptsChar(id, static_cast<char32_t>(ch), current, static_cast<int>(from),
-                                                   static_cast<int>(to));
+                             : dialog_.AcceptsChar(id, static_cast<char32_t>(ch), current,
+                                                   static_cast<int>(from), static_cast<int>(to));
         if (ok) e.Skip();
     });
     text->Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) {

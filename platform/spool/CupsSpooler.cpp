@@ -100,9 +100,9 @@ public:
         ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media");
         const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
         bool found = mediaName && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.get(), info.get(), mediaName,
-                                                    CUPS_MEDIA_FLAGS_DEFAULT, &size);
-        if (!found && !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                               &size))
+                                                         CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (!found && !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(),
+                                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
             return false;
         if (size.width <= 0 || size.length <= 0) return false;
         out.width = size.width;
@@ -116,7 +116,8 @@ public:
         if (!dest) return false;
         InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
         if (!info) return false;
-        ipp_attribute_t* attr = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
+        ipp_attribute_t* attr =
+            cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
         if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION) return false;
         int yres = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
@@ -179,7 +180,8 @@ private:
         ipp_attribute_t* col = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col");
         if (!col || ippGetValueTag(col) != IPP_TAG_BEGIN_COLLECTION) return false;
         ipp_t* media = ippGetCollection(col, 0);
-        ipp_attribute_t* size = media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+        ipp_attribute_t* size =
+            media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
         ipp_t* dims = size ? ippGetCollection(size, 0) : nullptr;
         ipp_attribute_t* x = dims ? ippFindAttribute(dims, "x-dimension", IPP_TAG_INTEGER) : nullptr;
         ipp_attribute_t* y = dims ? ippFindAttribute(dims, "y-dimension", IPP_TAG_INTEGER) : nullptr;

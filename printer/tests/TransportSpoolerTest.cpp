@@ -19,9 +19,9 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/spool/testing/PrivateCupsd.h"
 #include "printer/Ports.h"
 #include "printer/TransportSpooler.h"
-#include "platform/spool/testing/PrivateCupsd.h"
 
 namespace tarnok {
 namespace {

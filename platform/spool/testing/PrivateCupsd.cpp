@@ -67,11 +67,12 @@ bool PrivateCupsd::Start(const std::vector<QueueSpec>& queues, std::string& why)
         fs::create_directory_symlink(std::string("/usr/lib/cups/") + d, root_ + "/bin/" + d);
     // The backend writes each job whole, renaming it into place at the end.
     std::string backend = root_ + "/bin/backend/testout";
-    std::ofstream(backend) << "#!/bin/sh\n"
-                           << "if [ $# -eq 0 ]; then echo 'direct testout \"Unknown\" \"Test output\"'; exit 0; fi\n"
-                           << "out=\"${DEVICE_URI#testout:}\"\n"
-                           << "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-                           << "mv \"$out.part\" \"$out\"\n";
+    std::ofstream(backend)
+        << "#!/bin/sh\n"
+        << "if [ $# -eq 0 ]; then echo 'direct testout \"Unknown\" \"Test output\"'; exit 0; fi\n"
+        << "out=\"${DEVICE_URI#testout:}\"\n"
+        << "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+        << "mv \"$out.part\" \"$out\"\n";
     fs::permissions(backend, fs::perms::owner_all);
     port_ = FreeLoopbackPort();
     std::ofstream(root_ + "/cupsd.conf") << "Listen 127.0.0.1:" << port_ << "\n"
@@ -88,7 +89,8 @@ bool PrivateCupsd::Start(const std::vector<QueueSpec>& queues, std::string& why)
     {
         std::ofstream printers(root_ + "/printers.conf");
         for (const QueueSpec& q : queues) {
-            printers << "<Printer " << q.name << ">\nInfo Test queue\nDeviceURI testout:" << OutputPath(q.name)
+            printers << "<Printer " << q.name
+                     << ">\nInfo Test queue\nDeviceURI testout:" << OutputPath(q.name)
                      << "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
             if (!q.ppd.empty()) std::ofstream(root_ + "/ppd/" + q.name + ".ppd") << q.ppd;
         }
