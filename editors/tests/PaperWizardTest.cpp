@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -338,61 +340,13 @@ TEST(PaperWizard, EditAsksBeforeChangingTheDpi) {
 
 // ---- a real scheduler with a PPD queue ----
 
-namespace {
-
-const char* kLabelPpd = R"PPD(*PPD-Adobe: "4.3"
-*FormatVersion: "4.3"
-*FileVersion: "1.0"
-*LanguageVersion: English
-*LanguageEncoding: ISOLatin1
-*PCFileName: "TLABEL.PPD"
-*Manufacturer: "Test"
-*Product: "(Test Label)"
-*ModelName: "Test Label Printer"
-*ShortNickName: "Test Label Printer"
-*NickName: "Test Label Printer"
-*PSVersion: "(3010.000) 0"
-*LanguageLevel: "3"
-*ColorDevice: False
-*DefaultColorSpace: Gray
-*FileSystem: False
-*Throughput: "1"
-*LandscapeOrientation: Plus90
-*TTRasterizer: Type42
-*OpenUI *PageSize/Media Size: PickOne
-*OrderDependency: 10 AnySetup *PageSize
-*DefaultPageSize: w283h425
-*PageSize w283h425/100 x 150 mm: "<</PageSize[283.465 425.197]>>setpagedevice"
-*PageSize w170h85/60 x 30 mm: "<</PageSize[170.079 85.039]>>setpagedevice"
-*CloseUI: *PageSize
-*OpenUI *PageRegion: PickOne
-*OrderDependency: 10 AnySetup *PageRegion
-*DefaultPageRegion: w283h425
-*PageRegion w283h425/100 x 150 mm: "<</PageSize[283.465 425.197]>>setpagedevice"
-*PageRegion w170h85/60 x 30 mm: "<</PageSize[170.079 85.039]>>setpagedevice"
-*CloseUI: *PageRegion
-*DefaultImageableArea: w283h425
-*ImageableArea w283h425/100 x 150 mm: "0 0 283.465 425.197"
-*ImageableArea w170h85/60 x 30 mm: "0 0 170.079 85.039"
-*DefaultPaperDimension: w283h425
-*PaperDimension w283h425/100 x 150 mm: "283.465 425.197"
-*PaperDimension w170h85/60 x 30 mm: "170.079 85.039"
-*OpenUI *Resolution/Resolution: PickOne
-*OrderDependency: 20 AnySetup *Resolution
-*DefaultResolution: 300dpi
-*Resolution 203dpi/203 DPI: "<</HWResolution[203 203]>>setpagedevice"
-*Resolution 300dpi/300 DPI: "<</HWResolution[300 300]>>setpagedevice"
-*CloseUI: *Resolution
-*DefaultFont: Courier
-*Font Courier: Standard "(001.004)" Standard ROM
-)PPD";
-
-}  // namespace
-
 TEST(PaperWizard, ImportFromAPrivateCupsQueue) {
     spool::testing::PrivateCupsd cupsd;
     std::string why;
-    if (!cupsd.Start({{.name = "label300", .ppd = kLabelPpd}, {.name = "rawq"}}, why)) GTEST_SKIP() << why;
+    std::ifstream ppd(TARNOK_TESTDATA_DIR "/spool/label300.ppd");
+    std::string ppdText((std::istreambuf_iterator<char>(ppd)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(ppdText.empty());
+    if (!cupsd.Start({{.name = "label300", .ppd = ppdText}, {.name = "rawq"}}, why)) GTEST_SKIP() << why;
     auto printers = CreateSpoolerPrinterInfo(cupsd.Server());
     std::vector<std::u16string> names;
     ASSERT_TRUE(printers->ListPrinters(names));
