@@ -497,10 +497,10 @@ namespace {
 template <class T>
 void AppendBlock(std::vector<T>& to, const T* from, size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
-    if (to.capacity() < to.size() + count) to.reserve(std::max(to.size() + count, 2 * to.capacity()));
-    // A range insert of a trivially copyable type is one block copy (resize
-    // would zero the points first).
-    to.insert(to.end(), from, from + count);
+    const size_t base = to.size();
+    if (to.capacity() < base + count) to.reserve(std::max(base + count, 2 * to.capacity()));
+    to.resize(base + count);
+    std::memcpy(to.data() + base, from, count * sizeof(T));
 }
 
 }  // namespace
