@@ -328,6 +328,8 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
     }
     cairo_surface_mark_dirty(surface);
     target_->MarkDirty();
+    // A mask the size of a whole page is not kept for the next fill.
+    if (work.mask.capacity() > (4u << 20)) std::vector<uint8_t>().swap(work.mask);
     return true;
 }
 

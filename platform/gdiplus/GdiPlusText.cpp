@@ -1084,7 +1084,14 @@ public:
         Face& face = FaceFor(family, style);
         bool latin = false;
         for (int i = 0; i < n && !latin; ++i) latin = IsLetter(s[i]);
-        if (!(face.placement == at) || face.placed.size() > 4096) {
+        // Placed outlines are bounded over all faces together (a label file
+        // may name many).
+        if (placedCount_ > kMaxPlaced) {
+            for (auto& f : faces_) f->placed.clear();
+            placedCount_ = 0;
+        }
+        if (!(face.placement == at)) {
+            placedCount_ -= face.placed.size();
             face.placed.clear();
             face.placement = at;
         }
@@ -1098,6 +1105,7 @@ public:
             const bool afterLetter = latin && !IsLetter(s[i]);
             auto [it, added] = face.placed.try_emplace(x * 256 + (afterLetter ? 128 : 0) + (s[i] - kFirst));
             PlacedGlyph& placed = it->second;
+            placedCount_ += added;
             if (added && !g.ops.empty()) {
                 std::vector<cairo_path_data_t> ops = g.ops;
                 Shift(ops.data(), ops.size(), FixedPosition(x));
@@ -1131,7 +1139,10 @@ public:
         return true;
     }
 
-    void Clear() { faces_.clear(); }
+    void Clear() {
+        faces_.clear();
+        placedCount_ = 0;
+    }
 
 private:
     struct PlacedGlyph {
@@ -1156,7 +1167,7 @@ private:
         for (auto& f : faces_)
             if (f->family == family && f->style == style) return *f;
         // Families come from label files: keep the set bounded.
-        if (faces_.size() >= 64) faces_.clear();
+        if (faces_.size() >= 64) Clear();
         auto f = std::make_unique<Face>();
         f->family = family;
         f->style = style;
@@ -1237,6 +1248,8 @@ private:
     }
 
     std::vector<std::unique_ptr<Face>> faces_;
+    static constexpr size_t kMaxPlaced = 8192;  // about 4 MB of glyph points
+    size_t placedCount_ = 0;
 };
 
 GlyphOutlines& Outlines() {
