@@ -59,16 +59,21 @@ EncoderGraphicCache::Entry* EncoderGraphicCache::Put(const std::string& key, con
 }
 
 void EncoderGraphicCache::Clear() {
-    // Names given stay valid in the printer; a graphic let go here is only
-    // made and sent again under the same name.
+    // What the printer was given stays counted against its memory until the
+    // run ends; a graphic let go here is made and sent again under its name.
     entries_.clear();
     pending_.clear();
-    stored_ = 0;
     bytes_ = 0;
 }
 
 void EncoderGraphicCache::SetStoring(bool on) {
     storing_ = on;
+    stored_ = 0;
+    storedBytes_ = 0;
+    ForgetPrinter();
+}
+
+void EncoderGraphicCache::ForgetPrinter() {
     for (auto& [key, e] : entries_) e.inPrinter = e.pending = false;
     pending_.clear();
 }
@@ -77,9 +82,10 @@ bool EncoderGraphicCache::StoredName(Entry& entry, const std::string& download, 
                                      bool& inPrinter) {
     if (!storing_ || entry.uses < 2) return false;
     if (entry.storedName.empty()) {
-        if (stored_ >= kMaxStored) return false;
+        if (stored_ >= kMaxStored || storedBytes_ + download.size() > kMaxStoredBytes) return false;
         entry.storedName = NameOf(download);
         ++stored_;
+        storedBytes_ += download.size();
     }
     name = entry.storedName;
     inPrinter = entry.inPrinter || entry.pending;
@@ -103,7 +109,7 @@ void EncoderGraphicCache::OutputSent(bool ok) {
         }
         pending_.clear();
     } else {
-        SetStoring(storing_);
+        ForgetPrinter();
     }
 }
 

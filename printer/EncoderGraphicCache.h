@@ -59,13 +59,18 @@ public:
 
     static constexpr size_t kMaxBytes = 4u << 20;
     static constexpr size_t kMaxGraphicBytes = 1u << 20;  // larger ones are not kept
-    static constexpr size_t kMaxStored = 32;              // printer memory is small
+    static constexpr size_t kMaxStored = 32;              // printer memory is small:
+    static constexpr size_t kMaxStoredBytes = 256u << 10;  // graphics and download text both bounded
 
 private:
+    // Nothing counts as held by the printer any more (names stay).
+    void ForgetPrinter();
+
     std::unordered_map<std::string, Entry> entries_;
     std::vector<uint64_t> seen_ = std::vector<uint64_t>(4096);  // hashes of keys made once, direct-mapped
     std::vector<Entry*> pending_;
-    size_t stored_ = 0;  // entries with a name
+    size_t stored_ = 0;       // entries with a name
+    size_t storedBytes_ = 0;  // their downloads
     size_t bytes_ = 0;
     size_t hits_ = 0;
     bool storing_ = false;
