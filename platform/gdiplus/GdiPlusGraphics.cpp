@@ -5,7 +5,10 @@
 // pixel centres sit on whole coordinates as GDI+ has them (a 1-pixel line at
 // y = 5 lights row 5). Fills of whole-number rectangles cover exactly their
 // pixels either way: with smoothing their edges fall on pixel edges, without
-// it pixel centres on an edge follow cairo's half-open rule.
+// it pixel centres on an edge follow cairo's half-open rule. (That holds for
+// cairo's rectangle fill; its general scan converter, which a path with curves
+// takes, also lights centres on a right edge: FillPath keeps rectangles apart
+// from curves, see GdiPlusSpans.cpp.)
 #include <algorithm>
 #include <cmath>
 #include <cstring>
