@@ -17,6 +17,8 @@
 #include "app/ShellServices.h"
 #include "core/DPaper.h"
 #include "core/TextHelpers.h"
+#include "labelfile/VMQCodec.h"
+#include "platform/win/Files.h"
 #include "platform/win/System.h"
 
 namespace apptest {
@@ -129,6 +131,18 @@ struct FakeClock : ShellClock {
         s = 7;
     }
 };
+
+// Writes an empty label of w x h hundredths of a millimetre with a new id; returns the id.
+inline std::u16string WriteEmptyLabel(const std::string& path, int w = 5000, int h = 3000) {
+    tarnok::DPaper paper;
+    paper.labelWidth = w;
+    paper.labelHeight = h;
+    tarnok::NewGuidStringW(paper.id);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(tarnok::EncodeVMQ(paper, tarnok::DElementMap{}, bytes));
+    EXPECT_TRUE(win::WriteFileAtomic(path, bytes.data(), bytes.size()));
+    return paper.id;
+}
 
 // A data root in a temporary folder, taken by the folders object (and so by
 // every layer below); the real program folder comes back afterwards.
