@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientApp.h"
 #include "app/ClientData.h"
 #include "app/ShellServices.h"
 #include "core/DPaper.h"
@@ -131,6 +132,27 @@ struct FakeClock : ShellClock {
         s = 7;
     }
 };
+
+// Windows that are always there (a start that gets past the frame).
+struct NoWindows : AppWindows {
+    bool CreateMainFrame() override { return true; }
+    void ShowSplash() override {}
+    void ShowMainFrameMaximised() override {}
+};
+
+// An environment of exactly these variables, with an executable at exePath
+// whose folder is not writable and no mime database update.
+inline AppEnvironment TestEnvironment(std::map<std::string, std::string> vars, const std::string& exePath) {
+    AppEnvironment e;
+    auto shared = std::make_shared<std::map<std::string, std::string>>(std::move(vars));
+    e.getenv = [shared](const char* name) -> const char* {
+        auto it = shared->find(name);
+        return it == shared->end() ? nullptr : it->second.c_str();
+    };
+    e.exePath = exePath;
+    e.writable = [](const std::string&) { return false; };
+    return e;
+}
 
 // Writes an empty label of w x h hundredths of a millimetre with a new id; returns the id.
 inline std::u16string WriteEmptyLabel(const std::string& path, int w = 5000, int h = 3000) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/ClientApp.h"
 #include "app/SingleInstance.h"
 #include "app/tests/AppFixture.h"
 #include "labelfile/VMQCodec.h"
@@ -17,6 +18,52 @@
 using namespace apptest;
 
 namespace {
+
+TEST(SingleInstance, ASecondProcessHandsItsLabelToTheFirst) {
+    TempDir dir;
+    AppEnvironment env = TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", dir.str()}},
+                                         dir.str() + "/bin/tarnok");
+    const std::string label = dir.str() + "/交接 标签.vmq";
+    const std::u16string labelId = WriteEmptyLabel(label);
+
+    RecordingDialogs dialogs;
+    NoWindows windows;
+    CQOVClientData folders;
+    CQOVProApp first(folders, dialogs, &windows, env);
+    CQOVCommandLineInfo none;
+    ASSERT_TRUE(first.InitInstance(none));
+    ASSERT_NE(first.Instance(), nullptr);
+    const std::string sock = dir.str() + "/tarnok.sock";
+    struct stat st {};
+    ASSERT_EQ(lstat(sock.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The second start runs in its own process while the first keeps its loop.
+    pid_t pid = fork();
+    if (pid == 0) {
+        RecordingDialogs d;
+        CQOVClientData f;
+        CQOVProApp second(f, d, &windows, env);
+        CQOVCommandLineInfo cmd;
+        const char* argv[] = {"tarnok", "open", label.c_str()};
+        cmd.ParseCommandLine(3, argv);
+        bool loop = second.InitInstance(cmd);
+        _exit(!loop && second.startPath == StartPath::HandedOver ? 0 : 1);
+    }
+    ASSERT_GT(pid, 0);
+    int taken = 0;
+    for (int i = 0; i < 50 && taken == 0; ++i) taken = first.PollInstance(200);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(taken, 1);
+    ASSERT_EQ(first.documents.size(), 1u);
+    EXPECT_EQ(first.documents[0]->openedPath, tarnok::Utf8StringToWide(label));
+    EXPECT_EQ(first.documents[0]->canvas.paper.id, labelId);
+    first.ExitInstance();
+    EXPECT_FALSE(win::PathExists(sock));
+}
 
 class SocketTest : public ::testing::Test {
 protected:
