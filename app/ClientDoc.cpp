@@ -450,8 +450,8 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
     canvas.CollectFlowBindings(flows);
     if (!flows.empty()) {
         if (DBFlowHelper* store = DBFlowHelper::GetInstance()) {
+            // The canvas lists each definition once, so each missing one is told once.
             tarnok::FlowBindingList applied;
-            std::map<std::u16string, bool> told;
             for (const auto& [id, name] : flows) {
                 tarnok::FlowNO flow;
                 std::u16string number;
@@ -459,8 +459,7 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
                     std::list<std::u16string> numbers;
                     tarnok::GenerateFlowNumbers(1, flow, numbers);
                     if (!numbers.empty()) number = numbers.front();
-                } else if (!told[id]) {
-                    told[id] = true;
+                } else {
                     Dialogs().Message(Format1(docmsg::kFlowMissing, name));
                 }
                 applied.emplace_back(id, number);

@@ -8,6 +8,9 @@
 #include "app/tests/AppFixture.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/win/Files.h"
+#include "core/DText.h"
+#include "printing/DBFlowHelper.h"
+#include "printing/FlowNO.h"
 #include "printing/ProgramIni.h"
 
 using namespace apptest;
@@ -340,6 +343,101 @@ TEST_F(DocTest, FollowRenamedPathMovesPathTitleAndRecentEntry) {
     EXPECT_EQ(frame.recent[0], moved);
     ASSERT_EQ(doc->Save(), 1);
     EXPECT_FALSE(win::PathExists(WideStringToUtf8(path)));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts placed straight into the label, as a loaded file would hold them.
+tarnok::DLabelSingleline* PutText(CQOVClientDoc& doc, const char16_t* field) {
+    auto t = std::make_unique<tarnok::DLabelSingleline>(&doc.canvas.paper);
+    t->dataSource = field;
+    t->defaultContent = u"1";
+    t->content = u"1";
+    t->paper = &doc.canvas.paper;
+    auto* raw = t.get();
+    doc.canvas.elements[raw->id] = std::move(t);
+    return raw;
+}
+
+TEST_F(DocTest, ListenersFeedTheStatusBarFontToolbarAndPanes) {
+    auto doc = NewDoc();
+    EXPECT_GE(frame.paperShown, 1);  // a new label shows the paper's properties
+
+    struct FontFrame : RecordingFrame {
+        std::u16string face;
+        int points = 0;
+        uint32_t fore = 0, back = 0;
+        void SetFontControls(const std::u16string& f, int p, uint32_t t, uint32_t b) override {
+            face = f;
+            points = p;
+            fore = t;
+            back = b;
+        }
+    } fonts;
+    CQOVProDoc listening(ShellContext{&folders, &dialogs, &fonts, &clock, &printOpen});
+    ASSERT_TRUE(listening.OnNewDocument());
+    tarnok::DLabelSingleline* t2 = PutText(listening, u"品名");
+    t2->font.lfHeight = 1270;  // half an inch: 36 pt, shown at 96 dpi as 27
+    const std::u16string face = u"宋体";
+    std::copy(face.begin(), face.end(), t2->font.lfFaceName);
+    t2->textColor = 0x0000FF;
+    t2->backgroundColor = 0x00FF00;
+    listening.SelectElementById(t2->id);
+    listening.OnSelectItemsChanged(&listening.canvas, 1);
+    EXPECT_EQ(fonts.face, u"宋体");
+    EXPECT_EQ(fonts.points, 27);
+    EXPECT_EQ(fonts.fore, 0x0000FFu);
+    EXPECT_EQ(fonts.back, 0x00FF00u);
+    EXPECT_GE(fonts.elementShown, 1);
+
+    // The data-source listener refills the folders' bindings and the data-field pane.
+    listening.OnDataSourceChanged(&listening.canvas);
+    ASSERT_EQ(folders.dataFields.size(), 1u);
+    EXPECT_EQ(folders.dataFields[0]->name, u"品名");
+    EXPECT_GE(fonts.dataPaneRefreshed, 1);
+
+    // The pointer over the paper's top-left corner is at [0.00, 0.00] mm.
+    const auto& c = listening.canvas;
+    tarnok::POINT corner{c.GetX() + c.viewRect.left + c.paperPixelRect.left,
+                         c.GetY() + c.viewRect.top + c.paperPixelRect.top};
+    listening.OnMouseMove(&listening.canvas, &corner);
+    EXPECT_EQ(fonts.panes[3], u"坐标：[0.00, 0.00]");
+}
+
+TEST_F(DocTest, OpeningTellsOnceOfEachMissingSerialDefinitionAndUnbindsIt) {
+    auto doc = NewDoc();
+    for (const char16_t* field : {u"批号", u"批号2"}) {
+        auto* t = PutText(*doc, field);
+        t->serialFactor = 1;
+        t->serialFactorId = u"gone-id";
+        t->serialFactorName = u"批次流水";
+    }
+    auto* kept = PutText(*doc, u"序号");
+    kept->serialFactor = 1;
+    kept->serialFactorId = u"live-id";
+    kept->serialFactorName = u"序号流水";
+    tarnok::FlowNO live;
+    live.FID = u"live-id";
+    live.FName = u"序号流水";
+    live.FPrefix = u"SN";
+    live.FDateFormat = u"";
+    live.FIndex = 41;
+    live.FIndexType = 0;
+    ASSERT_TRUE(DBFlowHelper::GetInstance()->Insert(live));
+    std::u16string path = FirstSave(*doc, "A", "flow");
+
+    CQOVProDoc opened(Context());
+    ASSERT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_EQ(dialogs.messages, (std::vector<std::u16string>{u"流水因子 批次流水 不存在，请重新设置！"}));
+    tarnok::FlowBindingList still;
+    opened.canvas.CollectFlowBindings(still);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_EQ(still[0].first, u"live-id");
+    auto* shown = dynamic_cast<tarnok::DLabelSingleline*>(opened.canvas.elements.at(kept->id).get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->content.substr(0, 2), u"SN");
 }
 
 }  // namespace
