@@ -61,6 +61,21 @@ TEST(SingleInstance, ASecondProcessHandsItsLabelToTheFirst) {
     ASSERT_EQ(first.documents.size(), 1u);
     EXPECT_EQ(first.documents[0]->openedPath, tarnok::Utf8StringToWide(label));
     EXPECT_EQ(first.documents[0]->canvas.paper.id, labelId);
+
+    // Print rows handed over reach the print dialog of the active label, once.
+    pid = fork();
+    if (pid == 0) {
+        std::string error;
+        _exit(SingleInstance::HandOver(sock, {{InstanceRequest::kRows, R"([{"a":"1"}])"}}, error) ? 0 : 1);
+    }
+    taken = 0;
+    for (int i = 0; i < 50 && taken == 0; ++i) taken = first.PollInstance(200);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(dialogs.printJobs.size(), 1u);
+    EXPECT_EQ(dialogs.printJobs[0].printData, R"([{"a":"1"}])");
+    EXPECT_EQ(dialogs.printOffers[0], 0);
+
     first.ExitInstance();
     EXPECT_FALSE(win::PathExists(sock));
 }
