@@ -1,0 +1,73 @@
+#pragma once
+// A program folder of its own per test, SQLite fixtures, and a scripted dialog
+// service that records what the dialogs show and answers their questions.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "core/TextHelpers.h"
+#include "data/DataFiles.h"
+#include "data/DataSourceFile.h"
+#include "platform/win/System.h"
+
+namespace datatest {
+
+inline std::string U8(const std::u16string& s) { return tarnok::WideStringToUtf8(s); }
+inline std::u16string W(const std::string& s) { return tarnok::Utf8StringToWide(s); }
+
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/data-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        win::SetProgramFolderOverride(dir_);
+        sources_ = tarnok::ProgramDataFolder(tarnok::kDataSourceFolderName);
+        sets_ = tarnok::ProgramDataFolder(tarnok::kDataSetFolderName);
+    }
+    void TearDown() override {
+        win::SetProgramFolderOverride("");
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    static void MakeDb(const std::string& path, const std::string& script) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err);
+        std::string msg = err ? err : "";
+        sqlite3_free(err);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << msg;
+    }
+
+    // A data source <name>.udl over a new SQLite file made by the script.
+    void MakeSource(const std::string& name, const std::string& script) {
+        std::string db = Path(name + ".db");
+        MakeDb(db, script);
+        ASSERT_TRUE(tarnok::EnsureDataSourceFolder(sources_));
+        ASSERT_TRUE(tarnok::WriteDataSourceFile(tarnok::JoinDataPath(sources_, W(name) + u".udl"),
+                                                W("Provider=SQLite;Data Source=" + db)));
+    }
+    std::u16string SourcePath(const std::string& name) const {
+        return tarnok::JoinDataPath(sources_, W(name) + u".udl");
+    }
+
+    std::string dir_;
+    std::u16string sources_, sets_;
+};
+
+inline const char* kStockScript =
+    "CREATE TABLE Stock(Id INTEGER PRIMARY KEY, Name VARCHAR(40), Code CHAR(8), Qty INT, Price REAL, Note TEXT);"
+    "INSERT INTO Stock VALUES(1,'螺丝 M3','A001',10,0.5,'甲');"
+    "INSERT INTO Stock VALUES(2,'螺母','A002',5,1.25,NULL);"
+    "INSERT INTO Stock VALUES(3,'垫片 50%','B001',120,2.0,'乙');"
+    "INSERT INTO Stock VALUES(4,'Name','B002',7,3.5,'丙');";
+
+}  // namespace datatest
