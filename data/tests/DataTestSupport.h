@@ -3,7 +3,6 @@
 // service that records what the dialogs show and answers their questions.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <deque>
@@ -13,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "data/DataFiles.h"
 #include "data/DataSourceFile.h"
+#include "platform/db/tests/DbTestSupport.h"
 #include "platform/win/System.h"
 
 namespace datatest {
@@ -20,31 +20,18 @@ namespace datatest {
 inline std::string U8(const std::u16string& s) { return tarnok::WideStringToUtf8(s); }
 inline std::u16string W(const std::string& s) { return tarnok::Utf8StringToWide(s); }
 
-class ProgramFolderTest : public ::testing::Test {
+// The temporary folder of the database tests serves as the program folder.
+class ProgramFolderTest : public dbtest::TempDirTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/data-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        TempDirTest::SetUp();
         win::SetProgramFolderOverride(dir_);
         sources_ = tarnok::ProgramDataFolder(tarnok::kDataSourceFolderName);
         sets_ = tarnok::ProgramDataFolder(tarnok::kDataSetFolderName);
     }
     void TearDown() override {
         win::SetProgramFolderOverride("");
-        std::filesystem::remove_all(dir_);
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    static void MakeDb(const std::string& path, const std::string& script) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* err = nullptr;
-        int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &err);
-        std::string msg = err ? err : "";
-        sqlite3_free(err);
-        sqlite3_close(db);
-        ASSERT_EQ(rc, SQLITE_OK) << msg;
+        TempDirTest::TearDown();
     }
 
     // A data source <name>.udl over a new SQLite file made by the script.
@@ -59,7 +46,6 @@ protected:
         return tarnok::JoinDataPath(sources_, W(name) + u".udl");
     }
 
-    std::string dir_;
     std::u16string sources_, sets_;
 };
 
