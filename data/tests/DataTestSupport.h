@@ -57,3 +57,43 @@ inline const char* kStockScript =
     "INSERT INTO Stock VALUES(4,'Name','B002',7,3.5,'丙');";
 
 }  // namespace datatest
+
+#include "data/DataDialogs.h"
+
+namespace datatest {
+
+// Answers the nested dialogs from queues and records what was asked.
+class ScriptedDataDialogs : public tarnok::DataDialogs {
+public:
+    std::deque<std::u16string> names, links, sets;
+    std::deque<bool> editorResults;
+    std::vector<std::vector<std::u16string>> takenAsked;
+    std::vector<std::pair<std::u16string, std::u16string>> previews;
+    std::vector<std::u16string> editedPaths;
+
+    bool AskName(const std::vector<std::u16string>& taken, std::u16string& name) override {
+        takenAsked.push_back(taken);
+        return Take(names, name);
+    }
+    bool EditDataLink(const std::u16string&, std::u16string& result) override { return Take(links, result); }
+    bool EditSet(std::u16string& text) override { return Take(sets, text); }
+    void Preview(const std::u16string& c, const std::u16string& sql) override { previews.emplace_back(c, sql); }
+    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string& path, const std::u16string&,
+                     const std::vector<std::u16string>&) override {
+        editedPaths.push_back(path);
+        if (editorResults.empty()) return false;
+        bool r = editorResults.front();
+        editorResults.pop_front();
+        return r;
+    }
+
+private:
+    static bool Take(std::deque<std::u16string>& q, std::u16string& out) {
+        if (q.empty()) return false;
+        out = q.front();
+        q.pop_front();
+        return true;
+    }
+};
+
+}  // namespace datatest
