@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/TextHelpers.h"
+#include "data/CDataSourceDlg.h"
 #include "data/DataFiles.h"
 #include "data/DataSourceFile.h"
 
@@ -103,17 +104,20 @@ std::u16string CDataSetEditorDlg::GetSelectedConnection() {
     return GetConnectionAt(sourceSelection);
 }
 
+bool CDataSetEditorDlg::Open(db::Connection& c, const std::u16string& connection) {
+    std::u16string message;
+    if (OpenDataConnection(c, connection, message)) return true;
+    ui_.MessageBox(message);
+    return false;
+}
+
 void CDataSetEditorDlg::ListTables(const std::u16string& connection) {
     tables.clear();
     tableSelection = -1;
     columns.clear();
     columnSelection.clear();
     db::Connection c;
-    std::u16string message;
-    if (!OpenDataConnection(c, connection, message)) {
-        ui_.MessageBox(message);
-        return;
-    }
+    if (!Open(c, connection)) return;
     std::vector<db::TableInfo> list;
     db::Error e;
     if (!c.ListTables(list, e)) {
@@ -132,11 +136,7 @@ void CDataSetEditorDlg::ListColumns(const std::u16string& connection, const std:
     columns.assign(1, u"*");
     columnSelection.clear();
     db::Connection c;
-    std::u16string message;
-    if (!OpenDataConnection(c, connection, message)) {
-        ui_.MessageBox(message);
-        return;
-    }
+    if (!Open(c, connection)) return;
     // The table name is quoted, so names with blanks or reserved words list too.
     std::vector<db::ColumnInfo> cols;
     db::Error e;
@@ -158,11 +158,7 @@ bool CDataSetEditorDlg::CollectFields(std::u16string& connection, std::u16string
     }
     sqlOut = sql;
     db::Connection c;
-    std::u16string message;
-    if (!OpenDataConnection(c, connection, message)) {
-        ui_.MessageBox(message);
-        return false;
-    }
+    if (!Open(c, connection)) return false;
     std::vector<db::ColumnInfo> cols;
     db::Error e;
     if (!c.Describe(WideStringToUtf8(sql), cols, e)) {
@@ -221,29 +217,13 @@ void CDataSetEditorDlg::OnPreview() {
 }
 
 void CDataSetEditorDlg::OnNewDataSource() {
-    std::u16string conn;
-    if (!dialogs_.EditDataLink(u"", conn) || conn.empty()) return;
-    std::u16string name;
-    if (!dialogs_.AskName(sources, name)) return;
-    if (!EnsureDataSourceFolder(sourceFolder_)) {
-        ui_.MessageBox(kMsgSourceFolderFailed);
-        return;
-    }
-    if (!WriteDataSourceFile(JoinDataPath(sourceFolder_, name + u".udl"), conn)) {
-        ui_.MessageBox(kMsgSourceWriteFailed);
-        return;
-    }
-    sources.push_back(name);
+    std::u16string name, conn;
+    if (PromptNewDataSource(ui_, dialogs_, sourceFolder_, sources, name, conn)) sources.push_back(name);
 }
 
 void CDataSetEditorDlg::OnEditDataSource() {
     std::u16string conn = GetSelectedConnection();
-    if (conn.empty()) return;
-    std::u16string path = DataSourcePathOf(conn), text, result;
-    if (!ReadDataSourceFile(path, db::UdlJoin::Edit, text)) ui_.MessageBox(kMsgSourceReadFailed);
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-    if (!dialogs_.EditDataLink(text, result)) return;
-    if (!WriteDataSourceFile(path, result)) ui_.MessageBox(kMsgSourceWriteFailed);
+    if (!conn.empty()) PromptEditDataSource(ui_, dialogs_, DataSourcePathOf(conn));
 }
 
 void CDataSetEditorDlg::ReplaceSqlSelection(const std::u16string& text) {

@@ -10,6 +10,7 @@
 
 #include "data/DataDialogs.h"
 #include "data/DataSetFile.h"
+#include "platform/db/Connection.h"
 
 namespace tarnok {
 
@@ -72,6 +73,8 @@ public:
     bool endedWithOk = false;
 
 private:
+    bool Open(db::Connection& c, const std::u16string& connection);  // tells the provider's message
+
     DialogService& ui_;
     DataDialogs& dialogs_;
     std::u16string sourceFolder_, setFolder_, path_;

@@ -18,22 +18,34 @@ void CDataSourceDlg::Refresh() {
     }
 }
 
+bool PromptNewDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& folder,
+                         const std::vector<std::u16string>& taken, std::u16string& name, std::u16string& conn) {
+    if (!dialogs.EditDataLink(u"", conn) || conn.empty()) return false;
+    if (!dialogs.AskName(taken, name)) return false;
+    if (!EnsureDataSourceFolder(folder)) {
+        ui.MessageBox(kMsgSourceFolderFailed);
+        return false;
+    }
+    if (!WriteDataSourceFile(JoinDataPath(folder, name + u".udl"), conn)) {
+        ui.MessageBox(kMsgSourceWriteFailed);
+        return false;
+    }
+    return true;
+}
+
+void PromptEditDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& path) {
+    std::u16string text, result;
+    if (!ReadDataSourceFile(path, db::UdlJoin::Edit, text)) ui.MessageBox(kMsgSourceReadFailed);
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+    if (!dialogs.EditDataLink(text, result)) return;
+    if (!WriteDataSourceFile(path, result)) ui.MessageBox(kMsgSourceWriteFailed);
+}
+
 void CDataSourceDlg::OnAdd() {
-    std::u16string conn;
-    if (!dialogs_.EditDataLink(u"", conn) || conn.empty()) return;
     std::vector<std::u16string> taken;
     for (const auto& r : rows) taken.push_back(r.name);
-    std::u16string name;
-    if (!dialogs_.AskName(taken, name)) return;
-    if (!EnsureDataSourceFolder(folder_)) {
-        ui_.MessageBox(kMsgSourceFolderFailed);
-        return;
-    }
-    if (!WriteDataSourceFile(JoinDataPath(folder_, name + u".udl"), conn)) {
-        ui_.MessageBox(kMsgSourceWriteFailed);
-        return;
-    }
-    rows.push_back({name, MaskedConnectionString(conn)});
+    std::u16string name, conn;
+    if (PromptNewDataSource(ui_, dialogs_, folder_, taken, name, conn)) rows.push_back({name, MaskedConnectionString(conn)});
 }
 
 bool CDataSourceDlg::SelectedPath(std::u16string& path) {
@@ -52,14 +64,8 @@ bool CDataSourceDlg::SelectedPath(std::u16string& path) {
 
 void CDataSourceDlg::OnEdit() {
     std::u16string path;
-    if (!SelectedPath(path)) return;
-    std::u16string text;
-    if (!ReadDataSourceFile(path, db::UdlJoin::Edit, text)) ui_.MessageBox(kMsgSourceReadFailed);
-    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
-    std::u16string result;
-    if (!dialogs_.EditDataLink(text, result)) return;
-    if (!WriteDataSourceFile(path, result)) ui_.MessageBox(kMsgSourceWriteFailed);
     // The row keeps its old text until the next refresh.
+    if (SelectedPath(path)) PromptEditDataSource(ui_, dialogs_, path);
 }
 
 void CDataSourceDlg::OnDelete() {

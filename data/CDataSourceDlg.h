@@ -40,6 +40,12 @@ private:
     std::u16string folder_;
 };
 
+// The shared steps of a new data source (data link dialog, name dialog, folder,
+// file) and of editing one; the data source list and the data set editor use them.
+bool PromptNewDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& folder,
+                         const std::vector<std::u16string>& taken, std::u16string& name, std::u16string& connection);
+void PromptEditDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& path);
+
 // "数据源格式" (dialog 13425): one read-only text.
 class CDataSourceFormat {
 public:
