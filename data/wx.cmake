@@ -1,0 +1,12 @@
+# data_wx: the thin wxWidgets views of the data dialogs, kept apart so that the
+# controllers in the data target stay free of wx.
+file(GLOB data_wx_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wx/*.cpp)
+tarnok_add_library(data_wx SOURCES ${data_wx_sources} LIBS data platform_dialogs_wx tarnok_wx)
+
+file(GLOB data_wx_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wx/tests/*Test.cpp)
+if(data_wx_tests)
+  tarnok_add_test(data_wx_tests SOURCES ${data_wx_tests} LIBS data_wx)
+  if(TARGET data_wx_tests)
+    target_compile_definitions(data_wx_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
+  endif()
+endif()

@@ -1,0 +1,209 @@
+// Every data dialog opens under Xvfb, is drawn, and closes through its OK button
+// (or its cancel button or close box where it has no OK); a screenshot of each is kept as an artifact.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/JsonUtil.h"
+#include "data/DataSetFile.h"
+#include "data/QuerySchemeFile.h"
+#include "data/tests/DataTestSupport.h"
+#include "data/StringSet.h"
+#include "data/wx/Views.h"
+
+namespace {
+
+using namespace tarnok;
+using datatest::U8;
+using datatest::W;
+
+std::string ArtifactPath(const std::string& name) {
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    return std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
+}
+
+void Settle() {
+    for (int i = 0; i < 30; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+// Runs the dialog modally; once it is on screen takes its picture, runs the step and
+// presses the button with closeId. Returns the modal result.
+int RunAndPress(wxDialog& dlg, const std::string& shot, int closeId, std::function<void()> step = {}) {
+    dlg.CallAfter([&dlg, shot, closeId, step] {
+        Settle();
+        dlg.Raise();
+        dlg.Update();
+        Settle();
+        wxSize size = dlg.GetSize();
+        wxBitmap bmp(size);
+        {
+            wxWindowDC from(&dlg);
+            wxMemoryDC to(bmp);
+            to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+        }
+        EXPECT_TRUE(bmp.ConvertToImage().SaveFile(ArtifactPath(shot), wxBITMAP_TYPE_PNG));
+        if (step) step();
+        wxWindow* button = dlg.FindWindow(closeId);
+        if (!button && closeId == wxID_CANCEL) {
+            dlg.Close();  // dialogs without a cancel button close through their close box
+            return;
+        }
+        if (!button) {
+            ADD_FAILURE() << "no button " << closeId << " in " << shot;
+            dlg.EndModal(wxID_CANCEL);
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, closeId);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        Settle();
+        if (dlg.IsModal()) {
+            ADD_FAILURE() << shot << " stayed open";
+            dlg.EndModal(wxID_ABORT);
+        }
+    });
+    return dlg.ShowModal();
+}
+
+class DataViewsTest : public datatest::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        SetDataDialogServiceOverride(&ui_);
+        MakeSource("Stock", datatest::kStockScript);
+        ASSERT_TRUE(EnsureDataFolder(sets_));
+        ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"库存.json"),
+                                  DataSetFileText(u"Stock", u"SELECT * FROM Stock", {{u"Name", 200}, {u"Qty", 3}})));
+        schemePath_ = W(Path("label.ini"));
+        ASSERT_TRUE(QuerySchemeFile(schemePath_).WriteBinding({JoinDataPath(sets_, u"库存.json"), {{u"品名", u"Name"}}}));
+    }
+    void TearDown() override {
+        SetDataDialogServiceOverride(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    std::u16string schemePath_;
+    ScriptedDialogService ui_;
+};
+
+TEST_F(DataViewsTest, TheQuerySchemeDialogRunsItsQueryOnOk) {
+    SolutionView v(nullptr, schemePath_);
+    ASSERT_EQ(v.ctl.fields.size(), 2u);
+    int r = RunAndPress(v, "query_scheme_dialog", wxID_OK, [&v] {
+        // A condition typed through the widgets: Qty 大于 5.
+        auto* field = static_cast<wxChoice*>(v.FindWindow(CSolutionDlg::IDC_FIELD));
+        field->SetSelection(1);
+        wxCommandEvent e(wxEVT_CHOICE, CSolutionDlg::IDC_FIELD);
+        e.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(e);
+        auto* compare = static_cast<wxChoice*>(v.FindWindow(CSolutionDlg::IDC_COMPARE));
+        compare->SetSelection(compare->FindString(wxString::FromUTF8("大于")));
+        wxCommandEvent c(wxEVT_CHOICE, CSolutionDlg::IDC_COMPARE);
+        c.SetEventObject(compare);
+        compare->GetEventHandler()->ProcessEvent(c);
+        static_cast<wxTextCtrl*>(v.FindWindow(CSolutionDlg::IDC_VALUE))->ChangeValue("5");
+        wxWindow* add = v.FindWindow(CSolutionDlg::IDC_ADD_CONDITION);
+        wxCommandEvent a(wxEVT_BUTTON, CSolutionDlg::IDC_ADD_CONDITION);
+        a.SetEventObject(add);
+        add->GetEventHandler()->ProcessEvent(a);
+        EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CSolutionDlg::IDC_CONDITIONS))->GetItemCount(), 1);
+    });
+    EXPECT_EQ(r, wxID_OK) << U8(ui_.Last());
+    Json::Value rows;
+    ASSERT_TRUE(ParseJson(v.ctl.ResultRows, rows));
+    EXPECT_EQ(rows.size(), 3u);  // Qty 10, 120 and 7
+}
+
+TEST_F(DataViewsTest, TheDataSetDialogsOpenAndClose) {
+    {
+        DataSetView v(nullptr, 1, sources_, sets_);
+        ASSERT_EQ(v.ctl.rows.size(), 1u);
+        int r = RunAndPress(v, "data_set_list_pick", wxID_OK, [&v] {
+            static_cast<wxListCtrl*>(v.FindWindow(CDataSetDlg::IDC_LIST))->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        });
+        EXPECT_EQ(r, wxID_OK);
+        EXPECT_EQ(v.ctl.ChosenName, u"库存");
+        EXPECT_EQ(v.ctl.ChosenFields.size(), 2u);
+    }
+    {
+        DataSetEditorView v(nullptr, sources_, sets_, JoinDataPath(sets_, u"库存.json"), u"库存");
+        v.Start();
+        EXPECT_EQ(v.ctl.sourceSelection, 0);
+        EXPECT_EQ(RunAndPress(v, "data_set_editor", wxID_CANCEL), wxID_CANCEL);
+    }
+    {
+        PreviewView v(nullptr, DataSourceConnection(SourcePath("Stock")), u"SELECT * FROM Stock");
+        EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CDataSetPreviewDlg::IDC_GRID))->GetItemCount(), 4);
+        EXPECT_EQ(RunAndPress(v, "data_set_preview", wxID_CANCEL), wxID_CANCEL);
+    }
+    {
+        DataSourceView v(nullptr, sources_);
+        EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CDataSourceDlg::IDC_LIST))->GetItemCount(), 1);
+        EXPECT_EQ(RunAndPress(v, "data_source_list", wxID_CANCEL), wxID_CANCEL);
+    }
+}
+
+TEST_F(DataViewsTest, TheEntryAndSmallDialogsCloseWithOk) {
+    {
+        DataView v(nullptr, {u"品名", u"数量"});
+        int r = RunAndPress(v, "print_data_dialog", wxID_OK, [&v] {
+            v.ctl.formPage.editorValues = {u"螺丝", u"3"};
+            wxWindow* add = v.FindWindow(CDataFormPage::IDC_ADD);
+            wxCommandEvent a(wxEVT_BUTTON, CDataFormPage::IDC_ADD);
+            a.SetEventObject(add);
+            add->GetEventHandler()->ProcessEvent(a);
+        });
+        EXPECT_EQ(r, wxID_OK);
+        Json::Value rows;
+        ASSERT_TRUE(ParseJson(v.ctl.ResultRows, rows));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]["品名"].asString(), "螺丝");
+    }
+    {
+        ArrayEditView v(nullptr, u"[\"a\",\"b\"]");
+        EXPECT_EQ(RunAndPress(v, "set_editor", wxID_OK), wxID_OK);
+        std::vector<std::u16string> m;
+        ASSERT_TRUE(ParseStringSet(v.ctl.Text, m));
+        EXPECT_EQ(m, (std::vector<std::u16string>{u"a", u"b"}));
+    }
+    {
+        DataLinkView v(nullptr, W("Provider=SQLite;Data Source=" + Path("Stock.db")));
+        EXPECT_EQ(RunAndPress(v, "data_link", wxID_OK), wxID_OK);
+        EXPECT_EQ(v.ctl.Result, W("Provider=SQLite;Data Source=" + Path("Stock.db")));
+    }
+    {
+        NameView v(nullptr, {u"库存"});
+        int r = RunAndPress(v, "name_dialog", wxID_OK, [&v] {
+            static_cast<wxTextCtrl*>(v.FindWindow(NameView::kIdName))->ChangeValue(wxString::FromUTF8("新库存"));
+        });
+        EXPECT_EQ(r, wxID_OK);
+        EXPECT_EQ(v.Name, u"新库存");
+    }
+    {
+        DataSourceFormatView v(nullptr, u"{\n   \"品名\" : \"螺丝\"\n}");
+        EXPECT_EQ(RunAndPress(v, "data_source_format", wxID_OK), wxID_OK);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
+    wxInitAllImageHandlers();
+    int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
