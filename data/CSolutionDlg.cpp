@@ -122,12 +122,6 @@ void CSolutionDlg::OnSetButton() {
     if (dialogs_.EditSet(text)) setText = text;
 }
 
-void CSolutionDlg::OnEditConditionSet(int row) {
-    if (row < 0 || row >= static_cast<int>(conditions.size()) || !IsSetComparison(conditions[row].compareType)) return;
-    std::u16string text = conditions[row].value;
-    if (dialogs_.EditSet(text)) conditions[row].value = text;
-}
-
 void CSolutionDlg::OnAddCondition() {
     if (fieldIndex < 0 || fieldIndex >= static_cast<int>(fields.size())) {
         ui_.MessageBox(u"请选择查询项目！");

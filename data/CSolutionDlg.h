@@ -45,8 +45,6 @@ public:
     void OnSave();
     void OnDeleteScheme();
     void OnViewMenu(int menuChoice);  // 0: the button's face
-    // A set cell of the condition list edited through the set editor.
-    void OnEditConditionSet(int row);
     // True when the dialog ends with OK and ResultRows holds the records.
     bool RunQuery();
 

@@ -6,6 +6,7 @@
 #include <wx/wrapsizer.h>
 
 #include "data/QueryRun.h"
+#include "data/wx/ButtonListCtrl.h"
 #include "data/wx/DataViews.h"
 #include "data/wx/Views.h"
 
@@ -229,8 +230,10 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     current_ = new wxStaticText(this, CSolutionDlg::IDC_CURRENT, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
     condBar->Add(current_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     right->Add(condBar);
-    conditions_ = new wxListCtrl(this, CSolutionDlg::IDC_CONDITIONS, wxDefaultPosition, wxSize(480, 180),
-                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    conditions_ = new CButtonListCtrl(this, CSolutionDlg::IDC_CONDITIONS, wxSize(480, 180),
+                                      wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    for (int c : {0, 1, 2, 4, 5}) conditions_->SetReadOnlyColumn(c);
+    conditions_->editButtonCell = [this](std::u16string& text) { return dialogs.EditSet(text); };
     SetColumns(conditions_, {{u"左括号", 50}, {u"查询项目", 85}, {u"比较关系", 100}, {u"比较值", 130}, {u"右括号", 50}, {u"逻辑连接", 60}});
     right->Add(conditions_, 1, wxALL | wxEXPAND, 3);
     auto* paramGroup = Group(this, "附加参数", wxVERTICAL);
@@ -246,8 +249,9 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_DELETE_PARAM, "删除", run([this] { ctl.OnDeleteParameters(); }));
     AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_CLEAR_PARAMS, "清空", run([this] { ctl.OnClearParameters(); }));
     paramGroup->Add(paramBar);
-    params_ = new wxListCtrl(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAMS, wxDefaultPosition, wxSize(300, 100),
-                             wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    params_ = new CButtonListCtrl(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAMS, wxSize(300, 100),
+                                  wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    params_->SetReadOnlyColumn(0);
     SetColumns(params_, {{u"参数名", 75}, {u"参数值", 75}});
     paramGroup->Add(params_, 1, wxALL | wxEXPAND, 3);
     paramGroup->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("注意：附加参数会覆盖查询结果中的同名列")), 0, wxALL, 3);
@@ -284,10 +288,14 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
         ctl.OnSetButton();
         Sync();
     });
-    conditions_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
-        Pull();
-        ctl.OnEditConditionSet(static_cast<int>(e.GetIndex()));
-        Sync();
+    // Values edited in place go back into the controller's rows.
+    Bind(EVT_BUTTON_LIST_CELL_EDITED, [this](wxCommandEvent& e) {
+        size_t row = static_cast<size_t>(e.GetInt());
+        std::u16string text = FromWx(e.GetString());
+        if (e.GetId() == CSolutionDlg::IDC_CONDITIONS && row < ctl.conditions.size() && e.GetExtraLong() == 3)
+            ctl.conditions[row].value = text;
+        if (e.GetId() == CSolutionDlg::IDC_PARAMS && row < ctl.parameters.size() && e.GetExtraLong() == 1)
+            ctl.parameters[row].value = text;
     });
     viewButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         wxMenu menu(U("查看"));
@@ -351,6 +359,9 @@ void SolutionView::Sync() {
     for (const auto& c : ctl.conditions)
         rows.push_back({c.leftBrackets, c.fieldName, c.compareType, c.value, c.rightBrackets, c.connector});
     FillList(conditions_, rows);
+    conditions_->ClearButtonCells();
+    for (size_t i = 0; i < ctl.conditions.size(); ++i)
+        if (IsSetComparison(ctl.conditions[i].compareType)) conditions_->SetButtonCell(static_cast<int>(i), 3);
     rows.clear();
     for (const auto& p : ctl.parameters) rows.push_back({p.name, p.value});
     FillList(params_, rows);

@@ -125,7 +125,7 @@ private:
     wxTextCtrl *value_, *setValue_;
     wxButton* setButton_;
     wxStaticText* current_;
-    wxListCtrl *conditions_, *params_;
+    class CButtonListCtrl *conditions_, *params_;
     wxComboBox* paramName_;
     wxTextCtrl* paramValue_;
     wxButton* viewButton_;

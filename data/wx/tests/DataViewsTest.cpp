@@ -16,6 +16,7 @@
 #include "data/QuerySchemeFile.h"
 #include "data/tests/DataTestSupport.h"
 #include "data/StringSet.h"
+#include "data/wx/ButtonListCtrl.h"
 #include "data/wx/Views.h"
 
 namespace {
@@ -192,6 +193,59 @@ TEST_F(DataViewsTest, TheEntryAndSmallDialogsCloseWithOk) {
         DataSourceFormatView v(nullptr, u"{\n   \"品名\" : \"螺丝\"\n}");
         EXPECT_EQ(RunAndPress(v, "data_source_format", wxID_OK), wxID_OK);
     }
+}
+
+TEST_F(DataViewsTest, ConditionValuesAreEditedInPlaceAndSetCellsOpenTheSetEditor) {
+    SolutionView v(nullptr, schemePath_);
+    v.ctl.conditions = {{u"", u"Qty", u"大于", u"5", u"", u"与", 3},
+                        {u"", u"Name", u"包含在集合内", u"[\"a\"]", u"", u"", 200}};
+    int r = RunAndPress(v, "query_scheme_in_place", wxID_CANCEL, [&v] {
+        // The view mirrors the rows after any command; a clear of nothing does just that.
+        wxWindow* none = v.FindWindow(CSolutionDlg::IDC_DELETE_PARAM);
+        wxCommandEvent c(wxEVT_BUTTON, CSolutionDlg::IDC_DELETE_PARAM);
+        c.SetEventObject(none);
+        none->GetEventHandler()->ProcessEvent(c);
+        auto* list = static_cast<CButtonListCtrl*>(v.FindWindow(CSolutionDlg::IDC_CONDITIONS));
+        ASSERT_EQ(list->GetItemCount(), 2);
+        list->BeginCellEdit(0, 1);  // a read-only column starts nothing
+        EXPECT_FALSE(list->IsEditing());
+        list->BeginCellEdit(0, 3);
+        ASSERT_TRUE(list->IsEditing());
+        auto* edit = static_cast<wxTextCtrl*>(list->FindWindow(0));
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue("7");
+        list->EndCellEdit(false);
+        EXPECT_EQ(v.ctl.conditions[0].value, u"7");
+        list->BeginCellEdit(0, 3);
+        static_cast<wxTextCtrl*>(list->FindWindow(0))->ChangeValue("9");
+        list->EndCellEdit(true);  // Esc restores the cell's former text
+        EXPECT_EQ(v.ctl.conditions[0].value, u"7");
+        std::u16string asked;
+        list->editButtonCell = [&asked](std::u16string& text) {
+            asked = text;
+            text = u"[\"b\"]";
+            return true;
+        };
+        list->BeginCellEdit(1, 3);
+        wxWindow* dots = list->FindWindow(1);
+        ASSERT_NE(dots, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, 1);
+        click.SetEventObject(dots);
+        dots->GetEventHandler()->ProcessEvent(click);
+        EXPECT_EQ(asked, u"[\"a\"]");
+        EXPECT_EQ(v.ctl.conditions[1].value, u"[\"b\"]");
+    });
+    EXPECT_EQ(r, wxID_CANCEL);
+}
+
+TEST_F(DataViewsTest, TheDatePickerHandsBackTheChosenDayAtMidnight) {
+    CDatePickerDlg v(nullptr);
+    EXPECT_EQ(RunAndPress(v, "date_picker", wxID_OK), wxID_OK);
+    ASSERT_TRUE(v.PickedDay.has_value());
+    EXPECT_EQ(*v.PickedDay % 86400, 0);  // TZ=UTC in tests
+    CDatePickerDlg cancelled(nullptr);
+    EXPECT_EQ(RunAndPress(cancelled, "date_picker_cancel", wxID_CANCEL), wxID_CANCEL);
+    EXPECT_FALSE(cancelled.PickedDay.has_value());
 }
 
 }  // namespace
