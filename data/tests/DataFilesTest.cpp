@@ -3,10 +3,12 @@
 #include <fstream>
 
 #include "data/DataSetFile.h"
+#include "data/LabelDataBinding.h"
 #include "data/QuerySchemeFile.h"
 #include "data/StringSet.h"
 #include "data/VariantToText.h"
 #include "data/tests/DataTestSupport.h"
+#include "printing/ProgramIni.h"
 
 namespace {
 
@@ -173,6 +175,48 @@ TEST_F(DataFilesTest, SchemeFilesRoundTripLongAndMultiLineSets) {
     EXPECT_EQ(again.SchemeNames(), std::vector<std::u16string>{u"常用"});
     ASSERT_TRUE(again.ReadBinding(rb));  // the binding survives every scheme edit
     EXPECT_EQ(rb.mapping.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataFilesTest, TheLabelsBindingIsSavedLoadedAndDeletedWithItsSchemeFile) {
+    using namespace tarnok;
+    const std::u16string id = u"3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+    ScriptedDialogService ui;
+    ASSERT_TRUE(EnsureDataFolder(sets_));
+    ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"a.b.json"), DataSetFileText(u"S", u"q", {{u"Name", 200}})));
+    LabelDataBinding b{u"a.b", {{u"品名", u"Name"}}, {}};
+    ASSERT_EQ(SaveQueryScheme(id, b, ui), 1);
+    // Saved schemes beside the binding survive a later save of the label.
+    std::u16string path;
+    ASSERT_TRUE(QuerySchemeFileExists(id, path));
+    ASSERT_TRUE(QuerySchemeFile(path).WriteScheme(u"常用", QueryScheme{}));
+    ASSERT_EQ(SaveQueryScheme(id, b, ui), 1);
+    EXPECT_EQ(QuerySchemeFile(path).SchemeNames(), std::vector<std::u16string>{u"常用"});
+
+    LabelDataBinding loaded;
+    LoadQueryScheme(id, loaded, ui);
+    EXPECT_EQ(loaded.dataSetName, u"a.b");  // everything before the last dot
+    EXPECT_EQ(loaded.fieldMapping, b.fieldMapping);
+    EXPECT_EQ(loaded.fieldTypes, (std::map<std::u16string, int>{{u"Name", 200}}));
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A damaged data set file is told; a missing one loads no mapping at all.
+    ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"a.b.json"), "{"));
+    LoadQueryScheme(id, loaded, ui);
+    EXPECT_EQ(ui.Last(), u"数据集信息加载出错！");
+    std::filesystem::remove(U8(JoinDataPath(sets_, u"a.b.json")));
+    LabelDataBinding none;
+    LoadQueryScheme(id, none, ui);
+    EXPECT_TRUE(none.fieldMapping.empty());
+
+    // Clearing the data set, or mapping nothing, deletes the scheme file.
+    ASSERT_EQ(SaveQueryScheme(id, LabelDataBinding{u"a.b", {}, {}}, ui), 1);
+    EXPECT_FALSE(DataFileExists(path));
+    EXPECT_EQ(DeleteQueryScheme(id), 0);
+    EXPECT_EQ(SaveQueryScheme(u"not-a-guid", b, ui), 0);
 }
 
 }  // namespace
