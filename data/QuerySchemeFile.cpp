@@ -41,14 +41,13 @@ bool QuerySchemeFile::ReadBinding(DataSetBinding& out) const {
 }
 
 bool QuerySchemeFile::WriteBinding(const DataSetBinding& binding) {
-    std::string p = U8(path_), sec = U8(kDefaultSchemeName);
-    bool ok = win::WritePrivateProfileValue(sec, "DataSet", U8(binding.dataSetPath), p);
-    ok = ok && win::WritePrivateProfileValue(sec, "MappingCount", std::to_string(binding.mapping.size()), p);
-    for (size_t i = 0; ok && i < binding.mapping.size(); ++i) {
-        ok = win::WritePrivateProfileValue(sec, Key("ElementName", i), U8(binding.mapping[i].first), p) &&
-             win::WritePrivateProfileValue(sec, Key("FieldName", i), U8(binding.mapping[i].second), p);
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"DataSet", U8(binding.dataSetPath)}, {"MappingCount", std::to_string(binding.mapping.size())}};
+    for (size_t i = 0; i < binding.mapping.size(); ++i) {
+        values.emplace_back(Key("ElementName", i), U8(binding.mapping[i].first));
+        values.emplace_back(Key("FieldName", i), U8(binding.mapping[i].second));
     }
-    return ok;
+    return win::WritePrivateProfileValues(U8(kDefaultSchemeName), values, U8(path_));
 }
 
 std::vector<std::u16string> QuerySchemeFile::SchemeNames() const {
@@ -86,23 +85,25 @@ bool QuerySchemeFile::ReadScheme(const std::u16string& name, QueryScheme& out) c
 
 bool QuerySchemeFile::WriteScheme(const std::u16string& name, const QueryScheme& scheme) {
     if (name.empty() || name == kDefaultSchemeName) return false;
-    std::string p = U8(path_), sec = U8(name);
-    auto put = [&](const std::string& key, const std::u16string& value) {
-        return win::WritePrivateProfileValue(sec, key, U8(value), p);
-    };
-    bool ok = put("Count", Utf8StringToWide(std::to_string(scheme.conditions.size())));
-    for (size_t i = 0; ok && i < scheme.conditions.size(); ++i) {
+    // One replacement of the file: a scheme is saved whole or not at all.
+    std::vector<std::pair<std::string, std::string>> values = {{"Count", std::to_string(scheme.conditions.size())}};
+    for (size_t i = 0; i < scheme.conditions.size(); ++i) {
         const QueryCondition& c = scheme.conditions[i];
         std::u16string value = IsSetComparison(c.compareType) ? CompactStringSet(c.value) : c.value;
-        ok = put(Key("PrefixLeft", i), c.leftBrackets) && put(Key("FieldName", i), c.fieldName) &&
-             put(Key("CompareType", i), c.compareType) && put(Key("FieldValue", i), value) &&
-             put(Key("PrefixRight", i), c.rightBrackets) && put(Key("ConnType", i), c.connector) &&
-             put(Key("FieldType", i), Utf8StringToWide(std::to_string(c.fieldType)));
+        values.emplace_back(Key("PrefixLeft", i), U8(c.leftBrackets));
+        values.emplace_back(Key("FieldName", i), U8(c.fieldName));
+        values.emplace_back(Key("CompareType", i), U8(c.compareType));
+        values.emplace_back(Key("FieldValue", i), U8(value));
+        values.emplace_back(Key("PrefixRight", i), U8(c.rightBrackets));
+        values.emplace_back(Key("ConnType", i), U8(c.connector));
+        values.emplace_back(Key("FieldType", i), std::to_string(c.fieldType));
     }
-    ok = ok && put("ParamCount", Utf8StringToWide(std::to_string(scheme.parameters.size())));
-    for (size_t j = 0; ok && j < scheme.parameters.size(); ++j)
-        ok = put(Key("ParamName", j), scheme.parameters[j].name) && put(Key("ParamValue", j), scheme.parameters[j].value);
-    return ok;
+    values.emplace_back("ParamCount", std::to_string(scheme.parameters.size()));
+    for (size_t j = 0; j < scheme.parameters.size(); ++j) {
+        values.emplace_back(Key("ParamName", j), U8(scheme.parameters[j].name));
+        values.emplace_back(Key("ParamValue", j), U8(scheme.parameters[j].value));
+    }
+    return win::WritePrivateProfileValues(U8(name), values, U8(path_));
 }
 
 bool QuerySchemeFile::DeleteScheme(const std::u16string& name) {
