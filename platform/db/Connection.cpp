@@ -70,6 +70,22 @@ bool Recordset::GetValue(const std::string& name, Variant& out, Error& error) co
     return GetValue(i, out, error);
 }
 
+bool BasicRecordset::MoveNext(Error& error) {
+    if (eof_) {
+        error.Set(kErrFail, "已到达记录集末尾");
+        return false;
+    }
+    return Advance(error);
+}
+
+bool BasicRecordset::GetValue(int index, Variant& out, Error& error) const {
+    if (eof_ || index < 0 || index >= FieldCount()) {
+        error.Set(kErrFail, eof_ ? "已到达记录集末尾" : "字段序号超出范围");
+        return false;
+    }
+    return Read(index, out, error);
+}
+
 // ---- parameters ----
 
 bool ConvertParameter(const Parameter& p, size_t index, BoundValue& out, Error& error) {

@@ -65,7 +65,7 @@ struct Stmt {
     }
 };
 
-class OdbcRecordset : public Recordset {
+class OdbcRecordset : public BasicRecordset {
 public:
     explicit OdbcRecordset(std::unique_ptr<Stmt> stmt) : stmt_(std::move(stmt)) {}
 
@@ -84,28 +84,14 @@ public:
                 return false;
             }
             names_.emplace_back(reinterpret_cast<char*>(name));
-            sqlTypes_.push_back(type);
             types_.push_back(AdoTypeFromSql(type));
         }
         return Fetch(error);
     }
 
-    bool IsEOF() const override { return eof_; }
-    bool MoveNext(Error& error) override {
-        if (eof_) {
-            error.Set(kErrFail, "已到达记录集末尾");
-            return false;
-        }
-        return Fetch(error);
-    }
-    int FieldCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& FieldName(int i) const override { return names_.at(static_cast<size_t>(i)); }
-    int FieldType(int i) const override { return types_.at(static_cast<size_t>(i)); }
-    bool GetValue(int i, Variant& out, Error& error) const override {
-        if (eof_ || i < 0 || i >= FieldCount()) {
-            error.Set(kErrFail, eof_ ? "已到达记录集末尾" : "字段序号超出范围");
-            return false;
-        }
+protected:
+    bool Advance(Error& error) override { return Fetch(error); }
+    bool Read(int i, Variant& out, Error&) const override {
         out = row_[static_cast<size_t>(i)];
         return true;
     }
@@ -173,11 +159,7 @@ private:
     }
 
     std::unique_ptr<Stmt> stmt_;
-    std::vector<std::string> names_;
-    std::vector<SQLSMALLINT> sqlTypes_;
-    std::vector<int> types_;
     std::vector<Variant> row_;
-    bool eof_ = false;
 };
 
 class OdbcProvider : public Provider {

@@ -24,6 +24,26 @@ std::unique_ptr<Provider> OpenSqliteProvider(const std::string& file, int timeou
 std::unique_ptr<Provider> OpenOdbcProvider(const std::string& odbcConnectionString, int timeoutSeconds,
                                            Error& error);
 
+// The recordsets of the providers: names, types and the end mark kept here, the
+// provider steps and reads.
+class BasicRecordset : public Recordset {
+public:
+    bool IsEOF() const override { return eof_; }
+    bool MoveNext(Error& error) override;
+    int FieldCount() const override { return static_cast<int>(names_.size()); }
+    const std::string& FieldName(int i) const override { return names_.at(static_cast<size_t>(i)); }
+    int FieldType(int i) const override { return types_.at(static_cast<size_t>(i)); }
+    bool GetValue(int index, Variant& out, Error& error) const override;
+
+protected:
+    virtual bool Advance(Error& error) = 0;  // to the next row; sets eof_ past the last
+    virtual bool Read(int index, Variant& out, Error& error) const = 0;
+
+    std::vector<std::string> names_;
+    std::vector<int> types_;
+    bool eof_ = false;
+};
+
 // A name in double quotes, inner quotes doubled (the SQL standard's form).
 std::string QuoteAnsiIdentifier(const std::string& name);
 

@@ -53,7 +53,7 @@ void SetFromDb(sqlite3* db, Error& error, int32_t code) {
     error.Set(code, sqlite3_errmsg(db));
 }
 
-class SqliteRecordset : public Recordset {
+class SqliteRecordset : public BasicRecordset {
 public:
     SqliteRecordset(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
         int n = sqlite3_column_count(stmt_);
@@ -68,22 +68,9 @@ public:
     // Steps to the first row; false with the database's message when the step fails.
     bool Start(Error& error) { return Step(error); }
 
-    bool IsEOF() const override { return eof_; }
-    bool MoveNext(Error& error) override {
-        if (eof_) {
-            error.Set(kErrFail, "已到达记录集末尾");
-            return false;
-        }
-        return Step(error);
-    }
-    int FieldCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& FieldName(int i) const override { return names_.at(static_cast<size_t>(i)); }
-    int FieldType(int i) const override { return types_.at(static_cast<size_t>(i)); }
-    bool GetValue(int i, Variant& out, Error& error) const override {
-        if (eof_ || i < 0 || i >= FieldCount()) {
-            error.Set(kErrFail, eof_ ? "已到达记录集末尾" : "字段序号超出范围");
-            return false;
-        }
+protected:
+    bool Advance(Error& error) override { return Step(error); }
+    bool Read(int i, Variant& out, Error&) const override {
         switch (sqlite3_column_type(stmt_, i)) {
             case SQLITE_NULL: out = Variant::Null(); break;
             case SQLITE_INTEGER: out = Variant::Int(sqlite3_column_int64(stmt_, i)); break;
@@ -104,7 +91,6 @@ public:
         return true;
     }
 
-private:
     bool Step(Error& error) {
         int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_ROW) return true;
@@ -116,9 +102,6 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_;
-    std::vector<std::string> names_;
-    std::vector<int> types_;
-    bool eof_ = false;
 };
 
 class SqliteProvider : public Provider {

@@ -1,5 +1,6 @@
 #include <freexl.h>
 
+#include "platform/db/Provider.h"
 #include "platform/db/Xls.h"
 
 namespace db {
@@ -28,7 +29,7 @@ bool CellToVariant(const FreeXL_CellValue& c, Variant& out) {
     }
 }
 
-class XlsRecordset : public Recordset {
+class XlsRecordset : public BasicRecordset {
 public:
     XlsRecordset(const void* handle, unsigned rows) : handle_(handle), rows_(rows) {}
 
@@ -54,26 +55,17 @@ public:
             types_.push_back(type);
         }
         row_ = 1;
-        return IsEOF() || Load(error);
+        eof_ = names_.empty() || row_ >= rows_;
+        return eof_ || Load(error);
     }
 
-    bool IsEOF() const override { return names_.empty() || row_ >= rows_; }
-    bool MoveNext(Error& error) override {
-        if (IsEOF()) {
-            error.Set(kErrFail, "已到达记录集末尾");
-            return false;
-        }
+protected:
+    bool Advance(Error& error) override {
         ++row_;
-        return IsEOF() || Load(error);
+        eof_ = row_ >= rows_;
+        return eof_ || Load(error);
     }
-    int FieldCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& FieldName(int i) const override { return names_.at(static_cast<size_t>(i)); }
-    int FieldType(int i) const override { return types_.at(static_cast<size_t>(i)); }
-    bool GetValue(int i, Variant& out, Error& error) const override {
-        if (IsEOF() || i < 0 || i >= FieldCount()) {
-            error.Set(kErrFail, IsEOF() ? "已到达记录集末尾" : "字段序号超出范围");
-            return false;
-        }
+    bool Read(int i, Variant& out, Error&) const override {
         out = values_[static_cast<size_t>(i)];
         return true;
     }
@@ -86,7 +78,7 @@ private:
             int rc = freexl_get_cell_value(handle_, row_, static_cast<unsigned short>(c), &v);
             if (rc != FREEXL_OK) {
                 error.Set(kErrFail, FreeXlError(rc));
-                row_ = rows_;
+                eof_ = true;
                 return false;
             }
             CellToVariant(v, values_[c]);
@@ -97,8 +89,6 @@ private:
     const void* handle_;
     unsigned rows_;
     unsigned row_ = 0;
-    std::vector<std::string> names_;
-    std::vector<int> types_;
     std::vector<Variant> values_;
 };
 
