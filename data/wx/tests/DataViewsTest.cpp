@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 #include <wx/init.h>
 
 #include <filesystem>
@@ -246,6 +247,38 @@ TEST_F(DataViewsTest, TheDatePickerHandsBackTheChosenDayAtMidnight) {
     CDatePickerDlg cancelled(nullptr);
     EXPECT_EQ(RunAndPress(cancelled, "date_picker_cancel", wxID_CANCEL), wxID_CANCEL);
     EXPECT_FALSE(cancelled.PickedDay.has_value());
+}
+
+// Real input through the X server: a click into the name box, typed text, a click on OK.
+TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
+    NameView v(nullptr, {u"taken"});
+    v.CallAfter([&v] {
+        Settle();
+        wxUIActionSimulator sim;
+        auto clickOn = [&sim](wxWindow* w) {
+            sim.MouseMove(w->GetScreenRect().GetPosition() + wxPoint(10, w->GetSize().y / 2));
+            Settle();
+            sim.MouseClick();
+            Settle();
+        };
+        auto* edit = static_cast<wxTextCtrl*>(v.FindWindow(NameView::kIdName));
+        clickOn(edit);
+        sim.Text("Taken");
+        Settle();
+        clickOn(v.FindWindow(wxID_OK));
+        if (!v.IsModal()) return;
+        // Refused (names compare without letter case); the text stays for the user to change.
+        edit->SetFocus();
+        edit->SetInsertionPointEnd();
+        sim.Text("2");
+        Settle();
+        clickOn(v.FindWindow(wxID_OK));
+        if (v.IsModal()) v.EndModal(wxID_ABORT);
+    });
+    int r = v.ShowModal();
+    EXPECT_EQ(ui_.Last(), u"名称已存在！");
+    EXPECT_EQ(r, wxID_OK);
+    EXPECT_EQ(v.Name, u"Taken2");
 }
 
 }  // namespace
