@@ -224,15 +224,19 @@ public:
     }
 
     bool Describe(const std::string& sql, std::vector<ColumnInfo>& out, Error& error) override {
-        // ODBC cannot tell whether a statement writes; only single statements that start as
-        // a query and have result columns are taken.
+        // ODBC cannot tell whether a statement writes: only one statement that starts as a
+        // query is taken, and it is prepared inside a zero-row wrapper, where nothing but a
+        // query can stand (the query run wraps it the same way).
         if (!LooksLikeQuery(sql) || HasSecondStatement(sql)) {
             error.Set(kErrNotQuery, "数据集的SQL必须是一条查询语句（SELECT）");
             return false;
         }
+        std::string inner = sql;
+        while (!inner.empty() && std::strchr(" \t\r\n;", inner.back())) inner.pop_back();
+        std::string wrapped = "SELECT * FROM (" + inner + ") AS t_Describe WHERE 1=0";
         auto stmt = NewStmt(error);
         if (!stmt) return false;
-        if (!SQL_SUCCEEDED(SQLPrepare(stmt->h, Chars(sql), static_cast<SQLINTEGER>(sql.size())))) {
+        if (!SQL_SUCCEEDED(SQLPrepare(stmt->h, Chars(wrapped), static_cast<SQLINTEGER>(wrapped.size())))) {
             error.Set(kErrCommand, Diagnostics(SQL_HANDLE_STMT, stmt->h));
             return false;
         }

@@ -229,6 +229,8 @@ TEST_F(OdbcConnectionTest, RunsTheSameQueriesThroughTheSqliteOdbcDriver) {
     EXPECT_EQ(cols[1].type, adInteger);
     EXPECT_FALSE(c.Describe("DELETE FROM Stock", cols, e));
     EXPECT_EQ(e.code, kErrNotQuery);
+    // A statement that starts like a query but writes cannot stand inside the wrapper.
+    EXPECT_FALSE(c.Describe("WITH x AS (SELECT 1) DELETE FROM Stock RETURNING Id", cols, e));
     EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3");
     EXPECT_FALSE(c.Execute("SELECT * FROM Nowhere", {}, e));
     EXPECT_FALSE(e.description.empty());
