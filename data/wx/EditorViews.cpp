@@ -399,9 +399,12 @@ DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
     });
     fs->Add(fbar);
     auto* editGroup = new wxStaticBoxSizer(wxVERTICAL, form, U("数据编辑(单击行可编辑)"));
-    editor_ = new wxListCtrl(editGroup->GetStaticBox(), CDataFormPage::IDC_EDITOR, wxDefaultPosition, wxSize(-1, 120),
-                             wxLC_REPORT | wxLC_EDIT_LABELS | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL);
-    SetColumns(editor_, {{u"数值", 100}, {u"名称", 100}});
+    // Shown with the name first; the value cell is edited in place.
+    auto* editor = new CButtonListCtrl(editGroup->GetStaticBox(), CDataFormPage::IDC_EDITOR, wxSize(-1, 120),
+                                       wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxLC_SINGLE_SEL);
+    editor->SetReadOnlyColumn(0);
+    editor_ = editor;
+    SetColumns(editor_, {{u"名称", 100}, {u"数值", 100}});
     editGroup->Add(editor_, 1, wxEXPAND);
     fs->Add(editGroup, 0, wxALL | wxEXPAND, 3);
     auto* listGroup = new wxStaticBoxSizer(wxVERTICAL, form, U("数据列表(双击删除一行)"));
@@ -456,11 +459,14 @@ DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
     top->Add(okBar, 0, wxALL | wxEXPAND, 3);
     SetSizerAndFit(top);
 
-    editor_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { editor_->EditLabel(e.GetIndex()); });
-    editor_->Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent& e) {
-        long i = e.GetIndex();
-        if (!e.IsEditCancelled() && i >= 0 && i < static_cast<long>(ctl.formPage.editorValues.size()))
-            ctl.formPage.editorValues[static_cast<size_t>(i)] = FromWx(e.GetLabel());
+    editor_->Bind(wxEVT_LIST_ITEM_SELECTED, [editor](wxListEvent& e) {
+        int row = static_cast<int>(e.GetIndex());
+        editor->CallAfter([editor, row] { editor->BeginCellEdit(row, 1); });
+    });
+    Bind(EVT_BUTTON_LIST_CELL_EDITED, [this](wxCommandEvent& e) {
+        size_t row = static_cast<size_t>(e.GetInt());
+        if (e.GetId() == CDataFormPage::IDC_EDITOR && row < ctl.formPage.editorValues.size())
+            ctl.formPage.editorValues[row] = FromWx(e.GetString());
     });
     formList_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
         ctl.formPage.list.selection = static_cast<int>(e.GetIndex());
@@ -482,7 +488,7 @@ DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
 void DataView::Sync() {
     std::vector<std::vector<std::u16string>> rows;
     const auto& fields = ctl.formPage.list.Fields();
-    for (size_t i = 0; i < fields.size(); ++i) rows.push_back({ctl.formPage.editorValues[i], fields[i]});
+    for (size_t i = 0; i < fields.size(); ++i) rows.push_back({fields[i], ctl.formPage.editorValues[i]});
     FillList(editor_, rows);
     auto listRows = [](const DataRowList& l) {
         std::vector<std::vector<std::u16string>> out;

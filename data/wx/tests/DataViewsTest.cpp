@@ -158,7 +158,14 @@ TEST_F(DataViewsTest, TheEntryAndSmallDialogsCloseWithOk) {
     {
         DataView v(nullptr, {u"品名", u"数量"});
         int r = RunAndPress(v, "print_data_dialog", wxID_OK, [&v] {
-            v.ctl.formPage.editorValues = {u"螺丝", u"3"};
+            // The value cells typed into in place.
+            auto* editor = static_cast<CButtonListCtrl*>(v.FindWindow(CDataFormPage::IDC_EDITOR));
+            const char* values[] = {"螺丝", "3"};
+            for (int row = 0; row < 2; ++row) {
+                editor->BeginCellEdit(row, 1);
+                static_cast<wxTextCtrl*>(editor->FindWindow(0))->ChangeValue(wxString::FromUTF8(values[row]));
+                editor->EndCellEdit(false);
+            }
             wxWindow* add = v.FindWindow(CDataFormPage::IDC_ADD);
             wxCommandEvent a(wxEVT_BUTTON, CDataFormPage::IDC_ADD);
             a.SetEventObject(add);
