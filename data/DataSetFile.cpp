@@ -81,13 +81,13 @@ bool IsAcceptedFieldType(int t) {
 
 std::vector<DataSetField> AcceptedFields(const std::vector<std::pair<std::u16string, int>>& columns) {
     std::vector<DataSetField> out;
-    for (const auto& [name, type] : columns) {
-        if (!IsAcceptedFieldType(type)) continue;
-        auto it = std::find_if(out.begin(), out.end(), [&](const DataSetField& f) { return f.name == name; });
+    for (const auto& column : columns) {
+        if (!IsAcceptedFieldType(column.second)) continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const DataSetField& f) { return f.name == column.first; });
         if (it != out.end())
-            it->type = type;
+            it->type = column.second;
         else
-            out.push_back({name, type});
+            out.push_back({column.first, column.second});
     }
     return out;
 }

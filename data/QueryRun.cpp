@@ -159,11 +159,12 @@ std::vector<ElementColumn> MapElements(const db::Recordset& rs,
                                        const std::vector<std::pair<std::u16string, std::u16string>>& mapping,
                                        const std::vector<ExtraParameter>& parameters) {
     std::vector<ElementColumn> out;
-    for (const auto& [label, field] : mapping) {
+    for (const auto& pair : mapping) {
+        const std::u16string& field = pair.second;
         bool isParam = std::any_of(parameters.begin(), parameters.end(), [&](const ExtraParameter& p) { return p.name == field; });
         if (isParam) continue;
         int col = rs.FieldIndex(WideStringToUtf8(field));
-        if (col >= 0) out.push_back({WideStringToUtf8(label), col});
+        if (col >= 0) out.push_back({WideStringToUtf8(pair.first), col});
     }
     return out;
 }
