@@ -104,4 +104,18 @@ TEST_F(XlsTest, RefusesWhatExcelCannotHoldAndDamagedFiles) {
     EXPECT_FALSE(wb.Open(Path("none.xls"), e));
 }
 
+// A file on which the library overruns a buffer while reading: the reading child may
+// die, this process goes on and reports the workbook as damaged (or reads what it can).
+TEST_F(XlsTest, AWorkbookThatUpsetsTheLibraryLeavesThisProcessWhole) {
+    XlsWorkbook wb;
+    Error e;
+    if (!wb.Open(TARNOK_TESTDATA_DIR "/fuzz/fuzz_data_files/freexl-overrun.xls", e)) {
+        EXPECT_FALSE(e.description.empty());
+    }
+    // The process still reads good workbooks afterwards.
+    ASSERT_TRUE(WriteXlsWorkbook(Path("ok.xls"), {{"S", {{T("a")}, {T("b")}}}}, e));
+    ASSERT_TRUE(wb.Open(Path("ok.xls"), e)) << e.description;
+    EXPECT_EQ(wb.SheetNames(), std::vector<std::string>{"S"});
+}
+
 }  // namespace
