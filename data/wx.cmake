@@ -5,7 +5,8 @@ tarnok_add_library(data_wx SOURCES ${data_wx_sources} LIBS data platform_dialogs
 
 file(GLOB data_wx_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wx/tests/*Test.cpp)
 if(data_wx_tests)
-  tarnok_add_test(data_wx_tests SOURCES ${data_wx_tests} LIBS data_wx)
+  # WINDOW: the tests click and type through the one X display, one window test at a time.
+  tarnok_add_test(data_wx_tests WINDOW SOURCES ${data_wx_tests} LIBS data_wx)
   if(TARGET data_wx_tests)
     target_compile_definitions(data_wx_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
   endif()

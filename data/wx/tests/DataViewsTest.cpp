@@ -2,9 +2,6 @@
 // (or its cancel button or close box where it has no OK); a screenshot of each is kept as an artifact.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -306,57 +303,9 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
 
 }  // namespace
 
-// A display of this process's own: ctest runs window tests side by side on one X
-// server, where one test's synthesized clicks and focus changes would reach another's
-// windows. Falls back to the display it was given when Xvfb cannot start.
-class PrivateDisplay {
-public:
-    PrivateDisplay() {
-        // Servers started side by side may race for a display number: try again.
-        for (int attempt = 0; attempt < 5 && !Start(); ++attempt) wxMilliSleep(50 + 50 * attempt);
-    }
-    ~PrivateDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    bool Start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (pid <= 0) return false;
-        if (number.empty()) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            return false;
-        }
-        pid_ = pid;
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        return true;
-    }
-
-    pid_t pid_ = -1;
-};
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
-    PrivateDisplay display;
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
     wxInitAllImageHandlers();
