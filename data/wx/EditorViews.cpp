@@ -191,6 +191,8 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     auto* left = new wxBoxSizer(wxVERTICAL);
     schemes_ = new wxListCtrl(this, CSolutionDlg::IDC_SCHEMES, wxDefaultPosition, wxSize(180, 380),
                               wxLC_ICON | wxLC_SINGLE_SEL);
+    SetListIcon(schemes_, kIconSchemeLarge, wxIMAGE_LIST_NORMAL);
+    SetListIcon(schemes_, kIconSchemeSmall, wxIMAGE_LIST_SMALL);
     left->Add(schemes_, 1, wxALL | wxEXPAND, 3);
     auto* schemeBar = new wxBoxSizer(wxHORIZONTAL);
     AddButton(this, schemeBar, CSolutionDlg::IDC_SAVE, "保存", run([this] { ctl.OnSave(); }));
@@ -336,7 +338,7 @@ void SolutionView::Sync() {
     if (!ctl.iconView && schemes_->GetColumnCount() == 0) SetColumns(schemes_, {{u"方案名称", 100}});
     if (schemes_->GetItemCount() != static_cast<int>(ctl.schemes.size())) {
         schemes_->DeleteAllItems();
-        for (size_t i = 0; i < ctl.schemes.size(); ++i) schemes_->InsertItem(static_cast<long>(i), ToWx(ctl.schemes[i]));
+        for (size_t i = 0; i < ctl.schemes.size(); ++i) schemes_->InsertItem(static_cast<long>(i), ToWx(ctl.schemes[i]), 0);
     }
     viewButton_->SetLabel(ToWx(ctl.viewCaption));
     std::vector<std::u16string> names;

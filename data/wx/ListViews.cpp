@@ -14,6 +14,7 @@ DataSourceView::DataSourceView(wxWindow* parent, std::u16string folder)
     list_ = new wxListCtrl(this, CDataSourceDlg::IDC_LIST, wxDefaultPosition, wxSize(700, 320),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     SetColumns(list_, {{u"数据源标志", 180}, {u"连接字符串", 500}});
+    SetListIcon(list_, kIconDataSource, wxIMAGE_LIST_SMALL);
     top->Add(list_, 1, wxALL | wxEXPAND, 5);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     AddButton(this, bar, CDataSourceDlg::IDC_REFRESH, "刷新", [this] { Run(&CDataSourceDlg::Refresh); })->SetDefault();
@@ -37,7 +38,7 @@ void DataSourceView::Run(void (CDataSourceDlg::*command)()) {
 void DataSourceView::Sync() {
     std::vector<std::vector<std::u16string>> rows;
     for (const auto& r : ctl.rows) rows.push_back({r.name, r.connection});
-    FillList(list_, rows);
+    FillList(list_, rows, 0);
     SelectRow(list_, ctl.selection);
 }
 
@@ -48,6 +49,8 @@ DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFo
     list_ = new wxListCtrl(this, CDataSetDlg::IDC_LIST, wxDefaultPosition, wxSize(700, 320),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     SetColumns(list_, {{u"数据集名称", 100}, {u"关联数据源", 100}, {u"SQL", 480}});
+    SetListIcon(list_, kIconDataSetLarge, wxIMAGE_LIST_NORMAL);
+    SetListIcon(list_, kIconDataSetSmall, wxIMAGE_LIST_SMALL);
     top->Add(list_, 1, wxALL | wxEXPAND, 5);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     AddButton(this, bar, CDataSetDlg::IDC_REFRESH, "刷新", [this] { Run(&CDataSetDlg::Refresh); })->SetDefault();
@@ -91,7 +94,7 @@ void DataSetView::Run(void (CDataSetDlg::*command)()) {
 void DataSetView::Sync() {
     std::vector<std::vector<std::u16string>> rows;
     for (const auto& r : ctl.rows) rows.push_back({r.name, r.source, r.sql});
-    FillList(list_, rows);
+    FillList(list_, rows, 0);
     SelectRow(list_, ctl.selection);
 }
 

@@ -1,5 +1,11 @@
 #include "data/wx/ViewSupport.h"
 
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/mstream.h>
+
+#include "platform/resources/Resources.h"
+
 namespace tarnok {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
@@ -18,12 +24,24 @@ void SetColumns(wxListCtrl* list, const std::vector<std::pair<std::u16string, in
         list->InsertColumn(static_cast<long>(i), ToWx(columns[i].first), wxLIST_FORMAT_LEFT, columns[i].second);
 }
 
-void FillList(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& rows) {
+void SetListIcon(wxListCtrl* list, unsigned resourceId, int which) {
+    const resources::ResourceBlob* blob = resources::FindResource("png", resourceId);
+    if (!blob) return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream in(blob->data, blob->size);
+    wxImage image(in, wxBITMAP_TYPE_PNG);
+    if (!image.IsOk()) return;
+    auto* images = new wxImageList(image.GetWidth(), image.GetHeight(), true, 1);
+    images->Add(wxBitmap(image));
+    list->AssignImageList(images, which);
+}
+
+void FillList(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& rows, int image) {
     list->Freeze();
     list->DeleteAllItems();
     int cols = list->GetColumnCount();
     for (size_t r = 0; r < rows.size(); ++r) {
-        long item = list->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : ToWx(rows[r][0]));
+        long item = list->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : ToWx(rows[r][0]), image);
         for (int c = 1; c < cols && c < static_cast<int>(rows[r].size()); ++c) list->SetItem(item, c, ToWx(rows[r][c]));
     }
     list->Thaw();

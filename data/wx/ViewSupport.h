@@ -15,8 +15,13 @@
 
 namespace tarnok {
 
-// Replaces a report list's rows (columns already set).
-void FillList(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& rows);
+// Replaces a report list's rows (columns already set); every row shows image when >= 0.
+void FillList(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& rows, int image = -1);
+// The list icons of the data dialogs (png resources of our own).
+inline constexpr unsigned kIconSchemeLarge = 13482, kIconSchemeSmall = 13483, kIconDataSource = 15410,
+                          kIconDataSetLarge = 15411, kIconDataSetSmall = 15412;
+// Gives the list an image list of one icon for the given kind (wxIMAGE_LIST_NORMAL or _SMALL).
+void SetListIcon(wxListCtrl* list, unsigned resourceId, int which);
 void SetColumns(wxListCtrl* list, const std::vector<std::pair<std::u16string, int>>& columns);
 int SelectedRow(wxListCtrl* list);  // the focused/selected row, -1 when none
 void SelectRow(wxListCtrl* list, int row);

@@ -159,7 +159,9 @@ TEST_F(DataViewsTest, TheDataSetDialogsOpenAndClose) {
     }
     {
         DataSourceView v(nullptr, sources_);
-        EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CDataSourceDlg::IDC_LIST))->GetItemCount(), 1);
+        auto* list = static_cast<wxListCtrl*>(v.FindWindow(CDataSourceDlg::IDC_LIST));
+        EXPECT_EQ(list->GetItemCount(), 1);
+        EXPECT_NE(list->GetImageList(wxIMAGE_LIST_SMALL), nullptr);  // the icon table is linked in
         EXPECT_EQ(RunAndPress(v, "data_source_list", wxID_CANCEL), wxID_CANCEL);
     }
 }
