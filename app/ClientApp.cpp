@@ -84,7 +84,7 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
     startPath = StartPath::Normal;
     LoadProgramSettings();
     if (windows && !windows->InitFramework()) {
-        dialogs.Message(appmsg::kOleFailed);
+        dialogs.MessageBox(appmsg::kOleFailed);
         return false;
     }
     if (windows && !windows->CreateMainFrame()) return false;
@@ -92,7 +92,7 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
         windows->ShowSplash();
         windows->ShowMainFrameMaximised();
     }
-    if (!LoadQuickInputPlugin()) dialogs.Message(quickinput::kLoadFailed);
+    if (!LoadQuickInputPlugin()) dialogs.MessageBox(quickinput::kLoadFailed);
     for (const auto& p : toOpen) OpenDocumentFile(p);
     return true;
 }
@@ -119,32 +119,32 @@ int CQOVClientApp::ExitInstance() {
 bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16string& dataPath) {
     const std::string label = WideStringToUtf8(labelPath), rows = WideStringToUtf8(dataPath);
     if (!win::FileExists(label)) {
-        dialogs.Message(appmsg::kLabelMissing);
+        dialogs.MessageBox(appmsg::kLabelMissing);
         return false;
     }
     if (!win::FileExists(rows)) {
-        dialogs.Message(appmsg::kDataMissing);
+        dialogs.MessageBox(appmsg::kDataMissing);
         return false;
     }
     PrintJob job;
     job.mode = 0;
     if (!win::ReadWholeFile(label, job.labelBytes, 256u << 20)) {
-        dialogs.Message(appmsg::kLabelReadFailed);
+        dialogs.MessageBox(appmsg::kLabelReadFailed);
         return false;
     }
     if (job.labelBytes.empty()) {
-        dialogs.Message(appmsg::kLabelDamaged);
+        dialogs.MessageBox(appmsg::kLabelDamaged);
         return false;
     }
     // The print-data file is the caller's hand-over: it is deleted once it was
     // read whole, and kept when it could not be, so nothing is lost.
     std::vector<uint8_t> data;
     if (!win::ReadWholeFile(rows, data, 256u << 20)) {
-        dialogs.Message(appmsg::kDataReadFailed);
+        dialogs.MessageBox(appmsg::kDataReadFailed);
         return false;
     }
     if (data.empty()) {
-        dialogs.Message(appmsg::kDataDamaged);
+        dialogs.MessageBox(appmsg::kDataDamaged);
         return false;
     }
     win::RemoveFile(rows);
@@ -230,7 +230,7 @@ bool CQOVClientApp::LoadQuickInputPlugin() {
 int CQOVClientApp::CallQuickInput(uint64_t view, const std::u16string& path, const std::u16string& title,
                                   const std::u16string& fieldList) {
     if (!setDllFormPRec) {
-        dialogs.Message(quickInputModule.isOpen() ? quickinput::kNoEntry : quickinput::kNotLoaded);
+        dialogs.MessageBox(quickInputModule.isOpen() ? quickinput::kNoEntry : quickinput::kNotLoaded);
         return 0;
     }
     const std::string p = WideStringToUtf8(path), t = WideStringToUtf8(title), f = WideStringToUtf8(fieldList);
@@ -240,13 +240,13 @@ int CQOVClientApp::CallQuickInput(uint64_t view, const std::u16string& path, con
     auto at = text.find(u"%d");
     std::string n = std::to_string(rc);
     text.replace(at, 2, std::u16string(n.begin(), n.end()));
-    dialogs.Message(text);
+    dialogs.MessageBox(text);
     return 0;
 }
 
 bool CQOVClientApp::QuickInput(CQOVClientDoc& doc, uint64_t view) {
     if (doc.canvas.HasNoDataBinding()) {
-        dialogs.Message(quickinput::kNoDataSource);
+        dialogs.MessageBox(quickinput::kNoDataSource);
         return false;
     }
     std::u16string list;
@@ -263,7 +263,7 @@ void CQOVClientApp::DeliverQuickInputAnswers() {
         auto it = views_.find(a.view);
         if (it == views_.end()) return;  // the view has gone
         if (a.empty) {
-            dialogs.Message(quickinput::kEmptyAnswer);
+            dialogs.MessageBox(quickinput::kEmptyAnswer);
             return;
         }
         it->second->PrintReceivedRows(a.rows);

@@ -1,8 +1,5 @@
 #include "app/ClientDoc.h"
 
-#include <json/reader.h>
-#include <json/value.h>
-
 #include <cstdio>
 #include <ctime>
 
@@ -13,10 +10,10 @@
 #include "core/DIconPath.h"
 #include "core/DText.h"
 #include "core/TextHelpers.h"
+#include "data/LabelDataBinding.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
-#include "printing/CIniFile.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/FlowNO.h"
 #include "printing/ProgramIni.h"
@@ -154,7 +151,7 @@ bool CQOVClientDoc::IsAutoSaveDue() {
 
 bool CQOVClientDoc::OnCloseDocument() {
     if (!IsModified()) return true;
-    if (!Dialogs().AskYesNo(docmsg::kClosePrompt)) return true;
+    if (Dialogs().MessageBox(docmsg::kClosePrompt, tarnok::MsgButtons::YesNo) != tarnok::MsgAnswer::Yes) return true;
     return Save() != 0;
 }
 
@@ -172,21 +169,21 @@ void CQOVClientDoc::OnSaveAs() {
     tarnok::DPaper copy = canvas.paper;
     std::vector<uint8_t> bytes;
     if (!tarnok::NewGuidStringW(copy.id) || !Encode(bytes, &copy)) {
-        Dialogs().Message(docmsg::kSaveAsEncodeFailed);
+        Dialogs().MessageBox(docmsg::kSaveAsEncodeFailed);
         return;
     }
-    SaveFileSpec spec;
-    spec.defaultExtension = u".vmq";
+    tarnok::FileDialogSpec spec;
+    spec.defaultExtension = u"vmq";
     spec.fileName = title + u".vmq";
     spec.filter = docmsg::kSaveAsFilter;
     spec.overwritePrompt = true;
     std::u16string path;
     if (!Dialogs().SaveFile(spec, path)) return;
     if (!WriteLabelFile(path, bytes)) {
-        Dialogs().Message(docmsg::kSaveAsFailed);
+        Dialogs().MessageBox(docmsg::kSaveAsFailed);
         return;
     }
-    WriteQuerySchemeFor(copy.id);
+    tarnok::SaveQueryScheme(copy.id, Binding(), Dialogs());
 }
 
 bool CQOVClientDoc::BuildPrintJob(PrintJob& job) {
@@ -200,7 +197,7 @@ bool CQOVClientDoc::BuildPrintJob(PrintJob& job) {
 
 void CQOVClientDoc::OnPrint() {
     if (canvas.filePath.empty()) {
-        Dialogs().Message(docmsg::kSaveFirst);
+        Dialogs().MessageBox(docmsg::kSaveFirst);
         return;
     }
     PrintJob job;
@@ -334,93 +331,18 @@ void CQOVClientDoc::ClearDataSet() {
     if (ctx_.frame) ctx_.frame->RefreshDataFieldPane(dataSetName, fieldMapping, fieldTypes);
 }
 
-std::u16string CQOVClientDoc::QuerySchemePath(const std::u16string& labelId) const {
-    // Only a label id in GUID form names a file: an id from a damaged label
-    // must not reach outside the Solution folder.
-    if (!ctx_.folders || !tarnok::IsGuidString(labelId)) return std::u16string();
-    return ctx_.folders->SolutionFolder() + u"/" + labelId + u".ini";
-}
+tarnok::LabelDataBinding CQOVClientDoc::Binding() const { return {dataSetName, fieldMapping, fieldTypes}; }
 
-int CQOVClientDoc::DeleteQueryScheme() {
-    std::u16string path = QuerySchemePath(canvas.paper.id);
-    if (path.empty() || !win::FileExists(WideStringToUtf8(path))) return 0;
-    return win::RemoveFile(WideStringToUtf8(path)) ? 1 : 0;
-}
+int CQOVClientDoc::DeleteQueryScheme() { return tarnok::DeleteQueryScheme(canvas.paper.id); }
 
-int CQOVClientDoc::SaveQueryScheme() {
-    if (dataSetName.empty() || fieldMapping.empty()) return DeleteQueryScheme();
-    return WriteQuerySchemeFor(canvas.paper.id);
-}
-
-int CQOVClientDoc::WriteQuerySchemeFor(const std::u16string& labelId) {
-    if (dataSetName.empty() || fieldMapping.empty()) return 0;
-    std::u16string path = QuerySchemePath(labelId);
-    if (path.empty()) return 0;
-    std::string folder = WideStringToUtf8(ctx_.folders->SolutionFolder());
-    bool ok = true;
-    if (win::PathExists(folder) && !win::DirectoryExists(folder)) ok = win::RemoveFile(folder);
-    if (ok && !win::DirectoryExists(folder)) ok = tarnok::CreateDirectoryPath(ctx_.folders->SolutionFolder().c_str());
-    if (!ok) {
-        Dialogs().Message(docmsg::kSchemeFolderFailed);
-        return 0;
-    }
-    // Only the document's own keys are written; the query schemes of the
-    // other sections stay as the query-scheme dialog wrote them. The data set
-    // goes by name so the binding survives a moved program folder.
-    CIniFile ini(path);
-    const std::u16string sec = kQuerySchemeSection;
-    int oldCount = ini.GetInt(sec, u"MappingCount", 0);
-    ok = ini.WriteString(sec, u"DataSet", dataSetName) &&
-         ini.WriteInt(sec, u"MappingCount", static_cast<int>(fieldMapping.size()));
-    int i = 0;
-    for (const auto& [element, field] : fieldMapping) {
-        std::u16string n = Ascii(std::to_string(i++));
-        ok = ok && ini.WriteString(sec, u"ElementName" + n, element) && ini.WriteString(sec, u"FieldName" + n, field);
-    }
-    // Pairs beyond the new count would come back if the count were raised again.
-    for (int k = i; k < oldCount; ++k) {
-        std::u16string n = Ascii(std::to_string(k));
-        ini.DeleteKey(sec, u"ElementName" + n);
-        ini.DeleteKey(sec, u"FieldName" + n);
-    }
-    return ok ? 1 : 0;
-}
+int CQOVClientDoc::SaveQueryScheme() { return tarnok::SaveQueryScheme(canvas.paper.id, Binding(), Dialogs()); }
 
 void CQOVClientDoc::LoadQueryScheme() {
-    fieldMapping.clear();
-    std::u16string path = QuerySchemePath(canvas.paper.id);
-    if (path.empty() || !win::FileExists(WideStringToUtf8(path))) return;
-    CIniFile ini(path);
-    const std::u16string sec = kQuerySchemeSection;
-    std::u16string stored;
-    ini.GetString(sec, u"DataSet", stored);
-    // A plain name is the data set of that name; files of earlier versions hold a full path.
-    std::u16string name = FileTitleOf(stored);
-    if (name.empty()) return;
-    std::u16string dataSetPath = ctx_.folders->DataSetFolder() + u"/" + name + u".json";
-    if (!win::FileExists(WideStringToUtf8(dataSetPath))) return;
-    int count = ini.GetInt(sec, u"MappingCount", 0);
-    for (int i = 0; i < count && i < 100000; ++i) {
-        std::u16string n = Ascii(std::to_string(i)), element, field;
-        ini.GetString(sec, u"ElementName" + n, element);
-        ini.GetString(sec, u"FieldName" + n, field);
-        fieldMapping[element] = field;
-    }
-    dataSetName = name;
-    std::vector<uint8_t> bytes;
-    Json::Value root;
-    Json::Reader reader;
-    if (!win::ReadWholeFile(WideStringToUtf8(dataSetPath), bytes, 16u << 20) ||
-        !reader.parse(reinterpret_cast<const char*>(bytes.data()), reinterpret_cast<const char*>(bytes.data()) + bytes.size(),
-                      root, false)) {
-        Dialogs().Message(docmsg::kDataSetLoadFailed);
-        return;
-    }
-    if (!root.isObject() || !root["Fields"].isArray()) return;
-    for (const auto& f : root["Fields"]) {
-        if (!f.isObject() || !f["FieldName"].isString() || !f["FieldType"].isInt()) continue;
-        fieldTypes[Utf8StringToWide(f["FieldName"].asString())] = f["FieldType"].asInt();
-    }
+    tarnok::LabelDataBinding binding = Binding();
+    tarnok::LoadQueryScheme(canvas.paper.id, binding, Dialogs());
+    dataSetName = std::move(binding.dataSetName);
+    fieldMapping = std::move(binding.fieldMapping);
+    fieldTypes = std::move(binding.fieldTypes);
 }
 
 // ---- CQOVProDoc
@@ -428,7 +350,7 @@ void CQOVClientDoc::LoadQueryScheme() {
 bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
     std::vector<uint8_t> bytes;
     if (!win::ReadWholeFile(WideStringToUtf8(path), bytes, 256u << 20)) {
-        Dialogs().Message(docmsg::kReadFailed);
+        Dialogs().MessageBox(docmsg::kReadFailed);
         return false;
     }
     // A file from outside the library is taken without its path, so its first
@@ -460,7 +382,7 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
                     tarnok::GenerateFlowNumbers(1, flow, numbers);
                     if (!numbers.empty()) number = numbers.front();
                 } else {
-                    Dialogs().Message(Format1(docmsg::kFlowMissing, name));
+                    Dialogs().MessageBox(Format1(docmsg::kFlowMissing, name));
                 }
                 applied.emplace_back(id, number);
             }
@@ -474,11 +396,11 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
 bool CQOVProDoc::EncodeAndWrite(const std::u16string& path) {
     std::vector<uint8_t> bytes;
     if (!Encode(bytes)) {
-        Dialogs().Message(docmsg::kEncodeFailed);
+        Dialogs().MessageBox(docmsg::kEncodeFailed);
         return false;
     }
     if (!WriteLabelFile(path, bytes)) {
-        Dialogs().Message(docmsg::kWriteFailed);
+        Dialogs().MessageBox(docmsg::kWriteFailed);
         return false;
     }
     return true;
@@ -497,7 +419,7 @@ int CQOVProDoc::Save() {
     if (!ctx_.folders || !Dialogs().RunSaveLabelDialog(ctx_.folders->UserLabelsFolder(), choice)) return 0;
     if (!tarnok::IsDirectory(choice.categoryFolder.c_str()) &&
         !tarnok::CreateDirectoryPath(choice.categoryFolder.c_str())) {
-        Dialogs().Message(docmsg::kCategoryFailed);
+        Dialogs().MessageBox(docmsg::kCategoryFailed);
         return 0;
     }
     tarnok::NewGuidStringW(canvas.paper.id);

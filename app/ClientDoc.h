@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ShellServices.h"
+#include "data/LabelDataBinding.h"
 #include "printing/PrintJob.h"
 #include "ui/CanvasTypes.h"
 #include "ui/UICanvas.h"
@@ -35,14 +36,9 @@ inline constexpr const char16_t* kSaveAsFailed = u"保存出错";
 inline constexpr const char16_t* kSaveFirst = u"请先保存标签！";
 inline constexpr const char16_t* kPrinted = u"打印成功！";
 inline constexpr const char16_t* kClosePrompt = u"设计器中的标签已改变，是否保存更改？";
-inline constexpr const char16_t* kSchemeFolderFailed = u"保存失败：创建查询方案目录失败！";
-inline constexpr const char16_t* kDataSetLoadFailed = u"数据集信息加载出错！";
 inline constexpr const char16_t* kNewLabelTitle = u"新建标签";
 inline constexpr const char16_t* kSaveAsFilter = u"乔码森文件 (*.vmq)|*.vmq||";
 }  // namespace docmsg
-
-// The section of the query-scheme file the document owns.
-inline constexpr const char16_t* kQuerySchemeSection = u"默认方案";
 
 class CQOVClientDoc : public tarnok::OnMouseMoveListener,
                       public tarnok::OnCheckIndexChangedListener,
@@ -99,13 +95,11 @@ public:
     void SetFieldMapping(const std::u16string& elementName, const std::u16string& fieldName);
     bool ChooseDataSet();
     void ClearDataSet();
+    // The binding's file is the data layer's (section "默认方案" of the label's query scheme).
     int SaveQueryScheme();
     int DeleteQueryScheme();
     void LoadQueryScheme();
-    // The query-scheme file of a label id ("" for an id that is not one).
-    std::u16string QuerySchemePath(const std::u16string& labelId) const;
-    // Writes the binding for labelId (Save As writes the copy's own).
-    int WriteQuerySchemeFor(const std::u16string& labelId);
+    tarnok::LabelDataBinding Binding() const;
 
     // ---- canvas listeners
     void OnMouseMove(tarnok::UIControl* sender, tarnok::POINT* point) override;

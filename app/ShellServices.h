@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "platform/dialogs/DialogService.h"
 #include "printing/PrintJob.h"
 
 namespace tarnok {
@@ -18,13 +19,6 @@ class DElement;
 class UIBaseCanvas;
 }  // namespace tarnok
 
-struct SaveFileSpec {
-    std::u16string defaultExtension;  // ".vmq"
-    std::u16string fileName;          // proposed name
-    std::u16string filter;            // "乔码森文件 (*.vmq)|*.vmq||"
-    bool overwritePrompt = false;
-};
-
 // The save-label dialog's answer: the category folder and the full file path.
 struct SaveLabelChoice {
     std::u16string categoryFolder;
@@ -32,13 +26,10 @@ struct SaveLabelChoice {
     std::u16string name;  // the label's name as typed (the window title)
 };
 
-class ShellDialogs {
+// Message boxes and file dialogs come from the dialog service every dialog
+// uses; the rest are the dialogs of other subsystems the shell runs.
+class ShellDialogs : public tarnok::DialogService {
 public:
-    virtual ~ShellDialogs() = default;
-    virtual void Message(const std::u16string& text) = 0;
-    // Yes / No question; true for Yes.
-    virtual bool AskYesNo(const std::u16string& text) = 0;
-    virtual bool SaveFile(const SaveFileSpec& spec, std::u16string& path) = 0;
     // The paper wizard for a new label; false when cancelled.
     virtual bool RunPaperWizard(int localMode, tarnok::DPaper& params) = 0;
     // The save-label dialog on the user's label folder; false when cancelled.

@@ -46,7 +46,7 @@ struct RecordingDialogs : ShellDialogs {
     std::vector<std::u16string> questions;
     std::deque<bool> yesNo;  // answers; Yes when empty
     std::deque<std::u16string> savePaths;
-    std::vector<SaveFileSpec> saveSpecs;
+    std::vector<tarnok::FileDialogSpec> saveSpecs;
     bool paperWizardOk = true;
     tarnok::DPaper paper;
     std::deque<SaveLabelChoice> saveLabel;  // cancelled when empty
@@ -64,15 +64,19 @@ struct RecordingDialogs : ShellDialogs {
         paper.labelHeight = 4000;
         tarnok::NewGuidStringW(paper.id);
     }
-    void Message(const std::u16string& text) override { messages.push_back(text); }
-    bool AskYesNo(const std::u16string& text) override {
+    // Messages and questions are kept apart; questions take their answers from yesNo.
+    tarnok::MsgAnswer MessageBox(const std::u16string& text, tarnok::MsgButtons buttons) override {
+        if (buttons != tarnok::MsgButtons::YesNo) {
+            messages.push_back(text);
+            return tarnok::MsgAnswer::Ok;
+        }
         questions.push_back(text);
-        if (yesNo.empty()) return true;
-        bool a = yesNo.front();
-        yesNo.pop_front();
-        return a;
+        bool yes = yesNo.empty() || yesNo.front();
+        if (!yesNo.empty()) yesNo.pop_front();
+        return yes ? tarnok::MsgAnswer::Yes : tarnok::MsgAnswer::No;
     }
-    bool SaveFile(const SaveFileSpec& spec, std::u16string& path) override {
+    bool OpenFile(const tarnok::FileDialogSpec&, std::u16string&) override { return false; }
+    bool SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) override {
         saveSpecs.push_back(spec);
         if (savePaths.empty()) return false;
         path = savePaths.front();

@@ -25,6 +25,12 @@ std::vector<uint8_t> Bytes(const std::u16string& path) {
     return out;
 }
 
+std::u16string SchemePath(const std::u16string& labelId) {
+    std::u16string path;
+    EXPECT_TRUE(GetQuerySchemeFilePath(labelId, path));
+    return path;
+}
+
 std::string Text(const std::u16string& path) {
     auto b = Bytes(path);
     return std::string(b.begin(), b.end());
@@ -168,8 +174,8 @@ TEST_F(DocTest, SaveAsWritesACopyWithItsOwnIdAndChangesNothingInTheDocument) {
     EXPECT_EQ(doc->title, u"orig");
     EXPECT_TRUE(doc->IsModified());
     // The copy takes the binding along under its own id; the original's stays.
-    EXPECT_TRUE(win::FileExists(WideStringToUtf8(doc->QuerySchemePath(copyId))));
-    EXPECT_TRUE(win::FileExists(WideStringToUtf8(doc->QuerySchemePath(id))));
+    EXPECT_TRUE(win::FileExists(WideStringToUtf8(SchemePath(copyId))));
+    EXPECT_TRUE(win::FileExists(WideStringToUtf8(SchemePath(id))));
 
     dialogs.savePaths.push_back(Under("no/such/folder/copy.vmq"));
     doc->OnSaveAs();
@@ -263,7 +269,7 @@ TEST_F(DocTest, PrintNeedsASavedLabelAndHandsTheCurrentStateToTheDialog) {
 TEST_F(DocTest, QuerySchemeWritesOnlyItsOwnKeysAndClearingDeletesTheFile) {
     auto doc = NewDoc();
     FirstSave(*doc, "A", "q");
-    const std::u16string scheme = doc->QuerySchemePath(doc->canvas.paper.id);
+    const std::u16string scheme = SchemePath(doc->canvas.paper.id);
     // The query-scheme dialog's own section is there first.
     std::filesystem::create_directories(root.str() + "/Solution");
     std::ofstream(WideStringToUtf8(scheme)) << "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=3\n";
@@ -272,9 +278,10 @@ TEST_F(DocTest, QuerySchemeWritesOnlyItsOwnKeysAndClearingDeletesTheFile) {
     doc->SetFieldMapping(u"文本1", u"名称");
     doc->SetFieldMapping(u"条码", u"编号");
     ASSERT_EQ(doc->Save(), 1);
-    EXPECT_EQ(Text(scheme),
-              "[方案1]\nCondition=1\n[默认方案]\nMappingCount=2\nDataSet=客户\n"
-              "ElementName0=文本1\nFieldName0=名称\nElementName1=条码\nFieldName1=编号\n");
+    // Pairs past the new count stay: the count alone says how many are read.
+    EXPECT_EQ(Text(scheme), "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=2\n"
+                            "DataSet=" + root.str() + "/DataSet/客户.json\n"
+                            "ElementName0=文本1\nFieldName0=名称\nElementName1=条码\nFieldName1=编号\n");
 
     // Read back with the data set's field types; a type given as text is skipped.
     std::filesystem::create_directories(root.str() + "/DataSet");
