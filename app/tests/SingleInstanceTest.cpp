@@ -78,6 +78,7 @@ TEST(SingleInstance, ASecondProcessHandsItsLabelToTheFirst) {
 
     first.ExitInstance();
     EXPECT_FALSE(win::PathExists(sock));
+    win::SetProgramFolderOverride("");
 }
 
 class SocketTest : public ::testing::Test {
