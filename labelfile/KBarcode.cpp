@@ -211,7 +211,8 @@ Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
     auto bitmap = NewRendering(box.Width, box.Height, reversed);
     if (!bitmap) return nullptr;
-    Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
+    // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
+    if (quietZone != 0) Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
     FillInk(bitmap.get(), path, reversed);
     return bitmap.release();
 }
