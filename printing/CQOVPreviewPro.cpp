@@ -40,8 +40,8 @@ UILabel* Label(UIControl* parent, UIBaseManager* m, const char16_t* text, int x,
     return l;
 }
 
-UIImageButton* Button(UIControl* parent, UIBaseManager* m, OnClickListener* listener, int id, int x, int y, int w,
-                      int h, WORD normal, WORD pressed, WORD disabled = 0) {
+UIImageButton* Button(UIControl* parent, UIBaseManager* m, OnClickListener* listener, int id, int x, int y,
+                      int w, int h, WORD normal, WORD pressed, WORD disabled = 0) {
     auto* b = new UIImageButton(m);
     b->SetId(id);
     b->SetBounds(x, y, w, h);
@@ -167,7 +167,8 @@ void CQOVPreviewPro::ReadSettings() {
     ini.GetString(kDefaultSection, u"PrintPort", port);
     target_->SetText(port.c_str());
     const int interval = ini.GetInt(kDefaultSection, u"PrintInterval", 1);
-    if (interval >= interval_->GetMinimum() && interval <= interval_->GetMaximum()) interval_->SetValue(interval);
+    if (interval >= interval_->GetMinimum() && interval <= interval_->GetMaximum())
+        interval_->SetValue(interval);
     autoClose_->SetChecked(ini.GetInt(kDefaultSection, u"AutoClose", 0) != 0);
     const bool defaults = ini.GetInt(kDefaultSection, u"PrintDefaultValue", 0) != 0;
     defaultValues_->SetChecked(defaults);
@@ -345,7 +346,8 @@ void CQOVPreviewPro::RunDataEntry() {
 void CQOVPreviewPro::RunChooseTarget() {
     if (!factory_ || !factory_->HasTargetChooser()) return;
     std::u16string chosen;
-    if (factory_->RunTargetChooser(DialogParent(), target_->GetText(), chosen)) target_->SetText(chosen.c_str());
+    if (factory_->RunTargetChooser(DialogParent(), target_->GetText(), chosen))
+        target_->SetText(chosen.c_str());
 }
 
 void CQOVPreviewPro::OnDataItemDbClick(UIControl*, int index) {

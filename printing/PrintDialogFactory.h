@@ -28,7 +28,8 @@ public:
         return false;
     }
     // The print-data dialog given the label's bound field names.
-    virtual bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames, std::string& rows) {
+    virtual bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames,
+                              std::string& rows) {
         return false;
     }
     // The single-record form over inputs, which it edits in place.

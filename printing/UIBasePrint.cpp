@@ -36,9 +36,13 @@ int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5)
 
 std::u16string Number(long long n) { return Utf8StringToWide(std::to_string(n)); }
 
-Gdiplus::Color Opaque(COLORREF c) { return Gdiplus::Color(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c)); }
+Gdiplus::Color Opaque(COLORREF c) {
+    return Gdiplus::Color(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c));
+}
 
-bool IsPseudoCopies(const std::u16string& field) { return field == kFieldCopiesW || field == kFieldSerialCopiesW; }
+bool IsPseudoCopies(const std::u16string& field) {
+    return field == kFieldCopiesW || field == kFieldSerialCopiesW;
+}
 
 }  // namespace
 
@@ -82,12 +86,13 @@ int UIBasePrint::LoadLabel(const uint8_t* bytes, size_t length) {
         return -1;
     }
     auto inRange = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
-    const bool sane = inRange(paper.labelWidth, 1, kMaxLabelUnits) && inRange(paper.labelHeight, 1, kMaxLabelUnits) &&
-                      inRange(paper.columns, -1, kMaxSheetCells) && inRange(paper.rows, -1, kMaxSheetCells) &&
-                      inRange(paper.marginLeft, 0, kMaxLabelUnits) && inRange(paper.marginRight, 0, kMaxLabelUnits) &&
-                      inRange(paper.marginTop, 0, kMaxLabelUnits) && inRange(paper.marginBottom, 0, kMaxLabelUnits) &&
-                      inRange(paper.columnGap, 0, kMaxLabelUnits) && inRange(paper.rowGap, 0, kMaxLabelUnits) &&
-                      inRange(paper.cornerRadius, 0, kMaxLabelUnits);
+    const bool sane =
+        inRange(paper.labelWidth, 1, kMaxLabelUnits) && inRange(paper.labelHeight, 1, kMaxLabelUnits) &&
+        inRange(paper.columns, -1, kMaxSheetCells) && inRange(paper.rows, -1, kMaxSheetCells) &&
+        inRange(paper.marginLeft, 0, kMaxLabelUnits) && inRange(paper.marginRight, 0, kMaxLabelUnits) &&
+        inRange(paper.marginTop, 0, kMaxLabelUnits) && inRange(paper.marginBottom, 0, kMaxLabelUnits) &&
+        inRange(paper.columnGap, 0, kMaxLabelUnits) && inRange(paper.rowGap, 0, kMaxLabelUnits) &&
+        inRange(paper.cornerRadius, 0, kMaxLabelUnits);
     if (!sane) {
         Reset();
         return -1;
@@ -180,7 +185,8 @@ void UIBasePrint::ComputeTileSize() {
     // Both sizes stay below 2^31 for every paper LoadLabel accepts.
     const int sheetW = static_cast<int>(SheetWidth()), sheetH = static_cast<int>(SheetHeight());
     tileWidth_ = listW;
-    tileHeight_ = std::min(kMaxTileHeight, kTileMarginHeight + win::MulDiv(listW - kTileMarginWidth, sheetH, sheetW));
+    tileHeight_ =
+        std::min(kMaxTileHeight, kTileMarginHeight + win::MulDiv(listW - kTileMarginWidth, sheetH, sheetW));
     if (fitWholePage_) {
         const int fitW = win::MulDiv(listH - kTileMarginHeight, sheetW, sheetH);
         if (fitW + kTileMarginWidth < listW) {
@@ -217,7 +223,8 @@ void UIBasePrint::FitThumb() {
         thumb_ = RECT{};
         return;
     }
-    const int thumbLen = std::clamp(win::MulDiv(listH, trackLen, contentH), std::min(kMinThumb, trackLen), trackLen);
+    const int thumbLen =
+        std::clamp(win::MulDiv(listH, trackLen, contentH), std::min(kMinThumb, trackLen), trackLen);
     const int offset = win::MulDiv(-contentTop_, trackLen - thumbLen, contentH - listH);
     thumb_ = RECT{track_.left, track_.top + offset, track_.right, track_.top + offset + thumbLen};
     hasThumb_ = true;
@@ -227,8 +234,8 @@ void UIBasePrint::SyncScrollFromThumb() {
     const int contentH = contentBottom_ - contentTop_;
     const int trackLen = track_.Height(), thumbLen = thumb_.Height();
     if (hasThumb_ && trackLen > thumbLen) {
-        contentTop_ = listRect_.top -
-                      win::MulDiv(thumb_.top - track_.top, contentH - listRect_.Height(), trackLen - thumbLen);
+        contentTop_ = listRect_.top - win::MulDiv(thumb_.top - track_.top, contentH - listRect_.Height(),
+                                                  trackLen - thumbLen);
         contentBottom_ = contentTop_ + contentH;
     }
     Invalidate();
@@ -260,8 +267,9 @@ int UIBasePrint::LastVisibleItem() const {
     if (first < 0) return -1;
     const int count = static_cast<int>(pages_.ItemCount());
     const int last =
-        first + static_cast<int>((listRect_.bottom - contentTop_ - static_cast<long long>(first) * tileHeight_) /
-                                 tileHeight_);
+        first +
+        static_cast<int>((listRect_.bottom - contentTop_ - static_cast<long long>(first) * tileHeight_) /
+                         tileHeight_);
     return std::min(last, count - 1);
 }
 
@@ -315,8 +323,8 @@ void UIBasePrint::OnMouseMove(POINT* point) {
     if (pressed_ != kPressThumb) return;
     const POINT p = Local(point);
     const int len = dragThumb_.Height();
-    const int top = std::clamp(static_cast<int>(dragThumb_.top + (p.y - dragStart_.y)), static_cast<int>(track_.top),
-                               static_cast<int>(track_.bottom) - len);
+    const int top = std::clamp(static_cast<int>(dragThumb_.top + (p.y - dragStart_.y)),
+                               static_cast<int>(track_.top), static_cast<int>(track_.bottom) - len);
     thumb_.top = top;
     thumb_.bottom = top + len;
     SyncScrollFromThumb();
@@ -346,8 +354,10 @@ bool UIBasePrint::OnMouseWheel(int, int delta, POINT*) {
 void UIBasePrint::DrawHaloText(CDC* dc, int x, int y, COLORREF colour, const std::u16string& text) {
     const int oldMode = dc->SetBkMode(gdi::TRANSPARENT);
     const COLORREF oldColour = dc->SetTextColor(colour);
-    static constexpr int kOffsets[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-    for (const auto& o : kOffsets) dc->TextOut(x + o[0], y + o[1], text.c_str(), static_cast<int>(text.size()));
+    static constexpr int kOffsets[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1},
+                                           {0, -1},  {0, 1},  {-1, 0}, {1, 0}};
+    for (const auto& o : kOffsets)
+        dc->TextOut(x + o[0], y + o[1], text.c_str(), static_cast<int>(text.size()));
     dc->SetTextColor(win::RGB(255, 255, 255));
     dc->TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
     dc->SetTextColor(oldColour);
@@ -389,7 +399,9 @@ void UIBasePrint::PaintScrollBar(CDC* dc, const RECT& origin) {
     const bool atBottom = fits || contentBottom_ <= listRect_.bottom;
     RECT up = at(upArrow_);
     StretchBitmapResource(dc, &up,
-                          atTop ? kBitmapUpArrowOff : pressed_ == kPressUp ? kBitmapUpArrowPressed : kBitmapUpArrow);
+                          atTop                  ? kBitmapUpArrowOff
+                          : pressed_ == kPressUp ? kBitmapUpArrowPressed
+                                                 : kBitmapUpArrow);
     RECT down = at(downArrow_);
     StretchBitmapResource(dc, &down, atBottom ? kBitmapDownArrowOff : kBitmapDownArrow);
     if (hasThumb_) {
@@ -430,7 +442,8 @@ std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
 
     const double s = std::min(static_cast<double>(w) / static_cast<double>(SheetWidth()),
                               static_cast<double>(h) / static_cast<double>(SheetHeight()));
-    const int cellW = static_cast<int>(paper_.labelWidth * s), cellH = static_cast<int>(paper_.labelHeight * s);
+    const int cellW = static_cast<int>(paper_.labelWidth * s),
+              cellH = static_cast<int>(paper_.labelHeight * s);
     const int records = PageRecordCount(item.page);
     const int columns = std::max(1, paper_.columns), rows = std::max(1, paper_.rows);
     if (cellW > 0 && cellH > 0) {
@@ -440,10 +453,11 @@ std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
             for (int col = 0; col < columns && k < records; ++col, ++k) {
                 cell.FillSolidRect(RECT{0, 0, cellW, cellH}, kTileEmptyCell);
                 DrawCell(&cell, s, item.page, k);
-                const int x = RoundHalfAway((static_cast<double>(paper_.labelWidth + paper_.columnGap) * col +
-                                             paper_.marginLeft) * s);
-                const int y = RoundHalfAway((static_cast<double>(paper_.labelHeight + paper_.rowGap) * row +
-                                             paper_.marginTop) * s);
+                const int x = RoundHalfAway(
+                    (static_cast<double>(paper_.labelWidth + paper_.columnGap) * col + paper_.marginLeft) *
+                    s);
+                const int y = RoundHalfAway(
+                    (static_cast<double>(paper_.labelHeight + paper_.rowGap) * row + paper_.marginTop) * s);
                 content->BitBlt(x, y, cellW, cellH, &cell, 0, 0);
             }
         }
@@ -493,7 +507,8 @@ void UIBasePrint::DrawCell(CDC* cell, double s, const Json::Value& page, int k) 
         for (int y = 0; y < ch; y += th)
             for (int x = 0; x < cw; x += tw) g->DrawImage(tile, x, y, tw, th);
     } else if (!texture) {
-        const COLORREF bg = win::IsNoColor(paper_.backgroundColor) ? win::RGB(255, 255, 255) : paper_.backgroundColor;
+        const COLORREF bg =
+            win::IsNoColor(paper_.backgroundColor) ? win::RGB(255, 255, 255) : paper_.backgroundColor;
         Gdiplus::SolidBrush brush(Opaque(bg));
         g->FillRectangle(&brush, 0, 0, cw, ch);
     }
@@ -531,7 +546,8 @@ std::shared_ptr<Gdiplus::Bitmap> UIBasePrint::BoundImage(const std::string& base
     return *imageCache_.Put(base64, bitmap, cost);
 }
 
-void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, const Json::Value& page, int k) {
+void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, const Json::Value& page,
+                                   int k) {
     const float scale = static_cast<float>(s);
     std::u16string value;
     switch (e->type) {
@@ -552,7 +568,8 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* t = static_cast<DLabel*>(e);
             if (!t->printable) return;
             if (!t->dataSource.empty()) {
-                if (!BoundValue(t->dataSource, t->format, t->formatType, true, page, k, ownContent_[t->id], value) ||
+                if (!BoundValue(t->dataSource, t->format, t->formatType, true, page, k, ownContent_[t->id],
+                                value) ||
                     value.empty())
                     return;
                 t->SetText(value.c_str());
@@ -564,7 +581,8 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* q = static_cast<DBarcode2D*>(e);
             if (!q->printable) return;
             if (!q->dataSource.empty()) {
-                if (!BoundValue(q->dataSource, q->format, q->formatType, false, page, k, ownContent_[q->id], value) ||
+                if (!BoundValue(q->dataSource, q->format, q->formatType, false, page, k, ownContent_[q->id],
+                                value) ||
                     value.empty())
                     return;
                 q->SetBoundContent(value.c_str());
@@ -576,8 +594,10 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* b = static_cast<DBarcode*>(e);
             if (!b->printFlag) return;
             if (!b->dataSource.empty()) {
-                if (!BoundValue(b->dataSource, b->format, b->formatType, false, page, k, ownContent_[b->id], value) ||
-                    value.empty() || !IsValidBarcodeText(b->autoCheckDigit, b->symbology.c_str(), value.c_str()))
+                if (!BoundValue(b->dataSource, b->format, b->formatType, false, page, k, ownContent_[b->id],
+                                value) ||
+                    value.empty() ||
+                    !IsValidBarcodeText(b->autoCheckDigit, b->symbology.c_str(), value.c_str()))
                     return;
                 b->SetBoundContent(value.c_str());
             }
@@ -588,7 +608,8 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* grid = static_cast<DGrid*>(e);
             if (!grid->printable) return;
             std::string json;
-            if (grid->dataSource.empty() || !GetRecordItemJson(page, k, grid->dataSource.c_str(), json)) json = "[]";
+            if (grid->dataSource.empty() || !GetRecordItemJson(page, k, grid->dataSource.c_str(), json))
+                json = "[]";
             grid->SetDataJson(json);
             grid->Draw(g, false, scale);
             return;

@@ -147,7 +147,9 @@ private:
         int width;
         int height;
         bool operator<(const TileKey& o) const {
-            return index != o.index ? index < o.index : width != o.width ? width < o.width : height < o.height;
+            return index != o.index   ? index < o.index
+                   : width != o.width ? width < o.width
+                                      : height < o.height;
         }
     };
     void PaintScrollBar(CDC* dc, const RECT& origin);
@@ -157,8 +159,9 @@ private:
     void DrawCell(CDC* cell, double scale, const Json::Value& page, int k);
     void DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double scale, const Json::Value& page, int k);
     std::shared_ptr<Gdiplus::Bitmap> BoundImage(const std::string& base64);
-    bool BoundValue(const std::u16string& field, const std::u16string& format, int formatType, bool humanReadable,
-                    const Json::Value& page, int k, const std::u16string& own, std::u16string& out) const;
+    bool BoundValue(const std::u16string& field, const std::u16string& format, int formatType,
+                    bool humanReadable, const Json::Value& page, int k, const std::u16string& own,
+                    std::u16string& out) const;
     void FitThumb();
     void ForgetPictures();
     POINT Local(const POINT* p) const;
