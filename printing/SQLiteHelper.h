@@ -47,8 +47,7 @@ public:
         "TEXT, FData TEXT, FAmount INTEGER)";
     // The repeated-key check looks keys up on every page; without an index it
     // reads the whole log each time.
-    static constexpr const char* kKeyIndex =
-        "CREATE INDEX IF NOT EXISTS b_LogDetail_FKey ON b_LogDetail (FKey)";
+    static constexpr const char* kKeyIndex = "CREATE INDEX IF NOT EXISTS b_LogDetail_FKey ON b_LogDetail (FKey)";
 
     explicit SQLiteHelper(const std::u16string& path);
     virtual ~SQLiteHelper();

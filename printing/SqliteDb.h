@@ -82,8 +82,7 @@ class Store {
 public:
     // indexSql, when given, runs after the table check at every connect (it must
     // be idempotent: CREATE INDEX IF NOT EXISTS), so older files get it too.
-    Store(const std::u16string& path, const char* table, const char* createSql,
-          const char* indexSql = nullptr);
+    Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
