@@ -392,7 +392,10 @@ void CQOVPreviewPro::ItemsChanged() {
     if (pageList_) pageList_->ItemsChanged();
 }
 
-void CQOVPreviewPro::ShowMessage(const std::u16string& text) { messages_.push_back(text); }
+void CQOVPreviewPro::ShowMessage(const std::u16string& text) {
+    messages_.push_back(text);
+    if (window_) window_->ShowMessage(text);
+}
 
 bool CQOVPreviewPro::PumpMessagesFor(unsigned ms) { return window_ ? window_->PumpMessagesFor(ms) : true; }
 

@@ -55,6 +55,8 @@ public:
     // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep at
     // least); false when the program is quitting.
     virtual bool PumpMessagesFor(unsigned ms) = 0;
+    // A failure the user must see beyond the status line, in a message box.
+    virtual void ShowMessage(const std::u16string& text) {}
 };
 
 class CQOVPreviewPro : public PrintHost,
