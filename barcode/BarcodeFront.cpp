@@ -27,7 +27,9 @@ bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
                    bool showStars, bool showText, bool textOnTop, float wideRatio,
                    const win::LOGFONTW* font) {
-    if (!path || !size || !symbology || !text || narrowWidth < 1 || narrowWidth > kMaxUnit) return false;
+    if (!path || !size || !symbology || !text || narrowWidth < 1 || narrowWidth > kMaxUnit ||
+        barHeight > kMaxBarHeight)
+        return false;
     const Symbology1D* s = FindSymbology1D(symbology);
     if (!s) return false;
     // A wide element no wider than a narrow one (or a ratio that is no number)

@@ -10,12 +10,17 @@
 
 namespace tarnok {
 
+// The tallest bar a 1-D symbol takes, in dots: a bar of 10 m (the longest
+// length a label file holds) at 2400 dpi, far inside int with its text added.
+inline constexpr int kMaxBarHeight = 1 << 20;
+
 // Builds a 1-D symbol. size receives {width, height} in the unit of
 // narrowWidth (printer dots). textAlign: 0 left, 1 centre, 2 right, 3 spread.
 // font: a logical font or null (Arial, 9 narrow widths). false, with path and
 // size untouched, for an unknown name, a null text, narrowWidth below 1 or
-// above 10000, a wide:narrow ratio that makes wide elements no wider than
-// narrow ones (symbologies that use it), or content the encoder refuses.
+// above 10000, barHeight above kMaxBarHeight, a wide:narrow ratio that makes
+// wide elements no wider than narrow ones (symbologies that use it), or
+// content the encoder refuses.
 bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char16_t* symbology,
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
                    bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font);

@@ -383,6 +383,10 @@ const char16_t* ReasonText(UnwrittenReason reason) {
             return u"内容无法无损发送到打印机";
         case UnwrittenReason::NotSupported:
             return u"打印机语言不支持该元素";
+        case UnwrittenReason::OutsideSheet:
+            return u"位置超出打印范围";
+        case UnwrittenReason::RfidLockPassword:
+            return u"锁定密码不是8位十六进制数";
     }
     return u"";
 }

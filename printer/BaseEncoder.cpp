@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "barcode/Symbology.h"
+#include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -90,9 +92,11 @@ bool BaseEncoder::DrawElement(KElement* element) {
         case KTypePath:
             DrawPath(static_cast<KPath*>(element));
             return true;
-        case KTypeWordArt:
-            DrawWordArt(static_cast<KWordArt*>(element));
+        case KTypeWordArt: {
+            auto* wordArt = static_cast<KWordArt*>(element);
+            if (!wordArt->text.empty()) DrawWordArt(wordArt);
             return true;
+        }
         case KTypeGrid:
             DrawGrid(static_cast<KGrid*>(element));
             return true;
@@ -139,16 +143,39 @@ int BaseEncoder::TurnAngle(int elementAngle) const {
     return a < 0 ? a + 360 : a;
 }
 
-void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail) {
-    ReportUnwritten(element ? element->GetType() : 0, reason, std::move(detail));
+void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reason) {
+    if (!element) {
+        ReportUnwritten(0, reason);
+        return;
+    }
+    const std::u16string* symbology = nullptr;
+    bool known = true;
+    if (element->GetType() == KTypeBarcode) {
+        symbology = &static_cast<const KBarcode*>(element)->symbology;
+        known = barcode::FindSymbology1D(*symbology) != nullptr;
+    } else if (element->GetType() == KTypeBarcode2D) {
+        symbology = &static_cast<const KBarcode2D*>(element)->symbology;
+        known = barcode::FindSymbology2D(*symbology) != nullptr;
+    }
+    if (reason == UnwrittenReason::NoGraphic && !known) reason = UnwrittenReason::UnknownSymbology;
+    unwritten.push_back(UnwrittenElement{element->GetType(), reason,
+                                         symbology ? WideStringToUtf8(*symbology) : std::string()});
 }
 
-void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail) {
-    unwritten.push_back(UnwrittenElement{elementType, reason, std::move(detail)});
+void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason) {
+    unwritten.push_back(UnwrittenElement{elementType, reason, {}});
 }
 
-void BaseEncoder::ReportNoGraphic(const KElement* element, std::string detail) {
-    ReportUnwritten(element ? element->GetType() : lineOwner, UnwrittenReason::NoGraphic, std::move(detail));
+void BaseEncoder::ReportRfidUnwritten(UnwrittenReason reason) {
+    unwritten.push_back(UnwrittenElement{KTypePaper, reason, "RFID"});
+}
+
+void BaseEncoder::ReportNoGraphic(const KElement* element) {
+    if (element) {
+        ReportUnwritten(element, UnwrittenReason::NoGraphic);
+    } else {
+        ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic);
+    }
 }
 
 BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(int x, int y, int width, int height, int pen,
@@ -283,6 +310,7 @@ void BaseEncoder::ForEachGridPart(const KGrid& grid, const std::function<void(co
             cell.width = cw;
             cell.height = rowHeight - pen;
             cell.header = r < 0;
+            cell.column = c;
             cell.hAlign = r < 0 ? 1 : grid.columns[c]->align;
             cell.text = r < 0 ? grid.columns[c]->name : grid.CellText(r, *grid.columns[c]);
             if (!cell.text.empty()) text(cell);
@@ -394,20 +422,19 @@ bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& ele
 }
 
 void BaseEncoder::WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot,
-                               const KElement* element, std::string detail) {
+                               const KElement* element) {
     if (produced) {
         WriteGraphicCommand(graphic, pivot);
     } else {
-        ReportNoGraphic(element, std::move(detail));
+        ReportNoGraphic(element);
     }
 }
 
-void BaseEncoder::DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
-                                std::string detail) {
+void BaseEncoder::DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred) {
     Graphic graphic;
     win::POINT pivot{};
     const bool ok = TurnedGraphic(family, *element, penCentred, graphic, pivot);
-    WriteGraphic(ok, graphic, pivot, element, std::move(detail));
+    WriteGraphic(ok, graphic, pivot, element);
 }
 
 std::vector<RasterPathPoint> BaseEncoder::PathPoints(const KPath& path) {

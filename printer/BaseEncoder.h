@@ -43,6 +43,8 @@ enum class UnwrittenReason {
     UnknownSymbology,     // no command and no graphic for this symbology
     ContentNotEncodable,  // the content cannot reach the printer without loss
     NotSupported,         // the language has no way to print this element
+    OutsideSheet,         // beyond the positions the language's fields can hold
+    RfidLockPassword,     // the settings' tag lock password is not 8 hex digits
 };
 
 // One element the encoder could not write. The print context fails the send
@@ -50,7 +52,10 @@ enum class UnwrittenReason {
 struct UnwrittenElement {
     int elementType = 0;  // print-side class code (KElementType)
     UnwrittenReason reason = UnwrittenReason::NoGraphic;
-    std::string detail;  // UTF-8, e.g. the symbology name; may be empty
+    // UTF-8: a code's symbology, or the name of a sheet-level part ("RFID");
+    // empty for every other element. Never free text of one language: the
+    // print context words the failure the same way for every language.
+    std::string detail;
 };
 
 // One straight border of a table or a grid, in dots, before mapping.
@@ -75,6 +80,7 @@ struct GridCellText {
     int width = 0, height = 0;  // column width x (row height - pen)
     int hAlign = 1;             // 0 left, 1 centre, 2 right
     bool header = false;
+    size_t column = 0;  // index into the grid's columns
     std::u16string text;
 };
 
@@ -107,7 +113,9 @@ public:
     virtual void GetOutput(std::vector<char>& out) = 0;
 
     // Calls the draw operation that the element's class code selects; false
-    // for a code that has no draw operation (the paper, unknown codes).
+    // for a code that has no draw operation (the paper, unknown codes). An
+    // element that draws nothing (a word art without text) is skipped here,
+    // once for every language.
     bool DrawElement(KElement* element);
 
     // Label dots to printer dots on the rotated page (Begin sets the origin).
@@ -141,12 +149,16 @@ protected:
     // (element angle + page rotation) mod 360, in 0..359.
     int TurnAngle(int elementAngle) const;
 
-    // Records an element the job goes without.
-    void ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail = {});
-    void ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail = {});
+    // Records an element the job goes without; a code is named by its
+    // symbology, and a code without a graphic whose symbology nothing here
+    // knows is reported as UnknownSymbology, the same in every language.
+    void ReportUnwritten(const KElement* element, UnwrittenReason reason);
+    void ReportUnwritten(int elementType, UnwrittenReason reason);
+    // The label's RFID tag, which is no element of its own.
+    void ReportRfidUnwritten(UnwrittenReason reason);
     // A graphic that did not come: of the element, or (null) of a rule that
     // a line, table or grid routine was drawing (lineOwner).
-    void ReportNoGraphic(const KElement* element, std::string detail = {});
+    void ReportNoGraphic(const KElement* element);
 
     // The class code of the element whose rules the line routines are drawing
     // (a line, table or grid); they have no element of their own to report.
@@ -226,11 +238,9 @@ protected:
     virtual void WriteGraphicCommand(const Graphic& /*graphic*/, win::POINT /*pivot*/) {}
     // WriteGraphicCommand when the graphic was produced; otherwise the element
     // (or, null, the rule's lineOwner) is recorded as unwritten.
-    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element,
-                      std::string detail = {});
+    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element);
     // TurnedGraphic written with WriteGraphic.
-    void DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
-                       std::string detail = {});
+    void DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred);
 
     // The graphic of an element that is neither a line, a table nor a grid,
     // turned with the page (TurnAngle); with penCentred, boxes and ellipses

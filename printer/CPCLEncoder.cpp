@@ -20,8 +20,6 @@ namespace tarnok {
 
 namespace {
 
-bool HasLineBreak(const std::u16string& text) { return text.find_first_of(u"\r\n") != std::u16string::npos; }
-
 // Index of the nearest height in an ascending table: at or below the first
 // row takes the first, at or above the last the last, a tie the smaller.
 int NearestRow(int h, const int* heights, int count) {
@@ -129,13 +127,13 @@ void CPCLEncoder::DrawGrid(KGrid* grid) {
 void CPCLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode1D(barcode)) return;
-    DrawAsGraphic(kCpclGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kCpclGraphics, barcode, true);
 }
 
 void CPCLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode2D(barcode)) return;
-    DrawAsGraphic(kCpclGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kCpclGraphics, barcode, true);
 }
 
 void CPCLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kCpclGraphics, diamond, true); }
@@ -145,7 +143,7 @@ void CPCLEncoder::DrawPath(KPath* path) { DrawAsGraphic(kCpclGraphics, path, tru
 void CPCLEncoder::DrawWordArt(KWordArt* wordArt) { DrawAsGraphic(kCpclGraphics, wordArt, true); }
 
 bool CPCLEncoder::CpclData(const std::u16string& text, std::string& out) {
-    return !HasLineBreak(text) && ToAnsiLossless(text, out) && !out.empty();
+    return !HasControlCharacter(text) && ToAnsiLossless(text, out) && !out.empty();
 }
 
 bool CPCLEncoder::NativeText(KLabel*) { return false; }

@@ -89,20 +89,19 @@ void PPLBEncoder::StoreGraphic(int x, int y, const std::vector<char>& pcx) {
     AppendF(body, "GG%d,%d,\"%s\"\r\n", x, y, name);
 }
 
-void PPLBEncoder::StoreOrReport(bool ok, const Graphic& graphic, int x, int y, int elementType,
-                                const char* what) {
+void PPLBEncoder::StoreOrReport(bool ok, const Graphic& graphic, int x, int y, const KElement* element) {
     if (!ok) {
-        ReportUnwritten(elementType, UnwrittenReason::NoGraphic, what ? what : "");
+        ReportUnwritten(element, UnwrittenReason::NoGraphic);
         return;
     }
     StoreGraphic(x + graphic.offset.x, y + graphic.offset.y, graphic.bytes);
 }
 
 template <class Element>
-void PPLBEncoder::StoreElement(const Element& element, const char* what) {
+void PPLBEncoder::StoreElement(const Element& element) {
     Graphic g;
     const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
-    StoreOrReport(ok, g, element.xDots, element.yDots, element.GetType(), what);
+    StoreOrReport(ok, g, element.xDots, element.yDots, &element);
 }
 
 void PPLBEncoder::WriteRule(bool vertical, int x, int y, int length, int thickness, int dashStyle) {
@@ -115,7 +114,7 @@ void PPLBEncoder::WriteRule(bool vertical, int x, int y, int length, int thickne
     if (RuleGraphic(kPcxGraphics, vertical, length, thickness, dashStyle, GraphicRequest{}, g)) {
         StoreGraphic(x, y, g.bytes);  // a straight dashed line takes no offset
     } else {
-        ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic, "dashed line");
+        ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic);
     }
 }
 
@@ -139,7 +138,7 @@ void PPLBEncoder::DrawLine(KLine* line) {
     if (LineGraphic(kPcxGraphics, x1, y1, x2, y2, pen, line->dashStyle, GraphicRequest{}, g)) {
         StoreGraphic(std::min(x1, x2), std::min(y1, y2), g.bytes);
     } else {
-        ReportUnwritten(line, UnwrittenReason::NoGraphic, "oblique line");
+        ReportUnwritten(line, UnwrittenReason::NoGraphic);
     }
 }
 
@@ -154,19 +153,19 @@ void PPLBEncoder::DrawBox(KBox* box) {
         WriteBox(r.left, r.top, box->lineWidthDots, r.right, r.bottom);
         return;
     }
-    StoreElement(*box, "box");
+    StoreElement(*box);
 }
 
-void PPLBEncoder::DrawEllipse(KEllipse* ellipse) { StoreElement(*ellipse, "ellipse"); }
+void PPLBEncoder::DrawEllipse(KEllipse* ellipse) { StoreElement(*ellipse); }
 
 void PPLBEncoder::DrawText(KLabel* label) {
     if (label->text.empty()) return;
-    StoreElement(*label, "text");
+    StoreElement(*label);
 }
 
 void PPLBEncoder::DrawImage(KImage* image) {
     if (image->ShownBytes().empty()) return;
-    StoreElement(*image, "picture");
+    StoreElement(*image);
 }
 
 void PPLBEncoder::DrawTable(KTable* table) {
@@ -185,18 +184,15 @@ void PPLBEncoder::DrawGrid(KGrid* grid) {
             Graphic g;
             const bool ok = GraphicFromGridText(kPcxGraphics, *grid, cell, GraphicRequest{}, g);
             // Grid texts sit one pen width below the row top.
-            StoreOrReport(ok, g, cell.x, cell.y + pen, KTypeGrid, "grid text");
+            StoreOrReport(ok, g, cell.x, cell.y + pen, grid);
         });
 }
 
-void PPLBEncoder::DrawDiamond(KDiamond* diamond) { StoreElement(*diamond, "diamond"); }
+void PPLBEncoder::DrawDiamond(KDiamond* diamond) { StoreElement(*diamond); }
 
-void PPLBEncoder::DrawPath(KPath* path) { StoreElement(*path, "icon"); }
+void PPLBEncoder::DrawPath(KPath* path) { StoreElement(*path); }
 
-void PPLBEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    StoreElement(*wordArt, "word art");
-}
+void PPLBEncoder::DrawWordArt(KWordArt* wordArt) { StoreElement(*wordArt); }
 
 // ---- barcodes ----
 
@@ -271,7 +267,7 @@ void PPLBEncoder::DrawBarcode1D(KBarcode* barcode) {
     // Symbologies without a PPLB command, and contents that cannot go into
     // one, print as graphics rather than not at all.
     if (barcode->printAsGraphic || barcode->angle % 90 != 0 || !WriteBarcode1D(*barcode))
-        StoreElement(*barcode, WideStringToUtf8(barcode->symbology).c_str());
+        StoreElement(*barcode);
 }
 
 bool PPLBEncoder::WriteQrCode(const KBarcode2D& code) {
@@ -286,8 +282,7 @@ bool PPLBEncoder::WriteQrCode(const KBarcode2D& code) {
 }
 
 void PPLBEncoder::DrawBarcode2D(KBarcode2D* code) {
-    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code))
-        StoreElement(*code, WideStringToUtf8(code->symbology).c_str());
+    if (code->printAsGraphic || code->angle % 360 != 0 || !WriteQrCode(*code)) StoreElement(*code);
 }
 
 }  // namespace tarnok

@@ -56,11 +56,11 @@ private:
     void StoreGraphic(int x, int y, const std::vector<char>& pcx);
     // Stores a chain result at (x, y) plus its placement offset; reports the
     // element when there is no graphic.
-    void StoreOrReport(bool ok, const Graphic& graphic, int x, int y, int elementType, const char* what);
+    void StoreOrReport(bool ok, const Graphic& graphic, int x, int y, const KElement* element);
     // An element through the graphic chain at its own angle, stored at its
-    // position; what names it when there is no graphic.
+    // position.
     template <class Element>
-    void StoreElement(const Element& element, const char* what);
+    void StoreElement(const Element& element);
     bool WriteBarcode1D(const KBarcode& barcode);
     bool WriteQrCode(const KBarcode2D& code);
 };

@@ -61,6 +61,9 @@ void PPLEEncoder::GetOutput(std::vector<char>& out) { out.assign(output.begin(),
 
 bool PPLEEncoder::EscapeText(const char16_t* text, int length) {
     if (!text || length <= 0) return true;
+    // Only CR and LF have an escape; any other control byte would reach the
+    // printer as it is.
+    if (HasControlCharacter(std::u16string_view(text, static_cast<size_t>(length)), u"\r\n")) return false;
     std::u16string escaped;
     escaped.reserve(static_cast<size_t>(length) + 4);
     size_t backslashes = 0;
@@ -135,7 +138,7 @@ void PPLEEncoder::WriteStraightLine(bool vertical, int x, int y, int length, int
     // Turned with the page like the rest of the label.
     Graphic g;
     const bool ok = RuleGraphic(kTsplGraphics, vertical, length, thickness, dashStyle, Turned(rotation), g);
-    WriteGraphic(ok, g, {x, y}, nullptr, "dashed line");
+    WriteGraphic(ok, g, {x, y}, nullptr);
 }
 
 void PPLEEncoder::WriteLine(int x1, int y1, int x2, int y2, int thickness, int dashStyle) {
@@ -152,7 +155,7 @@ void PPLEEncoder::WriteLine(int x1, int y1, int x2, int y2, int thickness, int d
     }
     Graphic g;
     const bool ok = LineGraphic(kTsplGraphics, x1, y1, x2, y2, thickness, dashStyle, Turned(rotation), g);
-    WriteGraphic(ok, g, {std::min(x1, x2), std::min(y1, y2)}, nullptr, "dashed line");
+    WriteGraphic(ok, g, {std::min(x1, x2), std::min(y1, y2)}, nullptr);
 }
 
 void PPLEEncoder::DrawLine(KLine* line) {
@@ -169,14 +172,14 @@ void PPLEEncoder::DrawBox(KBox* box) {
         return;
     }
     // Turned with the page as well, or it would lie across a turned label.
-    DrawAsGraphic(kTsplGraphics, box, false, "box");
+    DrawAsGraphic(kTsplGraphics, box, false);
 }
 
-void PPLEEncoder::DrawEllipse(KEllipse* ellipse) { DrawAsGraphic(kTsplGraphics, ellipse, false, "ellipse"); }
+void PPLEEncoder::DrawEllipse(KEllipse* ellipse) { DrawAsGraphic(kTsplGraphics, ellipse, false); }
 
 void PPLEEncoder::DrawText(KLabel* label) {
     if (label->text.empty()) return;
-    DrawAsGraphic(kTsplGraphics, label, false, "text");
+    DrawAsGraphic(kTsplGraphics, label, false);
 }
 
 bool PPLEEncoder::NativeText(KLabel* label) {
@@ -191,17 +194,14 @@ bool PPLEEncoder::NativeText(KLabel* label) {
 
 void PPLEEncoder::DrawImage(KImage* image) {
     if (image->ShownBytes().empty()) return;
-    DrawAsGraphic(kTsplGraphics, image, false, "picture");
+    DrawAsGraphic(kTsplGraphics, image, false);
 }
 
-void PPLEEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, false, "diamond"); }
+void PPLEEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, false); }
 
-void PPLEEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, false, "icon"); }
+void PPLEEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, false); }
 
-void PPLEEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    DrawAsGraphic(kTsplGraphics, wordArt, false, "word art");
-}
+void PPLEEncoder::DrawWordArt(KWordArt* wordArt) { DrawAsGraphic(kTsplGraphics, wordArt, false); }
 
 // ---- tables and grids ----
 
@@ -222,7 +222,7 @@ void PPLEEncoder::DrawGrid(KGrid* grid) {
             // Cell texts turn with the page like the grid's rules.
             Graphic g;
             const bool ok = GraphicFromGridText(kTsplGraphics, *grid, cell, Turned(rotation), g);
-            WriteGraphic(ok, g, {cell.x, cell.y}, grid, "grid text");
+            WriteGraphic(ok, g, {cell.x, cell.y}, grid);
         });
 }
 
@@ -269,12 +269,11 @@ bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
 }
 
 void PPLEEncoder::DrawBarcode1D(KBarcode* barcode) {
-    if (!NativeBarcode1D(barcode))
-        DrawAsGraphic(kTsplGraphics, barcode, false, WideStringToUtf8(barcode->symbology));
+    if (!NativeBarcode1D(barcode)) DrawAsGraphic(kTsplGraphics, barcode, false);
 }
 
 void PPLEEncoder::DrawBarcode2D(KBarcode2D* code) {
-    if (!NativeBarcode2D(code)) DrawAsGraphic(kTsplGraphics, code, false, WideStringToUtf8(code->symbology));
+    if (!NativeBarcode2D(code)) DrawAsGraphic(kTsplGraphics, code, false);
 }
 
 // ---- RFID ----
@@ -283,7 +282,13 @@ void PPLEEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
     if (!spec || spec->type == 0) return;
     const bool hex = spec->hex != 0;
     if (hex && (value.size() % 2 != 0 || !std::all_of(value.begin(), value.end(), IsHexDigit))) {
-        ReportUnwritten(KTypePaper, UnwrittenReason::ContentNotEncodable, "RFID value is not hexadecimal");
+        ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
+        return;
+    }
+    // A tag value has no graphic to fall back on: one holding a control byte
+    // the string escapes cannot carry is refused.
+    if (HasControlCharacter(Utf8StringToWide(value), u"\r\n")) {
+        ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
         return;
     }
     const int bytes = static_cast<int>(hex ? value.size() / 2 : value.size());
@@ -316,8 +321,7 @@ void PPLEEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
     if (!NormalizePassword(lockPassword, password)) {
         // The tag stays writable; the send fails instead of printing an
         // unlocked tag as if it were locked. The setting itself is not shown.
-        ReportUnwritten(KTypePaper, UnwrittenReason::NotSupported,
-                        "RFID lock password is not eight hexadecimal digits");
+        ReportRfidUnwritten(UnwrittenReason::RfidLockPassword);
         return;
     }
     AppendF(output, "RZ3,%d,\"%s\"\r\n", spec->areaType == 0 ? 2 : 4, password.c_str());

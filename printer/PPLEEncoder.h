@@ -43,9 +43,9 @@ public:
     void GetOutput(std::vector<char>& out) override;
 
     // Appends the text escaped (quote, backslash, CR, LF) in the system ANSI
-    // code page. False, and nothing appended, when a character would be lost
-    // or a converted character would end in a backslash byte that the
-    // printer would take for an escape.
+    // code page. False, and nothing appended, when a character would be lost,
+    // the text holds another control character, or a converted character
+    // would end in a backslash byte that the printer would take for an escape.
     virtual bool EscapeText(const char16_t* text, int length);
     // A T command for a single-line text at a multiple of 90 degrees; texts
     // are printed as graphics, so DrawText does not use it.

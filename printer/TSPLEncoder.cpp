@@ -55,7 +55,7 @@ void TSPLEncoder::GetOutput(std::vector<char>& out) {
 
 bool TSPLEncoder::Escaped(const std::u16string& text, std::string& out) {
     out.clear();
-    if (text.find(u"\\[") != std::u16string::npos) return false;
+    if (text.find(u"\\[") != std::u16string::npos || HasControlCharacter(text, u"\r\n")) return false;
     std::u16string escaped;
     escaped.reserve(text.size());
     for (char16_t c : text) {
@@ -179,13 +179,13 @@ void TSPLEncoder::DrawGrid(KGrid* grid) {
 void TSPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode1D(barcode)) return;
-    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true);
 }
 
 void TSPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     if (barcode->value.empty()) return;
     if (NativeBarcode2D(barcode)) return;
-    DrawAsGraphic(kTsplGraphics, barcode, true, WideStringToUtf8(barcode->symbology));
+    DrawAsGraphic(kTsplGraphics, barcode, true);
 }
 
 void TSPLEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, true); }

@@ -168,7 +168,7 @@ void ZPLEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
         });
         if (!digits || value.size() % 2 != 0) {
-            ReportUnwritten(KTypePaper, UnwrittenReason::ContentNotEncodable, "RFID");
+            ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
             return;
         }
     }
@@ -310,9 +310,7 @@ void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     if (barcode->printAsGraphic || barcode->angle % 90 != 0 || !native || !ascii) {
         // A symbology without a ZPL command prints as a graphic too, rather
         // than leaving the label without its code.
-        if (!BarcodeAsGraphic(barcode))
-            ReportUnwritten(barcode, native ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
-                            WideStringToUtf8(barcode->symbology));
+        if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
     const int turn = TurnAngle(barcode->angle);
@@ -361,9 +359,7 @@ void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::u16string& name = barcode->symbology;
     const bool known = name == u"QR Code" || name == u"Data Matrix" || name == u"PDF 417";
     if (barcode->printAsGraphic || barcode->angle != 0 || rotation != 0 || !known) {
-        if (!BarcodeAsGraphic(barcode))
-            ReportUnwritten(barcode, known ? UnwrittenReason::NoGraphic : UnwrittenReason::UnknownSymbology,
-                            WideStringToUtf8(name));
+        if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
     const std::string data = WideStringToUtf8(barcode->value);

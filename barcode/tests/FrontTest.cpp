@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <random>
@@ -205,8 +206,17 @@ TEST(BarcodeFront, FailuresLeaveThePathUntouched) {
     EXPECT_FALSE(DrawBarcode1D(&path, &size, u"Code 128", u"AB", 1 << 28, 40, 1, false, false, true, false, 2,
                                nullptr));
     EXPECT_FALSE(DrawBarcode2D(&path, &size, u"QR Code", u"abc", 1 << 28, 1, 1, 0, true, -1));
+    for (int barHeight : {kMaxBarHeight + 1, INT_MAX})  // with the text it once wrapped negative
+        EXPECT_FALSE(DrawBarcode1D(&path, &size, u"Code 128", u"AB", 2, barHeight, 1, false, false, true,
+                                   false, 2, nullptr));
     EXPECT_EQ(path.GetPointCount(), 4);
     EXPECT_EQ(size, Gdiplus::Size(5, 7));
+
+    // The tallest bar still draws, text below it.
+    Gdiplus::GraphicsPath tall;
+    ASSERT_TRUE(DrawBarcode1D(&tall, &size, u"Code 128", u"AB", 2, kMaxBarHeight, 1, false, false, true,
+                              false, 2, nullptr));
+    EXPECT_EQ(size.Height, kMaxBarHeight + 18);
 }
 
 TEST(BarcodeFront, Code39StarsAndCheckCharacterInTheShownText) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "core/TextHelpers.h"
@@ -293,18 +294,103 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     EXPECT_EQ(r3, std::make_pair(r1.first, r1.second + ctx.paper.labelHeightDots + ctx.paper.rowGapDots));
 }
 
-TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSend) {
-    vmq::Image image = LabelImage("CPCL");
+// Every name a paper may carry but ESC, whose raster has no per-element commands.
+const char* const kCommandLanguages[] = {
+    "ZPL",
+    "IPL",
+    "PPLA",
+    "PPLB",
+    "PPLE",
+    "CPCL",
+    "CPCL-HM",
+    "CPCL-HM-A300S",
+    "CPCL-SP-T11/L21",
+    "CPCL-ZICOX-CC3",
+    "TSPL",
+    "TSPL-SP-T11/L21",
+    "TSPL-GP-3120TU",
+};
+
+// Whatever the language, the user reads one text for one fault (some once
+// named the element in English).
+TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
     vmq::PictureRecord picture;
     picture.width = picture.height = 1000;
     picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
-    Add(image, vmq::RecordType::Picture, picture);
-    VMQContext ctx;
-    ASSERT_EQ(Load(ctx, image), 0);
-    std::vector<char> out;
-    EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten);
-    EXPECT_EQ(ctx.message, u"打印失败：图片无法输出，无法生成图形！");
-    EXPECT_TRUE(out.empty());
+    vmq::Barcode2DRecord aztec = Qr(100, 100, "AB");
+    aztec.symbology = "Aztec";
+    vmq::Barcode2DRecord tooLong = Qr(100, 100, std::string(300, 'x').c_str());
+    tooLong.printAsGraphic = true;
+    tooLong.qrVersion = 1;
+    const struct {
+        std::function<void(vmq::Image&)> add;
+        const char* message;
+    } cases[] = {
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Picture, picture); },
+         "打印失败：图片无法输出，无法生成图形！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, aztec); },
+         "打印失败：二维码[Aztec]无法输出，打印机语言不支持该条码类型！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, tooLong); },
+         "打印失败：二维码[QR Code]无法输出，无法生成图形！"},
+    };
+    for (const auto& c : cases) {
+        for (const char* language : kCommandLanguages) {
+            vmq::Image image = LabelImage(language);
+            c.add(image);
+            VMQContext ctx;
+            ASSERT_EQ(Load(ctx, image), 0) << language;
+            std::vector<char> out;
+            EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten) << language;
+            EXPECT_EQ(WideStringToUtf8(ctx.message), c.message) << language;
+            EXPECT_TRUE(out.empty()) << language;
+        }
+    }
+}
+
+// Record data never carries a control byte into a command: a TSPL printer
+// acts on ESC ! wherever it stands (reset, cancel), and CPCL and PPLE have no
+// escape for it. The elements print as graphics instead.
+TEST(VMQContextEncode, ControlBytesInRecordDataNeverReachACommand) {
+    const char record[] = R"({"v":"A\u001b!RB\u0002\u0003\u0001"})";
+    for (const char* language : {"TSPL", "TSPL-SP-T11/L21", "TSPL-GP-3120TU", "CPCL", "CPCL-HM",
+                                 "CPCL-HM-A300S", "CPCL-SP-T11/L21", "CPCL-ZICOX-CC3", "PPLE"}) {
+        vmq::Image image = LabelImage(language);
+        vmq::TextRecord text = Text(100, 100, "T", "v");
+        text.font.lfHeight = 300;  // a size the maker variants print in a printer font
+        Add(image, vmq::RecordType::Text, text);
+        Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "C", "v"));
+        Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "Q", "v"));
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        ASSERT_EQ(ctx.Encode(false, 1, record, static_cast<int>(sizeof record - 1), out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_EQ(Str(out).find("A\x1b!RB"), std::string::npos) << language;
+        EXPECT_EQ(Str(out).find("\x1b!R"), std::string::npos) << language;
+    }
+}
+
+// A word art without text draws nothing in the model, so no language refuses
+// the label for it.
+TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
+    std::vector<const char*> languages(std::begin(kCommandLanguages), std::end(kCommandLanguages));
+    languages.push_back("ESC");
+    for (const char* language : languages) {
+        vmq::Image image = LabelImage(language);
+        Add(image, vmq::RecordType::Line, Line(100, 100, 2000, 100));
+        vmq::WordArtRecord art;
+        art.x = art.y = 500, art.width = 2000, art.height = 800;
+        art.text = "";
+        win::SetFaceName(art.font, u"Arial");
+        art.font.lfHeight = 400;
+        Add(image, vmq::RecordType::WordArt, art);
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_FALSE(out.empty()) << language;
+    }
 }
 
 // ---------------------------------------------------------------- ESC/POS

@@ -336,6 +336,8 @@ TEST(CPCLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
          ZXing::BarcodeFormat::QRCode, "smile \xF0\x9F\x98\x80"},
         {"1-D data with a line break", [] { return Code1D(u"Code 128", u"A\nB", 20, 20); },
          ZXing::BarcodeFormat::Code128, "A\nB"},
+        {"QR data holding ESC and NUL", [] { return Code2D(u"QR Code", u"A\x1b!R\x01", 20, 20); },
+         ZXing::BarcodeFormat::QRCode, "A\x1b!R\x01"},
     };
     for (const Row& row : rows) {
         auto paper = Paper(480, 320);

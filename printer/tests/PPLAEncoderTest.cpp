@@ -423,8 +423,8 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     ASSERT_EQ(e.Unwritten().size(), 2u);
     for (const UnwrittenElement& u : e.Unwritten()) {
         EXPECT_EQ(u.elementType, KTypeBox);
-        EXPECT_EQ(u.reason, UnwrittenReason::NotSupported);
-        EXPECT_EQ(u.detail, "outside the sheet");
+        EXPECT_EQ(u.reason, UnwrittenReason::OutsideSheet);
+        EXPECT_EQ(u.detail, "");
     }
 }
 
@@ -464,7 +464,31 @@ TEST(PPLAEncoderTest, AHugeCellCountOrPitchFindsTheCellWithoutWalkingIt) {
     const std::string hugeJob = Job(h, [&](PPLAEncoder& enc) { enc.DrawLine(line.get()); });
     EXPECT_EQ(Records(hugeJob), "");
     ASSERT_EQ(h.Unwritten().size(), 1u);
-    EXPECT_EQ(h.Unwritten()[0].detail, "outside the sheet");
+    EXPECT_EQ(h.Unwritten()[0].reason, UnwrittenReason::OutsideSheet);
+}
+
+// Column widths round as the grid draws them (MulDiv), not truncate: with 200
+// tenths over three equal weights each column is 67, so the right rules stand
+// at 67, 134 and 201 tenths from the grid's left (66, 132, 198 when truncated).
+TEST(PPLAEncoderTest, GridColumnsRoundLikeTheSharedGridLayout) {
+    auto paper = MakePaper(PaperRecord());
+    vmq::GridRecord r;
+    r.x = 1000, r.y = 1000, r.width = 2000, r.rowHeight = 300, r.lineWidth = 10;
+    r.font = Font(200);
+    r.columnsJson = R"([{"Name":"","Value":"","DataSource":"","Weight":1,"Align":0},)"
+                    R"({"Name":"","Value":"","DataSource":"","Weight":1,"Align":0},)"
+                    R"({"Name":"","Value":"","DataSource":"","Weight":1,"Align":0}])";
+    KGrid grid(kDpi, r);
+    PPLAEncoder e(paper.get(), 1, 0);
+    const std::string job = Job(e, [&](PPLAEncoder& enc) { enc.DrawGrid(&grid); });
+    std::vector<int> cellRules;  // columns of the plumb rules 1 wide and 30 high
+    const std::string records = Records(job);
+    for (size_t at = 0; (at = records.find("1X11000", at)) != std::string::npos; ++at) {
+        const std::string rec = records.substr(at + 7, 17);  // rrrr cccc l wwww hhhh
+        if (rec[8] == 'l' && rec.substr(9, 8) == "00010030") cellRules.push_back(std::stoi(rec.substr(4, 4)));
+    }
+    EXPECT_EQ(cellRules, (std::vector<int>{100, 167, 234, 301})) << "the left rule, then each cell's right";
+    EXPECT_TRUE(e.Unwritten().empty());
 }
 
 // ---- the golden job: one 203 dpi label holding every element kind ----

@@ -245,6 +245,8 @@ TEST(PPLEEncoderTest, ContentThatCannotGoIntoACommandPrintsAsAGraphic) {
                      "GBK 81 5C ends in a backslash byte that would escape the closing quote"});
     cases.push_back({Code1D("Code 39 Extended", "ab", 100, 100), nullptr, ZXing::BarcodeFormat::Code39,
                      nullptr, "no PPLE code"});
+    cases.push_back({Code2D("QR Code", "A\x1b!R\x03", 100, 100, 3), nullptr, ZXing::BarcodeFormat::QRCode,
+                     "A\x1b!R\x03", "control bytes other than CR and LF have no escape"});
     for (const Case& c : cases) {
         std::vector<std::string> lines;
         std::vector<GwGraphic> graphics;
@@ -297,6 +299,7 @@ TEST(PPLEEncoderTest, RfidWriteAndLock) {
          "record data stays data"},
         {1, 0, 0, "12\"W9", "A4D20C96", {}, true, "not hexadecimal: nothing written"},
         {1, 0, 0, "ABC", "A4D20C96", {}, true, "half a byte"},
+        {0, 0, 0, "a\x1b!R\x02", "A4D20C96", {}, true, "control bytes have no escape: refused"},
         {0, 0, 1, "x", "12\"\r\nW9", {"RF1,1,2,1,1,\"x\""}, true, "a bad password never reaches the job"},
     };
     for (const Case& c : cases) {
@@ -310,7 +313,7 @@ TEST(PPLEEncoderTest, RfidWriteAndLock) {
         ASSERT_EQ(job.unwritten.size(), c.reported ? 1u : 0u) << c.why;
         if (c.reported) {
             EXPECT_EQ(job.unwritten[0].elementType, KTypePaper) << c.why;
-            EXPECT_EQ(job.unwritten[0].detail.find(c.password), std::string::npos) << c.why;
+            EXPECT_EQ(job.unwritten[0].detail, "RFID") << c.why;
         }
     }
     // A definition of type 0 writes nothing.

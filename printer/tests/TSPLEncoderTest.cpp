@@ -228,6 +228,8 @@ TEST(TSPLEncoder, EscapesKeepDataInsideItsField) {
         {u"\u4e2d\u6587", true, "\xd6\xd0\xce\xc4", "Chinese in the ANSI code page"},
         {u"x\\[R]y", false, "", "the printer would read the data's own \\[R] as a CR"},
         {u"smile \U0001F600", false, "", "outside the code page"},
+        {u"A\x1b!RB", false, "", "ESC ! R resets the printer wherever it stands"},
+        {u"tab\tstx\x02", false, "", "no control byte but CR and LF has an escape"},
     };
     for (const Row& row : rows) {
         std::string out;
@@ -263,6 +265,8 @@ TEST(TSPLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
          ZXing::BarcodeFormat::QRCode, "a\\[\"]b"},
         {"QR data outside the code page", [] { return Code2D(u"QR Code", u"smile \U0001F600", 20, 20); },
          ZXing::BarcodeFormat::QRCode, "smile \xF0\x9F\x98\x80"},
+        {"Code 128 data holding ESC !", [] { return Code1D(u"Code 128", u"A\x1b!RB", 20, 20); },
+         ZXing::BarcodeFormat::Code128, "A\x1b!RB"},
     };
     for (const Row& row : rows) {
         auto paper = Paper();
