@@ -99,7 +99,7 @@ TEST_F(PreviewWindowTest, OpensOnAThousandRowsAndScrollsWithTheWheel) {
     const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/print_dialog.png";
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
     EXPECT_EQ(246, image.GetRed(250, 10)) << "the left column's top panel";
-    const int bgX = 300 + 3, bgY = size.y / 2;  // the list's background beside a centred tile
+    const int bgX = 300 + 1, bgY = size.y / 2;  // the list background at the edge of the tile frame
     EXPECT_EQ(82, image.GetRed(bgX, bgY));
     EXPECT_EQ(89, image.GetBlue(bgX, bgY));
 
