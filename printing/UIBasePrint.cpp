@@ -550,6 +550,13 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
                                    int k) {
     const float scale = static_cast<float>(s);
     std::u16string value;
+    // The value a bound text or code shows for record k; false (the element left out) for none or
+    // an empty one.
+    auto valueOf = [&](const std::u16string& field, const std::u16string& format, int formatType,
+                       bool human) {
+        return BoundValue(field, format, formatType, human, page, k, ownContent_[e->id], value) &&
+               !value.empty();
+    };
     switch (e->type) {
         case kElementImage: {
             auto* im = static_cast<DImage*>(e);
@@ -568,10 +575,7 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* t = static_cast<DLabel*>(e);
             if (!t->printable) return;
             if (!t->dataSource.empty()) {
-                if (!BoundValue(t->dataSource, t->format, t->formatType, true, page, k, ownContent_[t->id],
-                                value) ||
-                    value.empty())
-                    return;
+                if (!valueOf(t->dataSource, t->format, t->formatType, true)) return;
                 t->SetText(value.c_str());
             }
             t->Draw(g, false, scale);
@@ -581,10 +585,7 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* q = static_cast<DBarcode2D*>(e);
             if (!q->printable) return;
             if (!q->dataSource.empty()) {
-                if (!BoundValue(q->dataSource, q->format, q->formatType, false, page, k, ownContent_[q->id],
-                                value) ||
-                    value.empty())
-                    return;
+                if (!valueOf(q->dataSource, q->format, q->formatType, false)) return;
                 q->SetBoundContent(value.c_str());
             }
             q->Draw(g, false, scale);
@@ -594,9 +595,7 @@ void UIBasePrint::DrawBoundElement(Gdiplus::Graphics& g, DElement* e, double s, 
             auto* b = static_cast<DBarcode*>(e);
             if (!b->printFlag) return;
             if (!b->dataSource.empty()) {
-                if (!BoundValue(b->dataSource, b->format, b->formatType, false, page, k, ownContent_[b->id],
-                                value) ||
-                    value.empty() ||
+                if (!valueOf(b->dataSource, b->format, b->formatType, false) ||
                     !IsValidBarcodeText(b->autoCheckDigit, b->symbology.c_str(), value.c_str()))
                     return;
                 b->SetBoundContent(value.c_str());
