@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "labelfile/VMQFormat.h"
 #include "platform/framework/FakeUIHost.h"
 #include "platform/win/System.h"
 #include "printing/CQOVPreviewPro.h"
+#include "printing/PrintData.h"
 #include "printing/UIBasePrint.h"
 #include "ui/UIManager.h"
 
@@ -61,7 +63,8 @@ std::vector<uint8_t> LabelBytes() {
 
 std::string Rows(int n) {
     std::string rows = "[";
-    for (int i = 0; i < n; ++i) rows += std::string(i ? "," : "") + "{\"A\":\"NO-" + std::to_string(100000 + i) + "\"}";
+    for (int i = 0; i < n; ++i)
+        rows += std::string(i ? "," : "") + "{\"A\":\"NO-" + std::to_string(100000 + i) + "\"}";
     return rows + "]";
 }
 
@@ -96,16 +99,20 @@ void BM_OpenDialog(benchmark::State& state) {
     size_t tileBytes = 0;
     for (auto _ : state) {
         const long before = ResidentKb();
-        framework::FakeUIHost host(1280, 800);
-        CQOVPreviewPro dialog(0, &job);
-        dialog.OnInitDialog(&host);
-        host.Resize(1280, 800);
-        auto frame = host.Paint();
+        auto host = std::make_unique<framework::FakeUIHost>(1280, 800);
+        auto dialog = std::make_unique<CQOVPreviewPro>(0, &job);
+        dialog->OnInitDialog(host.get());
+        host->Resize(1280, 800);
+        auto frame = host->Paint();
         benchmark::DoNotOptimize(frame);
+        state.PauseTiming();  // closing the dialog is not part of opening it
         growthKb = static_cast<double>(ResidentKb() - before);
-        tileBytes = dialog.PageList()->TileCacheBytes();
-        if (dialog.PageList()->Pages().ItemCount() != static_cast<size_t>(state.range(0)))
+        tileBytes = dialog->PageList()->TileCacheBytes();
+        if (dialog->PageList()->Pages().ItemCount() != static_cast<size_t>(state.range(0)))
             state.SkipWithError("pages missing");
+        dialog.reset();
+        host.reset();
+        state.ResumeTiming();
     }
     state.counters["rss_growth_kb"] = growthKb;
     state.counters["rss_kb_per_page"] = growthKb / static_cast<double>(state.range(0));
@@ -141,6 +148,22 @@ void BM_ScrollOneScreen(benchmark::State& state) {
     state.counters["tiles_rendered"] = list->TilesRendered();
 }
 BENCHMARK(BM_ScrollOneScreen)->Unit(benchmark::kMillisecond);
+
+// The share of opening that is the rows' loader alone (JSON parse, repeats, pages), without a window.
+void BM_LoadRowsOnly(benchmark::State& state) {
+    Folder folder;
+    const std::vector<uint8_t> label = LabelBytes();
+    const std::string rows = Rows(100000);
+    for (auto _ : state) {
+        auto pages = std::make_unique<PrintPageList>();
+        pages->LoadLabel(label.data(), label.size());
+        pages->ParsePrintData(rows.data(), static_cast<int>(rows.size()));
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadRowsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
