@@ -30,7 +30,7 @@ constexpr RECT kTrackGrid{2, 2, 15, 32};
 constexpr RECT kThumbGrid{0, 4, 17, 30};
 constexpr int kMinThumb = 16;
 // A tile taller than this is a sheet far narrower than it is long; the list stays scrollable.
-constexpr int kMaxTileHeight = 20000;
+constexpr int kMaxTileHeight = 4000;
 
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
