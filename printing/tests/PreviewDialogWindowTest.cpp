@@ -9,12 +9,14 @@
 #include <wx/init.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/UiThreadQueue.h"
 #include "printing/LoadingWindow.h"
 #include "printing/PreviewDialog.h"
 #include "printing/UIBasePrint.h"
@@ -115,6 +117,39 @@ TEST_F(PreviewWindowTest, OpensOnAThousandRowsAndScrollsWithTheWheel) {
     EXPECT_GT(list->FirstVisibleItem(), 0) << "later pages are on screen";
     ASSERT_TRUE(XWheelNotch(true));
     ASSERT_TRUE(PumpUntil([&] { return list->ThumbRect().top == thumbTop + 20; }));
+}
+
+// The wait dialog as a real modal window: a worker's sent message is handled by its window while the
+// wait is shown, and the dialog closes once the task has returned.
+TEST(LoadingWindowTest, WorkerSendIsHandledInsideTheModalLoop) {
+    struct Target : framework::UiMessageTarget {
+        intptr_t HandleUiMessage(unsigned message, uintptr_t, intptr_t lParam) override {
+            got = message;
+            text = *reinterpret_cast<const std::string*>(lParam);
+            return 1;
+        }
+        unsigned got = 0;
+        std::string text;
+    } target;
+    framework::UiWindowRegistration registration(&target);
+    const framework::WindowId id = registration.Id();
+    std::atomic<bool> sendDone{false};
+    CLoadingDlg dialog(
+        [&](void*) -> unsigned {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const std::string reply = "labels";  // on the worker's stack: alive only during the send
+            framework::UiThreadQueue::Instance().Send(id, 0x400 + 103, 0, reinterpret_cast<intptr_t>(&reply));
+            sendDone = true;
+            return 259;
+        },
+        nullptr, u"正在加载云端标签列表...");
+    LoadingWindow window;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(1, dialog.DoModal(window));
+    EXPECT_EQ(0x400u + 103, target.got);
+    EXPECT_EQ("labels", target.text);
+    EXPECT_TRUE(sendDone);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace
