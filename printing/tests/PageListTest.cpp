@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "platform/framework/FakeUIHost.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "printing/LruCache.h"
@@ -311,6 +312,56 @@ TEST_F(TilePixelTest, BoundBarcodeDecodesAndAnInvalidValueLeavesItOut) {
     EXPECT_EQ("<unread>", decode(1));
     EXPECT_EQ(0, CountNear(frame.get(), body, win::RGB(0, 0, 0), 60))
         << "letters in EAN 13: no barcode at all";
+}
+
+std::vector<uint8_t> SolidPng(COLORREF colour) {
+    Gdiplus::Bitmap bitmap(8, 8, Gdiplus::PixelFormat24bppRGB);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            bitmap.SetPixel(
+                x, y, Gdiplus::Color(win::GetRValue(colour), win::GetGValue(colour), win::GetBValue(colour)));
+    std::vector<uint8_t> png;
+    bitmap.SaveToMemory(png, "image/png");
+    return png;
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    Base64Encode(bytes.data(), static_cast<int>(bytes.size()), out);
+    return out;
+}
+
+TEST_F(TilePixelTest, BoundPicturesShowTheirOwnFieldsOrTheirOwnPicture) {
+    vmq::Image image = Sheet(1, 1, 4000, 2000, 0);
+    const COLORREF red = win::RGB(255, 0, 0), blue = win::RGB(0, 0, 255), green = win::RGB(0, 160, 0);
+    for (auto [x, field] : {std::pair{200, "Red"}, std::pair{2200, "Blue"}}) {
+        vmq::PictureRecord p;
+        p.x = x;
+        p.y = 200;
+        p.width = 1600;
+        p.height = 1600;
+        p.dataSource = field;
+        p.png = SolidPng(green);  // the element's own picture
+        image.records.push_back(vmq::Record{vmq::RecordType::Picture, p});
+    }
+    Load(image, "[{\"Red\":\"" + Base64(SolidPng(red)) + "\",\"Blue\":\"" + Base64(SolidPng(blue)) +
+                    "\"},{\"Red\":\"not an image\"}]");
+    auto frame = host->Paint();
+    const RECT c = Content(0);
+    const double s = static_cast<double>(c.right - c.left) / 4000;
+    auto at = [&](int unitsX) {
+        return Px(frame.get(), c.left + static_cast<int>(unitsX * s), c.top + static_cast<int>(1000 * s));
+    };
+    EXPECT_EQ(red, at(1000));
+    EXPECT_EQ(blue, at(3000));
+    list->ScrollThumbBy(1000);
+    frame = host->Paint();
+    const RECT c1 = Content(1);
+    auto at1 = [&](int unitsX) {
+        return Px(frame.get(), c1.left + static_cast<int>(unitsX * s), c1.top + static_cast<int>(1000 * s));
+    };
+    EXPECT_EQ(green, at1(1000)) << "a value that is no image: the element's own picture";
+    EXPECT_EQ(green, at1(3000)) << "no value at all: the element's own picture";
 }
 
 TEST_F(PageListTest, DoubleClickReportsThePageOnlyForLabelsWithInputs) {
