@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/dialogs/DialogService.h"
 #include "printing/CIniFile.h"
 #include "printing/PrintDialogFactory.h"
 #include "printing/ProgramIni.h"
@@ -394,7 +395,7 @@ void CQOVPreviewPro::ItemsChanged() {
 
 void CQOVPreviewPro::ShowMessage(const std::u16string& text) {
     messages_.push_back(text);
-    if (window_) window_->ShowMessage(text);
+    if (dialogs_) dialogs_->MessageBox(text, MsgButtons::Ok);
 }
 
 bool CQOVPreviewPro::PumpMessagesFor(unsigned ms) { return window_ ? window_->PumpMessagesFor(ms) : true; }

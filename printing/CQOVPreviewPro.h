@@ -25,6 +25,7 @@ class UIImageButton;
 class UINumericUpDown;
 class UICheckBox;
 class PrintDialogFactory;
+class DialogService;
 
 // Control ids of the tree (the widget ids tests drive).
 enum PreviewControlId {
@@ -55,8 +56,6 @@ public:
     // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep at
     // least); false when the program is quitting.
     virtual bool PumpMessagesFor(unsigned ms) = 0;
-    // A failure the user must see beyond the status line, in a message box.
-    virtual void ShowMessage(const std::u16string& text) {}
 };
 
 class CQOVPreviewPro : public PrintHost,
@@ -75,6 +74,8 @@ public:
     // (null: none, every data button stays hidden).
     void SetWindow(PreviewWindow* window) { window_ = window; }
     void SetFactory(PrintDialogFactory* factory) { factory_ = factory; }
+    // Message boxes (null: the texts are only kept in Messages()).
+    void SetDialogService(DialogService* dialogs) { dialogs_ = dialogs; }
     // Called on the print context of each run before the label loads (tests).
     void SetConfigureContext(std::function<void(VMQContext&)> f) { configureContext_ = std::move(f); }
 
@@ -163,6 +164,7 @@ private:
     std::string currentData_;
     PreviewWindow* window_ = nullptr;
     PrintDialogFactory* factory_ = nullptr;
+    DialogService* dialogs_ = nullptr;
     framework::UIHost* host_ = nullptr;
     std::function<void(VMQContext&)> configureContext_;
     bool printing_ = false;

@@ -3,11 +3,10 @@
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
-#include <wx/msgdlg.h>
 
 #include <thread>
 
-#include "core/TextHelpers.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/UiThreadQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -78,7 +77,7 @@ int LoadingWindow::RunModal(CLoadingDlg& dialog) {
 }
 
 void LoadingWindow::ShowMessage(const std::u16string& text) {
-    wxMessageBox(wxString::FromUTF8(WideStringToUtf8(text)), wxEmptyString, wxOK | wxICON_WARNING, parent_);
+    WxDialogService(parent_).MessageBox(text, MsgButtons::Ok);
 }
 
 void ConnectUiQueueToWx() {

@@ -1,13 +1,11 @@
 #include "printing/PreviewDialog.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <chrono>
 #include <thread>
 
-#include "core/TextHelpers.h"
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/UiThreadQueue.h"
 
@@ -27,10 +25,14 @@ PreviewDialog::PreviewDialog(wxWindow* parent, CQOVPreviewPro& controller)
     Bind(wxEVT_CHAR_HOOK, &PreviewDialog::OnCharHook, this);
 }
 
-PreviewDialog::~PreviewDialog() { controller_.SetWindow(nullptr); }
+PreviewDialog::~PreviewDialog() {
+    controller_.SetWindow(nullptr);
+    controller_.SetDialogService(nullptr);
+}
 
 void PreviewDialog::SetUp() {
     controller_.SetWindow(this);
+    controller_.SetDialogService(&dialogs_);
     controller_.OnInitDialog(panel_);
     Layout();
     Maximize(true);
@@ -65,11 +67,6 @@ bool PreviewDialog::PumpMessagesFor(unsigned ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms));
     return wxTheApp != nullptr;
-}
-
-void PreviewDialog::ShowMessage(const std::u16string& text) {
-    wxMessageBox(wxString::FromUTF8(WideStringToUtf8(text)), wxString::FromUTF8("打印预览"),
-                 wxOK | wxICON_WARNING, this);
 }
 
 void PreviewDialog::OnClose(wxCloseEvent& event) {

@@ -6,6 +6,7 @@
 
 #include <wx/dialog.h>
 
+#include "platform/dialogs/WxDialogService.h"
 #include "printing/CQOVPreviewPro.h"
 
 namespace framework {
@@ -32,7 +33,6 @@ public:
     // ---- PreviewWindow
     void EndDialog(int result) override;
     bool PumpMessagesFor(unsigned ms) override;
-    void ShowMessage(const std::u16string& text) override;
 
 private:
     void SetUp();
@@ -41,6 +41,7 @@ private:
 
     CQOVPreviewPro& controller_;
     framework::UIHostPanel* panel_ = nullptr;
+    WxDialogService dialogs_{this};
     int result_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/DialogService.h"
 #include "platform/framework/FakeUIHost.h"
 #include "printing/CQOVPreviewPro.h"
 #include "printing/PrintDialogFactory.h"
@@ -303,6 +304,25 @@ TEST_F(PreviewDialogTest, EscMidRunStopsAfterTheCurrentPageWithItsLogRow) {
         << "pages never sent are not counted as printed";
     EXPECT_EQ(std::vector<int>{kDialogCancel}, window.results);
     EXPECT_FALSE(window.endedWhilePrinting);
+}
+
+TEST_F(PreviewDialogTest, FailuresBeyondTheStatusLineReachTheDialogService) {
+    // A FILE target whose folder is gone: the PDF cannot be written.
+    PortSection s;
+    s.sectionName = u"FILE";
+    s.type = PortType::FILE;
+    s.path = Utf8StringToWide(dir_ + "/gone");
+    ASSERT_TRUE(WritePortSection(ini, s));
+    ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
+    job.labelBytes = LabelBytes();
+    job.printData = R"([{"A":"one"}])";
+    ScriptedDialogService dialogs;
+    Open();
+    dialog->SetDialogService(&dialogs);
+    ClickControl(kIdPrint);
+    EXPECT_EQ(u"打印完成！总计：1 成功：0 失败：1", Status());
+    EXPECT_EQ(std::vector<std::u16string>{u"保存PDF文件失败！"}, dialog->Messages());
+    EXPECT_EQ(u"保存PDF文件失败！", dialogs.Last());
 }
 
 TEST_F(PreviewDialogTest, CloseButtonAndEscWithoutARunCloseAtOnce) {
