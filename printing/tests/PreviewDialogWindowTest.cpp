@@ -19,6 +19,7 @@
 #include "platform/framework/UiThreadQueue.h"
 #include "printing/LoadingWindow.h"
 #include "printing/PreviewDialog.h"
+#include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "ui/UILabel.h"
@@ -117,6 +118,48 @@ TEST_F(PreviewWindowTest, OpensOnAThousandRowsAndScrollsWithTheWheel) {
     EXPECT_GT(list->FirstVisibleItem(), 0) << "later pages are on screen";
     ASSERT_TRUE(XWheelNotch(true));
     ASSERT_TRUE(PumpUntil([&] { return list->ThumbRect().top == thumbTop + 20; }));
+}
+
+// Esc pressed on the real keyboard while the modal dialog prints to a TCP peer: the page being sent
+// finishes and is logged, the next one is never sent, and only then does the dialog close.
+TEST_F(PreviewWindowTest, EscDuringARunStopsItBetweenPagesAndThenCloses) {
+    runtest::PrintPeer peer;
+    CIniFile ini(GetProgramIniPath());
+    PortSection s;
+    s.sectionName = u"NETWORK20240305100000";
+    s.type = PortType::NETWORK;
+    s.address = u"127.0.0.1";
+    s.port = peer.port();
+    ASSERT_TRUE(WritePortSection(ini, s));
+    ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
+    job.printData = R"([{"A":"one"},{"A":"two"},{"A":"three"}])";  // interval 1 s (the default)
+
+    dialog = new PreviewDialog(nullptr, controller);
+    bool hiddenWhilePrinting = false;
+    // Started from inside the modal loop, as a click on the print button is.
+    wxTheApp->CallAfter([&] {
+        dialog->HostPanel()->SetFocus();
+        dialog->CallAfter([&] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        controller.OnClick(controller.FindControl(kIdPrint));
+    });
+    dialog->Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+        if (!e.IsShown() && controller.IsPrinting()) hiddenWhilePrinting = true;
+        e.Skip();
+    });
+    // Should the Esc be lost, the run would end normally and the dialog stay open: end it so the
+    // test fails instead of hanging.
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog->IsModal() && !controller.IsPrinting()) dialog->EndModal(wxID_ABORT);
+    });
+    guard.Start(10000, wxTIMER_ONE_SHOT);
+    const int result = dialog->RunModal();
+    EXPECT_EQ(kDialogCancel, result);
+    EXPECT_FALSE(hiddenWhilePrinting);
+    EXPECT_EQ(1u, peer.Jobs().size());
+    EXPECT_EQ(PrintRunResult::End::Stopped, controller.LastRun().end);
+    const std::string log = dir_ + "/Files/Logs/" + runtest::kLabelId + ".db";
+    EXPECT_EQ("1", Sql(log, "SELECT count(*) FROM b_LogDetail")) << "the page that was sent is logged";
 }
 
 // The wait dialog as a real modal window: a worker's sent message is handled by its window while the
