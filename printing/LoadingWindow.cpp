@@ -4,8 +4,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 
-#include <thread>
-
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/UiThreadQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -78,14 +76,6 @@ int LoadingWindow::RunModal(CLoadingDlg& dialog) {
 
 void LoadingWindow::ShowMessage(const std::u16string& text) {
     WxDialogService(parent_).MessageBox(text, MsgButtons::Ok);
-}
-
-void ConnectUiQueueToWx() {
-    framework::UiThreadQueue& queue = framework::UiThreadQueue::Instance();
-    queue.SetUiThread(std::this_thread::get_id());
-    queue.SetWakeUp([] {
-        if (wxTheApp) wxTheApp->CallAfter([] { framework::UiThreadQueue::Instance().ProcessPending(); });
-    });
 }
 
 }  // namespace tarnok

@@ -1,8 +1,9 @@
 #pragma once
 // The wx window of the wait dialog: a small captionless modal dialog that
 // paints CLoadingDlg, ticks it every 100 ms and ends when its task is done; Esc
-// ends the wait (the task runs on). The UI-thread queue is drained by the
-// modal loop (see ConnectUiQueueToWx), so workers' sends are handled meanwhile.
+// ends the wait (the task runs on). The UI-thread queue is drained every tick
+// and, once ConnectUiThreadQueueToWx has run, whenever a worker queues a
+// message, so a worker's send is handled while the wait is shown.
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -20,9 +21,5 @@ public:
 private:
     wxWindow* parent_;
 };
-
-// Wakes the wx event loop whenever a worker queues a message, and drains the queue there; call once
-// on the user-interface thread after the wx application is up.
-void ConnectUiQueueToWx();
 
 }  // namespace tarnok

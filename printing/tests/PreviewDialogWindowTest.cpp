@@ -17,6 +17,7 @@
 
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/UiThreadQueue.h"
+#include "platform/framework/WxUiQueue.h"
 #include "printing/LoadingWindow.h"
 #include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxInitAllImageHandlers();
-    ConnectUiQueueToWx();
+    framework::ConnectUiThreadQueueToWx();
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
