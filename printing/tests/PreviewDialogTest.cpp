@@ -86,15 +86,7 @@ protected:
         ASSERT_TRUE(dialog->OnInitDialog(&host));
         host.Resize(1000, 700);
     }
-    void NetworkTarget(int port) {
-        PortSection s;
-        s.sectionName = u"NETWORK20240305100000";
-        s.type = PortType::NETWORK;
-        s.address = u"127.0.0.1";
-        s.port = port;
-        ASSERT_TRUE(WritePortSection(ini, s));
-        ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
-    }
+    void NetworkTarget(int port) { runtest::ChooseNetworkTarget(ini, port); }
     void ClickControl(int id) {
         UIControl* c = dialog->FindControl(id);
         ASSERT_NE(nullptr, c);

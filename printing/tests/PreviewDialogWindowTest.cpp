@@ -126,13 +126,7 @@ TEST_F(PreviewWindowTest, OpensOnAThousandRowsAndScrollsWithTheWheel) {
 TEST_F(PreviewWindowTest, EscDuringARunStopsItBetweenPagesAndThenCloses) {
     runtest::PrintPeer peer;
     CIniFile ini(GetProgramIniPath());
-    PortSection s;
-    s.sectionName = u"NETWORK20240305100000";
-    s.type = PortType::NETWORK;
-    s.address = u"127.0.0.1";
-    s.port = peer.port();
-    ASSERT_TRUE(WritePortSection(ini, s));
-    ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
+    runtest::ChooseNetworkTarget(ini, peer.port());
     job.printData = R"([{"A":"one"},{"A":"two"},{"A":"three"}])";  // interval 1 s (the default)
 
     dialog = new PreviewDialog(nullptr, controller);
