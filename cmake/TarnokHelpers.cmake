@@ -9,15 +9,21 @@ function(tarnok_add_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# tarnok_add_test(name SOURCES ... [LIBS ...])
+# tarnok_add_test(name [WINDOW] SOURCES ... [LIBS ...])
 #   A GoogleTest executable whose cases are registered with CTest one by one.
 #   Every test runs with the project's fontconfig file, so text metrics are the
-#   same on every machine, and with a fixed time zone.
+#   same on every machine, and with a fixed time zone. WINDOW marks tests that
+#   drive real windows with synthesized input: they share the one X display
+#   (and its pointer and keyboard), so no two of them run at the same time.
 function(tarnok_add_test name)
   if(NOT TARNOK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBS" ${ARGN})
+  set(lock "")
+  if(ARG_WINDOW)
+    set(lock RESOURCE_LOCK x_display)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -28,5 +34,5 @@ function(tarnok_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8"
-               TIMEOUT 300)
+               TIMEOUT 300 ${lock})
 endfunction()

@@ -6,6 +6,9 @@
 
 #include "platform/resources/Resources.h"
 
+// The table of ui/resources, generated into this library.
+const resources::ResourceTable& TarnokResourceTable_ui();
+
 namespace tarnok {
 
 namespace {
@@ -38,6 +41,9 @@ bool ValidCentre(const win::RECT* centre, int width, int height) {
 }  // namespace
 
 Gdiplus::Bitmap* LoadBitmapResource(win::WORD id) {
+    // Naming the table keeps it linked into every program that draws controls.
+    static const bool registered = (resources::RegisterTable(&TarnokResourceTable_ui()), true);
+    (void)registered;
     static std::mutex mutex;
     static auto* cache = new std::map<win::WORD, std::unique_ptr<Gdiplus::Bitmap>>;
     std::lock_guard lock(mutex);

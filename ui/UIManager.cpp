@@ -39,6 +39,12 @@ bool UIManager::IsShiftDown() { return host_ && host_->IsKeyDown(win::VK_SHIFT);
 
 DWORD UIManager::GetTickCount() { return host_ ? host_->GetTickCount() : win::GetTickCount(); }
 
+bool UIManager::HostPaintsOpaque(const RECT& client) {
+    if (!root_ || !root_->IsVisible() || root_->GetBackgroundColour() == kUINoColour) return false;
+    RECT paint = root_->GetPaintRect(), covered;
+    return win::IntersectRect(covered, paint, client) && covered == client;
+}
+
 void UIManager::HostPaint(CDC* dc, const RECT& client, const RECT& clip) {
     RECT c = client, k = clip;
     Paint(dc, &c, &k);

@@ -31,6 +31,8 @@ public:
     // ---- framework::UIHostClient
     void HostResize(int width, int height) override { Resize(width, height); }
     void HostPaint(CDC* dc, const RECT& client, const RECT& clip) override;
+    // A visible root with a background colour over the whole client area.
+    bool HostPaintsOpaque(const RECT& client) override;
     bool HostKeyDown(int key, int shiftState) override { return OnKeyDown(key, shiftState); }
     bool HostKeyUp(int key, int shiftState) override { return OnKeyUp(key, shiftState); }
     bool HostChar(int ch) override { return OnChar(ch); }

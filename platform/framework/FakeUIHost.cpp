@@ -105,8 +105,7 @@ void FakeUIHost::Tick(uint32_t milliseconds, int timerId) {
 
 std::unique_ptr<gdi::CDC> FakeUIHost::Paint() {
     auto dc = std::make_unique<gdi::CDC>(width_, height_);
-    win::RECT client{0, 0, width_, height_};
-    if (client_) client_->HostPaint(dc.get(), client, client);
+    RenderHostFrame(client_, dc.get(), nullptr, win::RECT{0, 0, width_, height_});
     ClearInvalidations();
     return dc;
 }

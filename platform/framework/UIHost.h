@@ -38,6 +38,9 @@ public:
     // dc is an off-screen context the size of the client area, already filled
     // white; the host copies it to the window 1:1 afterwards.
     virtual void HostPaint(gdi::CDC* dc, const win::RECT& client, const win::RECT& clip) = 0;
+    // Whether HostPaint covers every pixel of client with opaque paint, so
+    // that the white fill before it can be left out.
+    virtual bool HostPaintsOpaque(const win::RECT& client) { return false; }
     virtual bool HostKeyDown(int key, int shiftState) = 0;
     virtual bool HostKeyUp(int key, int shiftState) = 0;
     virtual bool HostChar(int ch) = 0;
@@ -83,5 +86,10 @@ public:
     virtual bool GetClipboardData(const std::string& format, std::vector<uint8_t>& bytes) = 0;
     virtual bool HasClipboardFormat(const std::string& format) = 0;
 };
+
+// One frame as every host paints it: frame filled white, painted by the client
+// (clip: the part to repaint), then, when target is given, copied 1:1 onto it
+// inside clip.
+void RenderHostFrame(UIHostClient* client, gdi::CDC* frame, cairo_t* target, const win::RECT& clip);
 
 }  // namespace framework

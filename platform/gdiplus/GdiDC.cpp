@@ -70,7 +70,7 @@ LOGFONTW CDC::SelectFont(const LOGFONTW& font) {
     LOGFONTW old = font_;
     if (std::memcmp(&old, &font, sizeof font) != 0) {
         font_ = font;
-        fontDirty_ = true;
+        currentFont_ = nullptr;
     }
     return old;
 }
@@ -87,6 +87,12 @@ void CDC::IntersectClipRect(const RECT& r) {
     if (!win::IntersectRect(out, clip_, r)) out = RECT{};
     clip_ = out;
     if (graphics_) graphics_->SetClip(Gdiplus::Rect(clip_.left, clip_.top, clip_.Width(), clip_.Height()));
+}
+
+void CDC::ResetClip() {
+    savedClips_.clear();
+    clip_ = RECT{0, 0, width_, height_};
+    if (graphics_) graphics_->ResetClip();
 }
 
 void CDC::SaveClip() { savedClips_.push_back(clip_); }
@@ -143,42 +149,54 @@ void CDC::LineTo(int x, int y) {
     }
 }
 
-Gdiplus::Font* CDC::CurrentFont() {
-    if (fontDirty_ || !fontObject_) {
-        std::u16string face = win::GetFaceName(font_);
-        Gdiplus::FontFamily family(face.empty() ? u"Arial" : face.c_str());
-        int style = (font_.lfWeight >= win::FW_BOLD ? Gdiplus::FontStyleBold : 0) |
-                    (font_.lfItalic ? Gdiplus::FontStyleItalic : 0) |
-                    (font_.lfUnderline ? Gdiplus::FontStyleUnderline : 0) |
-                    (font_.lfStrikeOut ? Gdiplus::FontStyleStrikeout : 0);
-        // GDI: a positive height is the cell (ascent + descent), a negative one
-        // the em height, 0 a cell of 16 pixels.
-        double em = 16;
-        double cell = double(family.GetCellAscent(style)) + family.GetCellDescent(style);
-        double emUnits = family.GetEmHeight(style);
-        if (font_.lfHeight < 0) {
-            em = -double(font_.lfHeight);
-        } else if (cell > 0 && emUnits > 0) {
-            em = (font_.lfHeight > 0 ? font_.lfHeight : 16) * emUnits / cell;
-        }
-        fontObject_ =
-            std::make_unique<Gdiplus::Font>(&family, static_cast<float>(em), style, Gdiplus::UnitPixel);
-        fontDirty_ = false;
+CDC::FontEntry& CDC::CurrentFont() {
+    if (currentFont_) return *currentFont_;
+    std::string key(reinterpret_cast<const char*>(&font_), sizeof font_);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return *(currentFont_ = &found->second);
+    if (fonts_.size() > 64) fonts_.clear();
+    FontEntry& entry = fonts_[key];
+    std::u16string face = win::GetFaceName(font_);
+    Gdiplus::FontFamily family(face.empty() ? u"Arial" : face.c_str());
+    int style = (font_.lfWeight >= win::FW_BOLD ? Gdiplus::FontStyleBold : 0) |
+                (font_.lfItalic ? Gdiplus::FontStyleItalic : 0) |
+                (font_.lfUnderline ? Gdiplus::FontStyleUnderline : 0) |
+                (font_.lfStrikeOut ? Gdiplus::FontStyleStrikeout : 0);
+    // GDI: a positive height is the cell (ascent + descent), a negative one
+    // the em height, 0 a cell of 16 pixels.
+    double em = 16;
+    double cell = double(family.GetCellAscent(style)) + family.GetCellDescent(style);
+    double emUnits = family.GetEmHeight(style);
+    if (font_.lfHeight < 0) {
+        em = -double(font_.lfHeight);
+    } else if (cell > 0 && emUnits > 0) {
+        em = (font_.lfHeight > 0 ? font_.lfHeight : 16) * emUnits / cell;
     }
-    return fontObject_.get();
+    entry.font = std::make_unique<Gdiplus::Font>(&family, static_cast<float>(em), style, Gdiplus::UnitPixel);
+    entry.height = Gdiplus::GdiTextHeight(font_);
+    return *(currentFont_ = &entry);
 }
 
 SIZE CDC::GetTextExtent(const char16_t* text, int length) {
     int n = TextLength(text, length);
-    SIZE size{0, Gdiplus::GdiTextHeight(font_)};
+    FontEntry& font = CurrentFont();
+    SIZE size{0, font.height};
     if (n == 0) return size;
+    std::u16string key(text, static_cast<size_t>(n));
+    auto known = font.widths.find(key);
+    if (known != font.widths.end()) {
+        size.cx = known->second;
+        return size;
+    }
     std::unique_ptr<Gdiplus::Graphics> scratch;
     if (!graphics_) scratch = std::make_unique<Gdiplus::Graphics>();
     Gdiplus::Graphics& g = graphics_ ? *graphics_ : *scratch;
     Gdiplus::RectF box;
-    g.MeasureString(text, n, CurrentFont(), Gdiplus::PointF(0, 0),
+    g.MeasureString(text, n, font.font.get(), Gdiplus::PointF(0, 0),
                     Gdiplus::StringFormat::GenericTypographic(), &box);
     size.cx = static_cast<int>(std::ceil(box.Width - 0.01f));
+    if (font.widths.size() > 1024) font.widths.clear();
+    font.widths.emplace(std::move(key), size.cx);
     return size;
 }
 
@@ -190,7 +208,7 @@ void CDC::TextOut(int x, int y, const char16_t* text, int length) {
         FillSolidRect(RECT{x, y, x + s.cx, y + s.cy}, bkColor_);
     }
     Gdiplus::SolidBrush brush(Opaque(textColor_));
-    graphics_->DrawString(text, n, CurrentFont(), Gdiplus::PointF(float(x), float(y)),
+    graphics_->DrawString(text, n, CurrentFont().font.get(), Gdiplus::PointF(float(x), float(y)),
                           Gdiplus::StringFormat::GenericTypographic(), &brush);
 }
 
@@ -253,11 +271,16 @@ bool CDC::Blit(cairo_surface_t* src, double x, double y, double w, double h, dou
     }
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, w / sw, h / sh);
-    cairo_set_source_surface(cr, src, -sx, -sy);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (w == sw && h == sh) {
+        // 1:1 copies (most of them) take pixman's plain copy path.
+        cairo_set_source_surface(cr, src, x - sx, y - sy);
+    } else {
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, w / sw, h / sh);
+        cairo_set_source_surface(cr, src, -sx, -sy);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
     if (alpha >= 1.0) {
         // SRCCOPY: the source replaces the destination, alpha and all.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
@@ -74,6 +75,8 @@ public:
     void IntersectClipRect(const RECT& r);
     void SaveClip();
     void RestoreClip();
+    // Back to the whole bitmap, the saved clips dropped.
+    void ResetClip();
     RECT GetClipBox() const { return clip_; }
 
     // Solid fill of r (right and bottom edges excluded).
@@ -114,7 +117,15 @@ public:
 private:
     void Init(Gdiplus::Bitmap* target);
     cairo_t* Cairo();  // a context on the target with the clip applied
-    Gdiplus::Font* CurrentFont();
+    // A selected font made once per context: the font object, its line height
+    // and the widths of the texts measured with it (controls measure the same
+    // few texts on every paint).
+    struct FontEntry {
+        std::unique_ptr<Gdiplus::Font> font;
+        int height = 0;
+        std::unordered_map<std::u16string, int> widths;
+    };
+    FontEntry& CurrentFont();
     bool Blit(cairo_surface_t* src, double x, double y, double w, double h, double sx, double sy, double sw,
               double sh, double alpha);
 
@@ -127,8 +138,8 @@ private:
     int bkMode_ = TRANSPARENT;
     COLORREF bkColor_ = 0xFFFFFF;
     LOGFONTW font_;
-    std::unique_ptr<Gdiplus::Font> fontObject_;
-    bool fontDirty_ = true;
+    std::unordered_map<std::string, FontEntry> fonts_;  // by the LOGFONTW's bytes
+    FontEntry* currentFont_ = nullptr;
     COLORREF penColor_ = 0;
     int penWidth_ = 1;
     POINT current_;

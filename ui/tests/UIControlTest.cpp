@@ -338,3 +338,62 @@ TEST(UIManagerLifetime, TreeOutlivingTheManagerDoesNotCallIt) {
     root->Invalidate();
     delete root;  // must not touch the deleted manager (ASan)
 }
+
+TEST_F(Tree, OwnerOperations) {
+    // Layouts run with invalidation suspended and end in exactly one repaint.
+    a->SetDock(DockFill);
+    host.ClearInvalidations();
+    manager.LayoutRoot();
+    EXPECT_EQ(host.InvalidateCalls(), 1);
+    EXPECT_EQ(a->GetWidth(), 400);
+    host.ClearInvalidations();
+    manager.RelayoutControl(a);
+    EXPECT_EQ(host.InvalidateCalls(), 1);
+    EXPECT_TRUE(manager.IsInvalidationEnabled());
+
+    // Coordinates through the tree and onto the screen.
+    auto* inner = new Probe(&manager, "inner", nullptr, 7, 9, 20, 20);
+    b->AddChild(inner);  // b at (60, 60)
+    RECT window{70, 80, 90, 100}, local;
+    inner->MapRectFromWindow(&local, &window);
+    EXPECT_EQ(local, (RECT{3, 11, 23, 31}));
+    host.SetScreenOrigin(POINT{1000, 500});
+    POINT screen;
+    inner->MapToScreen(&screen);
+    EXPECT_EQ(screen, (POINT{1067, 569}));
+
+    b->SetVisible(false);
+    EXPECT_FALSE(inner->IsVisibleInTree());
+    b->SetVisible(true);
+    EXPECT_TRUE(inner->IsVisibleInTree());
+
+    b->SetChildrenEnabled(false);
+    EXPECT_FALSE(inner->IsEnabled());
+    EXPECT_TRUE(b->IsEnabled());
+
+    inner->SetTooltipText(u"x");
+    inner->SetTooltipText(nullptr);
+    EXPECT_TRUE(inner->GetTooltipText().empty());
+
+    host.SetTickCount(5000);
+    manager.ResetHover(inner);
+    EXPECT_EQ(manager.GetHover(), inner);
+    EXPECT_EQ(manager.GetHoverTime(), 5000u);
+    EXPECT_EQ(manager.GetTooltipControl(), nullptr);
+
+    inner->SetPreferredSize(120, 24);
+    EXPECT_EQ(inner->GetPreferredHeight(), 24);
+}
+
+TEST(UIControlTree, RefusedChildStaysTheCallers) {
+    struct Picky : UIControl {
+        using UIControl::UIControl;
+        bool AcceptChild(UIControl*) override { return false; }
+    };
+    UIManager manager;
+    Picky parent(&manager);
+    UIControl child(&manager);
+    EXPECT_FALSE(parent.AddChild(&child));
+    EXPECT_EQ(parent.GetChildCount(), 0);
+    EXPECT_EQ(child.GetParent(), nullptr);
+}
