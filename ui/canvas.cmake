@@ -7,6 +7,8 @@ tarnok_add_library(ui_canvas
     ${CMAKE_CURRENT_SOURCE_DIR}/CanvasProperty.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CanvasFormat.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CanvasBindings.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasPaint.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasInput.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/UICanvas.cpp
   LIBS ui labelfile core PkgConfig::JSONCPP)
 
