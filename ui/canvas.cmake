@@ -13,4 +13,5 @@ tarnok_add_library(ui_canvas
   LIBS ui labelfile core PkgConfig::JSONCPP)
 
 file(GLOB canvas_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/Canvas*Test.cpp)
-tarnok_add_test(ui_canvas_tests SOURCES ${canvas_tests} LIBS ui_canvas)
+tarnok_add_test(ui_canvas_tests SOURCES ${canvas_tests} LIBS ui_canvas ZXing::ZXing)
+target_compile_definitions(ui_canvas_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
