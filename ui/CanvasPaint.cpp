@@ -9,9 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
+#include "core/DBarcode.h"
 #include "core/DLine.h"
 #include "core/DShapes.h"
+#include "core/DText.h"
+#include "core/DWordArt.h"
 #include "core/TextHelpers.h"
 #include "platform/resources/Resources.h"
 #include "ui/UIBaseCanvas.h"
@@ -323,6 +327,101 @@ void UIBaseCanvas::PaintContent(CDC* dc, RECT* rect) {
     dc->RestoreClip();
 }
 
+namespace {
+
+// A byte string that changes whenever anything the element's drawing reads
+// changes: every field of the cached kinds (see their headers), the symbol
+// and picture it shares by identity, the selection state, the dpi and the
+// scale. Empty for kinds that are drawn each time.
+class DrawKey {
+public:
+    template <class T>
+    DrawKey& Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    DrawKey& Add(const std::u16string& text) {
+        Add(static_cast<uint32_t>(text.size()));
+        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+        return *this;
+    }
+    std::string Take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+};
+
+std::string DrawKeyOf(const DElement& e, float scale) {
+    DrawKey k;
+    k.Add(e.type).Add(e.selectionOrder > 0).Add(e.printable).Add(e.angle).Add(e.x).Add(e.y).Add(e.Dpi()).Add(scale);
+    if (auto* t = dynamic_cast<const DLabel*>(&e)) {
+        k.Add(t->inverse).Add(t->autoSize).Add(t->fillBox).Add(t->serialFactor).Add(t->shrinkToFit);
+        k.Add(t->formInput).Add(t->formatType).Add(t->keyField).Add(t->inputType).Add(t->width).Add(t->height);
+        k.Add(t->hAlign).Add(t->vAlign).Add(t->textColor).Add(t->backgroundColor).Add(t->lineHeight).Add(t->font);
+        k.Add(t->measuredWidth).Add(t->measuredHeight).Add(t->measuredX).Add(t->measuredY);
+        k.Add(t->dataSource).Add(t->format).Add(t->content).Add(t->defaultContent);
+        k.Add(t->serialFactorId).Add(t->serialFactorName).Add(t->inputDefinition);
+    } else if (auto* b = dynamic_cast<const DBarcode*>(&e)) {
+        k.Add(b->symbol.get()).Add(b->printFlag).Add(b->showText).Add(b->textOnTop).Add(b->autoCheckDigit);
+        k.Add(b->showStars).Add(b->customFont).Add(b->printAsGraphic).Add(b->serialFactor).Add(b->formatType);
+        k.Add(b->formInput).Add(b->keyField).Add(b->textAlign).Add(b->width).Add(b->height).Add(b->narrowWidth);
+        k.Add(b->symbolHeight).Add(b->color).Add(b->backgroundColor).Add(b->quietZone).Add(b->wideRatio).Add(b->font);
+        k.Add(b->dataSource).Add(b->content).Add(b->symbology).Add(b->defaultContent).Add(b->format);
+    } else if (auto* q = dynamic_cast<const DBarcode2D*>(&e)) {
+        k.Add(q->symbol.get()).Add(q->logo.get()).Add(q->printAsGraphic).Add(q->qrAutoExtend).Add(q->serialFactor);
+        k.Add(q->formatType).Add(q->formInput).Add(q->keyField).Add(q->fixedSize).Add(q->width).Add(q->height);
+        k.Add(q->magnificationX).Add(q->magnificationY).Add(q->qrLevel).Add(q->qrVersion).Add(q->qrMask);
+        k.Add(q->color).Add(q->backgroundColor).Add(q->quietZone);
+        k.Add(q->dataSource).Add(q->content).Add(q->symbology).Add(q->defaultContent).Add(q->format);
+    } else if (auto* w = dynamic_cast<const DWordArt*>(&e)) {
+        k.Add(w->outline).Add(w->width).Add(w->height).Add(w->style).Add(w->color).Add(w->angleStep);
+        k.Add(w->outlineWidth).Add(w->font).Add(w->text);
+    } else {
+        return std::string();
+    }
+    return k.Take();
+}
+
+// Pictures larger than this are drawn directly (a code at a high zoom).
+constexpr int64_t kMaxCachedPixels = 1 << 20;
+// Room around the bounds for pens, selection frames and glyph overhang.
+constexpr int kCacheMargin = 8;
+
+}  // namespace
+
+bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) {
+    std::string key = DrawKeyOf(e, s);
+    if (key.empty()) return false;
+    const RECT b = e.Bounds();
+    const int left = static_cast<int>(std::floor(b.left * s)) - kCacheMargin;
+    const int top = static_cast<int>(std::floor(b.top * s)) - kCacheMargin;
+    const int right = static_cast<int>(std::ceil(b.right * s)) + kCacheMargin;
+    const int bottom = static_cast<int>(std::ceil(b.bottom * s)) + kCacheMargin;
+    const int64_t area = static_cast<int64_t>(right - left) * (bottom - top);
+    if (right <= left || bottom <= top || area > kMaxCachedPixels) return false;
+    DrawCacheEntry& entry = drawCache_[&e];
+    entry.used = true;
+    if (entry.key != key || !entry.picture || entry.left != left || entry.top != top) {
+        auto picture = std::make_unique<Gdiplus::Bitmap>(right - left, bottom - top, Gdiplus::PixelFormat32bppARGB);
+        if (picture->GetLastStatus() != Gdiplus::Ok) return false;
+        {
+            Gdiplus::Graphics pg(picture.get());
+            pg.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+            pg.TranslateTransform(static_cast<float>(-left), static_cast<float>(-top));
+            e.Draw(pg, e.selectionOrder > 0, s);
+        }
+        entry.key = std::move(key);
+        entry.picture = std::move(picture);
+        entry.left = left;
+        entry.top = top;
+        ++drawCacheRenders;
+    }
+    g.DrawImage(entry.picture.get(), entry.left, entry.top, static_cast<int>(entry.picture->GetWidth()),
+                static_cast<int>(entry.picture->GetHeight()));
+    return true;
+}
+
 void UIBaseCanvas::DrawElements(Gdiplus::Graphics& g, float s, const RECT& visible) {
     // Elements wholly outside the view are not drawn (at the largest zoom
     // nearly all of a label is); a margin covers pens and text overhang.
@@ -331,7 +430,16 @@ void UIBaseCanvas::DrawElements(Gdiplus::Graphics& g, float s, const RECT& visib
     for (auto& [id, e] : elements) {
         RECT b = e->Bounds();
         if (b.right < band.left || b.left > band.right || b.bottom < band.top || b.top > band.bottom) continue;
-        e->Draw(g, e->selectionOrder > 0, s);
+        if (!DrawCached(g, *e, s)) e->Draw(g, e->selectionOrder > 0, s);
+    }
+    // Pictures of elements gone or out of view go.
+    for (auto it = drawCache_.begin(); it != drawCache_.end();) {
+        if (!it->second.used) {
+            it = drawCache_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
     }
 }
 

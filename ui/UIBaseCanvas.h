@@ -374,6 +374,27 @@ private:
     void MoveThumbBy(bool horizontal, int pixels);
     // Painting helpers (CanvasPaint.cpp).
     void DrawElements(Gdiplus::Graphics& g, float scale, const RECT& visible);
+    // Draws the element from its cached picture, made anew when the element's
+    // drawing key or the scale changed. False for kinds that are not cached.
+    bool DrawCached(Gdiplus::Graphics& g, const DElement& e, float scale);
+
+    // Pictures of the costly elements (codes, texts, word art) at the last
+    // scale, so that a repaint (a drag above all) re-renders only what
+    // changed. Entries not drawn in a frame are dropped after it.
+    struct DrawCacheEntry {
+        std::string key;
+        std::unique_ptr<Gdiplus::Bitmap> picture;
+        int left = 0;  // paper pixels
+        int top = 0;
+        bool used = false;
+    };
+    std::map<const DElement*, DrawCacheEntry> drawCache_;
+
+public:
+    // How many cached pictures the last repaints made (for tests and the benchmark).
+    int drawCacheRenders = 0;
+
+private:
     void DrawSelectionFeedback(Gdiplus::Graphics& g, float scale);
     void DrawToolPreview(Gdiplus::Graphics& g, float scale);
 };

@@ -112,6 +112,41 @@ TEST_F(CanvasPaint, BarcodesOfARepaintAtZoomOneDecode) {
     EXPECT_EQ(texts.count(WideStringToUtf8(test::kSampleQr)), 1u);
 }
 
+// Codes and texts are drawn from cached pictures: a drag re-renders only what
+// moves, and any change of a cached element renders it anew.
+TEST_F(CanvasPaint, RepaintsRenderOnlyChangedPicturesAgain) {
+    test::FillEveryKindLabel(*canvas);
+    canvas->SetZoom(1.0f);
+    host.Paint();
+    DBox* box = nullptr;
+    DBarcode* code = nullptr;
+    for (auto& [id, e] : canvas->elements) {
+        if (!box) box = dynamic_cast<DBox*>(e.get());
+        if (!code) code = dynamic_cast<DBarcode*>(e.get());
+    }
+    ASSERT_TRUE(box && code);
+    canvas->SelectOnly(box);
+    host.Paint();
+    int renders = canvas->drawCacheRenders;
+    const POINT from = At(box->x + 100, box->y + 100);
+    Press(from);
+    for (int i = 1; i <= 5; ++i) {
+        MoveTo(POINT{from.x + 10 * i, from.y});
+        host.Paint();
+    }
+    Release(POINT{from.x + 50, from.y});
+    EXPECT_EQ(canvas->drawCacheRenders, renders) << "moving a box renders no code or text again";
+
+    host.Paint();
+    renders = canvas->drawCacheRenders;
+    const PropertyValue value = std::u16string(u"TARNOK-999");
+    ASSERT_TRUE(canvas->SetElementProperty(code->id, u"内容", &value));
+    auto after = host.Paint();
+    EXPECT_EQ(canvas->drawCacheRenders, renders + 1) << "the changed code only";
+    std::set<std::string> texts = test::DecodeAll(*after->GetBitmap());
+    EXPECT_EQ(texts.count("TARNOK-999"), 1u) << "the new content is what shows";
+}
+
 TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
     // 2 rows x 3 columns, 2 mm gaps, no margins, 203 dpi.
     canvas->NewLabel(0, 0, 0, 0, 3000, 2000, 2, 3, 200, 200, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"sheet", u"");
