@@ -394,6 +394,11 @@ bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) 
     std::string key = DrawKeyOf(e, s);
     if (key.empty()) return false;
     const RECT b = e.Bounds();
+    // Far-off coordinates (a damaged label) are drawn directly, never cast.
+    const double limit = 1e8;
+    if (std::abs(b.left * s) > limit || std::abs(b.right * s) > limit || std::abs(b.top * s) > limit ||
+        std::abs(b.bottom * s) > limit)
+        return false;
     const int left = static_cast<int>(std::floor(b.left * s)) - kCacheMargin;
     const int top = static_cast<int>(std::floor(b.top * s)) - kCacheMargin;
     const int right = static_cast<int>(std::ceil(b.right * s)) + kCacheMargin;

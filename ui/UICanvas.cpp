@@ -556,10 +556,10 @@ bool UICanvas::EditBarcode(DElement* element) {
     code->defaultContent = copy.defaultContent;
     const std::u16string shown =
         ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, false);
-    if (!code->Configure(shown.c_str(), copy.symbology.c_str(), copy.narrowWidth, copy.symbolHeight, copy.quietZone,
-                         copy.textAlign, copy.wideRatio, copy.autoCheckDigit, copy.showText, copy.textOnTop,
-                         copy.showStars, copy.customFont, &copy.font))
-        code->Regenerate();
+    // One step that regenerates the symbol when anything changed.
+    code->Configure(shown.c_str(), copy.symbology.c_str(), copy.narrowWidth, copy.symbolHeight, copy.quietZone,
+                    copy.textAlign, copy.wideRatio, copy.autoCheckDigit, copy.showText, copy.textOnTop,
+                    copy.showStars, copy.customFont, &copy.font);
     return true;
 }
 

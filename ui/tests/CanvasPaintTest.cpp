@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/TextHelpers.h"
+#include "platform/win/VirtualKeys.h"
 #include "ui/tests/CanvasDecode.h"
 #include "ui/tests/CanvasSampleLabel.h"
 #include "ui/tests/CanvasScriptedDialogs.h"
@@ -145,6 +146,64 @@ TEST_F(CanvasPaint, RepaintsRenderOnlyChangedPicturesAgain) {
     EXPECT_EQ(canvas->drawCacheRenders, renders + 1) << "the changed code only";
     std::set<std::string> texts = test::DecodeAll(*after->GetBitmap());
     EXPECT_EQ(texts.count("TARNOK-999"), 1u) << "the new content is what shows";
+}
+
+// Feedback drawn during gestures: the copy-drag ghost at the pointer while the
+// original stays, and an orange guide when a moved box lines up with another.
+TEST_F(CanvasPaint, CopyDragGhostAndAlignmentGuidesShowDuringTheGesture) {
+    auto red = std::make_unique<DBox>(&canvas->paper, POINT{1000, 1000}, POINT{2000, 2000});
+    red->fillColor = 0x0000FF;
+    DBox* box = Put(std::move(red));
+    canvas->SelectOnly(box);
+    auto pixelAt = [&](gdi::CDC& frame, int ux, int uy) {
+        const POINT p = At(ux, uy);
+        return Pixel(frame, p.x, p.y).GetValue();
+    };
+    host.SetKeyDown(win::VK_CONTROL, true);
+    host.SetKeyDown(win::VK_MENU, true);
+    Press(At(1500, 1500));
+    MoveTo(At(1500, 3500));
+    auto frame = host.Paint();
+    host.SetKeyDown(win::VK_CONTROL, false);
+    host.SetKeyDown(win::VK_MENU, false);
+    EXPECT_EQ(pixelAt(*frame, 1500, 1500), 0xFFFF0000u) << "the original in place";
+    EXPECT_EQ(pixelAt(*frame, 1500, 3500), 0xFFFF0000u) << "its ghost under the pointer";
+    Release(At(1500, 3500));
+    EXPECT_EQ(canvas->elements.size(), 2u);
+
+    // A box moved to the left edge of another shows the vertical guide.
+    DElement* moved = canvas->elements.begin()->second.get();
+    canvas->SelectOnly(moved);
+    Press(At(1500, 1500));
+    MoveTo(At(6500, 3000));
+    Box(moved->Bounds().left, 500, 1000, 1000);  // lined up with where the box is now
+    frame = host.Paint();
+    Release(At(6500, 3000));
+    int orange = 0;
+    for (int y = 0; y < frame->GetHeight(); ++y)
+        for (int x = 0; x < frame->GetWidth(); ++x) {
+            const Gdiplus::Color c = Pixel(*frame, x, y);
+            orange += (c.GetR() > 200 && c.GetG() > 120 && c.GetG() < 200 && c.GetB() < 60) ? 1 : 0;
+        }
+    EXPECT_GT(orange, 20) << "an orange guide along the shared edge";
+}
+
+TEST_F(CanvasPaint, TextureAndRfidMarkerFillThePaper) {
+    canvas->NewLabel(0, 0, 0, 0, 10000, 5000, 1, 1, 0, 0, 203, 0xFFFFFF, 3, 0, 0, 0, 0, u"wall", u"");
+    host.Resize(800, 600);
+    auto plain = host.Paint();
+    std::set<uint32_t> colours;
+    for (int i = 0; i < 200; i += 3) colours.insert(Pixel(*plain, At(200 + i * 20, 2500).x, At(0, 2500).y).GetValue());
+    EXPECT_GT(colours.size(), 1u) << "wall texture, not one flat colour";
+    EXPECT_EQ(colours.count(0xFFFFFFFFu), 0u) << "the background colour is not used with a texture";
+
+    canvas->paper.rfidJson = "{}";
+    auto marked = host.Paint();
+    int changed = 0;
+    for (int y = At(0, 2000).y; y < At(0, 3000).y; ++y)
+        for (int x = At(3000, 0).x; x < At(7000, 0).x; ++x)
+            changed += Pixel(*plain, x, y).GetValue() != Pixel(*marked, x, y).GetValue() ? 1 : 0;
+    EXPECT_GT(changed, 100) << "the RFID marker over the middle of the paper";
 }
 
 TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
