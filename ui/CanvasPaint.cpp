@@ -191,15 +191,6 @@ void UIBaseCanvas::PaintRulerCorner(CDC* dc, const POINT& o) {
 
 namespace {
 
-// One ruler along x (top) or y (left). along: the paper's rounded edge
-// (view-relative); length: the ruler's length; marker: the pointer's
-// coordinate. Returns the tick spacing and the step in millimetres.
-struct RulerPaint {
-    CDC* dc;
-    RECT r;  // the ruler in the context
-    bool horizontal;
-};
-
 void DrawDashedMarker(CDC* dc, const RECT& r, bool horizontal, int at) {
     // A one-pixel black line, 2 on, 2 off.
     const int length = horizontal ? r.Height() : r.Width();
@@ -214,54 +205,19 @@ void DrawDashedMarker(CDC* dc, const RECT& r, bool horizontal, int at) {
 
 }  // namespace
 
-float UIBaseCanvas::PaintTopRuler(CDC* dc, const POINT& o) {
-    const RECT r = Shifted(rulerRects[1], o);
-    dc->SaveClip();
-    dc->IntersectClipRect(r);
-    dc->FillSolidRect(r, 0xFFFFFF);
-    dc->FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, 0);
-    LOGFONTW font{};
-    font.lfHeight = -10;
-    font.lfWeight = win::FW_NORMAL;
-    win::SetFaceName(font, u"Arial");
-    dc->SelectFont(font);
-    dc->SetTextColor(0);
-    dc->SetBkMode(gdi::TRANSPARENT);
-    const int step = RulerStepMillimetres();
-    const float g = static_cast<float>(paper.dpi) / 25.4f;
-    const int width = r.Width();
-    if (step > 0) {
-        auto tick = [&](int m) {
-            const int x = RoundHalfAwayFromZero(static_cast<float>(m) * g * zoom) + paperPixelRect.left;
-            if ((m / step) % 10 == 0) {
-                char text[16];
-                std::snprintf(text, sizeof text, "%d", m);
-                std::u16string t(text, text + std::char_traits<char>::length(text));
-                dc->TextOut(r.left + x + 5, r.top, t.c_str());
-                dc->FillSolidRect(RECT{r.left + x, r.top, r.left + x + 1, r.bottom}, 0);
-            } else {
-                dc->FillSolidRect(RECT{r.left + x, r.top + 12, r.left + x + 1, r.bottom}, 0);
-            }
-            return x;
-        };
-        for (long long m = 0; m < 100000000; m += step)
-            if (tick(static_cast<int>(m)) > width) break;
-        for (long long m = -step; m > -100000000; m -= step)
-            if (tick(static_cast<int>(m)) < 0) break;
-    }
-    if (viewPoint.x > 0 && viewPoint.x < width) DrawDashedMarker(dc, r, true, viewPoint.x);
-    dc->RestoreClip();
-    if (step <= 0) return 1.0f;
-    rulerStepX = step * 100;
-    return std::max(1.0f, static_cast<float>(step) * g * zoom);
-}
+float UIBaseCanvas::PaintTopRuler(CDC* dc, const POINT& o) { return PaintRuler(dc, o, true); }
+float UIBaseCanvas::PaintLeftRuler(CDC* dc, const POINT& o) { return PaintRuler(dc, o, false); }
 
-float UIBaseCanvas::PaintLeftRuler(CDC* dc, const POINT& o) {
-    const RECT r = Shifted(rulerRects[0], o);
+// The top ruler runs along x; the left one is the same turned by 90 degrees,
+// its numbers written one character per line.
+float UIBaseCanvas::PaintRuler(CDC* dc, const POINT& o, bool horizontal) {
+    const RECT r = Shifted(rulerRects[horizontal ? 1 : 0], o);
     dc->SaveClip();
     dc->IntersectClipRect(r);
     dc->FillSolidRect(r, 0xFFFFFF);
-    dc->FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, 0);
+    dc->FillSolidRect(horizontal ? RECT{r.left, r.bottom - 1, r.right, r.bottom}
+                                 : RECT{r.right - 1, r.top, r.right, r.bottom},
+                      0);
     LOGFONTW font{};
     font.lfHeight = -10;
     font.lfWeight = win::FW_NORMAL;
@@ -272,33 +228,44 @@ float UIBaseCanvas::PaintLeftRuler(CDC* dc, const POINT& o) {
     const int lineHeight = dc->GetTextExtent(u"0").cy;
     const int step = RulerStepMillimetres();
     const float g = static_cast<float>(paper.dpi) / 25.4f;
-    const int height = r.Height();
+    const int length = horizontal ? r.Width() : r.Height();
+    const int origin = horizontal ? paperPixelRect.left : paperPixelRect.top;
     if (step > 0) {
         auto tick = [&](int m) {
-            const int y = RoundHalfAwayFromZero(static_cast<float>(m) * g * zoom) + paperPixelRect.top;
+            const int at = RoundHalfAwayFromZero(static_cast<float>(m) * g * zoom) + origin;
             if ((m / step) % 10 == 0) {
                 char text[16];
                 std::snprintf(text, sizeof text, "%d", m);
-                int line = 0;
-                for (const char* c = text; *c != 0; ++c, ++line) {
-                    const char16_t ch[2] = {static_cast<char16_t>(*c), 0};
-                    dc->TextOut(r.left + 2, r.top + y + 5 + line * lineHeight, ch, 1);
+                if (horizontal) {
+                    std::u16string t(text, text + std::char_traits<char>::length(text));
+                    dc->TextOut(r.left + at + 5, r.top, t.c_str());
+                    dc->FillSolidRect(RECT{r.left + at, r.top, r.left + at + 1, r.bottom}, 0);
+                } else {
+                    int line = 0;
+                    for (const char* c = text; *c != 0; ++c, ++line) {
+                        const char16_t ch[2] = {static_cast<char16_t>(*c), 0};
+                        dc->TextOut(r.left + 2, r.top + at + 5 + line * lineHeight, ch, 1);
+                    }
+                    dc->FillSolidRect(RECT{r.left, r.top + at, r.right, r.top + at + 1}, 0);
                 }
-                dc->FillSolidRect(RECT{r.left, r.top + y, r.right, r.top + y + 1}, 0);
+            } else if (horizontal) {
+                dc->FillSolidRect(RECT{r.left + at, r.top + 12, r.left + at + 1, r.bottom}, 0);
             } else {
-                dc->FillSolidRect(RECT{r.left + 12, r.top + y, r.right, r.top + y + 1}, 0);
+                dc->FillSolidRect(RECT{r.left + 12, r.top + at, r.right, r.top + at + 1}, 0);
             }
-            return y;
+            return at;
         };
         for (long long m = 0; m < 100000000; m += step)
-            if (tick(static_cast<int>(m)) > height) break;
+            if (tick(static_cast<int>(m)) > length) break;
         for (long long m = -step; m > -100000000; m -= step)
             if (tick(static_cast<int>(m)) < 0) break;
     }
-    if (viewPoint.y > 0 && viewPoint.y < viewRect.Height()) DrawDashedMarker(dc, r, false, viewPoint.y);
+    const int marker = horizontal ? viewPoint.x : viewPoint.y;
+    const int markerEnd = horizontal ? length : viewRect.Height();
+    if (marker > 0 && marker < markerEnd) DrawDashedMarker(dc, r, horizontal, marker);
     dc->RestoreClip();
     if (step <= 0) return 1.0f;
-    rulerStepY = step * 100;
+    (horizontal ? rulerStepX : rulerStepY) = step * 100;
     return std::max(1.0f, static_cast<float>(step) * g * zoom);
 }
 

@@ -373,6 +373,7 @@ private:
     void SelectInBand(bool textsOnly);
     void MoveThumbBy(bool horizontal, int pixels);
     // Painting helpers (CanvasPaint.cpp).
+    float PaintRuler(CDC* dc, const POINT& origin, bool horizontal);
     void DrawElements(Gdiplus::Graphics& g, float scale, const RECT& visible);
     // Draws the element from its cached picture, made anew when the element's
     // drawing key or the scale changed. False for kinds that are not cached.
