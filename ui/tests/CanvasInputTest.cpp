@@ -72,8 +72,9 @@ TEST_F(CanvasInput, ShortcutsAndStraighteningLines) {
     canvas->SelectOnly(box);
     Key('H', false, true);
     EXPECT_EQ(Snapshots(), before + 2) << "no line selected: no step";
+    const int boxId = box->id;
     Key(win::VK_DELETE);
-    EXPECT_EQ(canvas->elements.count(box->id), 0u);
+    EXPECT_EQ(canvas->elements.count(boxId), 0u);
     Key('Z', true);
     EXPECT_EQ(canvas->elements.size(), 2u) << "Ctrl+Z undoes the delete";
     EXPECT_FALSE(host.KeyDown('Q')) << "other keys are not taken";
