@@ -3,7 +3,7 @@
 namespace framework {
 
 void RenderHostFrame(UIHostClient* client, gdi::CDC* frame, cairo_t* target, const win::RECT& clip) {
-    if (!frame) return;
+    if (!frame || !frame->IsValid()) return;  // a frame too large for memory paints nothing
     frame->ResetClip();
     win::RECT all{0, 0, frame->GetWidth(), frame->GetHeight()};
     if (!client || !client->HostPaintsOpaque(all)) frame->FillSolidRect(all, 0xFFFFFF);

@@ -244,7 +244,9 @@ bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));
     if (!wxTheClipboard->IsSupported(data->GetFormat()) || !wxTheClipboard->GetData(*data)) return false;
     if (auto* text = dynamic_cast<wxTextDataObject*>(data.get())) {
-        wxScopedCharBuffer utf8 = text->GetText().utf8_str();
+        // Kept in a local: the UTF-8 buffer may point into the string itself.
+        wxString value = text->GetText();
+        wxScopedCharBuffer utf8 = value.utf8_str();
         bytes.assign(utf8.data(), utf8.data() + utf8.length());
     } else {
         auto* custom = static_cast<wxCustomDataObject*>(data.get());

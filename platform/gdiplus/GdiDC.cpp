@@ -49,6 +49,13 @@ void CDC::Init(Gdiplus::Bitmap* target) {
         width_ = static_cast<int>(target_->GetWidth());
         height_ = static_cast<int>(target_->GetHeight());
         graphics_ = std::make_unique<Gdiplus::Graphics>(target_);
+        // A bitmap the layer cannot draw on (1 bit per pixel): nothing is drawn.
+        if (graphics_->GetLastStatus() != Gdiplus::Ok) graphics_.reset();
+    }
+    if (!graphics_) {
+        target_ = nullptr;
+        width_ = height_ = 0;
+    } else {
         graphics_->SetSmoothingMode(Gdiplus::SmoothingModeNone);
         graphics_->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
         graphics_->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
@@ -56,9 +63,7 @@ void CDC::Init(Gdiplus::Bitmap* target) {
     clip_ = RECT{0, 0, width_, height_};
 }
 
-bool CDC::IsValid() const {
-    return graphics_ && graphics_->GetLastStatus() != Gdiplus::OutOfMemory && width_ > 0;
-}
+bool CDC::IsValid() const { return graphics_ != nullptr; }
 
 Gdiplus::Graphics* CDC::GetGraphics() { return graphics_.get(); }
 

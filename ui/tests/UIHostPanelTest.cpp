@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/framework/UIHostPanel.h"
+#include "platform/win/System.h"
 #include "platform/win/VirtualKeys.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
@@ -81,6 +82,8 @@ public:
         sequence += 'c';
     }
     void OnDoubleClick(POINT*) override { sequence += '2'; }
+    std::vector<DWORD> ticks;
+    void OnTimer(int, DWORD tick) override { ticks.push_back(tick); }
     bool OnMouseWheel(int, int delta, POINT* p) override {
         wheelDeltas.push_back(delta);
         wheelPoints.push_back(*p);
@@ -125,6 +128,11 @@ protected:
         box->SetBounds(200, 120, 78, 30);
         box->SetStateBitmap(0, 13438);
         root->AddChild(box);
+        wide = new UINumericUpDown(&manager);
+        wide->SetPosition(200, 170);
+        wide->SetMaximum(99999999);
+        wide->SetValue(1234567);  // wider than the field: its last 24 px show
+        root->AddChild(wide);
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->PaintCount() > 0; }));
@@ -145,6 +153,7 @@ protected:
     UIManager manager;
     UIControl* root = nullptr;
     Recorder* target = nullptr;
+    UINumericUpDown* wide = nullptr;
 };
 
 }  // namespace
@@ -202,6 +211,11 @@ TEST_F(HostPanel, ClicksWheelAndKeysArriveAsTheTreeExpects) {
 }
 
 TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(205, 185));  // into the wide spin box's field: editing, caret on
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetFocused() == wide; }));
     panel->Refresh();
     panel->Update();
     Pump(200);
@@ -229,6 +243,29 @@ TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
     std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
     std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/ui_host_panel.png";
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+}
+
+TEST_F(HostPanel, TimerTicksInMilliseconds) {
+    ASSERT_TRUE(PumpUntil([&] { return target->ticks.size() >= 3; }));
+    DWORD step = target->ticks[2] - target->ticks[1];
+    EXPECT_GE(step, 90u) << "a 100 ms timer";
+    EXPECT_LT(step, 2000u);
+    EXPECT_LT(DWORD(win::GetTickCount() - target->ticks.back()), 2000u) << "the tick is the system's";
+}
+
+TEST_F(HostPanel, ClipboardKeepsBytesByFormat) {
+    const std::vector<uint8_t> label{'V', 'M', 'Q', 0, 1, 2, 0xFF};
+    ASSERT_TRUE(panel->SetClipboardData("QOV VMQData", label));
+    EXPECT_TRUE(panel->HasClipboardFormat("QOV VMQData"));
+    EXPECT_FALSE(panel->HasClipboardFormat("QOV Other"));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(panel->GetClipboardData("QOV VMQData", back));
+    EXPECT_EQ(back, label);
+    const std::string text = "标签 label";
+    ASSERT_TRUE(panel->SetClipboardData("text/plain", std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_TRUE(panel->GetClipboardData("text/plain", back));
+    EXPECT_EQ(std::string(back.begin(), back.end()), text);
+    EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back)) << "replaced by the text";
 }
 
 TEST_F(HostPanel, CursorShapeStaysDuringADrag) {

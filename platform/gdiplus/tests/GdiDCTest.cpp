@@ -106,3 +106,16 @@ TEST(GdiDC, TextExtentAndDrawTextPlacement) {
         for (int x = 200 - two.cx; x < 200; ++x) inkBottomRight |= At(dc, x, y) != 0xFFFFFFu;
     EXPECT_TRUE(inkBottomRight);
 }
+
+TEST(GdiDC, UndrawableTargetsDrawNothing) {
+    Gdiplus::Bitmap bilevel(8, 8, Gdiplus::PixelFormat1bppIndexed);
+    CDC dc(&bilevel);
+    EXPECT_FALSE(dc.IsValid());
+    dc.FillSolidRect(RECT{0, 0, 8, 8}, 0xFFFFFF);  // no crash, no effect
+    CDC other(4, 4);
+    EXPECT_FALSE(other.BitBlt(0, 0, 4, 4, &dc, 0, 0));
+    EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, &other, 0, 0));
+    EXPECT_EQ(dc.GetTextExtent(u"x").cx >= 0, true);
+    CDC null(nullptr);
+    EXPECT_FALSE(null.IsValid());
+}
