@@ -350,8 +350,10 @@ std::string DrawKeyOf(const DElement& e, float scale) {
     return k.Take();
 }
 
-// Pictures larger than this are drawn directly (a code at a high zoom).
+// Pictures larger than this are drawn directly (a code at a high zoom), and
+// all pictures together stay within a budget (64 MB of pixels).
 constexpr int64_t kMaxCachedPixels = 1 << 20;
+constexpr int64_t kCacheBudgetPixels = 16 << 20;
 // Room around the bounds for pens, selection frames and glyph overhang.
 constexpr int kCacheMargin = 8;
 
@@ -372,7 +374,15 @@ bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) 
     const int bottom = static_cast<int>(std::ceil(b.bottom * s)) + kCacheMargin;
     const int64_t area = static_cast<int64_t>(right - left) * (bottom - top);
     if (right <= left || bottom <= top || area > kMaxCachedPixels) return false;
-    DrawCacheEntry& entry = drawCache_[&e];
+    auto found = drawCache_.find(&e);
+    if (found == drawCache_.end()) {
+        int64_t held = 0;
+        for (const auto& [element, cached] : drawCache_)
+            if (cached.picture) held += int64_t(cached.picture->GetWidth()) * cached.picture->GetHeight();
+        if (held + area > kCacheBudgetPixels) return false;
+        found = drawCache_.emplace(&e, DrawCacheEntry{}).first;
+    }
+    DrawCacheEntry& entry = found->second;
     entry.used = true;
     if (entry.key != key || !entry.picture || entry.left != left || entry.top != top) {
         auto picture = std::make_unique<Gdiplus::Bitmap>(right - left, bottom - top, Gdiplus::PixelFormat32bppARGB);
