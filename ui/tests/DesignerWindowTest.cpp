@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -212,6 +213,47 @@ TEST(DesignerWindow, ScreenshotsAtThreeZoomsAndBarcodesAtZoomOne) {
             EXPECT_EQ(texts.count(WideStringToUtf8(test::kSampleQr)), 1u) << "QR Code on the screen";
         }
     }
+}
+
+TEST(DesignerWindow, RealMouseAndKeysSelectMoveDeleteAndUndo) {
+    DesignerWindow window(700, 500);
+    ASSERT_TRUE(window.Shown());
+    UICanvas& canvas = *window.canvas;
+    canvas.NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"mouse", u"");
+    auto box = std::make_unique<DBox>(&canvas.paper, POINT{1000, 1000}, POINT{2500, 2000});
+    const int id = box->id;
+    canvas.elements[id] = std::move(box);
+    canvas.PushUndo(kUndoAdd);
+    Pump(50);
+    auto screen = [&](int ux, int uy) {
+        const float s = canvas.paper.dpi / 2540.0f * canvas.zoom;
+        return window.panel->wxWindow::ClientToScreen(
+            wxPoint(canvas.viewRect.left + canvas.paperPixelRect.left + static_cast<int>(ux * s),
+                    canvas.viewRect.top + canvas.paperPixelRect.top + static_cast<int>(uy * s)));
+    };
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen(1700, 1500));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return canvas.selection.size() == 1; })) << "a click selects";
+    // A second press within the double-click time would arrive as a double click.
+    Pump(700);
+    sim.MouseDown();
+    Pump(30);
+    for (int i = 1; i <= 10; ++i) {
+        sim.MouseMove(screen(1700 + 100 * i, 1500));
+        Pump(10);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return canvas.dragMode == 0 && canvas.elements.at(id)->x > 1500; }));
+    EXPECT_NEAR(canvas.elements.at(id)->x, 2000, 30) << "dragged about 10 mm";
+
+    window.panel->SetFocus();
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return canvas.elements.empty(); })) << "Delete removes it";
+    sim.Char('z', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return canvas.elements.size() == 1; })) << "Ctrl+Z brings it back";
+    EXPECT_NEAR(canvas.elements.begin()->second->x, 2000, 30);
 }
 
 }  // namespace
