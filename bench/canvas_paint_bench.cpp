@@ -4,10 +4,13 @@
 // frame: the off-screen frame filled, the canvas painted into it.
 //   BM_Repaint/zoom 1:        the whole label at one dot per pixel.
 //   BM_Repaint/largest zoom:  zoom index 20 (32 x the fit), scrolled to the middle.
+//   BM_RepaintNewZoom:        the first frame after a zoom change, when every
+//                             cached picture of a code or text is made anew.
 //   BM_DragRepaint:           one box moved one step per frame by the mouse
 //                             (press, moves, release at the end), as a drag
 //                             repaints on every move.
-// Each must stay under 16 ms. Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
+// A repaint at one zoom (every frame of a drag, a scroll, a hover) must stay
+// under 16 ms. Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +115,19 @@ void BM_Repaint(benchmark::State& state) {
     for (auto _ : state) f.Paint();
 }
 BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->ArgNames({"largest zoom"})->Unit(benchmark::kMillisecond);
+
+// The first frame at a new zoom: every cached picture is made anew (the zoom
+// alternates between 1 and a hair above it).
+void BM_RepaintNewZoom(benchmark::State& state) {
+    Fixture f;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        f.canvas->SetZoom(flip ? 1.0f : 1.001f);
+        f.Paint();
+    }
+}
+BENCHMARK(BM_RepaintNewZoom)->Unit(benchmark::kMillisecond);
 
 void BM_DragRepaint(benchmark::State& state) {
     Fixture f;
