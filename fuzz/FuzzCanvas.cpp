@@ -1,9 +1,10 @@
 // libFuzzer target: the design canvas over a label that reads. Whatever a
 // damaged image holds, once the canvas loads it every edit command, every
 // named property of every element, the formats, the serial bindings, the
-// print rows, mouse and keyboard gestures, copy and paste and a repaint must run without a crash, a hang or a sanitizer report; undoing
-// every step must give back a label that saves to exactly the bytes it saved
-// to after the load, and redoing them must reach the last state again.
+// print rows, mouse and keyboard gestures, copy and paste and a repaint must
+// run without a crash, a hang or a sanitizer report; undoing every step must
+// give back a label that saves to exactly the bytes it saved to after the
+// load, and redoing them must reach the last state again.
 //
 // The values given to the commands come from a hash of the input, so that the
 // image itself stays a plain label file.
@@ -194,10 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     canvas.SelectAll();
     canvas.Copy();
     canvas.Paste();
-    static const int kTools[] = {kToolSelect, kToolLine, kToolEllipse, kToolBox, kToolDiamond, kToolTable,
-                                 kToolBarcode, kToolSingleLineText, 11, 13};
+    static const int kTools[] = {kToolSelect, kToolLine,    kToolEllipse,        kToolBox, kToolDiamond,
+                                 kToolTable,  kToolBarcode, kToolSingleLineText, 11,       13};
     static const int kKeys[] = {win::VK_LEFT, win::VK_UP, win::VK_RIGHT, win::VK_DOWN, win::VK_DELETE,
-                                'A', 'C', 'H', 'V', 'X', 'Y', 'Z'};
+                                'A',          'C',        'H',           'V',          'X',
+                                'Y',          'Z'};
     for (int i = 0; i < 8; ++i) {
         host.SetKeyDown(win::VK_CONTROL, (h.Next() & 3) == 0);
         host.SetKeyDown(win::VK_SHIFT, (h.Next() & 3) == 0);

@@ -90,7 +90,8 @@ public:
     // given, read-only box hidden; path is the chosen file (UTF-8).
     virtual int RunOpenPictureDialog(const CanvasDialogContext& context, const std::u16string& filter,
                                      const std::u16string& defaultExtension, std::string& path) = 0;
-    virtual int RunBarcodeWizard(const CanvasDialogContext& context, int dpi, DBarcode& code, bool editing) = 0;
+    virtual int RunBarcodeWizard(const CanvasDialogContext& context, int dpi, DBarcode& code,
+                                 bool editing) = 0;
     // A new logo picture goes into code.logo.
     virtual int RunBarcode2DWizard(const CanvasDialogContext& context, DBarcode2D& code, bool editing) = 0;
     virtual int RunWordArtWizard(const CanvasDialogContext& context, DWordArt& art, bool editing) = 0;
@@ -101,7 +102,8 @@ public:
     virtual int RunLineEditor(const CanvasDialogContext& context, DLine& line) = 0;
     // shape is a DBox, DEllipse or DDiamond.
     virtual int RunShapeEditor(const CanvasDialogContext& context, DShape& shape) = 0;
-    virtual int RunTableEditor(const CanvasDialogContext& context, DTable& table, TableUniformSize& uniform) = 0;
+    virtual int RunTableEditor(const CanvasDialogContext& context, DTable& table,
+                               TableUniformSize& uniform) = 0;
     // A new picture goes into newPicture (left empty when none was loaded);
     // "do not print" comes back as image.printable = 0.
     virtual int RunImageEditor(const CanvasDialogContext& context, DImage& image,

@@ -315,14 +315,18 @@ void UIBaseCanvas::OnMouseMove(POINT* point) {
             const RECT& track = scrollRects[horizontal ? kHTrack : kVTrack];
             if (thumb.IsEmpty()) return;
             if (horizontal) {
-                const int left = std::clamp<int>(thumbRectAtPress.left + (l.x - pressPoint.x), track.left,
-                                                 std::max<int>(track.left, track.right - thumbRectAtPress.Width()));
-                thumb = RECT{left, thumbRectAtPress.top, left + thumbRectAtPress.Width(), thumbRectAtPress.bottom};
+                const int left =
+                    std::clamp<int>(thumbRectAtPress.left + (l.x - pressPoint.x), track.left,
+                                    std::max<int>(track.left, track.right - thumbRectAtPress.Width()));
+                thumb = RECT{left, thumbRectAtPress.top, left + thumbRectAtPress.Width(),
+                             thumbRectAtPress.bottom};
                 ApplyHorizontalThumb();
             } else {
-                const int top = std::clamp<int>(thumbRectAtPress.top + (l.y - pressPoint.y), track.top,
-                                                std::max<int>(track.top, track.bottom - thumbRectAtPress.Height()));
-                thumb = RECT{thumbRectAtPress.left, top, thumbRectAtPress.right, top + thumbRectAtPress.Height()};
+                const int top =
+                    std::clamp<int>(thumbRectAtPress.top + (l.y - pressPoint.y), track.top,
+                                    std::max<int>(track.top, track.bottom - thumbRectAtPress.Height()));
+                thumb =
+                    RECT{thumbRectAtPress.left, top, thumbRectAtPress.right, top + thumbRectAtPress.Height()};
                 ApplyVerticalThumb();
             }
             return;

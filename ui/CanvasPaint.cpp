@@ -321,23 +321,59 @@ private:
 
 std::string DrawKeyOf(const DElement& e, float scale) {
     DrawKey k;
-    k.Add(e.type).Add(e.selectionOrder > 0).Add(e.printable).Add(e.angle).Add(e.x).Add(e.y).Add(e.Dpi()).Add(scale);
+    k.Add(e.type)
+        .Add(e.selectionOrder > 0)
+        .Add(e.printable)
+        .Add(e.angle)
+        .Add(e.x)
+        .Add(e.y)
+        .Add(e.Dpi())
+        .Add(scale);
     if (auto* t = dynamic_cast<const DLabel*>(&e)) {
         k.Add(t->inverse).Add(t->autoSize).Add(t->fillBox).Add(t->serialFactor).Add(t->shrinkToFit);
-        k.Add(t->formInput).Add(t->formatType).Add(t->keyField).Add(t->inputType).Add(t->width).Add(t->height);
-        k.Add(t->hAlign).Add(t->vAlign).Add(t->textColor).Add(t->backgroundColor).Add(t->lineHeight).Add(t->font);
+        k.Add(t->formInput)
+            .Add(t->formatType)
+            .Add(t->keyField)
+            .Add(t->inputType)
+            .Add(t->width)
+            .Add(t->height);
+        k.Add(t->hAlign)
+            .Add(t->vAlign)
+            .Add(t->textColor)
+            .Add(t->backgroundColor)
+            .Add(t->lineHeight)
+            .Add(t->font);
         k.Add(t->measuredWidth).Add(t->measuredHeight).Add(t->measuredX).Add(t->measuredY);
         k.Add(t->dataSource).Add(t->format).Add(t->content).Add(t->defaultContent);
         k.Add(t->serialFactorId).Add(t->serialFactorName).Add(t->inputDefinition);
     } else if (auto* b = dynamic_cast<const DBarcode*>(&e)) {
         k.Add(b->symbol.get()).Add(b->printFlag).Add(b->showText).Add(b->textOnTop).Add(b->autoCheckDigit);
         k.Add(b->showStars).Add(b->customFont).Add(b->printAsGraphic).Add(b->serialFactor).Add(b->formatType);
-        k.Add(b->formInput).Add(b->keyField).Add(b->textAlign).Add(b->width).Add(b->height).Add(b->narrowWidth);
-        k.Add(b->symbolHeight).Add(b->color).Add(b->backgroundColor).Add(b->quietZone).Add(b->wideRatio).Add(b->font);
+        k.Add(b->formInput)
+            .Add(b->keyField)
+            .Add(b->textAlign)
+            .Add(b->width)
+            .Add(b->height)
+            .Add(b->narrowWidth);
+        k.Add(b->symbolHeight)
+            .Add(b->color)
+            .Add(b->backgroundColor)
+            .Add(b->quietZone)
+            .Add(b->wideRatio)
+            .Add(b->font);
         k.Add(b->dataSource).Add(b->content).Add(b->symbology).Add(b->defaultContent).Add(b->format);
     } else if (auto* q = dynamic_cast<const DBarcode2D*>(&e)) {
-        k.Add(q->symbol.get()).Add(q->logo.get()).Add(q->printAsGraphic).Add(q->qrAutoExtend).Add(q->serialFactor);
-        k.Add(q->formatType).Add(q->formInput).Add(q->keyField).Add(q->fixedSize).Add(q->width).Add(q->height);
+        k.Add(q->symbol.get())
+            .Add(q->logo.get())
+            .Add(q->printAsGraphic)
+            .Add(q->qrAutoExtend)
+            .Add(q->serialFactor);
+        k.Add(q->formatType)
+            .Add(q->formInput)
+            .Add(q->keyField)
+            .Add(q->fixedSize)
+            .Add(q->width)
+            .Add(q->height);
         k.Add(q->magnificationX).Add(q->magnificationY).Add(q->qrLevel).Add(q->qrVersion).Add(q->qrMask);
         k.Add(q->color).Add(q->backgroundColor).Add(q->quietZone);
         k.Add(q->dataSource).Add(q->content).Add(q->symbology).Add(q->defaultContent).Add(q->format);
@@ -385,7 +421,8 @@ bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) 
     DrawCacheEntry& entry = found->second;
     entry.used = true;
     if (entry.key != key || !entry.picture || entry.left != left || entry.top != top) {
-        auto picture = std::make_unique<Gdiplus::Bitmap>(right - left, bottom - top, Gdiplus::PixelFormat32bppARGB);
+        auto picture =
+            std::make_unique<Gdiplus::Bitmap>(right - left, bottom - top, Gdiplus::PixelFormat32bppARGB);
         if (picture->GetLastStatus() != Gdiplus::Ok) return false;
         {
             Gdiplus::Graphics pg(picture.get());
@@ -411,7 +448,8 @@ void UIBaseCanvas::DrawElements(Gdiplus::Graphics& g, float s, const RECT& visib
     RECT band{visible.left - margin, visible.top - margin, visible.right + margin, visible.bottom + margin};
     for (auto& [id, e] : elements) {
         RECT b = e->Bounds();
-        if (b.right < band.left || b.left > band.right || b.bottom < band.top || b.top > band.bottom) continue;
+        if (b.right < band.left || b.left > band.right || b.bottom < band.top || b.top > band.bottom)
+            continue;
         if (!DrawCached(g, *e, s)) e->Draw(g, e->selectionOrder > 0, s);
     }
     // Pictures of elements gone or out of view go.
@@ -629,19 +667,24 @@ struct ScrollBarArt {
     int lowPart, highPart;  // pressedPart values of the arrows
 };
 
-constexpr ScrollBarArt kHBarArt{kHTrackBitmap, kLeftArrow, kLeftArrowDisabled, kLeftArrowPressed,
-                                kRightArrow, kRightArrowDisabled, kRightArrowPressed, 1, 3};
-constexpr ScrollBarArt kVBarArt{kVTrackBitmap, kUpArrow, kUpArrowDisabled, kUpArrowPressed,
-                                kDownArrow, kDownArrowDisabled, kDownArrowPressed, 2, 4};
+constexpr ScrollBarArt kHBarArt{kHTrackBitmap,      kLeftArrow,  kLeftArrowDisabled,
+                                kLeftArrowPressed,  kRightArrow, kRightArrowDisabled,
+                                kRightArrowPressed, 1,           3};
+constexpr ScrollBarArt kVBarArt{kVTrackBitmap,     kUpArrow,   kUpArrowDisabled,
+                                kUpArrowPressed,   kDownArrow, kDownArrowDisabled,
+                                kDownArrowPressed, 2,          4};
 
 // fits: the paper is smaller than the view along the bar; atLow/atHigh: its
 // edge lies on the view's edge.
 void PaintScrollBar(CDC* dc, const ScrollBarArt& art, RECT track, RECT low, RECT high, RECT thumb, bool fits,
                     bool atLow, bool atHigh, int pressedPart) {
     if (!track.IsEmpty()) StretchBitmapResource(dc, &track, art.track);
-    const WORD lowId = (fits || atLow) ? art.lowDisabled : pressedPart == art.lowPart ? art.lowPressed : art.low;
-    const WORD highId =
-        (fits || atHigh) ? art.highDisabled : pressedPart == art.highPart ? art.highPressed : art.high;
+    const WORD lowId = (fits || atLow)              ? art.lowDisabled
+                       : pressedPart == art.lowPart ? art.lowPressed
+                                                    : art.low;
+    const WORD highId = (fits || atHigh)              ? art.highDisabled
+                        : pressedPart == art.highPart ? art.highPressed
+                                                      : art.high;
     DrawBitmapResource(dc, &low, lowId);
     DrawBitmapResource(dc, &high, highId);
     if (!thumb.IsEmpty()) {
@@ -740,12 +783,14 @@ void UIBaseCanvas::MoveThumbBy(bool horizontal, int pixels) {
     const RECT& track = scrollRects[horizontal ? kHTrack : kVTrack];
     if (thumb.IsEmpty() || pixels == 0) return;
     if (horizontal) {
-        const int to = std::clamp<int>(thumb.left + pixels, track.left, std::max(track.left, track.right - thumb.Width()));
+        const int to = std::clamp<int>(thumb.left + pixels, track.left,
+                                       std::max(track.left, track.right - thumb.Width()));
         if (to == thumb.left) return;
         thumb.Offset(to - thumb.left, 0);
         ApplyHorizontalThumb();
     } else {
-        const int to = std::clamp<int>(thumb.top + pixels, track.top, std::max(track.top, track.bottom - thumb.Height()));
+        const int to = std::clamp<int>(thumb.top + pixels, track.top,
+                                       std::max(track.top, track.bottom - thumb.Height()));
         if (to == thumb.top) return;
         thumb.Offset(0, to - thumb.top);
         ApplyVerticalThumb();
@@ -800,7 +845,8 @@ bool UIBaseCanvas::RenderToPng(std::vector<uint8_t>& out) const {
         if (sheetW > Gdiplus::kMaxImageSide || sheetH > Gdiplus::kMaxImageSide ||
             sheetW * sheetH > Gdiplus::kMaxImagePixels)
             return false;
-        Gdiplus::Bitmap sheet(static_cast<int>(sheetW), static_cast<int>(sheetH), Gdiplus::PixelFormat32bppARGB);
+        Gdiplus::Bitmap sheet(static_cast<int>(sheetW), static_cast<int>(sheetH),
+                              Gdiplus::PixelFormat32bppARGB);
         if (sheet.GetLastStatus() != Gdiplus::Ok) return false;
         {
             Gdiplus::Graphics g(&sheet);

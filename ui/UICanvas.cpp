@@ -97,7 +97,8 @@ std::u16string UICanvas::ShownValue(bool humanReadable, int formatType, const st
     BuildSampleRecord(record);
     if (isNew && !dataSource.empty()) record[WideStringToUtf8(dataSource)] = WideStringToUtf8(typed);
     std::u16string out;
-    if (!FormatFieldValue(humanReadable, formatType, format.c_str(), dataSource.c_str(), record, out)) out.clear();
+    if (!FormatFieldValue(humanReadable, formatType, format.c_str(), dataSource.c_str(), record, out))
+        out.clear();
     return out;
 }
 
@@ -108,7 +109,8 @@ template <class E>
 void UICanvas::ApplyKeyAndSerial(E& target, const E& result, bool serialCapable) {
     if (result.keyField && !result.dataSource.empty()) ClearKeyFieldMarks();
     target.keyField = result.keyField;
-    if (serialCapable && !result.dataSource.empty() && result.serialFactor && !result.serialFactorId.empty()) {
+    if (serialCapable && !result.dataSource.empty() && result.serialFactor &&
+        !result.serialFactorId.empty()) {
         target.serialFactor = result.serialFactor;
         target.serialFactorId = result.serialFactorId;
         target.serialFactorName = result.serialFactorName;
@@ -133,7 +135,8 @@ std::shared_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (path.empty() || !ReadWholeFile(path, bytes) || bytes.empty()) return nullptr;
     std::shared_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromBytes(bytes));
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 ||
+        bitmap->GetHeight() == 0)
         return nullptr;
     return bitmap;
 }
@@ -212,8 +215,8 @@ bool UICanvas::NewTable(POINT) {
     if (dialogs_->RunTableWizard(Context(0, true), paper.labelWidth, paper.labelHeight, v) != kDialogOk)
         return false;
     // Placed 1 mm in from the paper's corner wherever the click was.
-    auto table = std::make_unique<DTable>(&paper, POINT{100, 100}, v.rows, v.columns, v.columnWidth, v.rowHeight,
-                                          v.lineWidth, v.lineColor, v.fillColor, v.dashStyle);
+    auto table = std::make_unique<DTable>(&paper, POINT{100, 100}, v.rows, v.columns, v.columnWidth,
+                                          v.rowHeight, v.lineWidth, v.lineColor, v.fillColor, v.dashStyle);
     table->angle = v.angle;
     AddElement(std::move(table));
     return true;
@@ -222,7 +225,8 @@ bool UICanvas::NewTable(POINT) {
 bool UICanvas::NewText(bool multiLine, POINT at) {
     if (dialogs_ == nullptr) return false;
     DPaper scratch = paper;  // the wizard's copy takes no id of the label
-    std::unique_ptr<DLabel> proto = DLabel::Create(&scratch, multiLine ? kElementMultiLine : kElementSingleLine);
+    std::unique_ptr<DLabel> proto =
+        DLabel::Create(&scratch, multiLine ? kElementMultiLine : kElementSingleLine);
     ApplyCurrentFormat(*proto, currentFormat);
     proto->x = at.x;
     proto->y = at.y;
@@ -247,7 +251,8 @@ bool UICanvas::NewText(bool multiLine, POINT at) {
         text->serialFactorId.clear();
         text->serialFactorName.clear();
     }
-    text->content = ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, true);
+    text->content =
+        ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, true);
     text->Relayout(true);
     AddElement(std::move(text));
     return true;
@@ -257,8 +262,9 @@ bool UICanvas::NewImage(POINT at) {
     if (dialogs_ == nullptr) return false;
     const CanvasDialogContext context = Context(0, false);
     std::string path;
-    if (dialogs_->RunOpenPictureDialog(context, u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||",
-                                       u".bmp", path) != kDialogOk)
+    if (dialogs_->RunOpenPictureDialog(
+            context, u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||", u".bmp",
+            path) != kDialogOk)
         return false;
     std::shared_ptr<Gdiplus::Bitmap> bitmap = DecodePicture(path);
     if (!bitmap) {
@@ -299,7 +305,8 @@ bool UICanvas::NewBarcode(POINT at) {
         code->serialFactorName.clear();
         code->format.clear();
     }
-    code->content = ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, true);
+    code->content =
+        ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, true);
     code->Regenerate();
     AddElement(std::move(code));
     return true;
@@ -326,7 +333,8 @@ bool UICanvas::NewBarcode2D(POINT at) {
         code->format.clear();
     }
     if (code->logo) images.push_back(code->logo);
-    code->content = ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, true);
+    code->content =
+        ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, true);
     code->Regenerate(true);
     AddElement(std::move(code));
     return true;
@@ -370,15 +378,16 @@ bool UICanvas::EditPaper() {
     DPaper p = paper;
     if (dialogs_->RunPaperWizard(context, p) != kDialogOk) return false;
     if (p.dpi == paper.dpi) {
-        SetPaperParams(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth, p.labelHeight, p.rows,
-                       p.columns, p.rowGap, p.columnGap, p.backgroundColor, p.texture, p.cornerRadius, p.rotation,
-                       p.offsetHorizontal, p.offsetVertical, p.language);
+        SetPaperParams(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth, p.labelHeight,
+                       p.rows, p.columns, p.rowGap, p.columnGap, p.backgroundColor, p.texture, p.cornerRadius,
+                       p.rotation, p.offsetHorizontal, p.offsetVertical, p.language);
         return true;
     }
     if (dialogs_->AskYesNo(context, u"修改DPI可能导致部分控件失真，是否继续？") != kDialogYes) return false;
-    SetPaperParamsWithDpi(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth, p.labelHeight,
-                          p.rows, p.columns, p.rowGap, p.columnGap, p.dpi, p.backgroundColor, p.texture,
-                          p.cornerRadius, p.rotation, p.offsetHorizontal, p.offsetVertical, p.language);
+    SetPaperParamsWithDpi(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth,
+                          p.labelHeight, p.rows, p.columns, p.rowGap, p.columnGap, p.dpi, p.backgroundColor,
+                          p.texture, p.cornerRadius, p.rotation, p.offsetHorizontal, p.offsetVertical,
+                          p.language);
     return true;
 }
 
@@ -401,7 +410,8 @@ bool UICanvas::EditShape(DElement* element) {
     if (dialogs_ == nullptr || shape == nullptr || kind == nullptr) return false;
     std::unique_ptr<DElement> copyOwner = kind->copy(*element);
     auto* copy = dynamic_cast<DShape*>(copyOwner.get());
-    if (copy == nullptr || dialogs_->RunShapeEditor(Context(element->id, false), *copy) != kDialogOk) return false;
+    if (copy == nullptr || dialogs_->RunShapeEditor(Context(element->id, false), *copy) != kDialogOk)
+        return false;
     shape->angle = copy->angle;
     shape->lineWidth = copy->lineWidth;
     shape->lineColor = copy->lineColor;
@@ -414,7 +424,9 @@ bool UICanvas::EditShape(DElement* element) {
     return true;
 }
 
-bool UICanvas::EditBox(DElement* element) { return dynamic_cast<DBox*>(element) != nullptr && EditShape(element); }
+bool UICanvas::EditBox(DElement* element) {
+    return dynamic_cast<DBox*>(element) != nullptr && EditShape(element);
+}
 bool UICanvas::EditEllipse(DElement* element) {
     return dynamic_cast<DEllipse*>(element) != nullptr && EditShape(element);
 }
@@ -434,8 +446,10 @@ bool UICanvas::EditTable(DElement* element) {
     table->fillColor = copy.fillColor;
     table->dashStyle = copy.dashStyle;
     if (uniform.apply) {
-        if (uniform.columnWidth > 0) std::fill(table->columnWidths.begin(), table->columnWidths.end(), uniform.columnWidth);
-        if (uniform.rowHeight > 0) std::fill(table->rowHeights.begin(), table->rowHeights.end(), uniform.rowHeight);
+        if (uniform.columnWidth > 0)
+            std::fill(table->columnWidths.begin(), table->columnWidths.end(), uniform.columnWidth);
+        if (uniform.rowHeight > 0)
+            std::fill(table->rowHeights.begin(), table->rowHeights.end(), uniform.rowHeight);
     }
     return true;
 }
@@ -471,7 +485,8 @@ bool UICanvas::EditSinglelineText(DElement* element) {
         ++relayout;
     }
     relayout += TakeTextContent(*text, copy);
-    text->content = ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, false);
+    text->content =
+        ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, false);
     if (relayout > 0) text->Relayout(false);
     return true;
 }
@@ -505,7 +520,8 @@ bool UICanvas::EditMultilineText(DElement* element) {
         text->vAlign = copy.vAlign;
     }
     relayout += TakeTextContent(*text, copy);
-    text->content = ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, false);
+    text->content =
+        ShownValue(true, text->formatType, text->format, text->dataSource, text->defaultContent, false);
     if (relayout > 0) text->Relayout(copy.autoSize != 0);
     return true;
 }
@@ -534,7 +550,8 @@ bool UICanvas::EditBarcode(DElement* element) {
     auto* code = dynamic_cast<DBarcode*>(element);
     if (dialogs_ == nullptr || code == nullptr) return false;
     DBarcode copy(*code);
-    if (dialogs_->RunBarcodeWizard(Context(code->id, false), paper.dpi, copy, true) != kDialogOk) return false;
+    if (dialogs_->RunBarcodeWizard(Context(code->id, false), paper.dpi, copy, true) != kDialogOk)
+        return false;
     if (copy.defaultContent.empty()) return false;
     code->printFlag = copy.printFlag;
     code->printAsGraphic = copy.printAsGraphic;
@@ -557,9 +574,9 @@ bool UICanvas::EditBarcode(DElement* element) {
     const std::u16string shown =
         ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, false);
     // One step that regenerates the symbol when anything changed.
-    code->Configure(shown.c_str(), copy.symbology.c_str(), copy.narrowWidth, copy.symbolHeight, copy.quietZone,
-                    copy.textAlign, copy.wideRatio, copy.autoCheckDigit, copy.showText, copy.textOnTop,
-                    copy.showStars, copy.customFont, &copy.font);
+    code->Configure(shown.c_str(), copy.symbology.c_str(), copy.narrowWidth, copy.symbolHeight,
+                    copy.quietZone, copy.textAlign, copy.wideRatio, copy.autoCheckDigit, copy.showText,
+                    copy.textOnTop, copy.showStars, copy.customFont, &copy.font);
     return true;
 }
 
@@ -589,11 +606,13 @@ bool UICanvas::EditBarcode2D(DElement* element) {
         code->logo = copy.logo;
     }
     bool sizeChange = code->fixedSize != copy.fixedSize || code->quietZone != copy.quietZone ||
-                      code->magnificationX != copy.magnificationX || code->magnificationY != copy.magnificationY;
+                      code->magnificationX != copy.magnificationX ||
+                      code->magnificationY != copy.magnificationY;
     const bool symbologyChange = code->symbology != copy.symbology;
     bool symbolChange = code->format != copy.format || code->defaultContent != copy.defaultContent ||
-                        symbologyChange || code->qrLevel != copy.qrLevel || code->qrVersion != copy.qrVersion ||
-                        code->qrMask != copy.qrMask || code->qrAutoExtend != copy.qrAutoExtend;
+                        symbologyChange || code->qrLevel != copy.qrLevel ||
+                        code->qrVersion != copy.qrVersion || code->qrMask != copy.qrMask ||
+                        code->qrAutoExtend != copy.qrAutoExtend;
     code->fixedSize = copy.fixedSize;
     code->quietZone = copy.quietZone;
     code->magnificationX = copy.magnificationX;
@@ -606,7 +625,8 @@ bool UICanvas::EditBarcode2D(DElement* element) {
     code->qrVersion = copy.qrVersion;
     code->qrMask = copy.qrMask;
     code->qrAutoExtend = copy.qrAutoExtend;
-    code->content = ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, false);
+    code->content =
+        ShownValue(false, code->formatType, code->format, code->dataSource, code->defaultContent, false);
     if (symbolChange)
         code->Regenerate(symbologyChange);
     else if (sizeChange && !code->fixedSize)

@@ -61,7 +61,8 @@ public:
     // format rule over the label's sample record (a new element's own field
     // and content put in first).
     std::u16string ShownValue(bool humanReadable, int formatType, const std::u16string& format,
-                              const std::u16string& dataSource, const std::u16string& typed, bool isNew) const;
+                              const std::u16string& dataSource, const std::u16string& typed,
+                              bool isNew) const;
 
 private:
     CanvasDialogContext Context(int exceptId, bool withParent) const;

@@ -57,7 +57,8 @@ TEST_F(CanvasClipboard, PasteKeepsSelectionOrderAndOffsetsByTheTargetDpi) {
         EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << r.dpi;
         const RECT box = canvas->selection.rbegin()->second->Rect();
         (void)box;
-        EXPECT_EQ(std::next(canvas->selection.begin())->second->Rect().Height(), 200) << "sizes stay in units";
+        EXPECT_EQ(std::next(canvas->selection.begin())->second->Rect().Height(), 200)
+            << "sizes stay in units";
         EXPECT_EQ(counts.selection, 1);
         EXPECT_EQ(counts.lastSelectedCount, 3);
         int selectedAnywhere = 0;
@@ -94,7 +95,7 @@ TEST_F(CanvasClipboard, RefusedOrDamagedDataKeepsTheLabelAndItsSelection) {
     for (size_t i = 0; i < damaged.size(); ++i) {
         host.SetClipboardData(kClipboardFormat, damaged[i]);
         const bool pasted = canvas->Paste();
-        if (pasted) {  // a flip that still decodes adds elements as any paste does
+        if (pasted) {        // a flip that still decodes adds elements as any paste does
             canvas->Undo();  // undo restores copies: select the box again by id
             canvas->SelectById(boxId);
             continue;

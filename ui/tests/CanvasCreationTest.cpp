@@ -206,7 +206,8 @@ TEST_F(CanvasCreation, EditorsApplyTheirValuesWithTheCanvasLimits) {
     EXPECT_EQ(box->fillColor, 0x00FF00u);
     EXPECT_EQ(box->angle, 180);
 
-    auto* table = Put(std::make_unique<DTable>(&canvas->paper, POINT{0, 0}, 2, 2, 500, 300, 20, 0, win::kNoColor, 0));
+    auto* table =
+        Put(std::make_unique<DTable>(&canvas->paper, POINT{0, 0}, 2, 2, 500, 300, 20, 0, win::kNoColor, 0));
     dialogs.tableEditor = [](DTable& t, TableUniformSize& u) {
         t.lineWidth = 40;
         u.apply = true;

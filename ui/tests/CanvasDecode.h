@@ -19,7 +19,9 @@ inline std::set<std::string> DecodeAll(Gdiplus::Bitmap& bitmap) {
     std::vector<uint8_t> lum(static_cast<size_t>(w) * h, 255);
     Gdiplus::BitmapData data;
     Gdiplus::Rect all(0, 0, w, h);
-    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok) return {};
+    if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
+        return {};
     for (int y = 0; y < h; ++y) {
         const auto* row = static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
         for (int x = 0; x < w; ++x) {
@@ -32,7 +34,8 @@ inline std::set<std::string> DecodeAll(Gdiplus::Bitmap& bitmap) {
     hints.setTryHarder(true);
     hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::QRCode);
     std::set<std::string> texts;
-    for (const ZXing::Result& r : ZXing::ReadBarcodes(ZXing::ImageView(lum.data(), w, h, ZXing::ImageFormat::Lum), hints))
+    for (const ZXing::Result& r :
+         ZXing::ReadBarcodes(ZXing::ImageView(lum.data(), w, h, ZXing::ImageFormat::Lum), hints))
         if (r.isValid()) texts.insert(r.text());
     return texts;
 }

@@ -193,7 +193,8 @@ TEST_F(CanvasPaint, TextureAndRfidMarkerFillThePaper) {
     host.Resize(800, 600);
     auto plain = host.Paint();
     std::set<uint32_t> colours;
-    for (int i = 0; i < 200; i += 3) colours.insert(Pixel(*plain, At(200 + i * 20, 2500).x, At(0, 2500).y).GetValue());
+    for (int i = 0; i < 200; i += 3)
+        colours.insert(Pixel(*plain, At(200 + i * 20, 2500).x, At(0, 2500).y).GetValue());
     EXPECT_GT(colours.size(), 1u) << "wall texture, not one flat colour";
     EXPECT_EQ(colours.count(0xFFFFFFFFu), 0u) << "the background colour is not used with a texture";
 
@@ -215,7 +216,8 @@ TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(canvas->RenderToPng(png));
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromBytes(png));
-    const int w = win::MulDiv(3000, 203, 2540), h = win::MulDiv(2000, 203, 2540), gap = win::MulDiv(200, 203, 2540);
+    const int w = win::MulDiv(3000, 203, 2540), h = win::MulDiv(2000, 203, 2540),
+              gap = win::MulDiv(200, 203, 2540);
     ASSERT_EQ(gap, 16);
     ASSERT_EQ(static_cast<int>(image->GetWidth()), 3 * w + 2 * gap);
     ASSERT_EQ(static_cast<int>(image->GetHeight()), 2 * h + gap);
@@ -223,8 +225,8 @@ TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
         for (int c = 0; c < 3; ++c) {
             const int x0 = c * (w + gap), y0 = r * (h + gap);
             Gdiplus::Color inside, paperPx, gapPx;
-            image->GetPixel(x0 + w / 4 + 5, y0 + h / 2, &inside);    // in the red box (1000..1500 of 3000)
-            image->GetPixel(x0 + 10, y0 + 10, &paperPx);             // white paper
+            image->GetPixel(x0 + w / 4 + 5, y0 + h / 2, &inside);  // in the red box (1000..1500 of 3000)
+            image->GetPixel(x0 + 10, y0 + 10, &paperPx);           // white paper
             EXPECT_EQ(inside.GetValue(), 0xFFFF0000u) << r << "," << c;
             EXPECT_EQ(paperPx.GetValue(), 0xFFFFFFFFu) << r << "," << c;
             if (c < 2) {

@@ -85,8 +85,8 @@ inline void FillEveryKindLabel(UIBaseCanvas& canvas) {
     put(std::move(image));
 
     auto iconPath = std::make_shared<Gdiplus::GraphicsPath>();
-    const Gdiplus::PointF star[] = {{50, 0}, {61, 35}, {98, 35}, {68, 57}, {79, 91},
-                                    {50, 70}, {21, 91}, {32, 57}, {2, 35}, {39, 35}};
+    const Gdiplus::PointF star[] = {{50, 0},  {61, 35}, {98, 35}, {68, 57}, {79, 91},
+                                    {50, 70}, {21, 91}, {32, 57}, {2, 35},  {39, 35}};
     iconPath->AddPolygon(star, 10);
     canvas.iconPaths.push_back(iconPath);
     auto icon = std::make_unique<DPath>(p, POINT{3200, 4000});

@@ -42,7 +42,9 @@ public:
     std::vector<Run> runs;
     std::vector<std::u16string> messages;  // ShowMessage and AskYesNo texts
 
-    int RunRfidWizard(const CanvasDialogContext& c, DRfidSetting& s) override { return Do("rfid", c, false, rfid, s); }
+    int RunRfidWizard(const CanvasDialogContext& c, DRfidSetting& s) override {
+        return Do("rfid", c, false, rfid, s);
+    }
     int RunTableWizard(const CanvasDialogContext& c, int, int, TableWizardValues& v) override {
         return Do("tableWizard", c, false, tableWizard, v);
     }
@@ -68,17 +70,24 @@ public:
     int RunPaperWizard(const CanvasDialogContext& c, DPaper& p) override {
         return Do("paper", c, true, paperWizard, p);
     }
-    int RunLineEditor(const CanvasDialogContext& c, DLine& l) override { return Do("line", c, true, line, l); }
-    int RunShapeEditor(const CanvasDialogContext& c, DShape& s) override { return Do("shape", c, true, shape, s); }
+    int RunLineEditor(const CanvasDialogContext& c, DLine& l) override {
+        return Do("line", c, true, line, l);
+    }
+    int RunShapeEditor(const CanvasDialogContext& c, DShape& s) override {
+        return Do("shape", c, true, shape, s);
+    }
     int RunTableEditor(const CanvasDialogContext& c, DTable& t, TableUniformSize& u) override {
         runs.push_back({"tableEditor", c, true});
         return tableEditor ? tableEditor(t, u) : kDialogCancel;
     }
-    int RunImageEditor(const CanvasDialogContext& c, DImage& i, std::shared_ptr<Gdiplus::Bitmap>& p) override {
+    int RunImageEditor(const CanvasDialogContext& c, DImage& i,
+                       std::shared_ptr<Gdiplus::Bitmap>& p) override {
         runs.push_back({"image", c, true});
         return image ? image(i, p) : kDialogCancel;
     }
-    int RunIconEditor(const CanvasDialogContext& c, DPath& p) override { return Do("icon", c, true, icon, p); }
+    int RunIconEditor(const CanvasDialogContext& c, DPath& p) override {
+        return Do("icon", c, true, icon, p);
+    }
     void ShowMessage(const CanvasDialogContext&, const std::u16string& t) override { messages.push_back(t); }
     int AskYesNo(const CanvasDialogContext&, const std::u16string& t) override {
         messages.push_back(t);
@@ -137,8 +146,9 @@ protected:
     // The host point over a label point (label units from the paper's corner).
     POINT At(int ux, int uy) const {
         const float s = canvas->paper.dpi / 2540.0f * canvas->zoom;
-        return POINT{canvas->viewRect.left + canvas->paperPixelRect.left + static_cast<int>(std::lround(ux * s)),
-                     canvas->viewRect.top + canvas->paperPixelRect.top + static_cast<int>(std::lround(uy * s))};
+        return POINT{
+            canvas->viewRect.left + canvas->paperPixelRect.left + static_cast<int>(std::lround(ux * s)),
+            canvas->viewRect.top + canvas->paperPixelRect.top + static_cast<int>(std::lround(uy * s))};
     }
     void Press(POINT p) { host.Press(p.x, p.y); }
     void MoveTo(POINT p) { host.Move(p.x, p.y); }

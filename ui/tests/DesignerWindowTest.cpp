@@ -103,7 +103,8 @@ std::unique_ptr<Gdiplus::Bitmap> ToBitmap(const wxImage& image) {
         std::make_unique<Gdiplus::Bitmap>(image.GetWidth(), image.GetHeight(), Gdiplus::PixelFormat32bppARGB);
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            bitmap->SetPixel(x, y, Gdiplus::Color(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
+            bitmap->SetPixel(x, y,
+                             Gdiplus::Color(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
     return bitmap;
 }
 
