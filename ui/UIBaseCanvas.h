@@ -119,6 +119,9 @@ public:
     Listeners listeners;
     CanvasFormat currentFormat;
     DataFieldList dataFields;
+    // How many pictures of cached elements repaints have made (tests and the
+    // benchmark read it: a drag must not render unchanged codes again).
+    int drawCacheRenders = 0;
 
     explicit UIBaseCanvas(UIBaseManager* manager);
     ~UIBaseCanvas() override;
@@ -390,12 +393,6 @@ private:
         bool used = false;
     };
     std::map<const DElement*, DrawCacheEntry> drawCache_;
-
-public:
-    // How many cached pictures the last repaints made (for tests and the benchmark).
-    int drawCacheRenders = 0;
-
-private:
     void DrawSelectionFeedback(Gdiplus::Graphics& g, float scale);
     void DrawToolPreview(Gdiplus::Graphics& g, float scale);
 };
