@@ -155,6 +155,19 @@ TEST(DesignerWindow, ACopyInAnotherProcessPastesHere) {
     }
     close(toChild[0]);
     close(fromChild[1]);
+    // However the test ends, the other process is told to go and is waited for.
+    struct Reaper {
+        pid_t pid;
+        int in, out;
+        int status = -1;
+        int Finish() {
+            if (in >= 0) close(in), in = -1;
+            if (pid > 0) waitpid(pid, &status, 0), pid = -1;
+            if (out >= 0) close(out), out = -1;
+            return status;
+        }
+        ~Reaper() { Finish(); }
+    } reaper{child, toChild[1], fromChild[0]};
     // Wait for the other process to have copied.
     std::string said;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -181,11 +194,8 @@ TEST(DesignerWindow, ACopyInAnotherProcessPastesHere) {
         EXPECT_EQ(std::next(first)->second->type, kElementLine);
         EXPECT_EQ(first->second->Rect().left, 1000 + 236) << "offset by this label's dpi (300)";
     }
-    close(toChild[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = reaper.Finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    close(fromChild[0]);
 }
 
 TEST(DesignerWindow, ScreenshotsAtThreeZoomsAndBarcodesAtZoomOne) {
