@@ -54,7 +54,9 @@ public:
 protected:
     bool DrawPreviewSymbol(const std::u16string& content, Gdiplus::GraphicsPath& path, Gdiplus::Size& size,
                            int& module) const override;
-    int PreviewWidth() const override { return 200; }
+    // Four modules, what QR Code asks; PDF 417 and Data Matrix ask less.
+    Gdiplus::Size QuietZone(int module) const override { return Gdiplus::Size(4 * module, 4 * module); }
+    int PreviewWidth() const override { return 320; }
     int PreviewHeight() const override { return 200; }
 };
 

@@ -29,10 +29,11 @@ float ModuleScale(const Gdiplus::Size& symbol, int module, int boxWidth, int box
 }
 
 std::unique_ptr<Gdiplus::Bitmap> RenderSymbol(const Gdiplus::GraphicsPath& path, const Gdiplus::Size& symbol,
-                                              float scale, win::COLORREF fore, win::COLORREF background) {
+                                              float scale, win::COLORREF fore, win::COLORREF background,
+                                              Gdiplus::Size quiet) {
     if (symbol.Width <= 0 || symbol.Height <= 0 || !(scale > 0)) return nullptr;
-    int w = std::max(1, RoundHalfAway(symbol.Width * static_cast<double>(scale)));
-    int h = std::max(1, RoundHalfAway(symbol.Height * static_cast<double>(scale)));
+    int w = std::max(1, RoundHalfAway((symbol.Width + 2 * quiet.Width) * static_cast<double>(scale)));
+    int h = std::max(1, RoundHalfAway((symbol.Height + 2 * quiet.Height) * static_cast<double>(scale)));
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat32bppARGB);
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     Gdiplus::Graphics g(bitmap.get());
@@ -41,6 +42,7 @@ std::unique_ptr<Gdiplus::Bitmap> RenderSymbol(const Gdiplus::GraphicsPath& path,
     std::unique_ptr<Gdiplus::GraphicsPath> scaled(path.Clone());
     Gdiplus::Matrix m;
     m.Scale(scale, scale);
+    m.Translate(static_cast<float>(quiet.Width), static_cast<float>(quiet.Height));
     scaled->Transform(&m);
     Gdiplus::SolidBrush brush(Opaque(fore));
     g.FillPath(&brush, scaled.get());

@@ -21,11 +21,12 @@ float FitScale(const Gdiplus::Size& symbol, int boxWidth, int boxHeight);
 inline constexpr int kMinPixelsPerModule = 2;
 float ModuleScale(const Gdiplus::Size& symbol, int module, int boxWidth, int boxHeight);
 
-// The symbol × scale pixels, each side rounded half away from zero and at
-// least 1; null for an empty symbol or a scale of 0. background may be
-// win::kNoColor for the sheets' grey.
+// The symbol with a margin of quiet (dots, each side) × scale pixels, each
+// side rounded half away from zero and at least 1; null for an empty symbol
+// or a scale of 0. background may be win::kNoColor for the sheets' grey.
 std::unique_ptr<Gdiplus::Bitmap> RenderSymbol(const Gdiplus::GraphicsPath& path, const Gdiplus::Size& symbol,
                                               float scale, win::COLORREF fore = 0,
-                                              win::COLORREF background = kPreviewBackground);
+                                              win::COLORREF background = kPreviewBackground,
+                                              Gdiplus::Size quiet = Gdiplus::Size(0, 0));
 
 }  // namespace editors

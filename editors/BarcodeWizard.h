@@ -65,7 +65,9 @@ public:
 protected:
     bool DrawPreviewSymbol(const std::u16string& content, Gdiplus::GraphicsPath& path, Gdiplus::Size& size,
                            int& module) const override;
-    int PreviewWidth() const override { return 300; }
+    // Ten modules before and after the bars, as the 1-D readers want.
+    Gdiplus::Size QuietZone(int module) const override { return Gdiplus::Size(10 * module, 2 * module); }
+    int PreviewWidth() const override { return 360; }
     int PreviewHeight() const override { return 110; }
 
 private:

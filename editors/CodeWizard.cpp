@@ -144,8 +144,11 @@ void CodeWizardBase::UpdatePreview() {
     Gdiplus::Size size;
     int module = 1;
     if (!content.empty() && DrawPreviewSymbol(content, path, size, module)) {
-        preview_ = RenderSymbol(path, size, ModuleScale(size, module, PreviewWidth(), PreviewHeight()), 0,
-                                win::kNoColor);
+        // With its quiet zone, so that what the preview shows scans.
+        Gdiplus::Size quiet = QuietZone(module);
+        Gdiplus::Size whole(size.Width + 2 * quiet.Width, size.Height + 2 * quiet.Height);
+        preview_ = RenderSymbol(path, size, ModuleScale(whole, module, PreviewWidth(), PreviewHeight()), 0,
+                                win::kNoColor, quiet);
     } else {
         preview_.reset();
     }

@@ -106,6 +106,8 @@ protected:
     // cannot be drawn.
     virtual bool DrawPreviewSymbol(const std::u16string& content, Gdiplus::GraphicsPath& path,
                                    Gdiplus::Size& size, int& module) const = 0;
+    // The symbology's quiet zone around the preview, in dots each side.
+    virtual Gdiplus::Size QuietZone(int module) const = 0;
     virtual int PreviewWidth() const = 0;
     virtual int PreviewHeight() const = 0;
 
