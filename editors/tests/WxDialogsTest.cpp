@@ -418,6 +418,11 @@ TEST(WxEditors, Barcode2DWizardPreviewsTypedContentAndTakesTheSheet) {
     std::string qr, pdf;
     int rc = RunDialog(w, {[&](WxDialogHost& h) {
                                Type(h, CBarcode2DWizard::kContent, "https://example.com/2d");
+                               // Enter makes a line break in the content, not an OK.
+                               wxUIActionSimulator sim;
+                               sim.Char(WXK_RETURN);
+                               sim.Text("x");
+                               Pump(100);
                                qr = Screenshot(h, "barcode2d_wizard", ZXing::BarcodeFormat::QRCode);
                                Click(h, CBarcode2DWizard::kDefine);
                                pdf = Screenshot(h, "barcode2d_wizard_pdf417", ZXing::BarcodeFormat::PDF417);
@@ -431,12 +436,12 @@ TEST(WxEditors, Barcode2DWizardPreviewsTypedContentAndTakesTheSheet) {
                                Screenshot(s, "barcode2d_sheet_details");
                                Click(s, IDOK);
                            }});
-    EXPECT_EQ(qr, "https://example.com/2d");
-    EXPECT_EQ(pdf, "https://example.com/2d");
+    EXPECT_EQ(qr, "https://example.com/2d\nx");
+    EXPECT_EQ(pdf, "https://example.com/2d\nx");
     ASSERT_EQ(rc, IDOK);
     EXPECT_EQ(w.symbology, u"PDF 417");
     EXPECT_EQ(w.magnificationY, 2);
-    EXPECT_EQ(w.typedContent, u"https://example.com/2d");
+    EXPECT_EQ(w.typedContent, u"https://example.com/2d\nx");
 }
 
 TEST(WxEditors, FontRecordKeepsItsSizeAtTheScreenDpi) {
