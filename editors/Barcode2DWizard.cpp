@@ -4,7 +4,6 @@
 
 #include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeText.h"
-#include "barcode/Symbology.h"
 #include "core/DText.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
@@ -12,9 +11,7 @@
 
 using namespace editors;
 
-namespace {
-bool SameName(const std::u16string& a, const char16_t* b) { return tarnok::barcode::NamesEqual(a, b); }
-}  // namespace
+namespace {}  // namespace
 
 // ---- the wizard ----
 
@@ -39,7 +36,7 @@ CBarcode2DWizard::CBarcode2DWizard(int localMode, LabelFields fields, const tarn
 
 CBarcode2DWizard::~CBarcode2DWizard() = default;
 
-bool CBarcode2DWizard::IsPdf417() const { return SameName(symbology, u"PDF 417"); }
+bool CBarcode2DWizard::IsPdf417() const { return SameSymbology(symbology, u"PDF 417"); }
 
 DialogLayout CBarcode2DWizard::Layout() const {
     DialogLayout layout{.dialogId = kDialogId,
@@ -189,38 +186,28 @@ DialogLayout CBarcode2DEditor::Layout() const {
         .dialogId = kDialogId,
         .caption = u"编辑二维码",
         .header = HeaderKind::None,
-        .groups =
-            {{.rows = {{{.kind = ControlKind::Label, .text = u"条码类型："}},
-                       {{.kind = ControlKind::Tree, .id = kTree, .width = 140, .height = 200}}}},
-             {.rows = {{{.kind = ControlKind::Tabs, .id = kTabs, .items = {u"基本", u"细节"}}}}, .column = 1},
-             {.title = u"尺寸",
-              .rows = {count(u"纵向放大因子(V)：", kVertical, kVerticalSpin),
-                       count(u"横向放大因子(H)：", kHorizontal, kHorizontalSpin)},
-              .column = 1,
-              .tabsId = kTabs,
-              .page = 0},
-             {.title = u"细节",
-              .rows = {list(u"版本号：", kVersion), list(u"纠错等级：", kLevel), list(u"掩码编号：", kMask)},
-              .column = 1,
-              .tabsId = kTabs,
-              .page = 1},
-             {.rows =
-                  {{{.kind = ControlKind::Check, .id = kPrintAsGraphic, .text = u"以图形方式打印条码(P)"}},
-                   {{.kind = ControlKind::Picture,
-                     .id = kPreview,
-                     .width = kPreviewWidth,
-                     .height = kPreviewHeight,
-                     .keepAspect = true}}},
-              .column = 1}},
+        .groups = {{.rows = {{{.kind = ControlKind::Label, .text = u"条码类型："}},
+                             {{.kind = ControlKind::Tree, .id = kTree, .width = 140, .height = 200}}}},
+                   {.rows = {{{.kind = ControlKind::Tabs, .id = kTabs, .items = {u"基本", u"细节"}}}},
+                    .column = 1},
+                   {.title = u"尺寸",
+                    .rows = {count(u"纵向放大因子(V)：", kVertical, kVerticalSpin),
+                             count(u"横向放大因子(H)：", kHorizontal, kHorizontalSpin)},
+                    .column = 1,
+                    .tabsId = kTabs,
+                    .page = 0},
+                   {.title = u"细节",
+                    .rows = {list(u"版本号：", kVersion), list(u"纠错等级：", kLevel),
+                             list(u"掩码编号：", kMask)},
+                    .column = 1,
+                    .tabsId = kTabs,
+                    .page = 1},
+                   PreviewGroup(kPreviewWidth, kPreviewHeight)},
     };
 }
 
 void CBarcode2DEditor::OnInit() {
-    const auto& names = Symbologies();
-    Host().SetListItems(kTree, names);
-    auto match = std::find(names.begin(), names.end(), symbology);
-    Host().SetListSelection(kTree, match == names.end() ? -1 : static_cast<int>(match - names.begin()));
-    Host().SetCheck(kPrintAsGraphic, printAsGraphic);
+    InitTree(Symbologies(), symbology, printAsGraphic);
     Host().SetSpinRange(kHorizontalSpin, 1, 100);
     Host().SetSpinPos(kHorizontalSpin, magnificationX);
     Host().SetSpinRange(kVerticalSpin, 1, 100);
@@ -244,8 +231,8 @@ void CBarcode2DEditor::OnInit() {
 }
 
 void CBarcode2DEditor::Adapt() {
-    bool qr = SameName(symbology, u"QR Code"), dm = SameName(symbology, u"Data Matrix"),
-         pdf = SameName(symbology, u"PDF 417");
+    bool qr = SameSymbology(symbology, u"QR Code"), dm = SameSymbology(symbology, u"Data Matrix"),
+         pdf = SameSymbology(symbology, u"PDF 417");
     if (qr || dm || pdf) {
         Host().Enable(kVertical, pdf);
         Host().Enable(kVerticalSpin, pdf);
@@ -281,31 +268,23 @@ void CBarcode2DEditor::OnCommand(int id) {
     }
 }
 
-const Gdiplus::Bitmap* CBarcode2DEditor::PictureOf(int id) const {
-    return id == kPreview ? preview_.get() : nullptr;
-}
-
 void CBarcode2DEditor::Redraw() {
     if (!GetHost()) return;
     Gdiplus::GraphicsPath path;
     Gdiplus::Size size;
-    int magY = SameName(symbology, u"PDF 417") ? magnificationY : magnificationX;
-    if (!tarnok::DrawBarcode2D(&path, &size, symbology.c_str(), kSample, magnificationX, magY, level, version,
-                               true, mask))
-        return;  // the previous picture stays
-    auto bitmap = RenderSymbol(path, size, FitScale(size, kPreviewWidth, kPreviewHeight));
-    if (!bitmap) return;
-    preview_ = std::move(bitmap);
-    Host().RepaintControl(kPreview);
+    int magY = SameSymbology(symbology, u"PDF 417") ? magnificationY : magnificationX;
+    bool drawn = tarnok::DrawBarcode2D(&path, &size, symbology.c_str(), kSample, magnificationX, magY, level,
+                                       version, true, mask);
+    ShowSample(drawn, path, size, kPreviewWidth, kPreviewHeight);
 }
 
 bool CBarcode2DEditor::OnOk() {
-    int sel = Host().GetListSelection(kTree);
-    if (sel < 0 || sel >= static_cast<int>(Symbologies().size())) {
+    const std::u16string* name = SelectedName(Symbologies());
+    if (!name) {
         Host().MessageBox(u"请选择条码类型！");
         return false;
     }
-    symbology = Symbologies()[sel];
+    symbology = *name;
     printAsGraphic = Host().GetCheck(kPrintAsGraphic);
     magnificationX = Host().GetSpinPos(kHorizontalSpin);
     magnificationY = Host().GetSpinPos(kVerticalSpin);
@@ -316,7 +295,7 @@ void CBarcode2DEditor::TakeInto(CBarcode2DWizard& w) const {
     w.printAsGraphic = printAsGraphic;
     w.symbology = symbology;
     w.magnificationX = magnificationX;
-    w.magnificationY = SameName(symbology, u"PDF 417") ? magnificationY : magnificationX;
+    w.magnificationY = SameSymbology(symbology, u"PDF 417") ? magnificationY : magnificationX;
     w.level = level;
     w.version = version;
     w.mask = mask;

@@ -60,13 +60,10 @@ protected:
     int PreviewHeight() const override { return 200; }
 };
 
-class CBarcode2DEditor : public editors::EditorDialog {
+class CBarcode2DEditor : public editors::CodeSheetBase {
 public:
     static constexpr int kDialogId = 13378;
     static constexpr int kTabs = 13263;
-    static constexpr int kTree = 13209;
-    static constexpr int kPrintAsGraphic = 13262;
-    static constexpr int kPreview = 14104;
     // Page "基本".
     static constexpr int kVertical = 14108, kVerticalSpin = 14112;
     static constexpr int kHorizontal = 14107, kHorizontalSpin = 14111;
@@ -83,7 +80,6 @@ public:
     void OnInit() override;
     bool OnOk() override;
     void OnCommand(int id) override;
-    const Gdiplus::Bitmap* PictureOf(int id) const override;
 
     void TakeInto(CBarcode2DWizard& wizard) const;
 
@@ -97,5 +93,4 @@ public:
 private:
     void Adapt();
     void Redraw();
-    std::unique_ptr<Gdiplus::Bitmap> preview_;
 };

@@ -5,7 +5,6 @@
 
 #include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeText.h"
-#include "barcode/Symbology.h"
 #include "core/DText.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
@@ -15,11 +14,8 @@ using namespace editors;
 
 namespace {
 
-// Symbology names compare without regard to ASCII case where the sheet says so.
-bool SameName(const std::u16string& a, const char16_t* b) { return tarnok::barcode::NamesEqual(a, b); }
-
 bool OneOf(const std::u16string& name, std::initializer_list<const char16_t*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char16_t* n) { return SameName(name, n); });
+    return std::any_of(names.begin(), names.end(), [&](const char16_t* n) { return SameSymbology(name, n); });
 }
 
 int BarHeightDots(int symbolHeight, int dpi) {
@@ -254,8 +250,7 @@ DialogLayout CBarcodeEditor::Layout() const {
         .caption = u"编辑条码",
         .header = HeaderKind::None,
         .groups =
-            {{.rows = {{{.kind = ControlKind::Label, .text = u"条码类型："}},
-                       {{.kind = ControlKind::Tree, .id = kTree, .width = 170, .height = 330}}}},
+            {TreeGroup(170, 330),
              {.rows = {{{.kind = ControlKind::Tabs, .id = kTabs, .items = {u"基本", u"文字", u"选项"}}}},
               .column = 1},
              {.title = u"尺寸",
@@ -292,22 +287,12 @@ DialogLayout CBarcodeEditor::Layout() const {
               .column = 1,
               .tabsId = kTabs,
               .page = 2},
-             {.rows = {check(kPrintAsGraphic, u"以图形方式打印条码(P)"),
-                       {{.kind = ControlKind::Picture,
-                         .id = kPreview,
-                         .width = kPreviewWidth,
-                         .height = kPreviewHeight,
-                         .keepAspect = true}}},
-              .column = 1}},
+             PreviewGroup(kPreviewWidth, kPreviewHeight)},
     };
 }
 
 void CBarcodeEditor::OnInit() {
-    const auto& names = Symbologies();
-    Host().SetListItems(kTree, names);
-    auto match = std::find(names.begin(), names.end(), symbology);  // exact, case included
-    Host().SetListSelection(kTree, match == names.end() ? -1 : static_cast<int>(match - names.begin()));
-    Host().SetCheck(kPrintAsGraphic, printAsGraphic);
+    InitTree(Symbologies(), symbology, printAsGraphic);
 
     // "基本"
     CFloatEdit& height = Float(kHeight);
@@ -352,7 +337,7 @@ void CBarcodeEditor::AdaptGeneral() {
 }
 
 void CBarcodeEditor::AdaptText() {
-    bool postnet = SameName(symbology, u"Postnet");
+    bool postnet = SameSymbology(symbology, u"Postnet");
     bool eanUpc = OneOf(symbology, {u"EAN 8", u"EAN 13", u"UPC A", u"UPC E"});
     Host().Enable(kNoText, !postnet);
     Host().Enable(kTextBelow, !postnet);
@@ -378,10 +363,9 @@ void CBarcodeEditor::AdaptCheck() {
 void CBarcodeEditor::OnCommand(int id) {
     switch (id) {
         case kTree: {
-            int sel = Host().GetListSelection(kTree);
-            if (sel < 0 || sel >= static_cast<int>(Symbologies().size())) return;
-            if (Symbologies()[sel] == symbology) return;
-            symbology = Symbologies()[sel];
+            const std::u16string* name = SelectedName(Symbologies());
+            if (!name || *name == symbology) return;
+            symbology = *name;
             AdaptGeneral();
             AdaptText();
             AdaptCheck();
@@ -452,28 +436,19 @@ void CBarcodeEditor::OnTextChanged(int id) {
     }
 }
 
-const Gdiplus::Bitmap* CBarcodeEditor::PictureOf(int id) const {
-    return id == kPreview ? preview_.get() : nullptr;
-}
-
 void CBarcodeEditor::Redraw() {
     if (!GetHost()) return;
     const char16_t* sample = tarnok::GetSampleBarcodeText(addCheckDigit, symbology.c_str());
     Gdiplus::GraphicsPath path;
     Gdiplus::Size size;
-    if (!tarnok::DrawBarcode1D(&path, &size, symbology.c_str(), sample, narrowWidth,
-                               BarHeightDots(symbolHeight, dpi), textAlign, addCheckDigit, showStars,
-                               showText, textOnTop, wideRatio, customFont ? &font : nullptr))
-        return;  // the previous picture stays
-    auto bitmap = RenderSymbol(path, size, FitScale(size, kPreviewWidth, kPreviewHeight));
-    if (!bitmap) return;
-    preview_ = std::move(bitmap);
-    Host().RepaintControl(kPreview);
+    bool drawn = tarnok::DrawBarcode1D(&path, &size, symbology.c_str(), sample, narrowWidth,
+                                       BarHeightDots(symbolHeight, dpi), textAlign, addCheckDigit, showStars,
+                                       showText, textOnTop, wideRatio, customFont ? &font : nullptr);
+    ShowSample(drawn, path, size, kPreviewWidth, kPreviewHeight);
 }
 
 bool CBarcodeEditor::OnOk() {
-    int sel = Host().GetListSelection(kTree);
-    if (sel >= 0 && sel < static_cast<int>(Symbologies().size())) symbology = Symbologies()[sel];
+    if (const std::u16string* name = SelectedName(Symbologies())) symbology = *name;
     printAsGraphic = Host().GetCheck(kPrintAsGraphic);
     // "基本": a height the box cannot hold is kept inside its range.
     symbolHeight = std::clamp(Float(kHeight).GetValue(), 1, 30000);

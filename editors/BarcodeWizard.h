@@ -76,13 +76,10 @@ private:
 
 // The sheet: works on copies of the wizard's values; the wizard takes them
 // back only on OK.
-class CBarcodeEditor : public editors::EditorDialog {
+class CBarcodeEditor : public editors::CodeSheetBase {
 public:
     static constexpr int kDialogId = 13254;
     static constexpr int kTabs = 13208;
-    static constexpr int kTree = 13209;
-    static constexpr int kPrintAsGraphic = 13262;
-    static constexpr int kPreview = 14104;
     // Page "基本".
     static constexpr int kHeight = 14108;
     static constexpr int kNarrow = 14107, kNarrowSpin = 14111;
@@ -104,7 +101,6 @@ public:
     bool OnOk() override;
     void OnCommand(int id) override;
     void OnTextChanged(int id) override;
-    const Gdiplus::Bitmap* PictureOf(int id) const override;
 
     // Writes the values the wizard takes back.
     void TakeInto(CBarcodeWizard& wizard) const;
@@ -128,5 +124,4 @@ private:
     void AdaptText();
     void AdaptCheck();
     void Redraw();
-    std::unique_ptr<Gdiplus::Bitmap> preview_;
 };

@@ -1,11 +1,16 @@
 #include "editors/CodeWizard.h"
 
+#include <algorithm>
+
+#include "barcode/Symbology.h"
 #include "core/DText.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
 
 namespace editors {
+
+bool SameSymbology(const std::u16string& a, const char16_t* b) { return tarnok::barcode::NamesEqual(a, b); }
 
 std::vector<GroupSpec> CodeWizardBase::BindingGroups() const {
     return {
@@ -195,6 +200,49 @@ void CodeWizardBase::CommitShared(const std::u16string& content, const Binding& 
 
 std::u16string CodeWizardBase::ShownText() const {
     return tarnok::FormatDefaultContent(false, formatType, format, dataSource, typedContent);
+}
+
+// ---- the property sheets ----
+
+const Gdiplus::Bitmap* CodeSheetBase::PictureOf(int id) const {
+    return id == kPreview ? preview_.get() : nullptr;
+}
+
+GroupSpec CodeSheetBase::TreeGroup(int width, int height) const {
+    return {.rows = {{{.kind = ControlKind::Label, .text = u"条码类型："}},
+                     {{.kind = ControlKind::Tree, .id = kTree, .width = width, .height = height}}}};
+}
+
+GroupSpec CodeSheetBase::PreviewGroup(int width, int height) const {
+    return {.rows = {{{.kind = ControlKind::Check, .id = kPrintAsGraphic, .text = u"以图形方式打印条码(P)"}},
+                     {{.kind = ControlKind::Picture,
+                       .id = kPreview,
+                       .width = width,
+                       .height = height,
+                       .keepAspect = true}}},
+            .column = 1};
+}
+
+void CodeSheetBase::InitTree(const std::vector<std::u16string>& names, const std::u16string& symbology,
+                             bool printAsGraphic) {
+    Host().SetListItems(kTree, names);
+    auto match = std::find(names.begin(), names.end(), symbology);
+    Host().SetListSelection(kTree, match == names.end() ? -1 : static_cast<int>(match - names.begin()));
+    Host().SetCheck(kPrintAsGraphic, printAsGraphic);
+}
+
+const std::u16string* CodeSheetBase::SelectedName(const std::vector<std::u16string>& names) const {
+    int sel = Host().GetListSelection(kTree);
+    return sel >= 0 && sel < static_cast<int>(names.size()) ? &names[sel] : nullptr;
+}
+
+void CodeSheetBase::ShowSample(bool drawn, const Gdiplus::GraphicsPath& path, const Gdiplus::Size& size,
+                               int width, int height) {
+    if (!drawn) return;
+    auto bitmap = RenderSymbol(path, size, FitScale(size, width, height));
+    if (!bitmap) return;
+    preview_ = std::move(bitmap);
+    Host().RepaintControl(kPreview);
 }
 
 }  // namespace editors

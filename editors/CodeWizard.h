@@ -17,6 +17,9 @@
 
 namespace editors {
 
+// Symbology names, compared without regard to ASCII case where the dialogs say so.
+bool SameSymbology(const std::u16string& a, const char16_t* b);
+
 class CodeWizardBase : public EditorDialog {
 public:
     // Control ids of both wizards.
@@ -116,6 +119,35 @@ protected:
 
 private:
     void EnableBinding(bool on);
+    std::unique_ptr<Gdiplus::Bitmap> preview_;
+};
+
+// What both property sheets share: the symbology tree under "条码类型：",
+// the box "以图形方式打印条码(P)" and the preview of a sample code with the
+// sheet's settings, fitted into its picture.
+class CodeSheetBase : public EditorDialog {
+public:
+    static constexpr int kTree = 13209;
+    static constexpr int kPrintAsGraphic = 13262;
+    static constexpr int kPreview = 14104;
+
+    const Gdiplus::Bitmap* PictureOf(int id) const override;
+
+protected:
+    GroupSpec TreeGroup(int width, int height) const;
+    GroupSpec PreviewGroup(int width, int height) const;  // column 1, under the pages
+    // Fills the tree and selects the entry exactly equal to symbology (case
+    // included; none when none is); ticks the graphic box.
+    void InitTree(const std::vector<std::u16string>& names, const std::u16string& symbology,
+                  bool printAsGraphic);
+    // The tree's selected name, or null.
+    const std::u16string* SelectedName(const std::vector<std::u16string>& names) const;
+    // Shows the drawn sample, fitted; a symbol that could not be drawn leaves
+    // the previous picture.
+    void ShowSample(bool drawn, const Gdiplus::GraphicsPath& path, const Gdiplus::Size& size, int width,
+                    int height);
+
+private:
     std::unique_ptr<Gdiplus::Bitmap> preview_;
 };
 
