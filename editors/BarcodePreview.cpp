@@ -25,7 +25,8 @@ float ModuleScale(const Gdiplus::Size& symbol, int module, int boxWidth, int box
     double modulesAcross = static_cast<double>(symbol.Width) / module;
     double modulesDown = static_cast<double>(symbol.Height) / module;
     int k = static_cast<int>(std::min(boxWidth / modulesAcross, boxHeight / modulesDown));
-    return static_cast<float>(std::max(k, kMinPixelsPerModule)) / static_cast<float>(module);
+    float scale = static_cast<float>(std::max(k, kMinPixelsPerModule)) / static_cast<float>(module);
+    return std::min(scale, FitScale(symbol, kMaxPreviewSide, kMaxPreviewSide));
 }
 
 std::unique_ptr<Gdiplus::Bitmap> RenderSymbol(const Gdiplus::GraphicsPath& path, const Gdiplus::Size& symbol,

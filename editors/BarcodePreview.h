@@ -19,6 +19,10 @@ float FitScale(const Gdiplus::Size& symbol, int boxWidth, int boxHeight);
 // that the picture of even a long code stays readable by a scanner (the view
 // shrinks what does not fit on screen).
 inline constexpr int kMinPixelsPerModule = 2;
+// The longest side a preview picture takes: a pasted content of thousands of
+// characters is shrunk into it rather than costing a bitmap of hundreds of
+// megabytes on every keystroke.
+inline constexpr int kMaxPreviewSide = 4096;
 float ModuleScale(const Gdiplus::Size& symbol, int module, int boxWidth, int boxHeight);
 
 // The symbol with a margin of quiet (dots, each side) × scale pixels, each

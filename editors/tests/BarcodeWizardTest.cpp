@@ -403,6 +403,17 @@ TEST(BarcodeWizard, LivePreviewDecodesToTheTypedContent) {
     }
 }
 
+TEST(BarcodeWizard, AHugePasteKeepsThePreviewBounded) {
+    W1 w(1, {}, 203);
+    MemoryDialogHost host(w);
+    host.Paste(W1::kContent, std::u16string(5000, u'7'));
+    ASSERT_NE(w.Preview(), nullptr);
+    EXPECT_LE(w.Preview()->GetWidth(), 4096u);
+    host.Paste(W1::kContent, u"TARNOK");
+    EXPECT_EQ(Decode(w.Preview(), ZXing::BarcodeFormat::Code128), "TARNOK")
+        << "short codes keep whole pixels";
+}
+
 // ---------------------------------------------------------------- 2-D wizard
 
 TEST(Barcode2DWizard, OkChecksAndResultsOfEverySymbology) {
