@@ -51,11 +51,13 @@ void CBarcodeEdit::SetSymbology(DialogHost& host, int id, bool addCheckDigit,
     if (!tarnok::IsValidBarcodeText(addCheckDigit, symbology.c_str(), text.c_str())) host.SetText(id, u"");
 }
 
-bool CBarcodeEdit::AcceptsChar(char32_t ch, const std::u16string& text) const {
+bool CBarcodeEdit::AcceptsChar(char32_t ch, const std::u16string& text, int selStart, int selEnd) const {
     if (ch < 32) return true;
     if (ch > 0xFFFF) return false;
-    return tarnok::IsValidBarcodeChar(addCheckDigit_, symbology_.c_str(), static_cast<int>(text.size()),
-                                      static_cast<char16_t>(ch));
+    int selected = std::clamp(selEnd, 0, static_cast<int>(text.size())) -
+                   std::clamp(selStart, 0, static_cast<int>(text.size()));
+    int length = static_cast<int>(text.size()) - std::max(selected, 0);
+    return tarnok::IsValidBarcodeChar(addCheckDigit_, symbology_.c_str(), length, static_cast<char16_t>(ch));
 }
 
 // ---- the wizard ----
@@ -119,7 +121,7 @@ void CBarcodeWizard::OnCommand(int id) {
 
 bool CBarcodeWizard::AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart,
                                  int selEnd) const {
-    if (id == kContent) return edit_.AcceptsChar(ch, text);
+    if (id == kContent) return edit_.AcceptsChar(ch, text, selStart, selEnd);
     return EditorDialog::AcceptsChar(id, ch, text, selStart, selEnd);
 }
 

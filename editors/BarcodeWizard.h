@@ -11,12 +11,14 @@
 #include "editors/CodeWizard.h"
 
 // The content box's filter: a typed character reaches the box only when the
-// symbology can encode it at the end of the text; control characters pass.
+// symbology can encode it at the end of the text, the text counted without
+// the selection it replaces (so that a full EAN code can be typed over);
+// control characters pass.
 class CBarcodeEdit {
 public:
     // Stores both; clears the box when its text no longer fits them.
     void SetSymbology(editors::DialogHost& host, int id, bool addCheckDigit, const std::u16string& symbology);
-    bool AcceptsChar(char32_t ch, const std::u16string& text) const;
+    bool AcceptsChar(char32_t ch, const std::u16string& text, int selStart, int selEnd) const;
 
 private:
     bool addCheckDigit_ = true;

@@ -159,6 +159,9 @@ TEST(BarcodeWizard, LengthRulesAndTheTypingFilter) {
     ean.symbology = u"EAN 13";
     MemoryDialogHost host(ean);
     EXPECT_EQ(host.Type(W1::kContent, u"12345678901234"), u"123456789012");
+    EXPECT_TRUE(ean.AcceptsChar(W1::kContent, u'9', u"123456789012", 0, 12)) << "typed over a selection";
+    EXPECT_FALSE(ean.AcceptsChar(W1::kContent, u'9', u"123456789012", 12, 12));
+    EXPECT_FALSE(ean.AcceptsChar(W1::kContent, u'X', u"", 0, 0));
     EXPECT_EQ(host.Type(W1::kSymbologyName, u"Code 128"), u"EAN 13") << "the symbology box only shows";
     W1 c39(1, {}, 203);
     c39.symbology = u"Code 39";
