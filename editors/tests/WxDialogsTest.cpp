@@ -382,6 +382,7 @@ TEST(WxEditors, BarcodeWizardPreviewsTypedContentAndTakesTheSheet) {
     std::string before, after;
     bool previewShown = false;
     std::u16string symbologyShown;
+    int starsWidth = 0;
     int rc = RunDialog(w, {[&](WxDialogHost& h) {
                                Type(h, CBarcodeWizard::kContent, "TARNOK-128");
                                previewShown = h.Control(CBarcodeWizard::kPreview)->IsShownOnScreen();
@@ -393,6 +394,7 @@ TEST(WxEditors, BarcodeWizardPreviewsTypedContentAndTakesTheSheet) {
                            },
                            [&](WxDialogHost& s) {
                                ClickTreeItem(s, CBarcodeEditor::kTree, 2);  // Code 39
+                               starsWidth = s.Control(CBarcodeEditor::kStars)->GetSize().x;
                                Screenshot(s, "barcode_sheet");
                                ShowPage(s, CBarcodeEditor::kTabs, 1);
                                Click(s, CBarcodeEditor::kTextAbove);
@@ -403,6 +405,7 @@ TEST(WxEditors, BarcodeWizardPreviewsTypedContentAndTakesTheSheet) {
                                Click(s, IDOK);
                            }});
     EXPECT_TRUE(previewShown);
+    EXPECT_GT(starsWidth, 20) << "the stars box, hidden for Code 128, gets its room back for Code 39";
     EXPECT_EQ(before, "TARNOK-128") << "the preview on screen reads back";
     EXPECT_EQ(after, "TARNOK-128");
     EXPECT_EQ(symbologyShown, u"Code 39");

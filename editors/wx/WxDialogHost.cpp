@@ -643,7 +643,16 @@ bool WxDialogHost::IsEnabled(int id) const {
 }
 
 void WxDialogHost::Show(int id, bool on) {
-    if (wxWindow* w = Control(id)) w->Show(on);
+    wxWindow* w = Control(id);
+    if (!w || w->IsShown() == on) return;
+    w->Show(on);
+    // A control shown again has no room until its sizer lays out once more.
+    for (wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
+        if (p->GetSizer()) {
+            p->Layout();
+            break;
+        }
+    }
 }
 
 bool WxDialogHost::HasFocus(int id) const {
