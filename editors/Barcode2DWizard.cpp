@@ -4,7 +4,6 @@
 
 #include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeText.h"
-#include "core/DText.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
 #include "editors/ShapeEditors.h"
@@ -102,8 +101,7 @@ bool CBarcode2DWizard::OnOk() {
     if (!ReadBinding(binding)) return false;
     if (!ValidateFloats()) return false;
     // A content the symbol cannot hold would leave the element without a code.
-    std::u16string shown =
-        tarnok::FormatDefaultContent(false, formatType, binding.format, binding.dataSource, content);
+    std::u16string shown = ShownText(content, binding.dataSource, binding.format);
     std::u16string why = tarnok::BarcodeTextError(false, symbology.c_str(), shown.c_str());
     Gdiplus::GraphicsPath path;
     Gdiplus::Size size;

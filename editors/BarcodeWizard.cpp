@@ -5,7 +5,6 @@
 
 #include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeText.h"
-#include "core/DText.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
@@ -154,8 +153,7 @@ bool CBarcodeWizard::OnOk() {
     if (!ValidateFloats()) return false;
     // Content the symbology cannot encode (pasted, a line break) would make
     // an element without bars: refused with the library's reason.
-    std::u16string shown =
-        tarnok::FormatDefaultContent(false, formatType, binding.format, binding.dataSource, content);
+    std::u16string shown = ShownText(content, binding.dataSource, binding.format);
     std::u16string why = tarnok::BarcodeTextError(addCheckDigit, symbology.c_str(), shown.c_str());
     if (!why.empty()) {
         Host().ShowBalloon(kContent, why);

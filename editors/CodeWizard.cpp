@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "barcode/Symbology.h"
-#include "core/DText.h"
+#include "core/TextHelpers.h"
+#include "core/ValueFormat.h"
 #include "editors/BarcodePreview.h"
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
@@ -198,8 +199,17 @@ void CodeWizardBase::CommitShared(const std::u16string& content, const Binding& 
     borderThickness = Float(ids::kLineWidth).GetValue();
 }
 
-std::u16string CodeWizardBase::ShownText() const {
-    return tarnok::FormatDefaultContent(false, formatType, format, dataSource, typedContent);
+std::u16string CodeWizardBase::ShownText(const std::u16string& content, const std::u16string& field,
+                                         const std::u16string& rule) const {
+    if (rule.empty()) return content;
+    Json::Value record(Json::objectValue);
+    for (const auto& [name, value] : variables)
+        record[tarnok::WideStringToUtf8(name)] = tarnok::WideStringToUtf8(value);
+    record[tarnok::WideStringToUtf8(field)] = tarnok::WideStringToUtf8(content);
+    std::u16string out;
+    // Codes take a GS1 list with its separators, not the bracketed reading.
+    if (!tarnok::FormatFieldValue(false, formatType, rule.c_str(), field.c_str(), record, out)) out.clear();
+    return out;
 }
 
 // ---- the property sheets ----

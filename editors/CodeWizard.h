@@ -59,8 +59,11 @@ public:
     void UpdatePreview();
 
     // The text the element shows for the typed content: the format rule's
-    // value of it when one is set (empty when the rule cannot be evaluated).
-    std::u16string ShownText() const;
+    // value over the sample record (the variables, and the field holding the
+    // content) when one is set; empty when the rule cannot be evaluated.
+    std::u16string ShownText() const { return ShownText(typedContent, dataSource, format); }
+    std::u16string ShownText(const std::u16string& content, const std::u16string& field,
+                             const std::u16string& rule) const;
 
 protected:
     CodeWizardBase(int localMode, LabelFields fields) : localMode_(localMode), fields_(std::move(fields)) {}

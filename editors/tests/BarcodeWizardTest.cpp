@@ -258,6 +258,36 @@ TEST(BarcodeWizard, BindingRulesAndTheMarksOfAnUnboundCode) {
     SetSerialPicker(previous);
 }
 
+TEST(BarcodeWizard, AFormatRuleIsCheckedOnTheTextItMakes) {
+    // The rule names another field of the label: its sample comes from the
+    // variables the canvas fills.
+    FormatDialog previous = SetFormatDialog([](FormatRequest& r) {
+        r.formatType = 0;
+        r.formatText = u"{0}-{\"lot\"}";
+        return true;
+    });
+    W1 w(1, {}, 203);
+    w.symbology = u"Code 39";
+    w.addCheckDigit = false;
+    w.variables = {{u"lot", u"a7"}};
+    MemoryDialogHost host(w);
+    host.Click(ids::kDataSourceCheck);
+    host.Type(ids::kDataSourceName, u"code");
+    host.Type(W1::kContent, u"X1");
+    host.Click(W1::kFormatCheck);
+    host.Click(ids::kFormatButton);
+    EXPECT_FALSE(host.PressOk()) << "lower case from the other field";
+    EXPECT_EQ(host.Balloons().back().text, u"[Code39] The text contains unsuported chars.");
+    w.variables = {{u"lot", u"A7"}};
+    ASSERT_TRUE(host.PressOk());
+    tarnok::DPaper paper;
+    auto code = w.CreateBarcode(&paper, {0, 0}, nullptr);
+    EXPECT_EQ(code->content, u"X1-A7");
+    EXPECT_EQ(code->defaultContent, u"X1");
+    EXPECT_EQ(code->format, u"{0}-{\"lot\"}");
+    SetFormatDialog(previous);
+}
+
 TEST(BarcodeWizard, PropertySheetAdaptsToTheSymbology) {
     W1 w(1, {}, 203);
     w.wideRatio = 2.4f;
