@@ -497,6 +497,7 @@ namespace {
 template <class T>
 void AppendBlock(std::vector<T>& to, const T* from, size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0) return;
     const size_t base = to.size();
     if (to.capacity() < base + count) to.reserve(std::max(base + count, 2 * to.capacity()));
     to.resize(base + count);

@@ -443,8 +443,9 @@ TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
                                       Ok);
                             const bool same = fast.Points().size() == whole.Points().size() &&
                                               fast.Types() == whole.Types() &&
-                                              std::memcmp(fast.Points().data(), whole.Points().data(),
-                                                          fast.Points().size() * sizeof(PointF)) == 0;
+                                              (fast.Points().empty() ||
+                                               std::memcmp(fast.Points().data(), whole.Points().data(),
+                                                           fast.Points().size() * sizeof(PointF)) == 0);
                             whole.GetBounds(&expected);
                             EXPECT_TRUE(same && std::memcmp(&added, &expected, sizeof added) == 0)
                                 << std::string(text.begin(), text.end()) << " in face " << int(face[0])
