@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "core/TextHelpers.h"
 
@@ -44,6 +47,19 @@ bool Connection::Exec(const char* sql) {
     if (rc != SQLITE_OK) lastError_ = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
     return rc == SQLITE_OK;
+}
+
+bool Connection::ExecWaiting(const char* sql) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (Exec(sql)) return true;
+        const int primary = lastResult_ & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
 }
 
 bool Connection::TableExists(const char* table) {
@@ -166,6 +182,15 @@ bool Store::Op::Connect() {
         s.batchReady_ = false;
         db_ = &s.batch_;
     }
+    if (!ConnectFile()) {
+        if (db_ == &s.batch_) s.batchFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Store::Op::ConnectFile() {
+    Store& s = store_;
     Connection& db = *db_;
     if (!db.Open(s.pathUtf8_)) {
         s.lastError_ = u"Open database " + s.path_ + u" failed.";
@@ -183,7 +208,7 @@ bool Store::Op::Connect() {
         return false;
     }
     if (db_ == &s.batch_) {
-        if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
+        if (!db.ExecWaiting("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
             !FileIdentity(s.pathUtf8_, s.batchDev_, s.batchIno_)) {
             Finish(false);
             db.Close();
@@ -213,7 +238,7 @@ bool Store::EnsureTable() {
 
 void Store::BeginBatch() {
     std::lock_guard<std::mutex> g(lock_);
-    ++batchDepth_;
+    if (batchDepth_++ == 0) batchFailed_ = false;
 }
 
 bool Store::EndBatch() {
@@ -224,12 +249,15 @@ bool Store::EndBatch() {
 }
 
 bool Store::CloseBatch() {
-    if (!batch_.IsOpen()) return true;
+    // A connect that failed inside the batch failed its operation; the batch keeps its error text.
+    const bool failed = batchFailed_;
+    batchFailed_ = false;
+    if (!batch_.IsOpen()) return !failed;
     // Copy the WAL into the database and sync it; then leave the file in rollback-journal mode,
     // as other readers of these files expect. Should another connection keep the WAL in use, the
     // WAL itself is synced so that every commit is on disk all the same.
     bool durable = batch_.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    batch_.Exec("PRAGMA journal_mode=DELETE");
+    batch_.ExecWaiting("PRAGMA journal_mode=DELETE");
     batch_.Close();
     batchReady_ = false;
     durable = SyncFile(pathUtf8_ + "-wal") && SyncFile(pathUtf8_) && durable;
@@ -237,7 +265,7 @@ bool Store::CloseBatch() {
         lastResult_ = SQLITE_IOERR;
         lastError_ = u"Sync database " + path_ + u" failed.";
     }
-    return durable;
+    return durable && !failed;
 }
 
 }  // namespace tarnok::sqlite

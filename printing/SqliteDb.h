@@ -31,6 +31,9 @@ public:
 
     // Runs SQL without results through sqlite3_exec; false with the error text kept.
     bool Exec(const char* sql);
+    // Exec, tried again while another connection's lock makes it fail at once (a journal-mode change
+    // answers SQLITE_BUSY without calling the busy handler), for up to kBusyTimeoutMs in all.
+    bool ExecWaiting(const char* sql);
     // "SELECT count(type) FROM sqlite_master WHERE type = 'table' and name = '<table>'": true when
     // the count's first character is not '0'; false also when the check itself fails (see LastResult).
     bool TableExists(const char* table);
@@ -82,7 +85,8 @@ class Store {
 public:
     // indexSql, when given, runs after the table check at every connect (it must
     // be idempotent: CREATE INDEX IF NOT EXISTS), so older files get it too.
-    Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql = nullptr);
+    Store(const std::u16string& path, const char* table, const char* createSql,
+          const char* indexSql = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -102,6 +106,7 @@ public:
 
     private:
         bool Connect();
+        bool ConnectFile();
         Store& store_;
         std::lock_guard<std::mutex> guard_;
         Connection local_;
@@ -133,7 +138,8 @@ private:
     mutable std::mutex lock_;
     int batchDepth_ = 0;
     Connection batch_;
-    bool batchReady_ = false;  // open, in WAL mode, table checked
+    bool batchReady_ = false;   // open, in WAL mode, table checked
+    bool batchFailed_ = false;  // a connect of this batch failed: EndBatch reports it
     dev_t batchDev_ = 0;
     ino_t batchIno_ = 0;
 };
