@@ -249,6 +249,57 @@ TEST_F(PrintRunTest, FileRunRendersTheWholeSheetOfAMultiLabelPage) {
     EXPECT_EQ(":1,:1,:1", LogRows()) << "one row per record of a printed sheet";
 }
 
+// A FILE target logs after the PDF is written, so the log alone cannot see a key printed earlier
+// in the same run.
+TEST_F(PrintRunTest, KeysPrintedEarlierInTheRunCountAsLoggedForEveryTarget) {
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "FILE" : "NETWORK");
+        std::filesystem::remove_all(dir_ + "/Files/Logs");
+        runtest::PrintPeer peer;
+        if (file)
+            FileTarget();
+        else
+            NetworkTarget(peer.port());
+        vmq::Image image = Label();
+        runtest::KeyText(image, "K");
+        Load(image, R"([{"K":"dup"},{"K":"dup"}])");
+        PrintRunOptions options;
+        options.uniqueKey = true;
+        const PrintRunResult r = Print(options);
+        EXPECT_EQ(u"打印完成！总计：2 成功：1 失败：1", host.status);
+        EXPECT_EQ(u"关键词已存在！", Message(1));
+        EXPECT_EQ("dup:1", LogRows());
+        EXPECT_TRUE(r.storesDurable);
+    }
+}
+
+// A log that takes no rows (here a trigger refuses them; a full disk or a lock held past the busy
+// timeout do the same): the pages print, the run says they were not logged, and their keys still
+// bar a repeat in the same run.
+TEST_F(PrintRunTest, PagesWhoseLogRowsCannotBeWrittenAreReportedNotLogged) {
+    runtest::PrintPeer peer;
+    NetworkTarget(peer.port());
+    std::filesystem::create_directories(dir_ + "/Files/Logs");
+    Sql(LogPath(), SQLiteHelper::kCreateTable);
+    Sql(LogPath(),
+        "create trigger refuse before insert on b_LogDetail begin select raise(fail, 'disk full'); end");
+    vmq::Image image = Label();
+    runtest::KeyText(image, "K");
+    Load(image, R"([{"K":"a"},{"K":"b"},{"K":"a"}])");
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    const PrintRunResult r = Print(options);
+    EXPECT_EQ(u"打印完成！总计：3 成功：2 失败：1 未写入日志：2", host.status);
+    EXPECT_EQ(host.status, r.message);
+    EXPECT_EQ(2, r.notLogged);
+    EXPECT_FALSE(r.storesDurable);
+    EXPECT_EQ((std::vector<int>{2, 2, -1}), Statuses());
+    EXPECT_EQ(u"关键词已存在！", Message(2));
+    EXPECT_EQ(2u, peer.Jobs().size());
+    EXPECT_EQ((std::vector<std::u16string>{kStoresNotDurable}), host.messages);
+    EXPECT_EQ("", LogRows());
+}
+
 TEST_F(PrintRunTest, PagesOfAPdfThatCannotBeWrittenAreNotPrinted) {
     Definition(u"F1", 1);
     const std::string folder = FileTarget();
@@ -368,7 +419,9 @@ TEST_F(PrintRunTest, UnreadableLogRefusesPagesWhenKeysMustBeUnique) {
     EXPECT_TRUE(peer.Jobs().empty());
 }
 
-TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryOrLogRow) {
+// A page is logged as soon as it is sent: a run that ends in the pause after it (a quit here, a crash
+// or a kill alike) cannot print it again unlogged.
+TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryButThePageIsLogged) {
     runtest::PrintPeer peer;
     NetworkTarget(peer.port());
     vmq::Image image = Label();
@@ -379,7 +432,7 @@ TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryOrLogRow) {
     EXPECT_EQ(PrintRunResult::End::Quit, r.end);
     EXPECT_EQ(u"打印线程已启动", host.status);
     EXPECT_EQ((std::vector<int>{2, 2, 0}), Statuses());
-    EXPECT_EQ(":1", LogRows()) << "page 2 was sent but its wait was cut short";
+    EXPECT_EQ(":1,:1", LogRows()) << "page 2 was sent before its wait was cut short";
     EXPECT_FALSE(host.controlsEnabled);
     EXPECT_FALSE(r.closeDialog);
 }
