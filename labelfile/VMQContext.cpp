@@ -280,8 +280,10 @@ struct VMQContext::Cells {
 
     explicit Cells(const KPaper& p)
         : columns(std::max(p.columns, 1)), rows(std::max(p.rows, 1)), multiUp(p.columns > 1 || p.rows > 1) {}
-    // Capped so that a damaged paper block cannot overflow the count.
-    int Count() const { return static_cast<int>(std::min<long long>(1LL * columns * rows, 1 << 20)); }
+    // The reader refuses larger sheets; the cap keeps a paper block set by hand from overflowing.
+    int Count() const {
+        return static_cast<int>(std::min(vmq::SheetCells(columns, rows), vmq::kMaxSheetCells));
+    }
 
     // fn(cell index, record) for every cell that has a record: an array fills
     // the cells in order, anything else is one record for the first cell.

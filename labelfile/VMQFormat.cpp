@@ -886,6 +886,12 @@ ParseStatus CheckHeader(const uint8_t* data, size_t size) {
     return ParseStatus::Ok;
 }
 
+void BoundSheet(int32_t& columns, int32_t& rows) {
+    if (columns > kMaxSheetCells) columns = static_cast<int32_t>(kMaxSheetCells);
+    const int64_t maxRows = kMaxSheetCells / (columns < 1 ? 1 : columns);
+    if (rows > maxRows) rows = static_cast<int32_t>(maxRows);
+}
+
 ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
     ParseStatus st = CheckHeader(data, size);
     if (st != ParseStatus::Ok) return st;
@@ -917,6 +923,7 @@ ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
     p.offsetVertical = r.I32(184);
     int32_t rfidLen = r.I32(188);
     if (count < 0) return ParseStatus::Damaged;
+    BoundSheet(p.columns, p.rows);
 
     uint64_t pos = kHeaderSize;
     if (fieldListLen > 0) {

@@ -268,7 +268,9 @@ void PrintPageList::LoadRecords(Json::Value& records) {
 
     const bool multi = bindings_.MultiLabel();
     const int cells = bindings_.CellsPerSheet();
-    items_.reserve(multi ? static_cast<size_t>((n + cells - 1) / cells) : static_cast<size_t>(n));
+    items_.reserve(multi ? (static_cast<size_t>(n) + static_cast<size_t>(cells) - 1) /
+                               static_cast<size_t>(cells)
+                         : static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         Json::Value& record = records[static_cast<Json::ArrayIndex>(i)];
         // Numbers go into object records only; a null one becomes an object here, as the rows allow.

@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "labelfile/VMQFormat.h"
 #include "printing/FormInput.h"
 #include "printing/PrintRows.h"
 
@@ -49,7 +51,10 @@ struct LabelBindings {
     std::map<std::u16string, Format> fieldFormats;         // field -> rule (first wins)
 
     bool MultiLabel() const { return columns > 1 || rows > 1; }
-    int CellsPerSheet() const { return columns * rows; }
+    // The reader bounds the sheet (vmq::kMaxSheetCells), so the count fits an int.
+    int CellsPerSheet() const {
+        return static_cast<int>(std::min(vmq::SheetCells(columns, rows), vmq::kMaxSheetCells));
+    }
     void Clear() { *this = LabelBindings(); }
 };
 

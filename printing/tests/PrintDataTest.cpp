@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TextHelpers.h"
+#include "labelfile/VMQContext.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/PrintData.h"
 #include "printing/PrintHost.h"
@@ -146,6 +147,40 @@ TEST_F(PrintDataTest, RecordsFillSheetsRowByRow) {
     EXPECT_EQ("5", pages.Items()[1]->page[0]["A"].asString());
     EXPECT_EQ(5, pages.Items()[1]->page[0]["$页码$"].asInt());
     EXPECT_EQ(5u, pages.Items()[1]->page[0]["$总页数$"].asUInt());
+}
+
+// Columns x rows reach the loader from the label file: a damaged paper block made the cell count
+// overflow (a division by zero, or one page for every record). The reader bounds the sheet, and the
+// loader and the print side fill the same cells.
+TEST_F(PrintDataTest, SheetsAreBoundedWhereTheLabelIsRead) {
+    const struct {
+        int columns, rows;
+        int cells;  // as the reader bounds them
+    } cases[] = {
+        {65536, 65536, 1 << 20},     // the product wrapped to 0 in 32 bits
+        {46341, 46341, 46341 * 22},  // the product wrapped negative
+        {(1 << 20) + 1, 1, 1 << 20}, {1, 1 << 21, 1 << 20}, {3, 1, 3}, {-5, 3, 3},  // counted as one column
+    };
+    const std::string rows = R"([{"A":"1"},{"A":"2"},{"A":"3"},{"A":"4"}])";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        const std::vector<uint8_t> bytes = Bytes(Label(c.columns, c.rows));
+        ASSERT_EQ(0, pages.LoadLabel(bytes.data(), bytes.size()));
+        EXPECT_EQ(c.cells, pages.Bindings().CellsPerSheet());
+        ASSERT_EQ(0, Rows(rows));
+        EXPECT_EQ(c.cells == 3 ? 2u : 1u, pages.ItemCount());
+        EXPECT_EQ(c.cells == 3 ? 3u : 4u, pages.Items()[0]->page.size());
+
+        // The print side reads the same bounded sheet.
+        VMQContext context;
+        ASSERT_EQ(0, context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                  0, 1));
+        vmq::Image read;
+        ASSERT_EQ(vmq::ParseStatus::Ok, vmq::ParseImage(bytes.data(), bytes.size(), read));
+        EXPECT_EQ(c.cells, vmq::SheetCells(read.paper.columns, read.paper.rows));
+        EXPECT_EQ(vmq::SheetCells(read.paper.columns, read.paper.rows),
+                  vmq::SheetCells(context.paper.columns, context.paper.rows));
+    }
 }
 
 TEST_F(PrintDataTest, FormatRulesGiveCopiesAndSerialCopies) {
