@@ -876,15 +876,17 @@ uint32_t RecordSize(RecordType type, int version) {
     return 0;
 }
 
-ParseStatus CheckHeader(const uint8_t* data, size_t size) {
-    if (!data || size < 3 || std::memcmp(data, "VMQ", 3) != 0) return ParseStatus::Damaged;
+ParseStatus CheckHeaderOfFile(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+    if (!head || headSize < 3 || std::memcmp(head, "VMQ", 3) != 0) return ParseStatus::Damaged;
     // Everything below needs the whole header.
-    if (size < kHeaderSize) return ParseStatus::Damaged;
-    Reader r(data, size);
-    if (r.U32(4) != size) return ParseStatus::Damaged;
+    if (headSize < kHeaderSize || fileSize < headSize) return ParseStatus::Damaged;
+    Reader r(head, headSize);
+    if (r.U32(4) != fileSize) return ParseStatus::Damaged;
     if (r.I32(8) < kOldestVersion) return ParseStatus::TooOld;
     return ParseStatus::Ok;
 }
+
+ParseStatus CheckHeader(const uint8_t* data, size_t size) { return CheckHeaderOfFile(data, size, size); }
 
 void BoundSheet(int32_t& columns, int32_t& rows) {
     if (columns > kMaxSheetCells) columns = static_cast<int32_t>(kMaxSheetCells);

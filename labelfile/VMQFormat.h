@@ -215,6 +215,8 @@ enum class ParseStatus {
 
 // Only the header checks: length, magic, total length and version.
 ParseStatus CheckHeader(const uint8_t* data, size_t size);
+// The same on the first bytes of a file (at least kHeaderSize of them to pass) and its length.
+ParseStatus CheckHeaderOfFile(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
 // Parses a whole image. Unknown record codes are skipped (they get no Record).
 ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out);
