@@ -478,8 +478,10 @@ int VMQContext::RenderSheet(bool useDefaults, const Json::Value& value, bool lab
     const long long sheetH = static_cast<long long>(cells.rows) * labelH +
                              static_cast<long long>(cells.rows - 1) * paper.rowGapDots + paper.marginTopDots +
                              paper.marginBottomDots;
-    constexpr long long kLargest = 1 << 15;  // dots; far beyond any label stock
-    if (sheetW > kLargest || sheetH > kLargest) return Fail(context::kBitmapFailed, u"创建位图失败");
+    // Dots; far beyond any label stock. One label is checked alone: its sheet may be wider.
+    constexpr long long kLargest = 1 << 15;
+    if (labelW > kLargest || labelH > kLargest || (!labelOnly && (sheetW > kLargest || sheetH > kLargest)))
+        return Fail(context::kBitmapFailed, u"创建位图失败");
 
     std::unique_ptr<Gdiplus::Bitmap> label = NewWhiteBitmap(labelW, labelH);
     if (!label) return Fail(context::kBitmapFailed, u"创建位图失败");
