@@ -385,7 +385,8 @@ TEST(VMQContextRender, LabelBitmapOfAWideSheetIsOneLabel) {
     ASSERT_EQ(Load(ctx, image), 0);
     Gdiplus::Bitmap* raw = nullptr;
     const char json[] = "{\"code\":\"WIDE-1\"}";
-    ASSERT_EQ(ctx.RenderLabelBitmap(true, json, static_cast<int>(sizeof json - 1), &raw), 0) << WideStringToUtf8(ctx.message);
+    ASSERT_EQ(ctx.RenderLabelBitmap(true, json, static_cast<int>(sizeof json - 1), &raw), 0)
+        << WideStringToUtf8(ctx.message);
     std::unique_ptr<Gdiplus::Bitmap> bitmap(raw);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->GetWidth(), 400u);
