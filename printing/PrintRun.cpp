@@ -181,7 +181,8 @@ KeyCheck PrintRun::IsKeyLogged(const std::list<std::string>& keys, std::u16strin
     return found;
 }
 
-bool PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string& keyField) {
+bool PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string& keyField,
+                         const std::string* pageJson) {
     SQLiteHelper* db = LogDatabase(nullptr);
     // A label without a valid id has no log; one whose log cannot be opened has lost its rows.
     if (!db) return !IsGuidString(pages_.LabelId());
@@ -190,7 +191,7 @@ bool PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string
     auto logOne = [&](const Json::Value& record) {
         std::string key;
         if (!keyField.empty() && !RecordKeyText(record, keyName, key)) return;
-        const std::string data = PageToStyledJson(record);
+        const std::string data = &record == &item.page && pageJson ? *pageJson : PageToStyledJson(record);
         if (!db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
                            static_cast<int>(data.size())))
             all = false;
@@ -379,7 +380,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             printedKeys_.insert(keys.begin(), keys.end());
             if (pdf) {
                 pendingLog.push_back({index, 1});  // one page image, whatever the copies
-            } else if (!LogRecord(sendCopies, item, keyField)) {
+            } else if (!LogRecord(sendCopies, item, keyField, &json)) {
                 ++notLogged;
             }
         }

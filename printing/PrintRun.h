@@ -96,7 +96,9 @@ public:
     KeyCheck IsKeyLogged(const std::list<std::string>& keys, std::u16string& message);
     // One log row per record of the page; in key mode only records with a key, which is the row's key.
     // False when a row could not be written (a label without an id has no log: true).
-    bool LogRecord(int amount, const PrintItem& item, const std::u16string& keyField);
+    // pageJson, when given, is the page's styled JSON text already made for its send.
+    bool LogRecord(int amount, const PrintItem& item, const std::u16string& keyField,
+                   const std::string* pageJson = nullptr);
     void SetRecordStatus(int index, int result, const std::u16string& message);
     void ShowPrintSummary(int total, int failed, int notLogged = 0);
 

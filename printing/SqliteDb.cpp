@@ -34,6 +34,8 @@ bool Connection::Open(const std::string& pathUtf8) {
 }
 
 void Connection::Close() {
+    for (auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
+    kept_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -81,16 +83,52 @@ bool Connection::TableExists(const char* table) {
     return rc == SQLITE_OK && !count.empty() && count[0] != '0';
 }
 
+sqlite3_stmt* Connection::TakeKept(const std::string& sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    kept_.erase(it);
+    return stmt;
+}
+
+void Connection::GiveBack(const std::string& sql, sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    if (!keepStatements_ || !db_) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    kept_.emplace(sql, stmt);
+}
+
 Statement::Statement(Connection& c, const std::string& sql) : c_(c) {
-    int rc = sqlite3_prepare_v2(c.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (c.keepStatements_) {
+        stmt_ = c.TakeKept(sql);
+        if (stmt_) {
+            sql_ = sql;
+            c_.SetResult(SQLITE_OK);
+            return;
+        }
+    }
+    const unsigned flags = c.keepStatements_ ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc =
+        sqlite3_prepare_v3(c.Handle(), sql.c_str(), static_cast<int>(sql.size()), flags, &stmt_, nullptr);
     c_.SetResult(rc);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
+    } else if (c.keepStatements_) {
+        sql_ = sql;
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (sql_.empty())
+        sqlite3_finalize(stmt_);
+    else
+        c_.GiveBack(sql_, stmt_);
+}
 
 bool Statement::BindText(int index, const char* text, int length) {
     if (!text || length < 0) {
@@ -214,6 +252,7 @@ bool Store::Op::ConnectFile() {
             db.Close();
             return false;
         }
+        db.KeepStatements(true);
         s.batchReady_ = true;
     }
     return true;
@@ -259,6 +298,7 @@ bool Store::CloseBatch() {
     bool durable = batch_.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     batch_.ExecWaiting("PRAGMA journal_mode=DELETE");
     batch_.Close();
+    batch_.KeepStatements(false);
     batchReady_ = false;
     durable = SyncFile(pathUtf8_ + "-wal") && SyncFile(pathUtf8_) && durable;
     if (!durable) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -42,8 +43,20 @@ public:
     const std::string& LastError() const { return lastError_; }
     void SetResult(int rc);
 
+    // A connection that lives for a batch keeps its statements prepared until it closes: a print
+    // run repeats the same few statements on every page.
+    void KeepStatements(bool keep) { keepStatements_ = keep; }
+
 private:
+    friend class Statement;
+    // A kept statement of that text, taken out of the cache (null when there is none).
+    sqlite3_stmt* TakeKept(const std::string& sql);
+    // Back into the cache, reset and unbound; finalized when the connection keeps none.
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    bool keepStatements_ = false;
+    std::multimap<std::string, sqlite3_stmt*> kept_;
     int lastResult_ = SQLITE_OK;
     std::string lastError_;
 };
@@ -72,6 +85,7 @@ public:
 private:
     Connection& c_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
 };
 
 // One database file and one table, used by one store object. Each operation takes the object's
