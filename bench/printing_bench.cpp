@@ -4,10 +4,15 @@
 // The run counts as done only when its log rows and serial numbers are durable
 // (the stores' batches end before Run returns). The parts below it time the
 // steps of one page on their own, to show where the time goes.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +90,20 @@ std::string Rows(int n, int first = 0) {
     return rows + "]";
 }
 
+// The program folder's target, and the serial-number definition the label binds.
+void UseTargetAndSerial(const PortSection& target) {
+    CIniFile ini(GetProgramIniPath());
+    WritePortSection(ini, target);
+    ChooseTarget(ini, target.sectionName, target.type);
+    FlowNO flow;
+    flow.FID = u"F1";
+    flow.FName = u"bench";
+    flow.FIndexMax = 9999999;
+    flow.FIndexLength = 7;
+    flow.FIndexType = 0;
+    DBFlowHelper::GetInstance()->Insert(flow);
+}
+
 // A fresh program folder with the target, the serial definition and the label loaded.
 struct Setup {
     std::string dir;
@@ -120,20 +139,11 @@ struct Setup {
             ::fsync(out);
             ::close(out);
         });
-        CIniFile ini(GetProgramIniPath());
         PortSection usb;
         usb.sectionName = u"USB20240305100000";
         usb.type = PortType::USB;
         usb.path = Utf8StringToWide(fifo);
-        WritePortSection(ini, usb);
-        ChooseTarget(ini, usb.sectionName, usb.type);
-        FlowNO flow;
-        flow.FID = u"F1";
-        flow.FName = u"bench";
-        flow.FIndexMax = 9999999;
-        flow.FIndexLength = 7;
-        flow.FIndexType = 0;
-        DBFlowHelper::GetInstance()->Insert(flow);
+        UseTargetAndSerial(usb);
     }
     // Stops the drain once the pipe is empty; the bytes that reached the file.
     size_t Finish() {
@@ -255,6 +265,146 @@ void BM_LoadRows10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_LoadRows10000)->Unit(benchmark::kMillisecond);
+
+// ---- memory of a whole run ----
+
+// A ZPL print peer on 127.0.0.1: reads each job (8-byte header, the bytes it announces) and answers
+// it as printed.
+class ZplPeer {
+public:
+    ZplPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ZplPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    static bool ReadN(int fd, uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t r = ::recv(fd, p, n, 0);
+            if (r <= 0) return false;
+            p += r;
+            n -= static_cast<size_t>(r);
+        }
+        return true;
+    }
+    void Serve() {
+        std::vector<uint8_t> job;
+        for (;;) {
+            const int c = ::accept(listener_, nullptr, nullptr);
+            if (c < 0) return;
+            uint8_t header[8];
+            if (ReadN(c, header, 8)) {
+                const uint32_t n =
+                    header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
+                job.resize(n);
+                if (ReadN(c, job.data(), n)) {
+                    const uint8_t reply[104] = {0, 0, 0, 0, 'O', 'K'};
+                    ::send(c, reply, sizeof reply, MSG_NOSIGNAL);
+                }
+            }
+            ::close(c);
+        }
+    }
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One process per run, so that its peak is its own: RSS after the rows are loaded, at the end of the
+// run, and the peak; in KiB, or all -1 when the run failed.
+struct RunMemory {
+    long afterLoad = -1, afterRun = -1, peak = -1;
+};
+
+RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        char tmpl[] = "/tmp/printing-bench-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        win::SetProgramFolderOverride(dir);
+        PortSection net;
+        net.sectionName = u"NETWORK20240305100000";
+        net.type = PortType::NETWORK;
+        net.address = u"127.0.0.1";
+        net.port = port;
+        UseTargetAndSerial(net);
+
+        RunMemory m;
+        {
+            const std::vector<uint8_t> label = LabelBytes();
+            HeadlessPrintHost host;
+            PrintPageList list(&host);
+            list.LoadLabel(label.data(), label.size());
+            if (list.ParsePrintData(rows.data(), static_cast<int>(rows.size())) == 0) {
+                m.afterLoad = ResidentKb();
+                PrintRun run(list, host);
+                PrintRunOptions options;
+                options.interval = 0;
+                options.uniqueKey = true;
+                const PrintRunResult r = run.Run(options);
+                if (r.failed == 0 && r.total == records && r.storesDurable) m.afterRun = ResidentKb();
+            }
+        }
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        m.peak = m.afterRun < 0 ? -1 : usage.ru_maxrss;
+        std::filesystem::remove_all(dir);
+        const bool sent = ::write(out[1], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out[1]);
+    RunMemory m;
+    if (pid < 0 || ::read(out[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = {};
+    ::close(out[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return m;
+}
+
+// The same label and options as BM_PrintRun10000, range(0) records to a TCP print peer; the rows
+// text is made before the child starts and is part of every figure.
+void BM_RunMemory(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const std::string rows = Rows(records);
+    ZplPeer peer;
+    RunMemory m;
+    for (auto _ : state) {
+        m = MeasureRunInChild(records, rows, peer.port());
+        if (m.peak < 0) {
+            state.SkipWithError("the run did not print every page durably");
+            break;
+        }
+    }
+    state.counters["loaded_MB"] = static_cast<double>(m.afterLoad) / 1024.0;
+    state.counters["end_MB"] = static_cast<double>(m.afterRun) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(m.peak) / 1024.0;
+}
+BENCHMARK(BM_RunMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

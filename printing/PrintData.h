@@ -97,6 +97,8 @@ public:
     // Takes the page's serial numbers for good and writes them into it. 0, or a negative code with
     // message: the page must then not be printed (its numbers would be previews).
     int FillSerialNumbers(PrintItem& item, std::u16string& message);
+    // The same on the page already expanded (item.Page()), which is written back into the item.
+    int FillSerialNumbers(PrintItem& item, Json::Value& page, std::u16string& message);
 
     // Form inputs of the page list.
     void FillFormInputMap(int itemIndex, int subIndex, FormInputMap* out) const;
@@ -124,7 +126,9 @@ private:
     int Fail(int code, const char16_t* text);
     void SetStatus(const std::u16string& text);
     void FillInputs(const Json::Value& page, int subIndex, FormInputMap* out) const;
-    int ApplyInputs(Json::Value& page, int subIndex, const FormInputMap& in);
+    int ApplyInputs(PrintItem& item, int subIndex, const FormInputMap& in);
+    void LoadDone();
+    class PageBuilder;
 
     PrintHost* host_ = nullptr;
     DBFlowHelper* flowStore_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include "core/TextHelpers.h"
 #include "core/ValueFormat.h"
@@ -100,19 +101,50 @@ bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::l
     return true;
 }
 
-bool JsonParseInto(Json::Value& target, const std::string& text) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+bool JsonParseInto(Json::Value& target, const char* begin, const char* end) {
+    // One reader per thread: making one takes longer than parsing a short record.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     Json::Value parsed;
     std::string errors;
     try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
+        if (!reader->parse(begin, end, &parsed, &errors)) return false;
     } catch (const std::exception&) {
         return false;
     }
     target = std::move(parsed);
     return true;
+}
+
+bool JsonParseInto(Json::Value& target, const std::string& text) {
+    return JsonParseInto(target, text.data(), text.data() + text.size());
+}
+
+std::string CompactJsonText(const Json::Value& value) {
+    // Bytes of texts are written as they are (emitUTF8), so text that is not UTF-8 survives.
+    thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["emitUTF8"] = true;
+        return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+    }();
+    std::ostringstream out;
+    writer->write(value, &out);
+    return std::move(out).str();
+}
+
+Json::Value PrintItem::Page() const {
+    Json::Value page;
+    if (!pageText_.empty()) JsonParseInto(page, pageText_);
+    return page;
+}
+
+void PrintItem::SetPage(const Json::Value& page) {
+    pageText_ = page.isNull() ? std::string() : CompactJsonText(page);
+    pageText_.shrink_to_fit();
 }
 
 std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

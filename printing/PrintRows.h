@@ -24,15 +24,24 @@ inline constexpr int kMaxRecordCopies = 999;
 
 }  // namespace tarnok
 
-// One page of the page list: one unit of printing, status and logging.
+// One page of the page list: one unit of printing, status and logging. The page is held as compact
+// JSON text for the life of the list (a parsed record takes about ten times its text, and a list may
+// hold 100,000 of them); it is expanded when it is sent, logged or shown.
 struct PrintItem {
     static constexpr int kNew = 0;
     static constexpr int kPrinted = 2;
     static constexpr int kFailed = -1;
 
-    Json::Value page;
+    // The page as a value (null for a page never set).
+    Json::Value Page() const;
+    void SetPage(const Json::Value& page);
+    const std::string& PageText() const { return pageText_; }
+
     int status = kNew;
     std::u16string message;  // the error of the last failed attempt
+
+private:
+    std::string pageText_;
 };
 
 // Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,
@@ -62,6 +71,11 @@ bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::l
 
 // Parses text and replaces target only on success.
 bool JsonParseInto(Json::Value& target, const std::string& text);
+bool JsonParseInto(Json::Value& target, const char* begin, const char* end);
+
+// The value as compact JSON text that JsonParseInto reads back as the same value (texts that are
+// not UTF-8 included).
+std::string CompactJsonText(const Json::Value& value);
 
 // The page as styled JSON text, as it is sent and logged.
 std::string PageToStyledJson(const Json::Value& page);

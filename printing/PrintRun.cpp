@@ -181,7 +181,7 @@ KeyCheck PrintRun::IsKeyLogged(const std::list<std::string>& keys, std::u16strin
     return found;
 }
 
-bool PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string& keyField,
+bool PrintRun::LogRecord(int amount, const Json::Value& page, const std::u16string& keyField,
                          const std::string* pageJson) {
     SQLiteHelper* db = LogDatabase(nullptr);
     // A label without a valid id has no log; one whose log cannot be opened has lost its rows.
@@ -191,12 +191,11 @@ bool PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string
     auto logOne = [&](const Json::Value& record) {
         std::string key;
         if (!keyField.empty() && !RecordKeyText(record, keyName, key)) return;
-        const std::string data = &record == &item.page && pageJson ? *pageJson : PageToStyledJson(record);
+        const std::string data = &record == &page && pageJson ? *pageJson : PageToStyledJson(record);
         if (!db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
                            static_cast<int>(data.size())))
             all = false;
     };
-    const Json::Value& page = item.page;
     if (page.isArray()) {
         for (const Json::Value& record : page)
             if (record.isObject() || record.isNull()) logOne(record);
@@ -314,14 +313,15 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
 
         // 8.1: numbers are taken before the key checks, so a refused page still uses them.
         std::u16string why;
-        if (pages_.FillSerialNumbers(item, why) != 0) {
+        Json::Value page = item.Page();
+        if (pages_.FillSerialNumbers(item, page, why) != 0) {
             refuse(why);
             continue;
         }
         // 8.2
         std::list<std::string> keys;
         if (keyMode) {
-            if (!CollectRecordKeys(item.page, keyField.c_str(), keys)) {
+            if (!CollectRecordKeys(page, keyField.c_str(), keys)) {
                 refuse(kKeyMissing);
                 continue;
             }
@@ -339,10 +339,10 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             quit = true;
             break;
         }
-        const std::string json = PageToStyledJson(item.page);
+        const std::string json = PageToStyledJson(page);
         const char* data = json.data();
         const int length = static_cast<int>(json.size());
-        const int sendCopies = GetRecordCopies(item.page) * copies;
+        const int sendCopies = GetRecordCopies(page) * copies;
         int rc = 0;
         std::u16string message;
         switch (target.type) {
@@ -380,7 +380,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             printedKeys_.insert(keys.begin(), keys.end());
             if (pdf) {
                 pendingLog.push_back({index, 1});  // one page image, whatever the copies
-            } else if (!LogRecord(sendCopies, item, keyField, &json)) {
+            } else if (!LogRecord(sendCopies, page, keyField, &json)) {
                 ++notLogged;
             }
         }
@@ -407,7 +407,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         if (pdf->WritePdf(&renderer)) {
             result.pdfPath = pdf->GetPdfPath();
             for (const Pending& p : pendingLog)
-                if (!LogRecord(p.amount, *items[static_cast<size_t>(p.index)], keyField)) ++notLogged;
+                if (!LogRecord(p.amount, items[static_cast<size_t>(p.index)]->Page(), keyField)) ++notLogged;
         } else {
             // Nothing reached a file: those pages are not printed.
             pdfFailure = pdf->GetLastMessage();

@@ -5,6 +5,8 @@
 // key checks, the send, its status, the message pump for the interval, and its
 // log rows; at the end the summary and, for FILE targets, the PDF.
 
+#include <json/value.h>
+
 #include <functional>
 #include <list>
 #include <set>
@@ -94,10 +96,10 @@ public:
     // Failed (fails closed) when the label id cannot name a log or the log cannot be read, with
     // message set.
     KeyCheck IsKeyLogged(const std::list<std::string>& keys, std::u16string& message);
-    // One log row per record of the page; in key mode only records with a key, which is the row's key.
-    // False when a row could not be written (a label without an id has no log: true).
+    // One log row per record of the page (an item's page, expanded); in key mode only records with a key,
+    // which is the row's key. False when a row could not be written (a label without an id has no log: true).
     // pageJson, when given, is the page's styled JSON text already made for its send.
-    bool LogRecord(int amount, const PrintItem& item, const std::u16string& keyField,
+    bool LogRecord(int amount, const Json::Value& page, const std::u16string& keyField,
                    const std::string* pageJson = nullptr);
     void SetRecordStatus(int index, int result, const std::u16string& message);
     void ShowPrintSummary(int total, int failed, int notLogged = 0);

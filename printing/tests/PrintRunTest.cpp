@@ -188,7 +188,7 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ("A1:6,123:3,Z:3", LogRows());
     // Every page took its number, refused and failed ones too.
     EXPECT_EQ(8, StoredIndex(u"F1"));
-    EXPECT_EQ("N007", pages.Items()[6]->page["No"].asString());
+    EXPECT_EQ("N007", pages.Items()[6]->Page()["No"].asString());
 
     // The options were kept for the next run.
     EXPECT_EQ(0, ini.GetInt(kDefaultSection, u"PrintInterval", -1));
