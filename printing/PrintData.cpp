@@ -244,11 +244,7 @@ public:
             Preview preview;
             list_.GetSerialFactorFields(id, preview.fields);
             if (preview.fields.empty()) continue;
-            preview.numbers.reserve(numbers.size());
-            while (!numbers.empty()) {
-                preview.numbers.push_back(WideStringToUtf8(numbers.front()));
-                numbers.pop_front();
-            }
+            preview.numbers = std::move(numbers);
             previews_.push_back(std::move(preview));
         }
     }
@@ -256,8 +252,9 @@ public:
     void Add(Json::Value&& record) {
         if (record.isObject() || record.isNull()) {
             for (Preview& p : previews_) {
-                if (p.next >= p.numbers.size()) continue;
-                const std::string& text = p.numbers[p.next++];
+                if (p.numbers.empty()) continue;
+                const std::string text = WideStringToUtf8(p.numbers.front());
+                p.numbers.pop_front();  // freed as the pages take their place
                 for (const std::u16string& f : p.fields) record[WideStringToUtf8(f)] = text;
             }
             // Numbers go into object records only; a null one becomes an object here, as the rows allow.
@@ -277,8 +274,7 @@ public:
 private:
     struct Preview {
         std::vector<std::u16string> fields;
-        std::vector<std::string> numbers;
-        size_t next = 0;
+        std::list<std::u16string> numbers;  // those not yet written into a record
     };
     void NewItem(const Json::Value& page) {
         list_.items_.push_back(std::make_unique<PrintItem>());

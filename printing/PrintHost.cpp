@@ -7,7 +7,6 @@ namespace tarnok {
 
 void HeadlessPrintHost::SetStatus(const std::u16string& text) {
     status = text;
-    statusHistory.push_back(text);
 }
 
 bool HeadlessPrintHost::PumpMessagesFor(unsigned ms) {

@@ -133,7 +133,7 @@ std::string CompactJsonText(const Json::Value& value) {
     }();
     std::ostringstream out;
     writer->write(value, &out);
-    return std::move(out).str();
+    return out.str();  // a copy the size of the text: the stream's buffer has room to spare
 }
 
 Json::Value PrintItem::Page() const {
@@ -144,7 +144,6 @@ Json::Value PrintItem::Page() const {
 
 void PrintItem::SetPage(const Json::Value& page) {
     pageText_ = page.isNull() ? std::string() : CompactJsonText(page);
-    pageText_.shrink_to_fit();
 }
 
 std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

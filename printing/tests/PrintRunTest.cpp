@@ -196,7 +196,6 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ(0, ini.GetInt(kDefaultSection, u"AutoClose", -1));
 
     // A second run tries only the pages not printed; the total counts every page.
-    host.statusHistory.clear();
     const PrintRunResult again = Print(options);
     EXPECT_EQ(u"打印完成！总计：7 成功：4 失败：3", host.status);
     EXPECT_EQ((std::vector<int>{2, 2, -1, -1, -1, 2, 2}), Statuses());
