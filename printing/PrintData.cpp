@@ -293,46 +293,36 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
     if (host_) host_->EnablePrint(false);
     try {
         if (!utf8 || length < 0) return Fail(-1, kRowsBadFormat);
-        // A plain array is read one record at a time; anything else is parsed whole and checked.
+        // A plain array is read one record at a time, twice (to count, then to build the pages), so
+        // that no more than one record is ever expanded; anything else is parsed whole and checked.
         std::vector<std::pair<const char*, const char*>> spans;
-        Json::Value root;
         bool split = SplitTopLevelArray(utf8, utf8 + length, spans);
-        Json::Value record;
-        for (const auto& [begin, end] : spans) {
-            if (!JsonParseInto(record, begin, end)) {
-                split = false;  // the whole text decides what is wrong with it
-                break;
-            }
-        }
-        if (!split) {
-            spans.clear();
+        Json::Value root;
+        auto parseWhole = [&]() -> int {
+            split = false;
+            spans = {};
             if (!JsonParseInto(root, utf8, utf8 + length)) return Fail(-1, kRowsBadFormat);
             if (!root.isNull() && !root.isArray()) return Fail(-2, kRowsBadFormat);
             if (root.empty()) return Fail(-3, kRowsEmpty);
+            return 0;
+        };
+        if (!split) {
+            if (int rc = parseWhole()) return rc;
         } else if (spans.empty()) {
             return Fail(-3, kRowsEmpty);
         }
-        const size_t count = split ? spans.size() : root.size();
+        // Record i as the rows give it; false when its text is not JSON.
+        auto recordAt = [&](size_t i, Json::Value& out) {
+            if (split) return JsonParseInto(out, spans[i].first, spans[i].second);
+            out = root[static_cast<Json::ArrayIndex>(i)];
+            return true;
+        };
 
         const auto copiesRule = bindings_.fieldFormats.find(kFieldCopiesW);
         const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
-        // Each record is kept as compact text with its repeats until the pages are made, and counted
-        // before it is copied, so a huge expansion is refused before it takes the memory.
-        struct Kept {
-            std::string text;
-            int repeats;
-        };
-        std::vector<Kept> kept;
-        kept.reserve(count);
-        long long total = 0;
-        unsigned long long totalBytes = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (split) {
-                JsonParseInto(record, spans[i].first, spans[i].second);
-            } else {
-                record = std::move(root[static_cast<Json::ArrayIndex>(i)]);
-            }
-            if (!record.isObject() && !record.isNull()) continue;
+        // The copies rule written into the record; its repeats, 0 for an element that is no record.
+        auto prepare = [&](Json::Value& record) {
+            if (!record.isObject() && !record.isNull()) return 0;
             if (copiesRule != bindings_.fieldFormats.end()) {
                 int n = 0;
                 if (RuleNumber(copiesRule->second, kFieldCopiesW, record, n) && n >= 1)
@@ -342,36 +332,56 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
             const bool known = serialRule != bindings_.fieldFormats.end()
                                    ? RuleNumber(serialRule->second, kFieldSerialCopiesW, record, c)
                                    : GetRecordSerialCopies(record, c);
-            int n = serialCopies_;
-            if (known && c >= 1)
-                n = static_cast<int>(
-                    std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
-            total += n;
-            if (total > kMaxLoadedRecords) {
-                SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
-                return kTooManyRecords;
+            if (!known || c < 1) return serialCopies_;
+            return static_cast<int>(
+                std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
+        };
+
+        // Counted before anything is copied, so a huge expansion is refused before it takes the memory.
+        std::vector<int> repeats;
+        long long total = 0;
+        Json::Value record;
+        for (bool counted = false; !counted;) {
+            counted = true;
+            const size_t count = split ? spans.size() : root.size();
+            repeats.assign(count, 0);
+            total = 0;
+            unsigned long long totalBytes = 0;
+            for (size_t i = 0; i < count; ++i) {
+                if (!recordAt(i, record)) {
+                    // The whole text decides what is wrong with it.
+                    if (int rc = parseWhole()) return rc;
+                    counted = false;
+                    break;
+                }
+                const int n = repeats[i] = prepare(record);
+                total += n;
+                if (total > kMaxLoadedRecords) {
+                    SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
+                    return kTooManyRecords;
+                }
+                // Big records repeated many times would take the memory of the machine: a few KB of
+                // rows may ask for gigabytes.
+                totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
+                if (totalBytes > kMaxLoadedBytes) {
+                    SetStatus(Printf(u"打印数据过多：展开后超过",
+                                     static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
+                    return kTooManyRecords;
+                }
             }
-            // Big records repeated many times would take the memory of the machine: a few KB of
-            // rows may ask for gigabytes.
-            totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
-            if (totalBytes > kMaxLoadedBytes) {
-                SetStatus(Printf(u"打印数据过多：展开后超过", static_cast<long long>(kMaxLoadedBytes >> 20),
-                                 u"MB！"));
-                return kTooManyRecords;
-            }
-            kept.push_back({CompactJsonText(record), n});
         }
-        root = Json::Value();
-        spans = {};
         if (total == 0) return Fail(-4, kRowsEmpty);
 
         PageBuilder pages(*this, static_cast<int>(total));
-        for (Kept& k : kept) {
-            JsonParseInto(record, k.text);
-            k.text = std::string();
-            record[kFieldSerialCopies] = k.repeats;
-            for (int r = 1; r <= k.repeats; ++r) {
-                Json::Value copy = r < k.repeats ? record : std::move(record);
+        for (size_t i = 0; i < repeats.size(); ++i) {
+            const int n = repeats[i];
+            if (n == 0) continue;
+            recordAt(i, record);
+            if (!split) root[static_cast<Json::ArrayIndex>(i)] = Json::Value();
+            prepare(record);
+            record[kFieldSerialCopies] = n;
+            for (int r = 1; r <= n; ++r) {
+                Json::Value copy = r < n ? record : std::move(record);
                 copy[kFieldSerialPage] = r;
                 pages.Add(std::move(copy));
             }

@@ -4,6 +4,8 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -136,14 +138,55 @@ std::string CompactJsonText(const Json::Value& value) {
     return out.str();  // a copy the size of the text: the stream's buffer has room to spare
 }
 
+namespace {
+
+// The pseudo fields a one-record page holds beside its text, each with the one type it is held in.
+struct PseudoField {
+    const char* name;
+    Json::ValueType type;
+};
+constexpr PseudoField kPseudo[] = {
+    {tarnok::kFieldPageNumber, Json::intValue},
+    {tarnok::kFieldPageCount, Json::uintValue},
+    {tarnok::kFieldSerialCopies, Json::intValue},
+    {tarnok::kFieldSerialPage, Json::intValue},
+};
+
+}  // namespace
+
 Json::Value PrintItem::Page() const {
     Json::Value page;
     if (!pageText_.empty()) JsonParseInto(page, pageText_);
+    for (int i = 0; i < kPseudoFields; ++i) {
+        if (!(pseudoHeld_ & (1u << i))) continue;
+        if (kPseudo[i].type == Json::uintValue)
+            page[kPseudo[i].name] = static_cast<Json::LargestUInt>(pseudo_[i]);
+        else
+            page[kPseudo[i].name] = static_cast<Json::LargestInt>(pseudo_[i]);
+    }
     return page;
 }
 
 void PrintItem::SetPage(const Json::Value& page) {
-    pageText_ = page.isNull() ? std::string() : CompactJsonText(page);
+    pseudoHeld_ = 0;
+    if (!page.isObject()) {
+        pageText_ = page.isNull() ? std::string() : CompactJsonText(page);
+        return;
+    }
+    // Only a member of exactly the type it comes back in is taken out, so the page reads back the same.
+    Json::Value rest = page;
+    static_assert(std::size(kPseudo) == kPseudoFields);
+    for (int i = 0; i < kPseudoFields; ++i) {
+        const Json::Value* v = rest.find(kPseudo[i].name, kPseudo[i].name + std::strlen(kPseudo[i].name));
+        if (!v || v->type() != kPseudo[i].type) continue;
+        if (kPseudo[i].type == Json::uintValue && v->asLargestUInt() > INT64_MAX) continue;
+        pseudo_[i] = kPseudo[i].type == Json::uintValue ? static_cast<int64_t>(v->asLargestUInt())
+                                                        : static_cast<int64_t>(v->asLargestInt());
+        rest.removeMember(kPseudo[i].name);
+        pseudoHeld_ |= static_cast<uint8_t>(1u << i);
+    }
+    // An object left empty is written "{}" so that it reads back as an object.
+    pageText_ = CompactJsonText(rest);
 }
 
 std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -41,7 +42,12 @@ struct PrintItem {
     std::u16string message;  // the error of the last failed attempt
 
 private:
+    // The pseudo fields every record of a one-record page carries ("$页码$", "$总页数$", "$流水份数$",
+    // "$流水页码$") take most of its text: they are held as numbers beside it.
+    static constexpr int kPseudoFields = 4;
     std::string pageText_;
+    int64_t pseudo_[kPseudoFields] = {};
+    uint8_t pseudoHeld_ = 0;  // bit i: pseudo_[i] was taken out of the text
 };
 
 // Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,
