@@ -81,6 +81,75 @@ std::vector<uint8_t> LabelBytes() {
     return out;
 }
 
+// The label the batch figures compare with other tools on: 60 x 40 mm, two texts (one Chinese), a
+// Code 128 and a QR Code on the serial number, a box and a line.
+std::vector<uint8_t> MixedLabelBytes() {
+    vmq::Image image;
+    image.paper.labelWidth = 6000;
+    image.paper.labelHeight = 4000;
+    image.paper.columns = image.paper.rows = 1;
+    image.paper.dpi = 203;
+    image.paper.language = "ZPL";
+    image.paper.id = kLabelId;
+    vmq::TextRecord text;
+    text.x = text.y = 100;
+    text.width = 3000;
+    text.height = 500;
+    text.content = "key";
+    text.dataSource = "Key";
+    text.keyField = true;
+    win::SetFaceName(text.font, u"Arial");
+    text.font.lfHeight = 400;
+    text.font.lfWeight = 400;
+    image.records.push_back({vmq::RecordType::Text, text});
+    text.y = 700;
+    text.keyField = false;
+    text.content = "品名";
+    text.dataSource = "Name";
+    win::SetFaceName(text.font, u"宋体");
+    image.records.push_back({vmq::RecordType::Text, text});
+    vmq::Barcode1DRecord code;
+    code.x = 100;
+    code.y = 1400;
+    code.width = 3000;
+    code.height = 1200;
+    code.symbology = "Code 128";
+    code.content = "0";
+    code.dataSource = "No";
+    code.serialFactor = true;
+    code.serialFactorId = "F1";
+    code.narrowWidth = 2;
+    code.symbolHeight = 1000;
+    win::SetFaceName(code.font, u"Arial");
+    code.font.lfHeight = 9;
+    image.records.push_back({vmq::RecordType::Barcode1D, code});
+    vmq::Barcode2DRecord qr;
+    qr.x = 3600;
+    qr.y = 1400;
+    qr.width = qr.height = 2000;
+    qr.symbology = "QR Code";
+    qr.content = "0";
+    qr.dataSource = "No";
+    qr.serialFactor = true;
+    qr.serialFactorId = "F1";
+    image.records.push_back({vmq::RecordType::Barcode2D, qr});
+    vmq::RectangleRecord box;
+    box.x = box.y = 50;
+    box.width = 5900;
+    box.height = 3900;
+    box.lineWidth = 20;
+    image.records.push_back({vmq::RecordType::Rectangle, box});
+    vmq::LineRecord line;
+    line.x = 50;
+    line.x2 = 5950;
+    line.y = line.y2 = 1300;
+    line.lineWidth = 20;
+    image.records.push_back({vmq::RecordType::Line, line});
+    std::vector<uint8_t> out;
+    vmq::WriteImage(image, out);
+    return out;
+}
+
 std::string Rows(int n, int first = 0) {
     std::string rows = "[";
     for (int i = 0; i < n; ++i) {
@@ -357,7 +426,7 @@ RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
 
         RunMemory m;
         {
-            const std::vector<uint8_t> label = LabelBytes();
+            const std::vector<uint8_t> label = MixedLabelBytes();
             HeadlessPrintHost host;
             PrintPageList list(&host);
             list.LoadLabel(label.data(), label.size());
@@ -386,8 +455,9 @@ RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
     return m;
 }
 
-// The same label and options as BM_PrintRun10000, range(0) records to a TCP print peer; the rows
-// text is made before the child starts and is part of every figure.
+// The mixed label with the options of BM_PrintRun10000 (key field, unique keys, serial number, log),
+// range(0) records to a TCP print peer; the rows text is made before the child starts and is part
+// of every figure.
 void BM_RunMemory(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     const std::string rows = Rows(records);

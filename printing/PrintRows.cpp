@@ -156,7 +156,7 @@ constexpr PseudoField kPseudo[] = {
 
 Json::Value PrintItem::Page() const {
     Json::Value page;
-    if (!pageText_.empty()) JsonParseInto(page, pageText_);
+    if (textSize_ > 0) JsonParseInto(page, text_.get(), text_.get() + textSize_);
     for (int i = 0; i < kPseudoFields; ++i) {
         if (!(pseudoHeld_ & (1u << i))) continue;
         if (kPseudo[i].type == Json::uintValue)
@@ -170,7 +170,7 @@ Json::Value PrintItem::Page() const {
 void PrintItem::SetPage(const Json::Value& page) {
     pseudoHeld_ = 0;
     if (!page.isObject()) {
-        pageText_ = page.isNull() ? std::string() : CompactJsonText(page);
+        SetText(page.isNull() ? std::string() : CompactJsonText(page));
         return;
     }
     // Only a member of exactly the type it comes back in is taken out, so the page reads back the same.
@@ -179,14 +179,23 @@ void PrintItem::SetPage(const Json::Value& page) {
     for (int i = 0; i < kPseudoFields; ++i) {
         const Json::Value* v = rest.find(kPseudo[i].name, kPseudo[i].name + std::strlen(kPseudo[i].name));
         if (!v || v->type() != kPseudo[i].type) continue;
-        if (kPseudo[i].type == Json::uintValue && v->asLargestUInt() > INT64_MAX) continue;
-        pseudo_[i] = kPseudo[i].type == Json::uintValue ? static_cast<int64_t>(v->asLargestUInt())
-                                                        : static_cast<int64_t>(v->asLargestInt());
+        const bool fits = kPseudo[i].type == Json::uintValue
+                              ? v->asLargestUInt() <= INT32_MAX
+                              : v->asLargestInt() >= INT32_MIN && v->asLargestInt() <= INT32_MAX;
+        if (!fits) continue;  // held in the text as it is
+        pseudo_[i] =
+            static_cast<int32_t>(kPseudo[i].type == Json::uintValue ? v->asLargestUInt() : v->asLargestInt());
         rest.removeMember(kPseudo[i].name);
         pseudoHeld_ |= static_cast<uint8_t>(1u << i);
     }
     // An object left empty is written "{}" so that it reads back as an object.
-    pageText_ = CompactJsonText(rest);
+    SetText(CompactJsonText(rest));
+}
+
+void PrintItem::SetText(const std::string& text) {
+    textSize_ = static_cast<uint32_t>(text.size());  // a page's text is far below 4 GB (the load caps it)
+    text_.reset(textSize_ > 0 ? new char[textSize_] : nullptr);
+    if (textSize_ > 0) std::memcpy(text_.get(), text.data(), textSize_);
 }
 
 std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

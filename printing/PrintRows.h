@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarnok {
 
@@ -36,18 +38,21 @@ struct PrintItem {
     // The page as a value (null for a page never set).
     Json::Value Page() const;
     void SetPage(const Json::Value& page);
-    const std::string& PageText() const { return pageText_; }
+    std::string_view PageText() const { return {text_.get(), textSize_}; }
 
     int status = kNew;
     std::u16string message;  // the error of the last failed attempt
 
 private:
+    void SetText(const std::string& text);
+
     // The pseudo fields every record of a one-record page carries ("$页码$", "$总页数$", "$流水份数$",
     // "$流水页码$") take most of its text: they are held as numbers beside it.
     static constexpr int kPseudoFields = 4;
-    std::string pageText_;
-    int64_t pseudo_[kPseudoFields] = {};
+    std::unique_ptr<char[]> text_;  // exactly the text: a string would keep room to spare
+    uint32_t textSize_ = 0;
     uint8_t pseudoHeld_ = 0;  // bit i: pseudo_[i] was taken out of the text
+    int32_t pseudo_[kPseudoFields] = {};
 };
 
 // Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,

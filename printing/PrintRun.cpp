@@ -376,13 +376,12 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         SetRecordStatus(index, rc, message);
         if (rc != 0) {
             ++failed;
-        } else {
+        } else if (pdf) {
+            pendingLog.push_back({index, 1});  // one page image, whatever the copies
             printedKeys_.insert(keys.begin(), keys.end());
-            if (pdf) {
-                pendingLog.push_back({index, 1});  // one page image, whatever the copies
-            } else if (!LogRecord(sendCopies, page, keyField, &json)) {
-                ++notLogged;
-            }
+        } else if (!LogRecord(sendCopies, page, keyField, &json)) {
+            ++notLogged;
+            printedKeys_.insert(keys.begin(), keys.end());
         }
         // 8.7
         if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {

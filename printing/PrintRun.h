@@ -112,8 +112,8 @@ private:
     SQLiteHelper* log_ = nullptr;
     bool logResolved_ = false;
     std::u16string logError_;
-    // Keys of the pages printed in this run: they count as logged before their rows are written
-    // (a FILE target logs after the PDF) and also when their rows could not be written.
+    // Keys of the pages printed in this run that the log does not hold: those of a FILE target (logged
+    // after the PDF) and those whose rows could not be written. They count as logged.
     std::set<std::string> printedKeys_;
 };
 
