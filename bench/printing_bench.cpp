@@ -3,7 +3,9 @@
 // drained into a file, interval 0, repeated keys barred and every page logged.
 // The run counts as done only when its log rows and serial numbers are durable
 // (the stores' batches end before Run returns). The parts below it time the
-// steps of one page on their own, to show where the time goes.
+// steps of one page on their own, to show where the time goes; the last row
+// measures the memory of whole runs of 10,000 and 100,000 records over TCP,
+// one process each (run with --benchmark_repetitions for min and median).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -38,7 +40,8 @@ using namespace tarnok;
 constexpr int kRecords = 10000;
 constexpr const char* kLabelId = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
 
-std::vector<uint8_t> LabelBytes() {
+// 60 x 40 mm in ZPL: a key text, a name text and a Code 128 on the serial number.
+vmq::Image BenchLabel() {
     vmq::Image image;
     image.paper.labelWidth = 6000;
     image.paper.labelHeight = 4000;
@@ -76,53 +79,25 @@ std::vector<uint8_t> LabelBytes() {
     win::SetFaceName(code.font, u"Arial");
     code.font.lfHeight = 9;
     image.records.push_back({vmq::RecordType::Barcode1D, code});
+    return image;
+}
+
+std::vector<uint8_t> Write(const vmq::Image& image) {
     std::vector<uint8_t> out;
     vmq::WriteImage(image, out);
     return out;
 }
 
-// The label the batch figures compare with other tools on: 60 x 40 mm, two texts (one Chinese), a
-// Code 128 and a QR Code on the serial number, a box and a line.
+std::vector<uint8_t> LabelBytes() { return Write(BenchLabel()); }
+
+// The label the batch figures compare with other tools on: the bench label with its name in Chinese,
+// a QR Code on the serial number beside the Code 128, a box and a line.
 std::vector<uint8_t> MixedLabelBytes() {
-    vmq::Image image;
-    image.paper.labelWidth = 6000;
-    image.paper.labelHeight = 4000;
-    image.paper.columns = image.paper.rows = 1;
-    image.paper.dpi = 203;
-    image.paper.language = "ZPL";
-    image.paper.id = kLabelId;
-    vmq::TextRecord text;
-    text.x = text.y = 100;
-    text.width = 3000;
-    text.height = 500;
-    text.content = "key";
-    text.dataSource = "Key";
-    text.keyField = true;
-    win::SetFaceName(text.font, u"Arial");
-    text.font.lfHeight = 400;
-    text.font.lfWeight = 400;
-    image.records.push_back({vmq::RecordType::Text, text});
-    text.y = 700;
-    text.keyField = false;
-    text.content = "品名";
-    text.dataSource = "Name";
-    win::SetFaceName(text.font, u"宋体");
-    image.records.push_back({vmq::RecordType::Text, text});
-    vmq::Barcode1DRecord code;
-    code.x = 100;
-    code.y = 1400;
-    code.width = 3000;
-    code.height = 1200;
-    code.symbology = "Code 128";
-    code.content = "0";
-    code.dataSource = "No";
-    code.serialFactor = true;
-    code.serialFactorId = "F1";
-    code.narrowWidth = 2;
-    code.symbolHeight = 1000;
-    win::SetFaceName(code.font, u"Arial");
-    code.font.lfHeight = 9;
-    image.records.push_back({vmq::RecordType::Barcode1D, code});
+    vmq::Image image = BenchLabel();
+    auto& name = std::get<vmq::TextRecord>(image.records[1].body);
+    name.content = "品名";
+    win::SetFaceName(name.font, u"宋体");
+    std::get<vmq::Barcode1DRecord>(image.records[2].body).width = 3000;
     vmq::Barcode2DRecord qr;
     qr.x = 3600;
     qr.y = 1400;
@@ -145,9 +120,7 @@ std::vector<uint8_t> MixedLabelBytes() {
     line.y = line.y2 = 1300;
     line.lineWidth = 20;
     image.records.push_back({vmq::RecordType::Line, line});
-    std::vector<uint8_t> out;
-    vmq::WriteImage(image, out);
-    return out;
+    return Write(image);
 }
 
 std::string Rows(int n, int first = 0) {
