@@ -246,7 +246,10 @@ bool Store::Op::ConnectFile() {
         return false;
     }
     if (db_ == &s.batch_) {
+        // Each checkpoint syncs the file; a run checkpoints once at its end, so the log may grow to
+        // about 40 MB in between instead of syncing every few hundred pages.
         if (!db.ExecWaiting("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
+            !db.Exec("PRAGMA wal_autocheckpoint=10000") ||
             !FileIdentity(s.pathUtf8_, s.batchDev_, s.batchIno_)) {
             Finish(false);
             db.Close();
