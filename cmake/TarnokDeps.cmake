@@ -18,6 +18,9 @@ find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base aui propgrid adv html w
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
+# Window tests turn the mouse wheel through the X server (XTest), which the wx
+# input simulator cannot do.
+pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 # One interface target for the wx flags, so a window library links it like any other.
 add_library(tarnok_wx INTERFACE)
 target_include_directories(tarnok_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

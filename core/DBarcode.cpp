@@ -60,7 +60,7 @@ int DBarcode::GetMinHeight() const {
 }
 
 bool DBarcode::SetHeight(int units) {
-    units = std::max(units, GetMinHeight());
+    units = std::min(std::max(units, GetMinHeight()), kMaxSymbolHeight);
     if (units == symbolHeight) return false;
     symbolHeight = units;
     Regenerate();
@@ -113,7 +113,7 @@ bool DBarcode::Configure(const char16_t* c, const char16_t* sym, int nw, int sh,
     set(content, std::u16string(c));
     set(symbology, std::u16string(sym));
     set(narrowWidth, nw);
-    set(symbolHeight, sh);
+    set(symbolHeight, std::min(sh, kMaxSymbolHeight));
     set(quietZone, qz);
     set(textAlign, align);
     set(wideRatio, ratio);
@@ -185,11 +185,11 @@ void DBarcode::SetRect(const RECT* r) {
     if (!resizeBars && h == height) return;
     int inner = h - 2 * quietZone;
     if (showText) {
-        symbolHeight = std::max(inner - t, t);
+        symbolHeight = std::min(std::max(inner - t, t), kMaxSymbolHeight);
         Regenerate();
         height = t + symbolHeight + 2 * quietZone;
     } else {
-        symbolHeight = std::max(inner, t);
+        symbolHeight = std::min(std::max(inner, t), kMaxSymbolHeight);
         Regenerate();
     }
 }
@@ -270,11 +270,20 @@ bool DBarcode2D::SetContent(const char16_t* text) {
     return true;
 }
 
-bool DBarcode2D::SetBoundContent(const char16_t* text) { return SetContent(text); }
+bool DBarcode2D::SetBoundContent(const char16_t* text) {
+    if (text == nullptr || content == text) return false;
+    content = text;
+    if (!Regenerate(false)) {
+        // No code from the previous record may stay on the label.
+        symbol.reset();
+        if (!fixedSize) UpdateSize();
+    }
+    return true;
+}
 
 bool DBarcode2D::ApplyDefaultContent() {
     std::u16string shown = FormatDefaultContent(false, formatType, format, dataSource, defaultContent);
-    return SetContent(shown.c_str());
+    return SetBoundContent(shown.c_str());
 }
 
 bool DBarcode2D::SetDataSource(const char16_t* field) {
@@ -337,8 +346,10 @@ bool DBarcode2D::Regenerate(bool resize) {
             built = true;
         }
     }
-    // A content that cannot be encoded shows no symbol rather than the previous one.
-    if (!built) symbol.reset();
+    // Without content or symbology there is nothing to show; a content the
+    // encoder refuses keeps the previous symbol (a designer edit is undone
+    // by the user, not by losing the code). Bound values clear it instead.
+    if (content.empty() || symbology.empty()) symbol.reset();
     if (resize || !fixedSize) UpdateSize();
     return built;
 }

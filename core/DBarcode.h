@@ -28,7 +28,7 @@ public:
     int width = 0;
     int height = 0;
     int narrowWidth = 0;   // dots
-    int symbolHeight = 0;  // units
+    int symbolHeight = 0;  // units, at most kMaxSymbolHeight
     COLORREF color = 0;
     COLORREF backgroundColor = win::kNoColor;
     int quietZone = 0;
@@ -41,6 +41,11 @@ public:
     std::u16string serialFactorId;
     std::u16string serialFactorName;
     std::u16string format;
+
+    // The tallest bar the setters store: 10 m, the longest length a label file
+    // holds, so that the size in units (quiet zones and text added) and the
+    // bar height in dots stay far inside int.
+    static constexpr int kMaxSymbolHeight = 1000000;
 
     explicit DBarcode(DPaper* paper);
     DBarcode(const DBarcode&) = default;
@@ -107,6 +112,8 @@ public:
     ~DBarcode2D() override;
 
     bool IsPdf417() const;
+    // A designer edit: a content the encoder refuses keeps the previous
+    // symbol (see Regenerate).
     bool SetContent(const char16_t* text);
     // Print-time binding: a value that cannot be encoded clears the symbol.
     bool SetBoundContent(const char16_t* text);
@@ -118,7 +125,8 @@ public:
     bool SetMagnificationX(int m);
     bool SetMagnificationY(int m);
     void UpdateSize();
-    // Returns whether the encoder built a symbol.
+    // Returns whether the encoder built a symbol. When it refuses the content
+    // the previous symbol stays; without content or symbology it is dropped.
     bool Regenerate(bool resize);
     bool HasSymbol() const;
 

@@ -97,13 +97,15 @@ void DBox::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
     ScaledBox b = Scaled(*this, s);
     RotationScope rotation(g, angle, static_cast<float>(b.x), static_cast<float>(b.y));
     Gdiplus::GraphicsPath path;
-    if (cornerRadius < 1) {
+    // A radius that rounds to no pixel has no arc to draw (an arc of size 0
+    // adds nothing to the path): the corners are square, as printed.
+    const int r = cornerRadius < 1 ? 0 : ScaleRound(cornerRadius, s);
+    if (r < 1) {
         const Gdiplus::Point pts[4] = {
             {b.x, b.y}, {b.x + b.w, b.y}, {b.x + b.w, b.y + b.h}, {b.x, b.y + b.h}};
         path.AddPolygon(pts, 4);
     } else {
-        int r = ScaleRound(cornerRadius, s);
-        int d = 2 * r;
+        const int d = 2 * r;
         path.AddArc(b.x, b.y, d, d, 180.0f, 90.0f);
         path.AddArc(b.x + b.w - d, b.y, d, d, 270.0f, 90.0f);
         path.AddArc(b.x + b.w - d, b.y + b.h - d, d, d, 0.0f, 90.0f);

@@ -1,507 +1,410 @@
 #include "core/LuaSandbox.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstdint>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <lua.hpp>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
-#include "core/LuaPattern.h"
+#include "core/LuaWorkerProtocol.h"
+#include "platform/win/System.h"
 
 namespace tarnok {
 namespace {
 
-// Deeper records than this are refused rather than recursed into.
-constexpr int kMaxRecordDepth = 1000;  // the JSON reader's own nesting limit
+using Clock = std::chrono::steady_clock;
 
-// Shared by the allocator and the count hook of one state (the allocator's user
-// data, reachable from the state through lua_getallocf).
-struct Budget {
-    LuaLimits limits;
-    size_t used = 0;
-    uint64_t executed = 0;
-    int hookStep = 1000;
-};
+// A new worker must say hello within this time (loading its libraries on a busy machine).
+constexpr std::chrono::milliseconds kStartTimeout{10'000};
 
-bool Exhausted(const Budget& budget) { return budget.executed > budget.limits.maxInstructions; }
+std::mutex gSettingsMutex;
+LuaLimits gDefaultLimits;
+std::string gProgramOverride;
+unsigned gProgramGeneration = 0;
 
-// An emergency collection walks every live byte; at one step per this many bytes a full
-// 64 MiB heap costs 4M of the default 10M instructions.
-constexpr size_t kCollectedBytesPerStep = 16;
-// One instruction may make or scan a block of any size in C (string.rep, '..', utf8.len):
-// such work pays one step per this many bytes, about what a step costs in time.
-constexpr uint64_t kBytesPerStep = 64;
-
-void AddSteps(Budget& budget, uint64_t steps) {
-    budget.executed = steps > UINT64_MAX - budget.executed ? UINT64_MAX : budget.executed + steps;
+// The folder of the running program itself: the program folder setting names
+// where its data lives, which need not be where it is installed.
+std::string SelfFolder() {
+    const std::string exe = win::GetModuleFileName();
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
-void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-    auto* budget = static_cast<Budget*>(ud);
-    const size_t old = ptr ? osize : 0;  // without a block, osize names the object kind
-    if (nsize == 0) {
-        std::free(ptr);
-        budget->used -= old;
-        return nullptr;
+bool IsExecutable(const std::string& path) { return !path.empty() && access(path.c_str(), X_OK) == 0; }
+
+std::string FindWorkerProgram(const std::string& override) {
+    if (!override.empty()) {
+        return override;
     }
-    if (nsize > old && (nsize - old > budget->limits.maxMemoryBytes - budget->used || Exhausted(*budget))) {
-        // Lua answers with a full collection and one retry, then a memory error in the script. A
-        // script kept at the cap by its own garbage would make that collection over and over,
-        // out of the count hook's sight: each one is charged, and once the budget is spent
-        // nothing grows any more, so the next refusal ends the script.
-        AddSteps(*budget, budget->used / kCollectedBytesPerStep);
-        return nullptr;
+    if (const char* env = std::getenv("TARNOK_LUA_WORKER"); env && *env) {
+        return env;
     }
-    void* block = std::realloc(ptr, nsize);
-    if (!block) {
-        // Lua relies on shrinking never failing; the old block is still big enough.
-        return nsize <= old ? ptr : nullptr;
+    const std::string beside = SelfFolder() + "/tarnok-lua-worker";
+    if (IsExecutable(beside)) {
+        return beside;
     }
-    if (nsize > old) {
-        AddSteps(*budget, (nsize - old) / kBytesPerStep);  // the count hook ends the script
+#ifdef TARNOK_LUA_WORKER_BUILD_PATH
+    if (IsExecutable(TARNOK_LUA_WORKER_BUILD_PATH)) {
+        return TARNOK_LUA_WORKER_BUILD_PATH;
     }
-    budget->used = budget->used - old + nsize;
-    return block;
+#endif
+    return beside;  // spawning it fails cleanly
 }
 
-Budget& BudgetOf(lua_State* L) {
-    void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    return *static_cast<Budget*>(ud);
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-void CountHook(lua_State* L, lua_Debug*) {
-    Budget& budget = BudgetOf(L);
-    budget.executed += static_cast<uint64_t>(budget.hookStep);
-    if (Exhausted(budget)) {
-        luaL_error(L, "instruction limit reached");
+// Waits until fd is ready for `events` or the deadline passes.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, MillisecondsLeft(deadline));
+        if (n > 0) {
+            return true;  // readiness, or an error or hang-up the next call reports
+        }
+        if (n == 0 || errno != EINTR) {
+            return false;
+        }
     }
 }
 
-// Pattern matching runs in C, out of the hook's sight; it pays into the same budget.
-void ChargeSteps(lua_State* L, uint64_t steps) {
-    Budget& budget = BudgetOf(L);
-    AddSteps(budget, steps);
-    if (Exhausted(budget)) {
-        luaL_error(L, "instruction limit reached");
+bool SendAll(int fd, const char* data, size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, POLLOUT, deadline)) {
+                return false;
+            }
+        } else {
+            return false;
+        }
     }
+    return true;
 }
 
-const LuaStepCharge kPatternCharge{ChargeSteps};
+bool ReceiveAll(int fd, char* data, size_t size, Clock::time_point deadline) {
+    while (size > 0) {
+        const ssize_t n = recv(fd, data, size, MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+        } else if (n == 0) {
+            return false;  // the worker is gone
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitFor(fd, POLLIN, deadline)) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
-// One private state with the limits armed; closed on every path.
-class SandboxState {
+// One worker process and the program's end of its socket. Destroying it kills
+// the process (if still running) and reaps it.
+class LuaWorker {
 public:
-    explicit SandboxState(const LuaLimits& limits) {
-        budget_.limits = limits;
-        budget_.hookStep = static_cast<int>(std::clamp<uint64_t>(limits.maxInstructions, 1, 1000));
-        L_ = lua_newstate(LimitedAlloc, &budget_);
-        if (L_) {
-            lua_sethook(L_, CountHook, LUA_MASKCOUNT, budget_.hookStep);
+    static std::unique_ptr<LuaWorker> Start(const std::string& program, unsigned generation,
+                                            std::string& error) {
+        int sv[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+            error = std::strerror(errno);
+            return nullptr;
         }
-    }
-    ~SandboxState() {
-        // No script finalizer runs here: setmetatable refuses __gc.
-        if (L_) {
-            lua_close(L_);
+        int childEnd = sv[1];
+        if (childEnd <= 3) {  // dup2 onto itself would keep close-on-exec
+            childEnd = fcntl(sv[1], F_DUPFD_CLOEXEC, 4);
+            close(sv[1]);
+            if (childEnd < 0) {
+                error = std::strerror(errno);
+                close(sv[0]);
+                return nullptr;
+            }
         }
-    }
-    SandboxState(const SandboxState&) = delete;
-    SandboxState& operator=(const SandboxState&) = delete;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // Standard output and error go nowhere: nothing a script does reaches the program's.
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, childEnd, 3);
+#if __GLIBC_PREREQ(2, 34)
+        posix_spawn_file_actions_addclosefrom_np(&actions, 4);  // the worker closes them too
+#endif
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    lua_State* get() const { return L_; }
+        // Only the time zone passes, so os.date agrees with the program.
+        std::string tz;
+        std::vector<char*> env;
+        if (const char* value = std::getenv("TZ")) {
+            tz = std::string("TZ=") + value;
+            env.push_back(tz.data());
+        }
+        env.push_back(nullptr);
+        std::string arg0 = program;
+        char* argv[] = {arg0.data(), nullptr};
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        close(childEnd);
+        if (spawned != 0) {
+            error = std::strerror(spawned);
+            close(sv[0]);
+            return nullptr;
+        }
+        std::unique_ptr<LuaWorker> worker(new LuaWorker(pid, sv[0], generation));
+        char hello[4];
+        if (!ReceiveAll(worker->fd_, hello, sizeof hello, Clock::now() + kStartTimeout) ||
+            GetLe32(hello) != kLuaWorkerHello) {
+            error = "it did not answer as a format worker";  // or it died on the way up
+            return nullptr;
+        }
+        return worker;
+    }
+
+    ~LuaWorker() {
+        close(fd_);
+        if (!reaped_) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+
+    LuaWorker(const LuaWorker&) = delete;
+    LuaWorker& operator=(const LuaWorker&) = delete;
+
+    // Whether the process is still there to take a request (it may have been
+    // killed while idle).
+    bool Alive() {
+        if (!reaped_) {
+            const pid_t r = waitpid(pid_, nullptr, WNOHANG);
+            reaped_ = r == pid_ || (r < 0 && errno == ECHILD);
+        }
+        return !reaped_;
+    }
+
+    enum class Outcome { Replied, NotSent, Failed };
+
+    // One request and its reply before the deadline. Anything but Replied
+    // leaves the worker unusable.
+    Outcome Call(const std::string& frame, Clock::time_point deadline, std::string& body) {
+        if (!SendAll(fd_, frame.data(), frame.size(), deadline)) {
+            return Outcome::NotSent;
+        }
+        char prefix[4];
+        if (!ReceiveAll(fd_, prefix, sizeof prefix, deadline)) {
+            return Outcome::Failed;
+        }
+        const uint32_t size = GetLe32(prefix);
+        if (size > kMaxLuaWorkerFrame) {
+            return Outcome::Failed;
+        }
+        body.resize(size);
+        return ReceiveAll(fd_, body.data(), body.size(), deadline) ? Outcome::Replied : Outcome::Failed;
+    }
+
+    unsigned generation() const { return generation_; }
 
 private:
-    Budget budget_;
-    lua_State* L_ = nullptr;
+    LuaWorker(pid_t pid, int fd, unsigned generation) : pid_(pid), fd_(fd), generation_(generation) {}
+
+    pid_t pid_;
+    int fd_;
+    unsigned generation_;
+    bool reaped_ = false;
 };
 
-// Calls the wrapped library function (upvalue 1) with the arguments as given.
-int CallWrapped(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// load() that accepts source text only: binary chunks bypass the compiler's checks.
-int TextOnlyLoad(lua_State* L) {
-    // Keep a missing env argument missing: load treats a given nil as "no _ENV".
-    if (lua_gettop(L) < 3) {
-        lua_settop(L, 3);
+// Idle workers wait here for the next call; at most one worker per hardware
+// thread (at least four) runs, and callers beyond that wait for one to come back.
+class LuaWorkerPool {
+public:
+    static LuaWorkerPool& Instance() {
+        // Never destroyed: when the program exits, the workers read the end of
+        // their socket and exit too; a call still running on another thread
+        // must not find the pool gone.
+        static auto* pool = new LuaWorkerPool;
+        return *pool;
     }
-    lua_pushliteral(L, "t");
-    lua_replace(L, 3);
-    return CallWrapped(L);
-}
 
-// setmetatable() without finalizers: Lua runs __gc with hooks off, so an endless
-// finalizer could not be stopped. A __gc added to the metatable later is never
-// called (an object is marked for finalization only here).
-int SetMetatableWithoutGc(lua_State* L) {
-    if (lua_type(L, 2) == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        if (lua_rawget(L, 2) != LUA_TNIL) {
-            return luaL_error(L, "finalizers are not allowed in format scripts");
+    std::unique_ptr<LuaWorker> Acquire() {
+        unsigned generation = 0;
+        {
+            std::lock_guard<std::mutex> lock(gSettingsMutex);
+            generation = gProgramGeneration;
         }
-        lua_pop(L, 1);
-    }
-    return CallWrapped(L);
-}
-
-// pcall()/xpcall() that let the instruction limit through: a script must not
-// catch it and loop on.
-int PcallKeepingLimit(lua_State* L) {
-    const int results = CallWrapped(L);
-    if (Exhausted(BudgetOf(L))) {
-        return luaL_error(L, "instruction limit reached");
-    }
-    return results;
-}
-
-// Library loops in C that a script can make arbitrarily long (through explicit
-// bounds or a __len metamethod) pay for their length before they start.
-uint64_t Span(lua_Integer from, lua_Integer to) {
-    return to > from ? static_cast<uint64_t>(to) - static_cast<uint64_t>(from) : 0;
-}
-
-int ChargedMove(lua_State* L) {
-    ChargeSteps(L, Span(luaL_checkinteger(L, 2), luaL_checkinteger(L, 3)));
-    return CallWrapped(L);
-}
-
-int ChargedInsert(lua_State* L) {
-    int isInteger = 0;
-    if (lua_gettop(L) == 3 && lua_type(L, 1) == LUA_TTABLE) {
-        const lua_Integer pos = lua_tointegerx(L, 2, &isInteger);
-        if (isInteger) {
-            ChargeSteps(L, Span(pos, luaL_len(L, 1)));  // elements shifted up
-        }
-    }
-    return CallWrapped(L);
-}
-
-int ChargedRemove(lua_State* L) {
-    int isInteger = 0;
-    if (lua_gettop(L) >= 2 && lua_type(L, 1) == LUA_TTABLE) {
-        const lua_Integer pos = lua_tointegerx(L, 2, &isInteger);
-        if (isInteger) {
-            ChargeSteps(L, Span(pos, luaL_len(L, 1)));  // elements shifted down
-        }
-    }
-    return CallWrapped(L);
-}
-
-// table.sort compares n log n times in C (without a comparison function no hook sees them).
-int ChargedSort(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TTABLE) {
-        const lua_Integer n = luaL_len(L, 1);
-        if (n > 1) {
-            uint64_t log = 1;
-            for (uint64_t m = static_cast<uint64_t>(n); m > 1; m >>= 1) {
-                ++log;
-            }
-            const auto count = static_cast<uint64_t>(n);
-            ChargeSteps(L, count > UINT64_MAX / log ? UINT64_MAX : count * log);
-        }
-    }
-    return CallWrapped(L);
-}
-
-// utf8.len and utf8.offset decode the string argument, some eight times slower than a copy.
-int ChargedScan(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TSTRING) {
-        ChargeSteps(L, lua_rawlen(L, 1) / (kBytesPerStep / 8));
-    }
-    return CallWrapped(L);
-}
-
-// string.byte, utf8.codepoint and table.unpack push one value per position from i to j (as
-// their defaults give them); each value pays a step.
-int ChargedSpan(lua_State* L) {
-    const int type = lua_type(L, 1);
-    if (type == LUA_TSTRING || type == LUA_TTABLE) {
-        const auto length = static_cast<lua_Integer>(lua_rawlen(L, 1));
-        const bool unpack = type == LUA_TTABLE;
-        int isInteger = 0;
-        lua_Integer i = lua_isnoneornil(L, 2) ? 1 : lua_tointegerx(L, 2, &isInteger);
-        if (!lua_isnoneornil(L, 2) && !isInteger) {
-            return CallWrapped(L);  // the library reports the bad argument
-        }
-        lua_Integer j = unpack ? length : i;
-        if (!lua_isnoneornil(L, 3)) {
-            j = lua_tointegerx(L, 3, &isInteger);
-            if (!isInteger) {
-                return CallWrapped(L);
-            }
-        }
-        if (!unpack) {  // string positions count from the end when negative, and stop at it
-            i = i < 0 ? std::max<lua_Integer>(length + i + 1, 1) : std::max<lua_Integer>(i, 1);
-            j = j < 0 ? length + j + 1 : std::min(j, length);
-        }
-        ChargeSteps(L, Span(i, j));
-    }
-    return CallWrapped(L);
-}
-
-// string.rep of empty pieces: the stock loop would spin n times to build "".
-int RepSkippingEmpty(lua_State* L) {
-    size_t length = 0;
-    size_t sepLength = 0;
-    luaL_checklstring(L, 1, &length);
-    luaL_checkinteger(L, 2);
-    luaL_optlstring(L, 3, "", &sepLength);
-    if (length == 0 && sepLength == 0) {
-        lua_pushliteral(L, "");
-        return 1;
-    }
-    return CallWrapped(L);
-}
-
-void WrapField(lua_State* L, int table, const char* name, lua_CFunction wrapper) {
-    table = lua_absindex(L, table);
-    lua_getfield(L, table, name);
-    lua_pushcclosure(L, wrapper, 1);
-    lua_setfield(L, table, name);
-}
-
-void WrapGlobal(lua_State* L, const char* name, lua_CFunction wrapper) {
-    lua_pushglobaltable(L);
-    WrapField(L, -1, name, wrapper);
-    lua_pop(L, 1);
-}
-
-void OpenFormatLibraries(lua_State* L) {
-    static const luaL_Reg kLibraries[] = {
-        {"_G", luaopen_base},
-        {LUA_STRLIBNAME, luaopen_string},
-        {LUA_TABLIBNAME, luaopen_table},
-        {LUA_MATHLIBNAME, luaopen_math},
-        {LUA_UTF8LIBNAME, luaopen_utf8},
-    };
-    for (const luaL_Reg& lib : kLibraries) {
-        luaL_requiref(L, lib.name, lib.func, 1);
-        lua_pop(L, 1);
-    }
-    lua_getglobal(L, LUA_STRLIBNAME);
-    ReplaceLuaPatternFunctions(L, -1, &kPatternCharge);
-    WrapField(L, -1, "rep", RepSkippingEmpty);
-    WrapField(L, -1, "byte", ChargedSpan);
-    lua_pop(L, 1);
-    lua_getglobal(L, LUA_TABLIBNAME);
-    WrapField(L, -1, "move", ChargedMove);
-    WrapField(L, -1, "insert", ChargedInsert);
-    WrapField(L, -1, "remove", ChargedRemove);
-    WrapField(L, -1, "sort", ChargedSort);
-    WrapField(L, -1, "unpack", ChargedSpan);
-    lua_pop(L, 1);
-    lua_getglobal(L, LUA_UTF8LIBNAME);
-    WrapField(L, -1, "len", ChargedScan);
-    WrapField(L, -1, "offset", ChargedScan);
-    WrapField(L, -1, "codepoint", ChargedSpan);
-    lua_pop(L, 1);
-    lua_pushnil(L);
-    lua_setglobal(L, "dofile");
-    lua_pushnil(L);
-    lua_setglobal(L, "loadfile");
-    WrapGlobal(L, "load", TextOnlyLoad);
-    WrapGlobal(L, "setmetatable", SetMetatableWithoutGc);
-    WrapGlobal(L, "pcall", PcallKeepingLimit);
-    WrapGlobal(L, "xpcall", PcallKeepingLimit);
-
-    // Of os only the clock and calendar: no execute, exit, getenv, remove, rename, tmpname.
-    luaL_requiref(L, LUA_OSLIBNAME, luaopen_os, 0);
-    lua_createtable(L, 0, 3);
-    for (const char* name : {"time", "date", "clock"}) {
-        lua_getfield(L, -2, name);
-        lua_setfield(L, -2, name);
-    }
-    lua_setglobal(L, LUA_OSLIBNAME);
-    lua_pop(L, 1);
-}
-
-// Pushes a JSON value; null pushes nil. Runs inside the protected call, so a
-// memory error unwinds from here: only trivially destructible locals.
-void PushJson(lua_State* L, const Json::Value& value, int depth) {
-    if (depth > kMaxRecordDepth) {
-        luaL_error(L, "record nested too deeply");
-    }
-    luaL_checkstack(L, 4, "record nested too deeply");
-    switch (value.type()) {
-        case Json::nullValue:
-            lua_pushnil(L);
-            break;
-        case Json::intValue:
-            lua_pushinteger(L, static_cast<lua_Integer>(value.asInt64()));
-            break;
-        case Json::uintValue: {
-            const Json::UInt64 u = value.asUInt64();
-            if (u <= static_cast<Json::UInt64>(LLONG_MAX)) {
-                lua_pushinteger(L, static_cast<lua_Integer>(u));
-            } else {
-                lua_pushnumber(L, static_cast<lua_Number>(u));  // beyond Lua's integers
-            }
-            break;
-        }
-        case Json::realValue:
-            lua_pushnumber(L, value.asDouble());
-            break;
-        case Json::stringValue: {
-            const char* begin = nullptr;
-            const char* end = nullptr;
-            if (value.getString(&begin, &end)) {
-                lua_pushlstring(L, begin, static_cast<size_t>(end - begin));
-            } else {
-                lua_pushliteral(L, "");
-            }
-            break;
-        }
-        case Json::booleanValue:
-            lua_pushboolean(L, value.asBool());
-            break;
-        case Json::arrayValue: {
-            const Json::ArrayIndex size = value.size();
-            lua_createtable(L, static_cast<int>(std::min<Json::ArrayIndex>(size, INT_MAX)), 1);
-            for (Json::ArrayIndex i = 0; i < size; ++i) {
-                PushJson(L, value[i], depth + 1);
-                if (lua_isnil(L, -1)) {
-                    lua_pop(L, 1);
-                } else {
-                    lua_rawseti(L, -2, static_cast<lua_Integer>(i));  // counted from 0
+        std::vector<std::unique_ptr<LuaWorker>> stale;  // destroyed after the lock is let go
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (;;) {
+                while (!idle_.empty()) {
+                    std::unique_ptr<LuaWorker> worker = std::move(idle_.back());
+                    idle_.pop_back();
+                    if (worker->generation() == generation && worker->Alive()) {
+                        return worker;
+                    }
+                    --live_;  // started from another program, or died while idle
+                    stale.push_back(std::move(worker));
+                    returned_.notify_one();  // its place is free for a caller waiting on one
                 }
-            }
-            break;
-        }
-        case Json::objectValue: {
-            lua_createtable(L, 0, static_cast<int>(std::min<Json::ArrayIndex>(value.size(), INT_MAX)));
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                const char* end = nullptr;
-                const char* name = it.memberName(&end);
-                lua_pushlstring(L, name, static_cast<size_t>(end - name));
-                PushJson(L, *it, depth + 1);
-                if (lua_isnil(L, -1)) {
-                    lua_pop(L, 2);
-                } else {
-                    lua_rawset(L, -3);
+                if (live_ < max_) {
+                    break;
                 }
+                returned_.wait(lock);
             }
-            break;
+            ++live_;
         }
+        std::string program;
+        {
+            std::lock_guard<std::mutex> lock(gSettingsMutex);
+            program = FindWorkerProgram(gProgramOverride);
+        }
+        std::string error;
+        std::unique_ptr<LuaWorker> worker = LuaWorker::Start(program, generation, error);
+        if (!worker) {
+            Forget();
+            ReportStartFailure(program, generation, error);
+        }
+        return worker;
     }
-}
 
-struct FormatJob {
-    const std::string* script;
-    const Json::Value* record;
+    void Release(std::unique_ptr<LuaWorker> worker) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        idle_.push_back(std::move(worker));
+        returned_.notify_one();
+    }
+
+    // A worker that was destroyed (or never started) frees its place.
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --live_;
+        returned_.notify_one();
+    }
+
+private:
+    LuaWorkerPool() : max_(std::max(4u, std::thread::hardware_concurrency())) {}
+
+    // Every format script fails while no worker can start (a broken installation):
+    // said once per worker program on standard error, where the cause can be found.
+    void ReportStartFailure(const std::string& program, unsigned generation, const std::string& error) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (reportedGeneration_ == generation) {
+                return;
+            }
+            reportedGeneration_ = generation;
+        }
+        std::fprintf(stderr, "Lua format worker %s cannot be started: %s\n", program.c_str(), error.c_str());
+    }
+
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<LuaWorker>> idle_;
+    size_t live_ = 0;
+    const size_t max_;
+    std::optional<unsigned> reportedGeneration_;
 };
 
-int LoadAndRun(lua_State* L, const std::string& script) {
-    if (luaL_loadbufferx(L, script.data(), script.size(), "=format", "t") != LUA_OK) {
-        return lua_error(L);
+// Sends one request to a worker; false when there is no reply in time or the
+// reply is not one.
+bool CallWorker(LuaWorkerKind kind, const LuaLimits& limits, const std::string& script,
+                const Json::Value& record, bool& ok, std::string& text) {
+    std::string frame;
+    if (!AppendLuaWorkerRequest(kind, limits, script, record, frame)) {
+        return false;  // nested deeper than the engine takes, or too large to send
     }
-    lua_call(L, 0, 0);
-    return 0;
-}
-
-int RunFormatProtected(lua_State* L) {
-    const auto* job = static_cast<const FormatJob*>(lua_touserdata(L, 1));
-    OpenFormatLibraries(L);
-    LoadAndRun(L, *job->script);
-    if (lua_getglobal(L, "format") == LUA_TNIL) {
-        return luaL_error(L, "no global format");
+    LuaWorkerPool& pool = LuaWorkerPool::Instance();
+    // A worker that died while idle (killed from outside) fails on the send before any
+    // script has run: that one request goes to a new worker.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<LuaWorker> worker = pool.Acquire();
+        if (!worker) {
+            return false;
+        }
+        const auto deadline = Clock::now() + std::chrono::milliseconds(limits.maxMilliseconds);
+        std::string body;
+        const LuaWorker::Outcome outcome = worker->Call(frame, deadline, body);
+        if (outcome == LuaWorker::Outcome::Replied && ParseLuaWorkerReply(body, ok, text)) {
+            pool.Release(std::move(worker));
+            return true;
+        }
+        worker.reset();  // killed and reaped: the next call starts a new one
+        pool.Forget();
+        if (outcome != LuaWorker::Outcome::NotSent || Clock::now() >= deadline) {
+            return false;
+        }
     }
-    if (job->record->isNull()) {
-        lua_newtable(L);  // a null record has no members
-    } else {
-        PushJson(L, *job->record, 0);
-    }
-    lua_call(L, 1, 1);
-    return 1;
-}
-
-int CheckProtected(lua_State* L) {
-    const auto* script = static_cast<const std::string*>(lua_touserdata(L, 1));
-    LoadAndRun(L, *script);
-    lua_pushboolean(L, lua_getglobal(L, "format") != LUA_TNIL);
-    return 1;
-}
-
-// Lua's own rule: a float whose text looks like an integer gets ".0".
-std::string AppendPointZeroIfIntegral(std::string text) {
-    if (text.find_first_not_of("-0123456789") == std::string::npos) {
-        text += ".0";
-    }
-    return text;
+    return false;
 }
 
 }  // namespace
 
-std::string LuaIntegerToText(long long value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+LuaLimits DefaultLuaLimits() {
+    std::lock_guard<std::mutex> lock(gSettingsMutex);
+    return gDefaultLimits;
 }
 
-std::string LuaFloatToText(double value) {
-    // "%.14g" as Lua writes floats, but with '.' whatever the process locale.
-    std::string text(32, '\0');
-    for (;;) {
-        const auto result =
-            std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 14);
-        if (result.ec == std::errc()) {
-            text.resize(static_cast<size_t>(result.ptr - text.data()));
-            break;
-        }
-        text.resize(text.size() * 2);
-    }
-    return AppendPointZeroIfIntegral(std::move(text));
+void SetDefaultLuaLimits(const LuaLimits& limits) {
+    std::lock_guard<std::mutex> lock(gSettingsMutex);
+    gDefaultLimits = limits;
+}
+
+void SetLuaWorkerProgram(const std::string& path) {
+    std::lock_guard<std::mutex> lock(gSettingsMutex);
+    gProgramOverride = path;
+    ++gProgramGeneration;
 }
 
 bool RunLuaFormatScript(const std::string& script, const Json::Value& record, std::string& out,
                         const LuaLimits& limits) {
     out.clear();
-    SandboxState state(limits);
-    lua_State* L = state.get();
-    if (!L) {
+    bool ok = false;
+    if (!CallWorker(LuaWorkerKind::Run, limits, script, record, ok, out) || !ok) {
+        out.clear();
         return false;
-    }
-    FormatJob job{&script, &record};
-    lua_pushcfunction(L, RunFormatProtected);
-    lua_pushlightuserdata(L, &job);
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        return false;
-    }
-    switch (lua_type(L, -1)) {
-        case LUA_TSTRING: {
-            size_t length = 0;
-            const char* text = lua_tolstring(L, -1, &length);
-            out.assign(text, length);
-            break;
-        }
-        case LUA_TNUMBER:
-            out = lua_isinteger(L, -1) ? LuaIntegerToText(lua_tointeger(L, -1))
-                                       : LuaFloatToText(lua_tonumber(L, -1));
-            break;
-        default:
-            break;  // nil, boolean, table: the empty text
     }
     return true;
 }
 
 bool CheckLuaFormatScript(const std::string& script, const LuaLimits& limits) {
-    SandboxState state(limits);
-    lua_State* L = state.get();
-    if (!L) {
-        return false;
-    }
-    lua_pushcfunction(L, CheckProtected);
-    lua_pushlightuserdata(L, const_cast<std::string*>(&script));
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        return false;
-    }
-    return lua_toboolean(L, -1) != 0;
+    bool ok = false;
+    std::string text;
+    return CallWorker(LuaWorkerKind::Check, limits, script, Json::Value(), ok, text) && ok;
 }
 
 }  // namespace tarnok

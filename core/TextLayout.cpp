@@ -118,7 +118,16 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
             }
         }
         p.mode = TextBoxPlan::InBox;
-        p.background = t.fillBox ? box : measureIn(p.emSize, box);
+        if (t.fillBox) {
+            p.background = box;
+        } else {
+            // The measured text across, the whole box down: one line of a box
+            // taller than the font still gets its background (and a reversed
+            // text its strip) over the whole height, in the designer as on the
+            // page and in the printer's raster.
+            const Gdiplus::RectF m = measureIn(p.emSize, box);
+            p.background = Gdiplus::RectF(m.X, box.Y, m.Width, box.Height);
+        }
         return p;
     }
 

@@ -1,7 +1,9 @@
 // libFuzzer target: the format rules of data-bound fields applied to records.
 // Rules and records both come from outside (label files people exchange, print
-// rows), so no rule on any record may crash, hang or blow up memory; a Lua
-// script must stop at the sandbox's instruction and memory limits.
+// rows), so no rule on any record may crash, hang or blow up memory. A Lua
+// script runs in the format worker process (stopped at its deadline whatever it
+// does) and once more in this process, so that the fuzzer sees into the engine
+// and its instruction and memory limits.
 //
 // Input: byte 0 picks the rule's kind and options, then the rule (UTF-8) up to
 // the first NUL, then the rows JSON (one record or an array of records).
@@ -78,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!ok && formatType != FieldFormatGs1) std::abort();  // a template never fails
             // Without placeholders a template is its own value.
             if (formatType != FieldFormatGs1 && !hasPlaceholders && atOut != rule) std::abort();
+        }
+        if (formatType == FieldFormatLua) {
+            std::string engineOut;
+            if (!EvaluateLuaFormatScript(WideStringToUtf8(rule), *record, engineOut, LuaLimits{}) &&
+                !engineOut.empty()) {
+                std::abort();  // a failure leaves no text behind
+            }
         }
         std::vector<Gs1Item> items;
         ParseGs1Items(rule.c_str(), items);

@@ -169,7 +169,10 @@ KGrid::KGrid(int dpi, const vmq::GridRecord& r, int labelHeightDots) : KElement(
     yDots = ToDots(r.y, dpi);
     widthDots = ToDots(r.width, dpi);
     rowHeightDots = ToDots(r.rowHeight, dpi);
-    rows = std::max(r.rows, 0);
+    // A negative stored count, compared unsigned with the data as the file's
+    // readers always did, asks for every record when rows follow the data (the
+    // label bounds it below) and for none otherwise.
+    rows = r.rows >= 0 ? r.rows : (r.rowsFollowData != 0 ? INT_MAX : 0);
     rowsFollowData = r.rowsFollowData;
     lineWidthDots = ToDots(r.lineWidth, dpi);
     dashStyle = r.dashStyle;

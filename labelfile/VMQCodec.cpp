@@ -880,7 +880,10 @@ std::unique_ptr<DElement> MakeGrid(const vmq::GridRecord& r, const DecodeContext
     v->width = Len(r.width);
     v->rowHeight = Len(r.rowHeight);
     v->rowsFollowData = r.rowsFollowData;
-    v->rows = std::clamp(r.rows, 0, MaxGridRows(*cx.paper, v->rowHeight));
+    // A negative count with rows following the data asks for every record,
+    // as the print side reads it; bounded by the label like any count.
+    const int maxRows = MaxGridRows(*cx.paper, v->rowHeight);
+    v->rows = r.rows < 0 && r.rowsFollowData != 0 ? maxRows : std::clamp(r.rows, 0, maxRows);
     v->lineWidth = Len(r.lineWidth);
     v->dashStyle = r.dashStyle;
     v->lineColor = Colorref(r.lineColor);

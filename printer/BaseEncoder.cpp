@@ -4,6 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
+#include "barcode/Symbology.h"
+#include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -12,6 +15,7 @@
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
 #include "platform/win/CodePage.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -90,9 +94,11 @@ bool BaseEncoder::DrawElement(KElement* element) {
         case KTypePath:
             DrawPath(static_cast<KPath*>(element));
             return true;
-        case KTypeWordArt:
-            DrawWordArt(static_cast<KWordArt*>(element));
+        case KTypeWordArt: {
+            auto* wordArt = static_cast<KWordArt*>(element);
+            if (!wordArt->text.empty()) DrawWordArt(wordArt);
             return true;
+        }
         case KTypeGrid:
             DrawGrid(static_cast<KGrid*>(element));
             return true;
@@ -139,16 +145,39 @@ int BaseEncoder::TurnAngle(int elementAngle) const {
     return a < 0 ? a + 360 : a;
 }
 
-void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail) {
-    ReportUnwritten(element ? element->GetType() : 0, reason, std::move(detail));
+void BaseEncoder::ReportUnwritten(const KElement* element, UnwrittenReason reason) {
+    if (!element) {
+        ReportUnwritten(0, reason);
+        return;
+    }
+    const std::u16string* symbology = nullptr;
+    bool known = true;
+    if (element->GetType() == KTypeBarcode) {
+        symbology = &static_cast<const KBarcode*>(element)->symbology;
+        known = barcode::FindSymbology1D(*symbology) != nullptr;
+    } else if (element->GetType() == KTypeBarcode2D) {
+        symbology = &static_cast<const KBarcode2D*>(element)->symbology;
+        known = barcode::FindSymbology2D(*symbology) != nullptr;
+    }
+    if (reason == UnwrittenReason::NoGraphic && !known) reason = UnwrittenReason::UnknownSymbology;
+    unwritten.push_back(UnwrittenElement{element->GetType(), reason,
+                                         symbology ? WideStringToUtf8(*symbology) : std::string()});
 }
 
-void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail) {
-    unwritten.push_back(UnwrittenElement{elementType, reason, std::move(detail)});
+void BaseEncoder::ReportUnwritten(int elementType, UnwrittenReason reason) {
+    unwritten.push_back(UnwrittenElement{elementType, reason, {}});
 }
 
-void BaseEncoder::ReportNoGraphic(const KElement* element, std::string detail) {
-    ReportUnwritten(element ? element->GetType() : lineOwner, UnwrittenReason::NoGraphic, std::move(detail));
+void BaseEncoder::ReportRfidUnwritten(UnwrittenReason reason) {
+    unwritten.push_back(UnwrittenElement{KTypePaper, reason, "RFID"});
+}
+
+void BaseEncoder::ReportNoGraphic(const KElement* element) {
+    if (element) {
+        ReportUnwritten(element, UnwrittenReason::NoGraphic);
+    } else {
+        ReportUnwritten(lineOwner, UnwrittenReason::NoGraphic);
+    }
 }
 
 BaseEncoder::OutlineBox BaseEncoder::PenCentredOutline(int x, int y, int width, int height, int pen,
@@ -283,6 +312,7 @@ void BaseEncoder::ForEachGridPart(const KGrid& grid, const std::function<void(co
             cell.width = cw;
             cell.height = rowHeight - pen;
             cell.header = r < 0;
+            cell.column = c;
             cell.hAlign = r < 0 ? 1 : grid.columns[c]->align;
             cell.text = r < 0 ? grid.columns[c]->name : grid.CellText(r, *grid.columns[c]);
             if (!cell.text.empty()) text(cell);
@@ -355,6 +385,93 @@ bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode2D& barco
     return GraphicFromBitmap(family, BitmapPtr(barcode.RenderBitmap()), request, out);
 }
 
+win::POINT BaseEncoder::BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const {
+    // The bars' corners turned about the pivot; their top-left.
+    const int turn = TurnAngle(code.angle);
+    const win::POINT a = Turn(bars.left, bars.top, turn);
+    const win::POINT b = Turn(static_cast<long long>(bars.left) + bars.width,
+                              static_cast<long long>(bars.top) + bars.height, turn);
+    const win::POINT p = Mapped(code.xDots, code.yDots);
+    return {Clamp32(static_cast<long long>(p.x) + std::min(a.x, b.x)),
+            Clamp32(static_cast<long long>(p.y) + std::min(a.y, b.y))};
+}
+
+bool BaseEncoder::TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                                  win::POINT& pivot) const {
+    BitmapPtr text(code.RenderTextBitmap());
+    if (!text) return false;
+    pivot = {code.xDots, code.yDots};
+    return GraphicFromBitmap(family, std::move(text), Turned(TurnAngle(code.angle)), out);
+}
+
+bool BaseEncoder::NativeCandidate(const KBarcode& code, bool anyTurn, BarcodeBars& bars) const {
+    if (code.printAsGraphic || code.angle % (anyTurn ? 90 : 360) != 0) return false;
+    const bool ascii = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; });
+    return ascii && code.Bars(bars) && !bars.reversed;
+}
+
+win::POINT BaseEncoder::BarsStart(const KBarcode& code, const BarcodeBars& bars, bool withPage) const {
+    const int turn = withPage ? TurnAngle(code.angle) : ((code.angle % 360) + 360) % 360;
+    const win::POINT corner = Turn(bars.left, bars.top, turn);
+    const win::POINT p = withPage ? Mapped(code.xDots, code.yDots) : win::POINT{code.xDots, code.yDots};
+    return {Clamp32(static_cast<long long>(p.x) + corner.x), Clamp32(static_cast<long long>(p.y) + corner.y)};
+}
+
+char BaseEncoder::Code128SingleSubset(const KBarcode& code) {
+    std::vector<int> values;
+    if (code.symbology != u"Code 128" || !Code128AutoValues(code.value.c_str(), values) || values.empty())
+        return 0;
+    // A switch (99 to 101) in A or B, or 100/101 in C, leaves the start's subset.
+    const char subset = values[0] == 103 ? 'A' : values[0] == 104 ? 'B' : 'C';
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] >= (subset == 'C' ? 100 : 99) && values[i] <= 101) return 0;
+    return subset;
+}
+
+bool BaseEncoder::PlainCode128B(const KBarcode& code) {
+    // The designer switches to subset C for any two digits in a row, so a
+    // design that stays in B has none; a printer's automatic choice then
+    // stays in B too.
+    return Code128SingleSubset(code) == 'B' && std::all_of(code.value.begin(), code.value.end(),
+                                                           [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool BaseEncoder::BasicCode39Text(const std::u16string& text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.' ||
+               c == u'$' || c == u'/' || c == u'+' || c == u'%';
+    });
+}
+
+void BaseEncoder::WriteTextLine(const GraphicFamily& family, const KBarcode& code, const BarcodeBars& bars) {
+    if (!bars.text) return;
+    Graphic graphic;
+    win::POINT pivot{};
+    const bool ok = TextLineGraphic(family, code, graphic, pivot);
+    WriteGraphic(ok, graphic, pivot, &code);
+}
+
+bool BaseEncoder::Native2DCandidate(const KBarcode2D& code, bool ascii, Symbol2DShape& shape) const {
+    // PDF417 commands take a row height of their own; the others one module size.
+    const bool square = code.symbology == u"PDF 417" || code.moduleWidth == code.moduleHeight;
+    if (code.printAsGraphic || code.fixedSize || code.quietZone != 0 || !square) return false;
+    if (ascii && !std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; }))
+        return false;
+    if (!Barcode2DShape(code.symbology.c_str(), code.value.c_str(), code.qrLevel, code.qrVersion,
+                        code.qrAutoExtend, code.qrMask, shape))
+        return false;
+    return code.symbology != u"QR Code" || (code.qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion);
+}
+
+int BaseEncoder::RatioTenths(int narrow, int wide, int minTenths, int maxTenths) {
+    if (narrow < 1 || wide < narrow) return 0;
+    // The smallest tenth at or above wide / narrow, held to under half a dot
+    // over it.
+    const long long tenths = (10LL * wide + narrow - 1) / narrow;
+    if (tenths < minTenths || tenths > maxTenths || tenths * narrow >= 10LL * wide + 5) return 0;
+    return static_cast<int>(tenths);
+}
+
 bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& element, bool penCentred,
                                 Graphic& out, win::POINT& pivot) const {
     // Element kinds with an angle and a top-left pivot.
@@ -394,20 +511,19 @@ bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& ele
 }
 
 void BaseEncoder::WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot,
-                               const KElement* element, std::string detail) {
+                               const KElement* element) {
     if (produced) {
         WriteGraphicCommand(graphic, pivot);
     } else {
-        ReportNoGraphic(element, std::move(detail));
+        ReportNoGraphic(element);
     }
 }
 
-void BaseEncoder::DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
-                                std::string detail) {
+void BaseEncoder::DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred) {
     Graphic graphic;
     win::POINT pivot{};
     const bool ok = TurnedGraphic(family, *element, penCentred, graphic, pivot);
-    WriteGraphic(ok, graphic, pivot, element, std::move(detail));
+    WriteGraphic(ok, graphic, pivot, element);
 }
 
 std::vector<RasterPathPoint> BaseEncoder::PathPoints(const KPath& path) {

@@ -29,6 +29,8 @@ class KImage;
 class KTable;
 class KBarcode;
 class KBarcode2D;
+struct BarcodeBars;
+struct Symbol2DShape;
 class KDiamond;
 class KPath;
 class KWordArt;
@@ -43,6 +45,8 @@ enum class UnwrittenReason {
     UnknownSymbology,     // no command and no graphic for this symbology
     ContentNotEncodable,  // the content cannot reach the printer without loss
     NotSupported,         // the language has no way to print this element
+    OutsideSheet,         // beyond the positions the language's fields can hold
+    RfidLockPassword,     // the settings' tag lock password is not 8 hex digits
 };
 
 // One element the encoder could not write. The print context fails the send
@@ -50,7 +54,10 @@ enum class UnwrittenReason {
 struct UnwrittenElement {
     int elementType = 0;  // print-side class code (KElementType)
     UnwrittenReason reason = UnwrittenReason::NoGraphic;
-    std::string detail;  // UTF-8, e.g. the symbology name; may be empty
+    // UTF-8: a code's symbology, or the name of a sheet-level part ("RFID");
+    // empty for every other element. Never free text of one language: the
+    // print context words the failure the same way for every language.
+    std::string detail;
 };
 
 // One straight border of a table or a grid, in dots, before mapping.
@@ -75,6 +82,7 @@ struct GridCellText {
     int width = 0, height = 0;  // column width x (row height - pen)
     int hAlign = 1;             // 0 left, 1 centre, 2 right
     bool header = false;
+    size_t column = 0;  // index into the grid's columns
     std::u16string text;
 };
 
@@ -107,7 +115,9 @@ public:
     virtual void GetOutput(std::vector<char>& out) = 0;
 
     // Calls the draw operation that the element's class code selects; false
-    // for a code that has no draw operation (the paper, unknown codes).
+    // for a code that has no draw operation (the paper, unknown codes). An
+    // element that draws nothing (a word art without text) is skipped here,
+    // once for every language.
     bool DrawElement(KElement* element);
 
     // Label dots to printer dots on the rotated page (Begin sets the origin).
@@ -141,12 +151,16 @@ protected:
     // (element angle + page rotation) mod 360, in 0..359.
     int TurnAngle(int elementAngle) const;
 
-    // Records an element the job goes without.
-    void ReportUnwritten(const KElement* element, UnwrittenReason reason, std::string detail = {});
-    void ReportUnwritten(int elementType, UnwrittenReason reason, std::string detail = {});
+    // Records an element the job goes without; a code is named by its
+    // symbology, and a code without a graphic whose symbology nothing here
+    // knows is reported as UnknownSymbology, the same in every language.
+    void ReportUnwritten(const KElement* element, UnwrittenReason reason);
+    void ReportUnwritten(int elementType, UnwrittenReason reason);
+    // The label's RFID tag, which is no element of its own.
+    void ReportRfidUnwritten(UnwrittenReason reason);
     // A graphic that did not come: of the element, or (null) of a rule that
     // a line, table or grid routine was drawing (lineOwner).
-    void ReportNoGraphic(const KElement* element, std::string detail = {});
+    void ReportNoGraphic(const KElement* element);
 
     // The class code of the element whose rules the line routines are drawing
     // (a line, table or grid); they have no element of their own to report.
@@ -226,11 +240,9 @@ protected:
     virtual void WriteGraphicCommand(const Graphic& /*graphic*/, win::POINT /*pivot*/) {}
     // WriteGraphicCommand when the graphic was produced; otherwise the element
     // (or, null, the rule's lineOwner) is recorded as unwritten.
-    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element,
-                      std::string detail = {});
+    void WriteGraphic(bool produced, const Graphic& graphic, win::POINT pivot, const KElement* element);
     // TurnedGraphic written with WriteGraphic.
-    void DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred,
-                       std::string detail = {});
+    void DrawAsGraphic(const GraphicFamily& family, const KElement* element, bool penCentred);
 
     // The graphic of an element that is neither a line, a table nor a grid,
     // turned with the page (TurnAngle); with penCentred, boxes and ellipses
@@ -243,6 +255,49 @@ protected:
     // An icon path's points for RasterizePath (its own coordinates, which the
     // rasteriser stretches over the element's box).
     static std::vector<RasterPathPoint> PathPoints(const KPath& path);
+
+    // Where a language's own 1-D command must put its field so that the bars
+    // land where the design has them: the top-left of the designed bars
+    // (BarcodeBars of the code, as sent) turned with the code by
+    // TurnAngle(angle) about its pivot, on the printed page.
+    win::POINT BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const;
+    // The designed human-readable line of a 1-D code (its bars cleared)
+    // through a language's graphic chain, turned like the code; pivot is the
+    // code's top-left in label dots. False when there is no line.
+    bool TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                         win::POINT& pivot) const;
+    // The designed bars of a 1-D code that a language's own command may
+    // print: not asked to print as a graphic, a quarter turn (upright only
+    // without anyTurn), black bars on white, ASCII content. A command must
+    // still draw the same modules as the designer's encoder (data as
+    // encoded, the designed wide bar); where it cannot, the code is a graphic.
+    bool NativeCandidate(const KBarcode& code, bool anyTurn, BarcodeBars& bars) const;
+    // Where the bars start for a language that turns a code about its start
+    // point: the code's pivot plus the bars' corner, turned with the code
+    // (withPage: and mapped onto the turned page, as TurnAngle turns it).
+    win::POINT BarsStart(const KBarcode& code, const BarcodeBars& bars, bool withPage = true) const;
+    // The one Code 128 subset ('A', 'B' or 'C') that the designed "Code 128"
+    // keeps from its start to its end, or 0 when it switches.
+    static char Code128SingleSubset(const KBarcode& code);
+    // A "Code 128" whose designed symbol is subset B throughout with no digit
+    // pair and no DEL: what any automatic choice of subsets also draws.
+    static bool PlainCode128B(const KBarcode& code);
+    // Content that Code 39 and Code 93 commands print with their own basic
+    // characters only (no full-ASCII pairs).
+    static bool BasicCode39Text(const std::u16string& text);
+    // The designed human-readable line of a shown code as the language's
+    // graphic, through WriteGraphicCommand; nothing when the text is hidden.
+    void WriteTextLine(const GraphicFamily& family, const KBarcode& code, const BarcodeBars& bars);
+    // A 2-D code that a command taking only the data, the level and the
+    // module size prints as designed: the smallest version and a free mask
+    // (QR Code), square modules (but PDF417), not stretched, no quiet zone; with ascii,
+    // ASCII content (the language sends another code page).
+    bool Native2DCandidate(const KBarcode2D& code, bool ascii, Symbol2DShape& shape) const;
+
+    // A wide:narrow ratio in tenths that a printer multiplying the narrow bar
+    // prints as exactly `wide` dots, whether it rounds or truncates; 0 when
+    // no tenth does or it lies outside minTenths..maxTenths.
+    static int RatioTenths(int narrow, int wide, int minTenths, int maxTenths);
 
     // The layout a printer font can print: one line, not auto-sized and
     // shrunk at once, not reversed (a printer font has no white-on-black, so

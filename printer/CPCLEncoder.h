@@ -57,8 +57,8 @@ protected:
     };
     // False for texts a printer font cannot carry: multi-line, auto-sized and
     // shrunk at once, reversed, an angle that is not a quarter turn,
-    // characters the code page loses, or CR/LF (CPCL ends a command there and
-    // has no escape).
+    // characters the code page loses, or control characters (CR and LF end
+    // a command, and CPCL has no escape).
     bool PrepareResidentText(const KLabel* label, ResidentText& out) const;
     // The text command in a printer font and size, between SETBOLD for a bold
     // text and UNDERLINE with underline; SETMAG first when mag >= 0, and set
@@ -66,8 +66,9 @@ protected:
     void WriteResidentText(const ResidentText& t, int font, int size, int mag = -1, bool resetMag = false,
                            bool underline = false);
 
-    // Content for a CPCL data field: the ANSI code page without loss and no CR
-    // or LF, which would end the command and start another from the data.
+    // Content for a CPCL data field: the ANSI code page without loss and no
+    // control character: CR or LF would end the command and start another
+    // from the data, and the printer acts on the others wherever they stand.
     static bool CpclData(const std::u16string& text, std::string& out);
 
     // EG at the mapped pivot plus the graphic's placement offset.

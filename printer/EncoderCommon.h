@@ -41,6 +41,13 @@ const char* FindSymbologyCode(const SymbologyCode (&table)[N], std::u16string_vi
 // three narrow bars for a wide-to-narrow ratio from 2.5 to below 3.5, else two.
 int Code39WideBar(float wideRatio, int narrow);
 
+// True when the text holds a control character (C0 or DEL) that is not one of
+// `carried`, the few a language escapes itself. Printers act on control bytes
+// wherever they stand (ESC ! resets a TSPL printer, cancels its batch), so
+// record data holding one never goes into a command: the element prints as a
+// graphic, or is refused where no graphic can carry it.
+bool HasControlCharacter(std::u16string_view text, std::u16string_view carried = {});
+
 // False for a text of blanks and control characters only, which rasterises to
 // nothing and so loses nothing when no graphic comes of it.
 bool HasInk(const std::u16string& text);

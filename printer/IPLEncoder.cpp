@@ -87,11 +87,11 @@ void IPLEncoder::End() {
 
 void IPLEncoder::GetOutput(std::vector<char>& out) { out = output; }
 
-void IPLEncoder::Put(bool ok, const Graphic& graphic, int elementType) {
+void IPLEncoder::Put(bool ok, const Graphic& graphic, const KElement* element) {
     if (!ok) {
         // Also a position or size beyond the graphic's count range: the job
         // goes without the element rather than with a garbled graphic.
-        ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+        ReportUnwritten(element, UnwrittenReason::NoGraphic);
         return;
     }
     output.push_back(controlBytes[STX]);
@@ -107,13 +107,13 @@ bool IPLEncoder::GraphicAt(const Element& element, Graphic& out) const {
 template <class Element>
 void IPLEncoder::PutElement(const Element& element) {
     Graphic g;
-    Put(GraphicAt(element, g), g, element.GetType());
+    Put(GraphicAt(element, g), g, &element);
 }
 
-void IPLEncoder::Segment(const BorderSegment& s, int pen, int dashStyle, int elementType) {
+void IPLEncoder::Segment(const BorderSegment& s, int pen, int dashStyle, const KElement* owner) {
     if (s.length <= 0) return;
     Graphic g;
-    Put(RuleGraphic(kIplGraphics, s.vertical, s.length, pen, dashStyle, At(0, s.x, s.y), g), g, elementType);
+    Put(RuleGraphic(kIplGraphics, s.vertical, s.length, pen, dashStyle, At(0, s.x, s.y), g), g, owner);
 }
 
 void IPLEncoder::DrawLine(KLine* line) {
@@ -123,7 +123,7 @@ void IPLEncoder::DrawLine(KLine* line) {
     Graphic g;
     Put(LineGraphic(kIplGraphics, x1, y1, x2, y2, line->lineWidthDots, line->dashStyle,
                     At(0, std::min(x1, x2), std::min(y1, y2)), g),
-        g, KTypeLine);
+        g, line);
 }
 
 void IPLEncoder::DrawBox(KBox* box) { PutElement(*box); }
@@ -134,7 +134,7 @@ void IPLEncoder::DrawText(KLabel* label) {
     Graphic g;
     const bool ok = GraphicAt(*label, g);
     if (!ok && !HasInk(label->text)) return;
-    Put(ok, g, KTypeLabel);
+    Put(ok, g, label);
 }
 
 void IPLEncoder::DrawImage(KImage* image) {
@@ -143,9 +143,8 @@ void IPLEncoder::DrawImage(KImage* image) {
 }
 
 void IPLEncoder::DrawTable(KTable* table) {
-    ForEachTableBorder(*table, [&](const BorderSegment& s) {
-        Segment(s, table->lineWidthDots, table->dashStyle, KTypeTable);
-    });
+    ForEachTableBorder(
+        *table, [&](const BorderSegment& s) { Segment(s, table->lineWidthDots, table->dashStyle, table); });
 }
 
 void IPLEncoder::DrawBarcode1D(KBarcode* barcode) { PutElement(*barcode); }
@@ -156,22 +155,19 @@ void IPLEncoder::DrawDiamond(KDiamond* diamond) { PutElement(*diamond); }
 
 void IPLEncoder::DrawPath(KPath* path) { PutElement(*path); }
 
-void IPLEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    PutElement(*wordArt);
-}
+void IPLEncoder::DrawWordArt(KWordArt* wordArt) { PutElement(*wordArt); }
 
 void IPLEncoder::DrawGrid(KGrid* grid) {
     const int pen = grid->lineWidthDots;
     ForEachGridPart(
-        *grid, [&](const BorderSegment& s) { Segment(s, pen, grid->dashStyle, KTypeGrid); },
+        *grid, [&](const BorderSegment& s) { Segment(s, pen, grid->dashStyle, grid); },
         [&](const GridCellText& cell) {
             GraphicRequest request;
             request.position = {cell.x, cell.y + pen};
             Graphic g;
             const bool ok = GraphicFromGridText(kIplGraphics, *grid, cell, request, g);
             if (!ok && !HasInk(cell.text)) return;
-            Put(ok, g, KTypeGrid);
+            Put(ok, g, grid);
         });
 }
 

@@ -40,14 +40,14 @@ private:
     void Command(const char* text);
     void Command(char control, const char* text);
     // Frames a graphic, or records the element as missing when there is none.
-    void Put(bool ok, const Graphic& graphic, int elementType);
+    void Put(bool ok, const Graphic& graphic, const KElement* element);
     // An element through the graphic chain at its own angle and position.
     template <class Element>
     bool GraphicAt(const Element& element, Graphic& out) const;
     template <class Element>
     void PutElement(const Element& element);
     // A table or grid border as a stroke of the pen's width along its length.
-    void Segment(const BorderSegment& segment, int pen, int dashStyle, int elementType);
+    void Segment(const BorderSegment& segment, int pen, int dashStyle, const KElement* owner);
 };
 
 }  // namespace tarnok

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -202,24 +203,24 @@ void PPLAEncoder::StoreGraphic(int column, int row, const std::vector<char>& pcx
     Line(body, record);
 }
 
-bool PPLAEncoder::StoreAt(int column, int row, const Graphic& graphic, int elementType) {
+bool PPLAEncoder::StoreAt(int column, int row, const Graphic& graphic, const KElement* element) {
     if (!FitsField(column) || !FitsField(row)) {
-        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
+        ReportUnwritten(element, UnwrittenReason::OutsideSheet);
         return false;
     }
     StoreGraphic(column, row, graphic.bytes);
     return true;
 }
 
-void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, int elementType) {
+void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, const KElement* element) {
     if (!ok) {
-        ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+        ReportUnwritten(element, UnwrittenReason::NoGraphic);
         return;
     }
     // The record places the raster by its lower-left corner.
     const int column = left + Tenths(graphic.offset.x);
     const int row = pageHeight10 - (top + Tenths(graphic.offset.y + graphic.height));
-    StoreAt(column, row, graphic, elementType);
+    StoreAt(column, row, graphic, element);
 }
 
 template <class Element>
@@ -233,23 +234,23 @@ void PPLAEncoder::PlaceElement(const Element& element) {
     const win::POINT at = TopLeft(element);
     Graphic g;
     const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
-    PlaceGraphic(ok, g, at.x, at.y, element.GetType());
+    PlaceGraphic(ok, g, at.x, at.y, &element);
 }
 
 void PPLAEncoder::Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
-                       int elementType) {
+                       const KElement* owner) {
     if (length <= 0) return;
     if (IsDashed(dashStyle)) {
         Graphic g;
         if (!RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, {}, g)) {
-            ReportUnwritten(elementType, UnwrittenReason::NoGraphic);
+            ReportUnwritten(owner, UnwrittenReason::NoGraphic);
             return;
         }
-        StoreAt(column, row, g, elementType);
+        StoreAt(column, row, g, owner);
         return;
     }
     if (!FitsField(row) || !FitsField(column) || !FitsField(length) || !FitsField(pen)) {
-        ReportUnwritten(elementType, UnwrittenReason::NotSupported, "outside the sheet");
+        ReportUnwritten(owner, UnwrittenReason::OutsideSheet);
         return;
     }
     // The record takes the rule's width, then its height.
@@ -266,12 +267,12 @@ void PPLAEncoder::DrawLine(KLine* line) {
     const int x1 = line->x + cell.x, y1 = line->y + cell.y, x2 = line->x2 + cell.x, y2 = line->y2 + cell.y;
     if (x1 == x2 && y1 != y2) {
         VerticalLine(pageHeight10 - std::max(y1, y2), x1, std::abs(y1 - y2), line->lineWidth,
-                     line->lineWidthDots, line->dashStyle, KTypeLine);
+                     line->lineWidthDots, line->dashStyle, line);
         return;
     }
     if (y1 == y2 && x1 != x2) {
         HorizontalLine(pageHeight10 - y1, std::min(x1, x2), std::abs(x1 - x2), line->lineWidth,
-                       line->lineWidthDots, line->dashStyle, KTypeLine);
+                       line->lineWidthDots, line->dashStyle, line);
         return;
     }
     // A slanted line, rasterised from its dots; a line that is only a point
@@ -280,10 +281,10 @@ void PPLAEncoder::DrawLine(KLine* line) {
     Graphic g;
     if (!LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots, line->lineWidthDots,
                      line->dashStyle, {}, g)) {
-        ReportUnwritten(KTypeLine, UnwrittenReason::NoGraphic);
+        ReportUnwritten(line, UnwrittenReason::NoGraphic);
         return;
     }
-    StoreAt(std::min(x1, x2), pageHeight10 - std::max(y1, y2), g, KTypeLine);
+    StoreAt(std::min(x1, x2), pageHeight10 - std::max(y1, y2), g, line);
 }
 
 void PPLAEncoder::DrawBox(KBox* box) {
@@ -294,7 +295,7 @@ void PPLAEncoder::DrawBox(KBox* box) {
         const int row = pageHeight10 - y - box->height;
         if (!FitsField(row) || !FitsField(x) || !FitsField(box->width) || !FitsField(box->height) ||
             !FitsField(box->lineWidth)) {
-            ReportUnwritten(KTypeBox, UnwrittenReason::NotSupported, "outside the sheet");
+            ReportUnwritten(box, UnwrittenReason::OutsideSheet);
             return;
         }
         char record[64];
@@ -314,7 +315,7 @@ void PPLAEncoder::DrawText(KLabel* label) {
     Graphic g;
     const bool ok = GraphicOf(kPcxGraphics, *label, Turned(label->angle), g);
     if (!ok && !HasInk(label->text)) return;
-    PlaceGraphic(ok, g, at.x, at.y, KTypeLabel);
+    PlaceGraphic(ok, g, at.x, at.y, label);
 }
 
 void PPLAEncoder::DrawImage(KImage* image) {
@@ -332,8 +333,8 @@ void PPLAEncoder::DrawTable(KTable* table) {
     for (int r = 0; r < rows; ++r) totalHeight += table->rowHeights[r];
     for (int c = 0; c < columns; ++c) totalWidth += table->columnWidths[c];
     const int r0 = pageHeight10 - y - totalHeight;
-    HorizontalLine(r0, x, totalWidth + pen, pen, penDots, dash, KTypeTable);
-    VerticalLine(r0, x, totalHeight + pen, pen, penDots, dash, KTypeTable);
+    HorizontalLine(r0, x, totalWidth + pen, pen, penDots, dash, table);
+    VerticalLine(r0, x, totalHeight + pen, pen, penDots, dash, table);
     const bool haveCells = table->cells.size() >= static_cast<size_t>(rows) * static_cast<size_t>(columns);
     int top = pageHeight10 - y;
     for (int r = 0; r < rows; ++r) {
@@ -347,9 +348,8 @@ void PPLAEncoder::DrawTable(KTable* table) {
                 int spanWidth = 0, spanHeight = 0;
                 for (int i = c; i < lastColumn; ++i) spanWidth += table->columnWidths[i];
                 for (int i = r; i < lastRow; ++i) spanHeight += table->rowHeights[i];
-                HorizontalLine(top, cx, spanWidth + pen, pen, penDots, dash, KTypeTable);
-                VerticalLine(top - spanHeight, cx + spanWidth, spanHeight + pen, pen, penDots, dash,
-                             KTypeTable);
+                HorizontalLine(top, cx, spanWidth + pen, pen, penDots, dash, table);
+                VerticalLine(top - spanHeight, cx + spanWidth, spanHeight + pen, pen, penDots, dash, table);
             }
             cx += table->columnWidths[c];
         }
@@ -358,23 +358,56 @@ void PPLAEncoder::DrawTable(KTable* table) {
 }
 
 void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
-    const char symbology = SymbologyCharacter(barcode->symbology, barcode->autoCheckDigit);
-    const std::string data = WideStringToUtf8(barcode->value);
-    // Anything the record cannot say prints as the code's own graphic.
-    const bool native = !barcode->printAsGraphic && symbology != 0 && barcode->angle % 90 == 0 &&
-                        SafeRecordData(data) && barcode->barHeight10 >= 0 && barcode->barHeight10 <= 999;
-    if (native) {
+    // Only upright codes whose record draws the designer's modules are
+    // native, with the check characters and padding of the design in the
+    // data: Code 39 of its basic characters and Interleaved 2 of 5 with their
+    // designed wide bar, Code 93 (the printer adds its checks). The printer's
+    // own Code 128 subsets, EAN/UPC digit bars and Codabar start and stop
+    // would differ, and a turned record turns about another corner than the
+    // design: those print as the code's own graphic.
+    BarcodeBars bars;
+    char symbology = 0;
+    std::u16string text;
+    int wide = 0;  // dots; 0 leaves the symbology's own
+    if (NativeCandidate(*barcode, false, bars)) {
+        const std::u16string& name = barcode->symbology;
+        text = bars.data;
+        if ((name == u"Code 39" || name == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+            symbology = 'a';
+            wide = bars.wideDots;
+        } else if (name == u"Interleaved 2 of 5") {
+            symbology = 'd';
+            wide = bars.wideDots;
+        } else if (name == u"Code 93" && BasicCode39Text(barcode->value)) {
+            symbology = 'o';
+            text = barcode->value;
+        }
+        if (wide != 0 && (wide <= barcode->narrowWidth || wide > 24)) symbology = 0;
+    }
+    const std::string data = WideStringToUtf8(text);
+    const int height10 = Tenths(bars.height);
+    if (symbology != 0 && SafeRecordData(data) && height10 >= 0 && height10 <= 999) {
+        // The record is placed by the lower-left corner of its bars.
         const win::POINT at = TopLeft(*barcode);
-        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
+        const int row = pageHeight10 - (at.y + Tenths(bars.top + bars.height)),
+                  column = at.x + Tenths(bars.left);
         if (!FitsField(row) || !FitsField(column)) {
-            ReportUnwritten(KTypeBarcode, UnwrittenReason::NotSupported, "outside the sheet");
+            ReportUnwritten(barcode, UnwrittenReason::OutsideSheet);
             return;
         }
-        const char shown = barcode->showText ? static_cast<char>(symbology - 'a' + 'A') : symbology;
         char head[64];
-        std::snprintf(head, sizeof head, "%c%c0%c%03d%04d%04d", RotationCharacter(barcode->angle), shown,
-                      SizeCharacter(barcode->narrowWidth, 24), barcode->barHeight10, row, column);
+        std::snprintf(head, sizeof head, "%c%c%c%c%03d%04d%04d", RotationCharacter(0), symbology,
+                      wide != 0 ? SizeCharacter(wide, 24) : '0', SizeCharacter(barcode->narrowWidth, 24),
+                      height10, row, column);
         Line(body, head + data);
+        if (bars.text) {
+            // The printer's text line is off (lower-case symbology); the
+            // designed one is a graphic.
+            Graphic g;
+            BitmapPtr line(barcode->RenderTextBitmap());
+            const bool ok = line && GraphicFromBitmap(kPcxGraphics, std::move(line), GraphicRequest{}, g);
+            PlaceGraphic(ok, g, at.x, at.y, barcode);
+        }
         return;
     }
     PlaceElement(*barcode);
@@ -382,13 +415,16 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
 
 void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::string data = WideStringToUtf8(barcode->value);
-    const bool native = !barcode->printAsGraphic && barcode->symbology == u"QR Code" &&
-                        barcode->angle % 90 == 0 && SafeRecordData(data);
+    // Upright only (a record turns about another corner than the design), a
+    // symbol the record can ask for, placed by the symbol's own lower edge.
+    Symbol2DShape shape;
+    const bool native = barcode->symbology == u"QR Code" && barcode->angle == 0 && SafeRecordData(data) &&
+                        Native2DCandidate(*barcode, false, shape);
     if (native) {
         const win::POINT at = TopLeft(*barcode);
-        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
+        const int row = pageHeight10 - (at.y + Tenths(shape.rows * barcode->moduleHeight)), column = at.x;
         if (!FitsField(row) || !FitsField(column)) {
-            ReportUnwritten(KTypeBarcode2D, UnwrittenReason::NotSupported, "outside the sheet");
+            ReportUnwritten(barcode, UnwrittenReason::OutsideSheet);
             return;
         }
         const int v = barcode->moduleWidth;
@@ -406,52 +442,41 @@ void PPLAEncoder::DrawDiamond(KDiamond* diamond) { PlaceElement(*diamond); }
 
 void PPLAEncoder::DrawPath(KPath* path) { PlaceElement(*path); }
 
-void PPLAEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    PlaceElement(*wordArt);
-}
+void PPLAEncoder::DrawWordArt(KWordArt* wordArt) { PlaceElement(*wordArt); }
 
 void PPLAEncoder::DrawGrid(KGrid* grid) {
+    // The layout in tenths comes from the shared grid walk, so rules and cell
+    // texts stand where every language puts them; texts are rasterised at the
+    // columns' dot widths.
     const std::vector<int> widthsDots = grid->ColumnWidthsDots();
     if (grid->columns.empty() || widthsDots.size() != grid->columns.size()) return;
-    long long totalWeight = 0;
-    for (const auto& c : grid->columns) totalWeight += c->weight;
     const win::POINT at = TopLeft(*grid);
-    const int x = at.x, y = at.y;
-    const int rowHeight = grid->rowHeight, pen = grid->lineWidth, penDots = grid->lineWidthDots;
-    const int dash = grid->dashStyle;
-    const int n = grid->DataRowCount();
-    HorizontalLine(pageHeight10 - y, x, grid->width, pen, penDots, dash, KTypeGrid);
-    const int gridHeight = rowHeight * (n + 1);
-    VerticalLine(pageHeight10 - (y + gridHeight), x, gridHeight, pen, penDots, dash, KTypeGrid);
-    for (int r = -1; r < n; ++r) {  // -1: the header row
-        const int cy = y + rowHeight * (r + 1);
-        const int bottomRow = pageHeight10 - (cy + rowHeight);
-        int cx = x;
-        for (size_t c = 0; c < grid->columns.size(); ++c) {
-            const KGridColumn& column = *grid->columns[c];
-            const int cw =
-                static_cast<int>(static_cast<long long>(grid->width) * column.weight / totalWeight);
-            HorizontalLine(bottomRow, cx, cw, pen, penDots, dash, KTypeGrid);
-            VerticalLine(bottomRow, cx + cw, rowHeight, pen, penDots, dash, KTypeGrid);
-            GridCellText text;
-            text.width = widthsDots[c];
-            text.height = grid->rowHeightDots - penDots;
-            text.header = r < 0;
-            text.hAlign = r < 0 ? 1 : column.align;
-            text.text = r < 0 ? column.name : grid->CellText(r, column);
-            if (!text.text.empty()) {
-                Graphic g;
-                const bool ok = GraphicFromGridText(kPcxGraphics, *grid, text, {}, g);
-                if (ok) {
-                    StoreAt(cx + Tenths(g.offset.x), bottomRow - Tenths(g.offset.y), g, KTypeGrid);
-                } else if (HasInk(text.text)) {
-                    ReportUnwritten(KTypeGrid, UnwrittenReason::NoGraphic);
-                }
+    const int dx = at.x - grid->x, dy = at.y - grid->y;
+    const int pen = grid->lineWidth, penDots = grid->lineWidthDots, dash = grid->dashStyle;
+    ForEachGridPart(
+        *grid,
+        [&](const BorderSegment& s) {
+            const int column = s.x + dx, top = s.y + dy;
+            if (s.vertical) {
+                VerticalLine(pageHeight10 - (top + s.length), column, s.length, pen, penDots, dash, grid);
+            } else {
+                HorizontalLine(pageHeight10 - top, column, s.length, pen, penDots, dash, grid);
             }
-            cx += cw;
-        }
-    }
+        },
+        [&](const GridCellText& cell) {
+            GridCellText dots = cell;
+            dots.width = widthsDots[cell.column];
+            dots.height = grid->rowHeightDots - penDots;
+            Graphic g;
+            const bool ok = GraphicFromGridText(kPcxGraphics, *grid, dots, {}, g);
+            const int bottomRow = pageHeight10 - (cell.y + dy + grid->rowHeight);
+            if (ok) {
+                StoreAt(cell.x + dx + Tenths(g.offset.x), bottomRow - Tenths(g.offset.y), g, grid);
+            } else if (HasInk(cell.text)) {
+                ReportUnwritten(grid, UnwrittenReason::NoGraphic);
+            }
+        },
+        true);
 }
 
 }  // namespace tarnok

@@ -65,19 +65,21 @@ private:
     // rows from `row` upwards by the pen, a vertical line the columns from
     // `column` rightwards and the rows from `row` upwards by its length.
     // Dashed lines are rasterised there instead.
+    // The line, table or grid drawing the rule is reported when it fails.
     void Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
-              int elementType);
+              const KElement* owner);
     void HorizontalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
-                        int elementType) {
-        Rule(false, row, column, length, pen, penDots, dashStyle, elementType);
+                        const KElement* owner) {
+        Rule(false, row, column, length, pen, penDots, dashStyle, owner);
     }
-    void VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle, int elementType) {
-        Rule(true, row, column, length, pen, penDots, dashStyle, elementType);
+    void VerticalLine(int row, int column, int length, int pen, int penDots, int dashStyle,
+                      const KElement* owner) {
+        Rule(true, row, column, length, pen, penDots, dashStyle, owner);
     }
     // Stores the graphic made for an element whose top-left is (left, top)
     // tenths; the element is reported when there is no graphic (ok false) or
     // no place on the sheet for it.
-    void PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, int elementType);
+    void PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, const KElement* element);
     // The element's top-left in tenths on the sheet (its cell offset added).
     template <class Element>
     win::POINT TopLeft(const Element& element) const;
@@ -86,7 +88,7 @@ private:
     template <class Element>
     void PlaceElement(const Element& element);
     // False (and the element reported) when the record cannot hold the position.
-    bool StoreAt(int column, int row, const Graphic& graphic, int elementType);
+    bool StoreAt(int column, int row, const Graphic& graphic, const KElement* element);
 };
 
 }  // namespace tarnok

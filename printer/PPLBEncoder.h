@@ -33,8 +33,10 @@ public:
     void DrawGrid(KGrid* grid) override;
     void GetOutput(std::vector<char>& out) override;
 
-    // The PPLB code of a symbology name; null when PPLB has no command for it.
-    static const char* BarcodeCode(const std::u16string& symbology, bool addCheckDigit);
+    // The PPLB code that prints the designed bars, with the data and wide bar
+    // it takes; null when no command draws them (the code is then a graphic).
+    static const char* BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                   int& wide);
     // Content as it goes between the double quotes of a B or b command (UTF-8,
     // quote and backslash escaped); false when the content holds a character
     // that PPLB cannot carry inside a command (CR, LF, other control codes, a
@@ -56,11 +58,11 @@ private:
     void StoreGraphic(int x, int y, const std::vector<char>& pcx);
     // Stores a chain result at (x, y) plus its placement offset; reports the
     // element when there is no graphic.
-    void StoreOrReport(bool ok, const Graphic& graphic, int x, int y, int elementType, const char* what);
+    void StoreOrReport(bool ok, const Graphic& graphic, int x, int y, const KElement* element);
     // An element through the graphic chain at its own angle, stored at its
-    // position; what names it when there is no graphic.
+    // position.
     template <class Element>
-    void StoreElement(const Element& element, const char* what);
+    void StoreElement(const Element& element);
     bool WriteBarcode1D(const KBarcode& barcode);
     bool WriteQrCode(const KBarcode2D& code);
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -61,6 +62,9 @@ void PPLEEncoder::GetOutput(std::vector<char>& out) { out.assign(output.begin(),
 
 bool PPLEEncoder::EscapeText(const char16_t* text, int length) {
     if (!text || length <= 0) return true;
+    // Only CR and LF have an escape; any other control byte would reach the
+    // printer as it is.
+    if (HasControlCharacter(std::u16string_view(text, static_cast<size_t>(length)), u"\r\n")) return false;
     std::u16string escaped;
     escaped.reserve(static_cast<size_t>(length) + 4);
     size_t backslashes = 0;
@@ -135,7 +139,7 @@ void PPLEEncoder::WriteStraightLine(bool vertical, int x, int y, int length, int
     // Turned with the page like the rest of the label.
     Graphic g;
     const bool ok = RuleGraphic(kTsplGraphics, vertical, length, thickness, dashStyle, Turned(rotation), g);
-    WriteGraphic(ok, g, {x, y}, nullptr, "dashed line");
+    WriteGraphic(ok, g, {x, y}, nullptr);
 }
 
 void PPLEEncoder::WriteLine(int x1, int y1, int x2, int y2, int thickness, int dashStyle) {
@@ -152,7 +156,7 @@ void PPLEEncoder::WriteLine(int x1, int y1, int x2, int y2, int thickness, int d
     }
     Graphic g;
     const bool ok = LineGraphic(kTsplGraphics, x1, y1, x2, y2, thickness, dashStyle, Turned(rotation), g);
-    WriteGraphic(ok, g, {std::min(x1, x2), std::min(y1, y2)}, nullptr, "dashed line");
+    WriteGraphic(ok, g, {std::min(x1, x2), std::min(y1, y2)}, nullptr);
 }
 
 void PPLEEncoder::DrawLine(KLine* line) {
@@ -169,14 +173,14 @@ void PPLEEncoder::DrawBox(KBox* box) {
         return;
     }
     // Turned with the page as well, or it would lie across a turned label.
-    DrawAsGraphic(kTsplGraphics, box, false, "box");
+    DrawAsGraphic(kTsplGraphics, box, false);
 }
 
-void PPLEEncoder::DrawEllipse(KEllipse* ellipse) { DrawAsGraphic(kTsplGraphics, ellipse, false, "ellipse"); }
+void PPLEEncoder::DrawEllipse(KEllipse* ellipse) { DrawAsGraphic(kTsplGraphics, ellipse, false); }
 
 void PPLEEncoder::DrawText(KLabel* label) {
     if (label->text.empty()) return;
-    DrawAsGraphic(kTsplGraphics, label, false, "text");
+    DrawAsGraphic(kTsplGraphics, label, false);
 }
 
 bool PPLEEncoder::NativeText(KLabel* label) {
@@ -191,17 +195,14 @@ bool PPLEEncoder::NativeText(KLabel* label) {
 
 void PPLEEncoder::DrawImage(KImage* image) {
     if (image->ShownBytes().empty()) return;
-    DrawAsGraphic(kTsplGraphics, image, false, "picture");
+    DrawAsGraphic(kTsplGraphics, image, false);
 }
 
-void PPLEEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, false, "diamond"); }
+void PPLEEncoder::DrawDiamond(KDiamond* diamond) { DrawAsGraphic(kTsplGraphics, diamond, false); }
 
-void PPLEEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, false, "icon"); }
+void PPLEEncoder::DrawPath(KPath* path) { DrawAsGraphic(kTsplGraphics, path, false); }
 
-void PPLEEncoder::DrawWordArt(KWordArt* wordArt) {
-    if (wordArt->text.empty()) return;
-    DrawAsGraphic(kTsplGraphics, wordArt, false, "word art");
-}
+void PPLEEncoder::DrawWordArt(KWordArt* wordArt) { DrawAsGraphic(kTsplGraphics, wordArt, false); }
 
 // ---- tables and grids ----
 
@@ -222,45 +223,79 @@ void PPLEEncoder::DrawGrid(KGrid* grid) {
             // Cell texts turn with the page like the grid's rules.
             Graphic g;
             const bool ok = GraphicFromGridText(kTsplGraphics, *grid, cell, Turned(rotation), g);
-            WriteGraphic(ok, g, {cell.x, cell.y}, grid, "grid text");
+            WriteGraphic(ok, g, {cell.x, cell.y}, grid);
         });
 }
 
 // ---- barcodes ----
 
-const char* PPLEEncoder::BarcodeCode(const std::u16string& s) {
-    static constexpr SymbologyCode kCodes[] = {
-        {u"UPC A", "UA0"},     {u"UPC E", "UE0"},     {u"EAN 13", "E30"}, {u"EAN 8", "E80"},
-        {u"Code 39", "3"},     {u"Code 93", "3F"},    {u"Code 128", "1"}, {u"Code 128 A", "1A"},
-        {u"Code 128 B", "1B"}, {u"Code 128 C", "1C"}, {u"Codabar", "K"},  {u"Interleaved 2 of 5", "2"},
-    };
-    return FindSymbologyCode(kCodes, s);
+const char* PPLEEncoder::BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                     int& wide) {
+    // Only where the command draws the designer's modules, with the check
+    // characters and padding of the design in the data: Code 39 of its basic
+    // characters, Code 128 in the one subset the design keeps, Interleaved
+    // 2 of 5. The printer's own Code 128 subsets, EAN/UPC digit bars, Code 93
+    // and Codabar would differ: those are graphics.
+    const std::u16string& s = code.symbology;
+    data = bars.data;
+    wide = code.narrowWidth;
+    if ((s == u"Code 39" || s == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+        wide = bars.wideDots;
+        return wide > code.narrowWidth ? "3" : nullptr;
+    }
+    if (s == u"Interleaved 2 of 5") {
+        wide = bars.wideDots;
+        return wide > code.narrowWidth ? "2" : nullptr;
+    }
+    if (s == u"Code 128 A") return "1A";
+    if (s == u"Code 128 B") return "1B";
+    if (s == u"Code 128 C") return "1C";
+    switch (Code128SingleSubset(code)) {
+        case 'A':
+            return "1A";
+        case 'B':
+            return "1B";
+        case 'C':
+            return "1C";
+        default:
+            return nullptr;
+    }
 }
 
 bool PPLEEncoder::NativeBarcode1D(KBarcode* barcode) {
     // Native codes are placed at the element's own position and angle, which
     // only holds on an unturned page; on a turned one they print as graphics.
-    if (barcode->printAsGraphic || barcode->angle % 90 != 0 || rotation != 0) return false;
-    const char* code = BarcodeCode(barcode->symbology);
+    BarcodeBars bars;
+    if (rotation != 0 || !NativeCandidate(*barcode, true, bars)) return false;
+    std::u16string data;
+    int wide = 0;
+    const char* code = BarcodeCode(*barcode, bars, data, wide);
     if (!code) return false;
-    const int narrow = barcode->narrowWidth;
-    const int wide = barcode->symbology == u"Code 39" ? Code39WideBar(barcode->wideRatio, narrow) : narrow;
+    // The printer turns the code about its start: the bars' top-left before
+    // the turn. Its own text line is off; the designed one is a graphic.
+    const win::POINT at = BarsStart(*barcode, bars);
     const size_t mark = output.size();
-    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", barcode->xDots, barcode->yDots, barcode->angle % 360, code,
-            narrow, wide, barcode->barHeight, barcode->showText ? "B" : "N");
-    return CloseQuoted(mark, barcode->value);
+    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", at.x, at.y, TurnAngle(barcode->angle), code,
+            barcode->narrowWidth, wide, bars.height, "N");
+    if (!CloseQuoted(mark, data)) return false;
+    WriteTextLine(kTsplGraphics, *barcode, bars);
+    return true;
 }
 
 bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
     if (code->printAsGraphic || code->angle % 90 != 0 || rotation != 0) return false;
-    const int a = code->angle % 360;
+    // The data goes in the code page, while the design encodes UTF-8.
+    Symbol2DShape shape;
+    if (!Native2DCandidate(*code, true, shape)) return false;
+    const int a = TurnAngle(code->angle);  // the page is upright here
     const size_t mark = output.size();
     if (code->symbology == u"QR Code") {
         AppendF(output, "b%d,%d,QR,0,0,o%d,r%d,m4,g0,s0,\"", code->xDots, code->yDots, a, code->moduleWidth);
     } else if (code->symbology == u"PDF 417") {
-        AppendF(output, "b%d,%d,P,00,00,s0,c0,x%d,y%d,r0,l0,t0,o%d,\"", code->xDots, code->yDots,
-                code->moduleWidth, code->moduleHeight, a);
-    } else if (code->symbology == u"Data Matrix") {
+        // The designed security level, rows and columns.
+        AppendF(output, "b%d,%d,P,00,00,s%d,c0,x%d,y%d,r%d,l%d,t0,o%d,\"", code->xDots, code->yDots,
+                shape.pdfEccLevel, code->moduleWidth, code->moduleHeight, shape.rows, shape.columns, a);
+    } else if (code->symbology == u"Data Matrix" && shape.columns == shape.rows) {
         AppendF(output, "b%d,%d,DX,0,0,o%d,m%d,\"", code->xDots, code->yDots, a, code->moduleWidth);
     } else {
         return false;
@@ -269,12 +304,11 @@ bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
 }
 
 void PPLEEncoder::DrawBarcode1D(KBarcode* barcode) {
-    if (!NativeBarcode1D(barcode))
-        DrawAsGraphic(kTsplGraphics, barcode, false, WideStringToUtf8(barcode->symbology));
+    if (!NativeBarcode1D(barcode)) DrawAsGraphic(kTsplGraphics, barcode, false);
 }
 
 void PPLEEncoder::DrawBarcode2D(KBarcode2D* code) {
-    if (!NativeBarcode2D(code)) DrawAsGraphic(kTsplGraphics, code, false, WideStringToUtf8(code->symbology));
+    if (!NativeBarcode2D(code)) DrawAsGraphic(kTsplGraphics, code, false);
 }
 
 // ---- RFID ----
@@ -283,7 +317,13 @@ void PPLEEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
     if (!spec || spec->type == 0) return;
     const bool hex = spec->hex != 0;
     if (hex && (value.size() % 2 != 0 || !std::all_of(value.begin(), value.end(), IsHexDigit))) {
-        ReportUnwritten(KTypePaper, UnwrittenReason::ContentNotEncodable, "RFID value is not hexadecimal");
+        ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
+        return;
+    }
+    // A tag value has no graphic to fall back on: one holding a control byte
+    // the string escapes cannot carry is refused.
+    if (HasControlCharacter(Utf8StringToWide(value), u"\r\n")) {
+        ReportRfidUnwritten(UnwrittenReason::ContentNotEncodable);
         return;
     }
     const int bytes = static_cast<int>(hex ? value.size() / 2 : value.size());
@@ -316,8 +356,7 @@ void PPLEEncoder::WriteRfid(const RfidSpec* spec, const std::string& value) {
     if (!NormalizePassword(lockPassword, password)) {
         // The tag stays writable; the send fails instead of printing an
         // unlocked tag as if it were locked. The setting itself is not shown.
-        ReportUnwritten(KTypePaper, UnwrittenReason::NotSupported,
-                        "RFID lock password is not eight hexadecimal digits");
+        ReportRfidUnwritten(UnwrittenReason::RfidLockPassword);
         return;
     }
     AppendF(output, "RZ3,%d,\"%s\"\r\n", spec->areaType == 0 ? 2 : 4, password.c_str());

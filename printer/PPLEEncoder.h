@@ -43,9 +43,9 @@ public:
     void GetOutput(std::vector<char>& out) override;
 
     // Appends the text escaped (quote, backslash, CR, LF) in the system ANSI
-    // code page. False, and nothing appended, when a character would be lost
-    // or a converted character would end in a backslash byte that the
-    // printer would take for an escape.
+    // code page. False, and nothing appended, when a character would be lost,
+    // the text holds another control character, or a converted character
+    // would end in a backslash byte that the printer would take for an escape.
     virtual bool EscapeText(const char16_t* text, int length);
     // A T command for a single-line text at a multiple of 90 degrees; texts
     // are printed as graphics, so DrawText does not use it.
@@ -53,8 +53,10 @@ public:
     virtual bool NativeBarcode1D(KBarcode* barcode);
     virtual bool NativeBarcode2D(KBarcode2D* barcode);
 
-    // The PPLE code of a 1-D symbology; null when it prints as a graphic.
-    static const char* BarcodeCode(const std::u16string& symbology);
+    // The PPLE code that prints the designed bars, with the data and wide bar
+    // it takes; null when no command draws them (the code is then a graphic).
+    static const char* BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                   int& wide);
 
     std::vector<char> output;
 

@@ -13,8 +13,8 @@ namespace tarnok {
 // text: the bound value; font: lfHeight in dots; width x height: the text box
 // in dots; hAlign 1 centre, 2 right, else left; vAlign 1 centre, 2 bottom,
 // else top; lineSpacing in percent (0 and 100: normal). Null for a null or
-// empty text, a text that measures empty, or (with line spacing in force) an
-// unpaired surrogate.
+// empty text or a text that measures empty. An unpaired surrogate prints as
+// U+FFFD, as on the page, rather than losing the whole text.
 BitmapPtr RasterizeText(const char16_t* text, const win::LOGFONTW* font, int width, int height, int hAlign,
                         int vAlign, int lineSpacing, bool autoSize, bool singleLine, bool reverse,
                         bool fillBox, bool shrinkToFit);

@@ -48,8 +48,9 @@ public:
     std::vector<char> output;
 
     // A quoted-field text: '"' as \["], CR as \[R], LF as \[A], then the ANSI
-    // code page. False when a character would be lost, or when the data holds
-    // "\[" itself, which the printer would read as an escape of its own.
+    // code page. False when a character would be lost, when the data holds
+    // "\[" itself, which the printer would read as an escape of its own, or
+    // any other control character (ESC ! is a command wherever it stands).
     static bool Escaped(const std::u16string& text, std::string& out);
 
 protected:

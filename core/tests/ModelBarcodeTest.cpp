@@ -1,7 +1,9 @@
 // Barcode elements: sizes in dots, resizing by steps, binding, and drawn
 // symbols that a real decoder reads back.
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "core/DAction.h"
@@ -11,13 +13,10 @@
 #include "core/TextHelpers.h"
 #include "core/tests/ModelCanvas.h"
 
-#include <ZXing/ReadBarcode.h>
-
 using namespace tarnok;
 using tarnok::test::Canvas;
 
 namespace {
-
 
 DBarcode Code(DPaper* paper, const char16_t* symbology, const char16_t* content, int narrow, int quiet = 0) {
     DBarcode b(paper);
@@ -78,6 +77,40 @@ TEST(ModelBarcode, MinimumHeightIsTheTextHeightInNarrowWidths) {
     EXPECT_EQ(b.symbolHeight, 225);
     EXPECT_FALSE(b.SetHeight(225));
     EXPECT_FALSE(b.SetHeight(10));
+}
+
+// Bar heights are bounded as narrow widths are: the tallest one still draws,
+// and its size with quiet zones and text stays positive (INT_MAX once gave a
+// negative height).
+TEST(ModelBarcode, BarHeightIsBoundedWhateverTheSetter) {
+    DPaper paper;
+    DBarcode b(&paper);
+    b.symbology = u"Code 128";
+    b.content = u"AB";
+    b.narrowWidth = 2;
+    b.quietZone = 1000;
+    b.showText = true;
+    EXPECT_TRUE(b.SetHeight(INT_MAX));
+    EXPECT_EQ(b.symbolHeight, DBarcode::kMaxSymbolHeight);
+    EXPECT_TRUE(b.HasSymbol());
+    EXPECT_GT(b.height, DBarcode::kMaxSymbolHeight + 2000);
+    EXPECT_FALSE(b.SetHeight(DBarcode::kMaxSymbolHeight + 1));
+
+    DBarcode resized(&paper);
+    resized.symbology = u"Code 128";
+    resized.content = u"AB";
+    resized.narrowWidth = 2;
+    resized.Regenerate();
+    const RECT huge{0, 0, resized.width, INT_MAX / 2};
+    resized.SetRect(&huge);
+    EXPECT_EQ(resized.symbolHeight, DBarcode::kMaxSymbolHeight);
+    EXPECT_GT(resized.height, 0);
+
+    DBarcode configured(&paper);
+    configured.Configure(u"AB", u"Code 128", 2, INT_MAX, 1000, 1, 2.0f, false, true, false, false, false,
+                         nullptr);
+    EXPECT_EQ(configured.symbolHeight, DBarcode::kMaxSymbolHeight);
+    EXPECT_GT(configured.height, 0);
 }
 
 TEST(ModelBarcode, TwoDimensionalSizesAndMagnifications) {
@@ -200,7 +233,14 @@ TEST(ModelBarcode, ContentIsCheckedAndBoundValuesNeverLeaveAStaleSymbol) {
     qr.qrVersion = 1;
     qr.qrAutoExtend = false;
     ASSERT_TRUE(qr.Regenerate(false));
-    EXPECT_TRUE(qr.SetBoundContent(std::u16string(200, u'x').c_str()));  // too long for version 1
+    const std::u16string tooLong(200, u'x');  // for version 1
+    // A designer edit the encoder refuses keeps the code the user had.
+    old = qr.symbol;
+    EXPECT_TRUE(qr.SetContent(tooLong.c_str()));
+    EXPECT_EQ(qr.symbol, old);
+    EXPECT_TRUE(qr.HasSymbol());
+    ASSERT_TRUE(qr.SetContent(u"HELLO"));
+    EXPECT_TRUE(qr.SetBoundContent(tooLong.c_str()));
     EXPECT_FALSE(qr.HasSymbol());
 }
 

@@ -128,6 +128,28 @@ TEST(ModelShapes, DrawnAtTheScaleWithFillAndOutline) {
     EXPECT_EQ(z.At(260, 120), 0xFFFFFFu);
 }
 
+// A radius of a few units rounds to no pixel at all: the box is drawn with
+// square corners, as the print side draws it, never left out.
+TEST(ModelShapes, ACornerRadiusThatRoundsToNoPixelDrawsASquareBox) {
+    DPaper paper;
+    const float s = 203.0f / 2540.0f;  // 203 dpi at zoom 1: 4000 units are 320 px
+    DBox square(&paper, {0, 0}, {4000, 4000});
+    square.lineWidth = 20;
+    Canvas expected(340, 340);
+    square.Draw(*expected.g, false, s);
+    const int ink = expected.DarkCount(0, 0, 340, 340);
+    ASSERT_GT(ink, 4 * 300);
+    for (int radius : {1, 6}) {
+        DBox box(&paper, {0, 0}, {4000, 4000});
+        box.lineWidth = 20;
+        ASSERT_TRUE(box.SetCornerRadius(radius));
+        Canvas c(340, 340);
+        box.Draw(*c.g, false, s);
+        EXPECT_EQ(c.DarkCount(0, 0, 340, 340), ink) << "radius " << radius;
+        EXPECT_TRUE(c.Dark(0, 0)) << "radius " << radius << ": a square corner";
+    }
+}
+
 TEST(ModelShapes, RotatedEllipseAndDiamondDrawAboutTheirOrigin) {
     DPaper paper;
     Canvas c(300, 300);

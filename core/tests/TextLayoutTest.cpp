@@ -103,6 +103,39 @@ TEST(TextLayout, AutoSizeBackgroundOfDesignerAndPrintSide) {
     }
 }
 
+// A single line in its box (not auto size): the background is the whole box,
+// or the measured text across and the whole box down, for the designer, the
+// page and the raster alike; never only one line high.
+TEST(TextLayout, SingleLineBackgroundTakesTheBoxHeight) {
+    Canvas c(10, 10);
+    const struct {
+        bool fillBox;
+        int hAlign;
+        const char* why;
+    } rows[] = {
+        {false, 0, "measured text, left"},
+        {false, 2, "measured text, right"},
+        {true, 1, "the whole box"},
+    };
+    for (const auto& r : rows) {
+        TextBoxSpec spec;
+        spec.box = Gdiplus::RectF(10, 20, 300, 120);
+        spec.lineHeight = 30;
+        spec.fillBox = r.fillBox;
+        spec.hAlign = r.hAlign;
+        const Gdiplus::RectF b = PlanTextBox(*c.g, u"AB", Arial(), spec).background;
+        EXPECT_EQ(b.Y, 20) << r.why;
+        EXPECT_EQ(b.Height, 120) << r.why;
+        if (r.fillBox) {
+            EXPECT_EQ(b.X, 10) << r.why;
+            EXPECT_EQ(b.Width, 300) << r.why;
+        } else {
+            EXPECT_LT(b.Width, 100) << r.why;
+            EXPECT_NEAR(r.hAlign == 0 ? b.X : b.X + b.Width, r.hAlign == 0 ? 10 : 310, 1) << r.why;
+        }
+    }
+}
+
 // The designer's multi-line shrink stepped one pixel at a time from the font
 // size; from 2^24 pixels up a float cannot step down, and drawing never ended.
 TEST(TextLayout, DesignerShrinkEndsOnAHugeFont) {

@@ -2,6 +2,7 @@
 #include <json/reader.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <lua.hpp>
 #include <memory>
 #include <string>
@@ -52,6 +53,33 @@ std::string StockFormat(const std::string& script) {
     lua_close(L);
     return out;
 }
+
+// The worker's deadline stops any script; the tests of the engine's own limits
+// (instructions, memory, pattern steps) run under a deadline far beyond what
+// those take, and check that it was not what stopped the script.
+class EngineLimitsOnly {
+public:
+    EngineLimitsOnly() : saved_(DefaultLuaLimits()) {
+        LuaLimits limits = saved_;
+        limits.maxMilliseconds = kDeadlineMs;
+        SetDefaultLuaLimits(limits);
+    }
+    ~EngineLimitsOnly() { SetDefaultLuaLimits(saved_); }
+
+    // Runs a script that must be stopped by the engine.
+    static void ExpectStopped(const char* script) {
+        const auto start = std::chrono::steady_clock::now();
+        const LuaResult result = RunLua(script);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(result.ok) << script;
+        EXPECT_EQ(result.text, "") << script;
+        EXPECT_LT(elapsed, std::chrono::milliseconds(kDeadlineMs)) << "only the deadline stopped " << script;
+    }
+
+private:
+    static constexpr uint32_t kDeadlineMs = 30'000;
+    LuaLimits saved_;
+};
 
 }  // namespace
 
@@ -210,6 +238,7 @@ TEST(ValueFormatLuaSandbox, LoadTakesTextOnly) {
 }
 
 TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
+    const EngineLimitsOnly engineLimits;
     const char* scripts[] = {
         "function format(r) while true do end end",
         "while true do end function format(r) return 'x' end",
@@ -246,9 +275,7 @@ TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
         "1 << 30) end",
     };
     for (const char* script : scripts) {
-        const LuaResult result = RunLua(script);
-        EXPECT_FALSE(result.ok) << script;
-        EXPECT_EQ(result.text, "") << script;
+        EngineLimitsOnly::ExpectStopped(script);
     }
     // A memory error the script catches leaves it its budget.
     const LuaResult caught = RunLua(
@@ -381,6 +408,7 @@ end
 }
 
 TEST(ValueFormatLuaSandbox, PatternMatchingIsBounded) {
+    const EngineLimitsOnly engineLimits;
     // Backtracking that would run for hours in the stock matcher stops at the limit,
     // also when caught by pcall.
     const char* scripts[] = {
@@ -391,9 +419,7 @@ TEST(ValueFormatLuaSandbox, PatternMatchingIsBounded) {
         "function format(r) for w in ('a'):rep(30000):gmatch('a*a*b') do end end",
     };
     for (const char* script : scripts) {
-        const LuaResult result = RunLua(script);
-        EXPECT_FALSE(result.ok) << script;
-        EXPECT_EQ(result.text, "") << script;
+        EngineLimitsOnly::ExpectStopped(script);
     }
     // A plain search is linear however the subject and needle are built.
     const LuaResult plain =

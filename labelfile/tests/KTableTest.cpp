@@ -298,6 +298,30 @@ TEST(KGrid, RowCountFromAFileIsCappedByTheLabel) {
     EXPECT_EQ(KGrid(254, r, 1000000000).rows, 2184);
 }
 
+// A negative stored count is compared with the data as an unsigned number: it
+// takes every record when rows follow the data, bounded by the label like any
+// count, and no rows otherwise.
+TEST(KGrid, ANegativeRowCountTakesAllTheDataBoundedByTheLabel) {
+    const char* tenRecords = "[{},{},{},{},{},{},{},{},{},{}]";
+    const struct {
+        int rows, follow, labelHeight;
+        const char* json;
+        int want;
+        const char* why;
+    } cases[] = {
+        {-1, 1, 0, kThreeRecords, 3, "every record"},
+        {INT_MIN, 1, 0, kThreeRecords, 3, "the most negative count too"},
+        {-1, 1, 200, tenRecords, 6, "no more rows than reach into the label"},
+        {-1, 1, 0, "null", 0, "null has no records"},
+        {-1, 0, 0, kThreeRecords, 0, "fixed rows: a negative count is none"},
+    };
+    for (const auto& c : cases) {
+        KGrid grid(254, Grid(c.rows, c.follow), c.labelHeight);
+        grid.SetDataJson(c.json);
+        EXPECT_EQ(grid.DataRowCount(), c.want) << c.why;
+    }
+}
+
 TEST(KGrid, BadColumnsDrawNothing) {
     for (const char* json : {"not json", "{}", "[]", R"([{"Name":"x","Weight":"1"}])"}) {
         vmq::GridRecord r = Grid(2, 0);

@@ -156,3 +156,22 @@ TEST(VMQCodecDesigner, FullTurnsAndNegativeGridRowsAreTakenByTheirSize) {
     EXPECT_EQ(g.rowHeight, -500);
     EXPECT_EQ(g.rows, 8) << "4000 / 500: the rows reach no further than the label is high";
 }
+
+// A negative stored row count reads as the print side reads it: with rows
+// following the data it takes every record the label can show, otherwise none.
+TEST(VMQCodecDesigner, ANegativeGridRowCountFollowsTheDataAsPrinted) {
+    for (int follow : {1, 0}) {
+        DPaper paper;
+        paper.labelHeight = 4000;
+        DElementMap map;
+        auto grid = std::make_unique<DGrid>(&paper);
+        grid->rowHeight = 500;
+        grid->rows = -1;
+        grid->rowsFollowData = follow;
+        map[grid->id] = std::move(grid);
+        DPaper p2;
+        DElementMap m2;
+        RoundTrip(paper, map, p2, m2);
+        EXPECT_EQ(Only<DGrid>(m2, 1).rows, follow ? 8 : 0) << "follow " << follow;
+    }
+}

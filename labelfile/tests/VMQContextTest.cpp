@@ -2,8 +2,13 @@
 // sheets, the ESC/POS path, label bitmaps and printer pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "core/TextHelpers.h"
@@ -17,16 +22,23 @@ using namespace ctxtest;
 
 namespace {
 
-// A label with one static text, a Code 128 bound to "code" and a QR Code bound to "qr".
-vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1) {
+// A label with one static text, a 1-D code bound to "code" and a QR Code bound to "qr".
+vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1,
+                      const char* symbology = "Code 128") {
     vmq::Image image = LabelImage(language, columns, rows);
     Add(image, vmq::RecordType::Text, Text(100, 100, "STATIC"));
-    Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "DEF1", "code"));
+    vmq::Barcode1DRecord code = Code128(100, 800, "DEF1", "code");
+    code.symbology = symbology;
+    Add(image, vmq::RecordType::Barcode1D, code);
     Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "QRDEF", "qr"));
     return image;
 }
 
-// Where a native CPCL 1-D code with this content stands: "B 128 n r h x y data".
+// CPCL prints Code 39 with its own command; its Code 128 subsets would be the
+// printer's own, so Code 128 goes out as a graphic there.
+constexpr const char* kCpclNative = "Code 39";
+
+// Where a native CPCL 1-D code with this content stands: "B 39 n r h x y data".
 std::pair<int, int> CpclBarcodeAt(const std::string& job, const std::string& data) {
     size_t end = job.find(" " + data + "\r\n");
     if (end == std::string::npos) return {-1, -1};
@@ -181,7 +193,7 @@ TEST(VMQContextEncode, ReportsEachRefusalWithItsCodeAndMessage) {
 
 TEST(VMQContextEncode, ReadsTheRecordByItsLengthNotUpToANul) {
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
     // The caller's buffer holds more than the record, and no NUL.
     const char buffer[] = {'{', '"', 'c', 'o', 'd', 'e', '"', ':', '"',
                            'L', 'E', 'N', '9', '"', '}', '#', '#'};
@@ -208,7 +220,7 @@ TEST(VMQContextEncode, MissingBoundFieldUsesTheDefaultOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
         std::vector<char> out;
         int len = c.json ? static_cast<int>(std::strlen(c.json)) : 0;
         ASSERT_EQ(ctx.Encode(c.useDefaults, 1, c.json, len, out), 0) << WideStringToUtf8(ctx.message);
@@ -267,7 +279,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
         auto* code = static_cast<KBarcode*>(std::next(ctx.elements.begin())->get());
         const int x = code->xDots, y = code->yDots;
         std::vector<char> out;
@@ -282,7 +294,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
 
     // Record i stands in column i mod 2, row i div 2, each moved by a cell pitch.
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
     const char three[] = "[{\"code\":\"R1\"},{\"code\":\"R2\"},{\"code\":\"R3\"}]";
     std::vector<char> out;
     ASSERT_EQ(ctx.Encode(true, 1, three, static_cast<int>(sizeof three - 1), out), 0);
@@ -293,18 +305,103 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     EXPECT_EQ(r3, std::make_pair(r1.first, r1.second + ctx.paper.labelHeightDots + ctx.paper.rowGapDots));
 }
 
-TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSend) {
-    vmq::Image image = LabelImage("CPCL");
+// Every name a paper may carry but ESC, whose raster has no per-element commands.
+const char* const kCommandLanguages[] = {
+    "ZPL",
+    "IPL",
+    "PPLA",
+    "PPLB",
+    "PPLE",
+    "CPCL",
+    "CPCL-HM",
+    "CPCL-HM-A300S",
+    "CPCL-SP-T11/L21",
+    "CPCL-ZICOX-CC3",
+    "TSPL",
+    "TSPL-SP-T11/L21",
+    "TSPL-GP-3120TU",
+};
+
+// Whatever the language, the user reads one text for one fault (some once
+// named the element in English).
+TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
     vmq::PictureRecord picture;
     picture.width = picture.height = 1000;
     picture.png = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
-    Add(image, vmq::RecordType::Picture, picture);
-    VMQContext ctx;
-    ASSERT_EQ(Load(ctx, image), 0);
-    std::vector<char> out;
-    EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten);
-    EXPECT_EQ(ctx.message, u"打印失败：图片无法输出，无法生成图形！");
-    EXPECT_TRUE(out.empty());
+    vmq::Barcode2DRecord aztec = Qr(100, 100, "AB");
+    aztec.symbology = "Aztec";
+    vmq::Barcode2DRecord tooLong = Qr(100, 100, std::string(300, 'x').c_str());
+    tooLong.printAsGraphic = true;
+    tooLong.qrVersion = 1;
+    const struct {
+        std::function<void(vmq::Image&)> add;
+        const char* message;
+    } cases[] = {
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Picture, picture); },
+         "打印失败：图片无法输出，无法生成图形！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, aztec); },
+         "打印失败：二维码[Aztec]无法输出，打印机语言不支持该条码类型！"},
+        {[&](vmq::Image& i) { Add(i, vmq::RecordType::Barcode2D, tooLong); },
+         "打印失败：二维码[QR Code]无法输出，无法生成图形！"},
+    };
+    for (const auto& c : cases) {
+        for (const char* language : kCommandLanguages) {
+            vmq::Image image = LabelImage(language);
+            c.add(image);
+            VMQContext ctx;
+            ASSERT_EQ(Load(ctx, image), 0) << language;
+            std::vector<char> out;
+            EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), context::kElementUnwritten) << language;
+            EXPECT_EQ(WideStringToUtf8(ctx.message), c.message) << language;
+            EXPECT_TRUE(out.empty()) << language;
+        }
+    }
+}
+
+// Record data never carries a control byte into a command: a TSPL printer
+// acts on ESC ! wherever it stands (reset, cancel), and CPCL and PPLE have no
+// escape for it. The elements print as graphics instead.
+TEST(VMQContextEncode, ControlBytesInRecordDataNeverReachACommand) {
+    const char record[] = R"({"v":"A\u001b!RB\u0002\u0003\u0001"})";
+    for (const char* language : {"TSPL", "TSPL-SP-T11/L21", "TSPL-GP-3120TU", "CPCL", "CPCL-HM",
+                                 "CPCL-HM-A300S", "CPCL-SP-T11/L21", "CPCL-ZICOX-CC3", "PPLE"}) {
+        vmq::Image image = LabelImage(language);
+        vmq::TextRecord text = Text(100, 100, "T", "v");
+        text.font.lfHeight = 300;  // a size the maker variants print in a printer font
+        Add(image, vmq::RecordType::Text, text);
+        Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "C", "v"));
+        Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "Q", "v"));
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        ASSERT_EQ(ctx.Encode(false, 1, record, static_cast<int>(sizeof record - 1), out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_EQ(Str(out).find("A\x1b!RB"), std::string::npos) << language;
+        EXPECT_EQ(Str(out).find("\x1b!R"), std::string::npos) << language;
+    }
+}
+
+// A word art without text draws nothing in the model, so no language refuses
+// the label for it.
+TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
+    std::vector<const char*> languages(std::begin(kCommandLanguages), std::end(kCommandLanguages));
+    languages.push_back("ESC");
+    for (const char* language : languages) {
+        vmq::Image image = LabelImage(language);
+        Add(image, vmq::RecordType::Line, Line(100, 100, 2000, 100));
+        vmq::WordArtRecord art;
+        art.x = art.y = 500, art.width = 2000, art.height = 800;
+        art.text = "";
+        win::SetFaceName(art.font, u"Arial");
+        art.font.lfHeight = 400;
+        Add(image, vmq::RecordType::WordArt, art);
+        VMQContext ctx;
+        ASSERT_EQ(Load(ctx, image), 0) << language;
+        std::vector<char> out;
+        EXPECT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0)
+            << language << ": " << WideStringToUtf8(ctx.message);
+        EXPECT_FALSE(out.empty()) << language;
+    }
 }
 
 // ---------------------------------------------------------------- ESC/POS
@@ -322,6 +419,59 @@ TEST(VMQContextEscPos, PrintsTheBoundLabelReadableForEveryCopy) {
     EXPECT_EQ(jobs[0].width, 400);  // one label, no margins
     EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::Code128), "ESC-128");
     EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::QRCode), "https://example.org/q?1");
+}
+
+TEST(VMQContextEscPos, CopiesBeyondTheJobBoundAreRefusedNotBuilt) {
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    const int fits = static_cast<int>(context::kMaxJobBytes / one.size());
+    std::vector<char> out;
+    ASSERT_EQ(ctx.Encode(false, fits, json, static_cast<int>(sizeof json - 1), out), 0);
+    EXPECT_EQ(out.size(), one.size() * fits);
+    // One more copy, and a million: the error, and nothing built.
+    for (int copies : {fits + 1, 1000000}) {
+        EXPECT_EQ(ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out),
+                  context::kJobTooLarge);
+        EXPECT_EQ(ctx.errorCode, context::kJobTooLarge);
+        EXPECT_EQ(ctx.message, u"打印失败：打印数据过大，请减少打印份数！");
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(VMQContextEscPos, RunningOutOfMemoryIsTheSendsErrorNotAnException) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not mix with the sanitizer's shadow memory";
+#else
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    // A job just inside the bound, in a child whose address space cannot hold it.
+    const int copies = static_cast<int>(context::kMaxJobBytes / one.size());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
+        std::fclose(statm);
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t{16} << 20), used + (rlim_t{16} << 20)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+        std::vector<char> out;
+        const int code = ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out);
+        _exit(code == context::kOutOfMemory && ctx.message == u"打印失败：内存不足！" && out.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status)
+                                   << " (an escaped exception)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(VMQContextEscPos, MultiUpPrintsEveryCellOfTheSheet) {

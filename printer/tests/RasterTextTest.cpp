@@ -121,6 +121,10 @@ TEST(RasterTextTest, ReversedTextLeavesItsCharactersWhite) {
     ASSERT_TRUE(white.Any());
     EXPECT_GT(white.left, 200);
     EXPECT_GT(white.right, 280);
+    // The printed strip is the text's width and the box's whole height, as
+    // the page draws the background (it was one line high).
+    EXPECT_EQ(white.top, 0);
+    EXPECT_EQ(white.bottom, 59);
     // With the background over the whole box it is drawn as plain text.
     Ink whole = InkOf(Single(u"AB", 300, 60, 2, 0, true, true));
     EXPECT_GT(whole.left, 200) << "black characters on white, nothing at the left";

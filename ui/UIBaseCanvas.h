@@ -1,0 +1,316 @@
+#pragma once
+// The design canvas: the root control of a label document. It owns the label
+// (paper and elements), the selection, the undo history, the zoom and scroll
+// state and the current format of new elements, and carries every edit
+// command the designer's menus, toolbars, properties pane and wizards call.
+// Painting and the mouse tools live with the canvas's view code; the dialogs
+// it opens are UICanvas's.
+
+#include <json/value.h>
+
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/DAction.h"
+#include "core/DElement.h"
+#include "core/DPaper.h"
+#include "core/DataField.h"
+#include "ui/CanvasTypes.h"
+#include "ui/UIControl.h"
+
+namespace Gdiplus {
+class Bitmap;
+class GraphicsPath;
+}  // namespace Gdiplus
+
+namespace tarnok {
+
+class DLabel;
+
+class UIBaseCanvas : public UIControl {
+public:
+    // Layout constants in pixels.
+    static constexpr int kScrollBarSize = 15;
+    static constexpr int kArrowLength = 16;
+    static constexpr int kZoomSliderWidth = 200;
+    static constexpr int kRulerSize = 18;
+    static constexpr int kFitMargin = 20;
+    static constexpr int kMinThumbLength = 16;
+
+    // Scroll-bar parts (indices into scrollRects).
+    enum ScrollPart : int {
+        kUpArrow = 0,
+        kDownArrow = 1,
+        kVTrack = 2,
+        kLeftArrow = 3,
+        kRightArrow = 4,
+        kHTrack = 5,
+        kHThumb = 6,
+        kVThumb = 7,
+    };
+
+    struct Listeners {
+        OnCheckIndexChangedListener* tool = nullptr;
+        OnSelectItemsChangedListener* selection = nullptr;
+        OnZoomChangedListener* zoom = nullptr;
+        OnStatusChangedListener* status = nullptr;
+        OnPropetiesChangedListener* properties = nullptr;
+        OnDataSourceChangedListener* dataSource = nullptr;
+        OnFontModeEndListener* formatPainterEnd = nullptr;
+    };
+
+    // ---- state (the designer document, the views and the add-in read it) ----
+
+    // Format painter: the format captured from the source text.
+    int painterAngle = 0;
+    COLORREF painterTextColor = 0;
+    COLORREF painterBackColor = win::kNoColor;
+    LOGFONTW painterFont;
+
+    int pressedPart = 0;
+    RECT scrollRects[8];
+    RECT thumbRectAtPress;
+    POINT pressPoint;
+    int zoomIndexMin = 0;
+    int zoomIndexMax = kZoomStepCount - 1;
+    int zoomIndex = kZoomIndexFit;
+    int zoomIndexAtPress = kZoomIndexFit;
+    RECT zoomSliderRect;
+    RECT zoomThumbRect{0, 0, 7, 12};
+    int fitMargin = kFitMargin;
+    int rulerSize = kRulerSize;
+    int localMode = 1;
+    std::u16string filePath;
+    float fitZoom = 1.0f;
+    float zoom = 1.0f;
+    int tool = kToolSelect;
+    int selectionCounter = 0;
+    bool showRulers = true;
+    bool showGrid = false;
+    bool formatPainterOn = false;
+    bool liveProperties = true;
+    bool painterStroke = false;
+    int dragMode = 0;
+    int undoIndex = -1;
+    int savedUndoIndex = -1;
+    POINT dragStart, dragPrevious, dragCurrent;
+    POINT viewPoint;
+    RECT viewRect;
+    RECT paperPixelRect;  // relative to the view rectangle's top-left
+    RECT rulerRects[2];   // left (vertical), top (horizontal)
+    int rulerStepX = 1;
+    int rulerStepY = 1;
+    // The paper's edges in view pixels relative to the view's top-left, unrounded.
+    float paperLeft = 0, paperRight = 0, paperTop = 0, paperBottom = 0;
+    DPaper paper;
+    DHitInfo hit;
+    // Pictures and icon paths of the label, kept until the document is cleared
+    // because undo snapshots may still show them after their elements are gone.
+    std::list<std::shared_ptr<Gdiplus::Bitmap>> images;
+    std::list<std::shared_ptr<Gdiplus::GraphicsPath>> iconPaths;
+    std::deque<std::unique_ptr<DAction>> history;
+    DElementMap elements;                // id -> element; ascending id is drawing order
+    std::map<int, DElement*> selection;  // selection number -> element
+    Listeners listeners;
+    CanvasFormat currentFormat;
+    DataFieldList dataFields;
+
+    explicit UIBaseCanvas(UIBaseManager* manager);
+    ~UIBaseCanvas() override;
+    UIBaseCanvas(const UIBaseCanvas&) = delete;
+    UIBaseCanvas& operator=(const UIBaseCanvas&) = delete;
+
+    // ---- document ----
+    void NewLabel(int marginLeft, int marginTop, int marginRight, int marginBottom, int width, int height,
+                  int rows, int columns, int rowGap, int columnGap, int dpi, COLORREF background, int texture,
+                  int cornerRadius, int rotation, int offsetH, int offsetV, const std::u16string& labelId,
+                  const std::u16string& language);
+    void NewLabelFromParams(const DPaper& params, int unused = 0);
+    // 1 when the image decoded (the label replaced), 0 otherwise (the canvas is
+    // then empty, hidden and disabled; the decoder has reported why).
+    int LoadLabel(const char16_t* path, const uint8_t* bytes, size_t length);
+    // Takes the current label as loaded from path (null empties it): a load
+    // snapshot marked saved. Returns 1.
+    int SetLoadedPath(const char16_t* path);
+    void ClearDocument();
+    void CloseDocument();
+    void ResetView();
+    void SetPaperParams(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
+                        int height, int rows, int columns, int rowGap, int columnGap, COLORREF background,
+                        int texture, int cornerRadius, int rotation, int offsetH, int offsetV,
+                        const std::u16string& language);
+    void SetPaperParamsWithDpi(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
+                               int height, int rows, int columns, int rowGap, int columnGap, int dpi,
+                               COLORREF background, int texture, int cornerRadius, int rotation, int offsetH,
+                               int offsetV, const std::u16string& language);
+    void SetFilePath(const char16_t* path);
+    void SetRulersVisible(bool visible);
+    bool IsModified() const { return undoIndex != savedUndoIndex; }
+    void MarkSaved() { savedUndoIndex = undoIndex; }
+
+    // ---- tools and zoom ----
+    void SetTool(int tool);
+    void ResetToolToSelect();
+    void SetZoom(float zoom);
+    void SetZoomIndex(int index);
+    // Recomputes every rectangle from the canvas size, the fit zoom, and zooms to it.
+    void Layout() override;
+
+    // ---- coordinates ----
+    // Raw conversion of view pixels to label units at the zoom and dpi: moves
+    // no origin, so the caller passes a point already relative to the origin it
+    // wants (or a size).
+    void ViewToLabel(POINT* out, const POINT* in) const;
+    // A view point (canvas-local minus the view's top-left) to label units
+    // relative to the paper's top-left: subtracts the paper origin, then converts.
+    void ViewPointToLabel(POINT* inout) const;
+    // A size in pixels to label units (no origin).
+    void ViewSizeToLabel(POINT* inout) const;
+
+    // ---- undo ----
+    static constexpr int kHistoryKept = 500;
+    void PushUndo(int kind);
+    void Undo();
+    void Redo();
+    void RebuildSelection();
+
+    // ---- selection and edit commands ----
+    void SelectOnly(DElement* element);
+    void SelectById(int id);
+    void SelectAll();
+    void Deselect(DElement* element);
+    void NotifySelectionChanged();
+    void CountSelection(SelectionCounts* out) const;
+    DElement* FirstSelected() const;
+    void AddElement(std::unique_ptr<DElement> element);
+    int DeleteSelection();
+    virtual int Cut();
+    void DuplicateSelection(int dx, int dy);
+    bool DropImage(std::shared_ptr<Gdiplus::Bitmap> bitmap, int x, int y, int width, int height);
+    bool DropIcon(std::shared_ptr<Gdiplus::GraphicsPath> path, int x, int y, int width, int height);
+    bool MakeSameWidth();
+    bool MakeSameHeight();
+    bool SpaceEvenlyHorizontally();
+    bool SpaceEvenlyVertically();
+    bool CentreHorizontally();
+    bool CentreVertically();
+    bool AlignSelection(int mode);
+    bool BringToFront();
+    bool SendToBack();
+    bool RotateSelection(int degrees);
+    // Moves every selected element (the arrow keys); no step for no move.
+    bool MoveSelection(int dx, int dy);
+    bool EditElement(DElement* element);
+    bool EditFirstSelected();
+    bool HitTestHandles(const POINT* labelPoint, DHitInfo* out, bool beginResize);
+    DElement* HitTestElement(const POINT* labelPoint) const;
+
+    // ---- element queries ----
+    bool HasNoDataBinding() const;
+    void CollectDataBindings(std::vector<std::unique_ptr<DataBinding>>& out) const;
+    // Field name -> typed content of the bound texts and codes (grids with an
+    // empty text), the element exceptId left out; later names replace earlier.
+    void CollectDataSourceNames(int exceptId, std::map<std::u16string, std::u16string>& names) const;
+    void ClearKeyFieldMarks();
+
+    // ---- named properties (properties pane) ----
+    bool SetElementProperty(int elementId, const char16_t* name, const PropertyValue* value);
+
+    // ---- text and line formats ----
+    bool SetFontFace(const char16_t* face);
+    bool SetFontSize(int points);
+    bool SetBold(bool on);
+    bool SetItalic(bool on);
+    bool SetUnderline(bool on);
+    bool SetInverse(bool on);
+    bool SetTextHAlign(int align);
+    bool SetTextVAlign(int align);
+    bool ToggleBold();
+    bool ToggleItalic();
+    bool ToggleUnderline();
+    bool ToggleInverse();
+    bool IsBold() const;
+    bool IsItalic() const;
+    bool IsUnderline() const;
+    bool IsInverse() const;
+    int GetTextHAlign() const;
+    int GetTextVAlign() const;
+    bool SetFontColour(COLORREF colour);
+    bool SetTextBackColour(COLORREF colour);
+    bool SetFillColour(COLORREF colour);
+    bool SetLineColour(COLORREF colour);
+    bool SetLineWidth(int units);
+    bool SetLineStyle(int style);
+    bool SetElementFont(int elementId, const char16_t* property, const LOGFONTW* font);
+    bool SetFormatPainter(bool on);
+    // Ends a format-painter stroke: the selected texts take the captured
+    // format, the selection is cleared and the mode ends. A snapshot only when
+    // a text changed.
+    bool ApplyFormatPainter();
+
+    // ---- data bindings, serial bindings and print data ----
+    void CollectFlowBindings(FlowBindingList& out) const;
+    void ApplyFlowDefinitions(const FlowBindingList& definitions);
+    void BuildSampleRecord(Json::Value& record) const;
+    void BuildDefaultRecord(Json::Value& record) const;
+    void BuildPrintData(std::string& out) const;
+    void CollectDataFieldNames(Json::Value& array) const;
+    void BuildDataFieldListText(std::string& out) const;
+    void BuildDataFieldListJson(std::u16string& out) const;
+
+    // ---- what the designer's dialogs and clipboard provide (UICanvas) ----
+    virtual bool Copy() = 0;
+    virtual bool Paste() = 0;
+    virtual bool CanPaste() = 0;
+    virtual bool EditPaper() = 0;
+    virtual bool EditLine(DElement* element) = 0;
+    virtual bool EditBox(DElement* element) = 0;
+    virtual bool EditEllipse(DElement* element) = 0;
+    virtual bool EditDiamond(DElement* element) = 0;
+    virtual bool EditTable(DElement* element) = 0;
+    virtual bool EditMultilineText(DElement* element) = 0;
+    virtual bool EditSinglelineText(DElement* element) = 0;
+    virtual bool EditImage(DElement* element) = 0;
+    virtual bool EditBarcode(DElement* element) = 0;
+    virtual bool EditBarcode2D(DElement* element) = 0;
+    virtual bool EditIcon(DElement* element) = 0;
+    virtual bool EditWordArt(DElement* element) = 0;
+    virtual bool EditDataGrid(DElement* element) = 0;
+
+protected:
+    // Repaints the canvas.
+    void Repaint();
+    // Lays the root out with invalidation suspended and repaints the host.
+    void RelayoutRoot();
+    void NotifyProperties();
+    void NotifyDataSource();
+    void NotifyStatus();
+    // The paper's edges at the current zoom from the top-left corner.
+    void ResetPaperEdges();
+    // The last handle hit names no element once elements are replaced or gone.
+    void ForgetHit();
+
+private:
+    void StorePaper(int marginLeft, int marginTop, int marginRight, int marginBottom, int width, int height,
+                    int rows, int columns, int rowGap, int columnGap, int dpi, COLORREF background,
+                    int texture, int cornerRadius, int rotation, int offsetH, int offsetV,
+                    const std::u16string& language);
+    // Snapshots the label and tells the properties listener (geometry commands).
+    bool CommitChange(int kind, bool properties);
+    void PlacePaperAxis(float viewLength, float& low, float& high, const RECT& track, bool horizontal,
+                        RECT& thumb);
+    template <class Apply>
+    bool ApplyTextFormat(Apply apply, bool fontChange);
+    template <class Apply>
+    bool ApplyColourFormat(Apply apply);
+    bool ToggleTextState(int which);
+    bool QueryTextState(int which) const;
+    const DLabel* SingleSelectedText() const;
+};
+
+}  // namespace tarnok

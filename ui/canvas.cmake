@@ -1,0 +1,14 @@
+# The design canvas model: document, zoom, undo, edit commands, named
+# properties, formats and data bindings (target ui_canvas, above the toolkit).
+tarnok_add_library(ui_canvas
+  SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/UIBaseCanvas.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasEdit.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasProperty.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasFormat.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CanvasBindings.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/UICanvas.cpp
+  LIBS ui labelfile core PkgConfig::JSONCPP)
+
+file(GLOB canvas_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/Canvas*Test.cpp)
+tarnok_add_test(ui_canvas_tests SOURCES ${canvas_tests} LIBS ui_canvas)
