@@ -299,7 +299,9 @@ bool Store::CloseBatch() {
     // as other readers of these files expect. Should another connection keep the WAL in use, the
     // WAL itself is synced so that every commit is on disk all the same.
     bool durable = batch_.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    batch_.ExecWaiting("PRAGMA journal_mode=DELETE");
+    // Tried once: while another station's run has the file open the mode cannot change, and waiting
+    // for that run would hold this one's end; the file then stays in WAL mode, which SQLite reads alike.
+    batch_.Exec("PRAGMA journal_mode=DELETE");
     batch_.Close();
     batch_.KeepStatements(false);
     batchReady_ = false;
