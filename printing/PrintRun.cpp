@@ -371,8 +371,8 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                 break;
         }
         if (rc != 0 && message.empty()) message = context.message;
-        // 8.6, then 8.8 before the interval: a page sent is logged at once, so a run cut short in its
-        // pause (a crash, a kill) cannot print that page again.
+        // The page's status, then its log rows before the interval: a page sent is logged at once, so
+        // a run cut short in its pause (a crash, a kill) cannot print that page again.
         SetRecordStatus(index, rc, message);
         if (rc != 0) {
             ++failed;
@@ -383,7 +383,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             ++notLogged;
             printedKeys_.insert(keys.begin(), keys.end());
         }
-        // 8.7
+        // The interval.
         if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {
             quit = true;
             break;
