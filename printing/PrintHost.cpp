@@ -5,9 +5,7 @@
 
 namespace tarnok {
 
-void HeadlessPrintHost::SetStatus(const std::u16string& text) {
-    status = text;
-}
+void HeadlessPrintHost::SetStatus(const std::u16string& text) { status = text; }
 
 bool HeadlessPrintHost::PumpMessagesFor(unsigned ms) {
     ++pumps;
