@@ -25,6 +25,8 @@ bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>
 // Writes data to a temporary file beside path, flushes it to disk and renames it
 // over path. False (and path untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+// The same, with the file's permission bits set to mode (for files that hold secrets).
+bool WriteFileAtomicMode(const std::string& path, const void* data, size_t size, unsigned mode);
 
 bool RemoveFile(const std::string& path);
 
