@@ -4,7 +4,9 @@
 // real SQLite files in a temporary program folder and a fixed clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -299,6 +301,53 @@ TEST_F(PrintRunTest, PagesWhoseLogRowsCannotBeWrittenAreReportedNotLogged) {
     EXPECT_EQ(2u, peer.Jobs().size());
     EXPECT_EQ((std::vector<std::u16string>{kStoresNotDurable}), host.messages);
     EXPECT_EQ("", LogRows());
+}
+
+// Another process holds the log's and the serial store's write locks as the run starts (a second
+// station, a log viewer, a save of definitions): the run waits as a single operation would, and
+// every page is printed, numbered and logged.
+TEST_F(PrintRunTest, RunWaitsForStoresLockedByAnotherProcess) {
+    Definition(u"F1", 1);
+    runtest::PrintPeer peer;
+    NetworkTarget(peer.port());
+    std::filesystem::create_directories(dir_ + "/Files/Logs");
+    Sql(LogPath(), SQLiteHelper::kCreateTable);
+    Load(KeyedLabel(), R"([{"K":"a"},{"K":"b"},{"K":"c"}])");
+
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* log = nullptr;
+        sqlite3* flow = nullptr;
+        if (sqlite3_open(LogPath().c_str(), &log) != SQLITE_OK ||
+            sqlite3_open((dir_ + "/Flow.db").c_str(), &flow) != SQLITE_OK ||
+            sqlite3_exec(log, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(flow, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(1);
+        if (write(held[1], "h", 1) != 1) _exit(1);
+        usleep(400 * 1000);
+        sqlite3_exec(flow, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(log, "COMMIT", nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    close(held[1]);
+    char c;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    close(held[0]);
+
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    const PrintRunResult r = Print(options);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(u"打印完成！总计：3 成功：3 失败：0", host.status);
+    EXPECT_TRUE(r.storesDurable);
+    EXPECT_EQ("a:1,b:1,c:1", LogRows());
+    EXPECT_EQ(4, StoredIndex(u"F1"));
+    EXPECT_EQ(3u, peer.Jobs().size());
 }
 
 TEST_F(PrintRunTest, PagesOfAPdfThatCannotBeWrittenAreNotPrinted) {
