@@ -40,14 +40,14 @@ using namespace tarnok;
 constexpr int kRecords = 10000;
 constexpr const char* kLabelId = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
 
-// 60 x 40 mm in ZPL: a key text, a name text and a Code 128 on the serial number.
-vmq::Image BenchLabel() {
+// 60 x 40 mm: a key text, a name text and a Code 128 on the serial number.
+vmq::Image BenchLabel(const char* language = "ZPL") {
     vmq::Image image;
     image.paper.labelWidth = 6000;
     image.paper.labelHeight = 4000;
     image.paper.columns = image.paper.rows = 1;
     image.paper.dpi = 203;
-    image.paper.language = "ZPL";
+    image.paper.language = language;
     image.paper.id = kLabelId;
     vmq::TextRecord text;
     text.x = text.y = 100;
@@ -88,7 +88,9 @@ std::vector<uint8_t> Write(const vmq::Image& image) {
     return out;
 }
 
-std::vector<uint8_t> LabelBytes() { return Write(BenchLabel()); }
+std::vector<uint8_t> LabelBytes(const char* language = "ZPL") { return Write(BenchLabel(language)); }
+
+constexpr const char* kRunLanguages[] = {"ZPL", "TSPL"};
 
 // The label the batch figures compare with other tools on: the bench label with its name in Chinese,
 // a QR Code on the serial number beside the Code 128, a box and a line.
@@ -123,11 +125,14 @@ std::vector<uint8_t> MixedLabelBytes() {
     return Write(image);
 }
 
-std::string Rows(int n, int first = 0) {
+// withNo: each record brings its own "No" too, as a serial number would change it.
+std::string Rows(int n, int first = 0, bool withNo = false) {
     std::string rows = "[";
     for (int i = 0; i < n; ++i) {
         if (i) rows += ',';
-        rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"}";
+        rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"";
+        if (withNo) rows += R"(,"No":")" + std::to_string(1000000 + i).substr(1) + "\"";
+        rows += "}";
     }
     return rows + "]";
 }
@@ -200,9 +205,20 @@ struct Setup {
     }
 };
 
+// range(0) picks the printer language of kRunLanguages; range(1) 0 prints the same label without
+// its stores (no label id, so no log; no key field, no serial number: the rows bring the changing
+// code), the speed they are measured against.
 void BM_PrintRun10000(benchmark::State& state) {
-    const std::vector<uint8_t> label = LabelBytes();
-    const std::string rows = Rows(kRecords);
+    const bool stores = state.range(1) != 0;
+    state.SetLabel(std::string(kRunLanguages[state.range(0)]) + (stores ? " log+key+serial" : " no stores"));
+    vmq::Image image = BenchLabel(kRunLanguages[state.range(0)]);
+    if (!stores) {
+        image.paper.id.clear();
+        std::get<vmq::TextRecord>(image.records[0].body).keyField = false;
+        std::get<vmq::Barcode1DRecord>(image.records[2].body).serialFactor = false;
+    }
+    const std::vector<uint8_t> label = Write(image);
+    const std::string rows = Rows(kRecords, 0, !stores);
     int64_t pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -216,7 +232,7 @@ void BM_PrintRun10000(benchmark::State& state) {
         PrintRun run(list, host);
         PrintRunOptions options;
         options.interval = 0;
-        options.uniqueKey = true;
+        options.uniqueKey = stores;
         const PrintRunResult r = run.Run(options);
 
         state.PauseTiming();
@@ -234,7 +250,11 @@ void BM_PrintRun10000(benchmark::State& state) {
     }
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PrintRun10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PrintRun10000)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // ---- where one page's time goes ----
 
