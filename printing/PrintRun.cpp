@@ -302,7 +302,15 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     int failed = 0;
     int notLogged = 0;
     bool quit = false;
+    bool stopped = false;
     for (size_t i = 0; i < items.size() && !quit; ++i) {
+        if (host_.StopRequested()) {
+            // The summary must not count the pages never sent as printed.
+            stopped = true;
+            for (size_t j = i; j < items.size(); ++j)
+                if (items[j]->status != PrintItem::kPrinted) ++failed;
+            break;
+        }
         PrintItem& item = *items[i];
         if (item.status == PrintItem::kPrinted) continue;
         const int index = static_cast<int>(i);
@@ -428,6 +436,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     if (!pdfFailure.empty()) host_.ShowMessage(pdfFailure);
     if (!result.storesDurable) host_.ShowMessage(kStoresNotDurable);
     result.closeDialog = options.autoClose;
+    if (stopped) result.end = PrintRunResult::End::Stopped;
     return result;
 }
 
