@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@
 #include "printing/PrintRun.h"
 #include "printing/ProgramIni.h"
 #include "printing/SQLiteHelper.h"
+#include "printing/StoreClock.h"
 
 namespace {
 
@@ -125,13 +127,16 @@ std::vector<uint8_t> MixedLabelBytes() {
     return Write(image);
 }
 
-// withNo: each record brings its own "No" too, as a serial number would change it.
+// withNo: each record brings its own "No" too, today's date and seven digits from 0000001, as the
+// serial number definition makes them.
 std::string Rows(int n, int first = 0, bool withNo = false) {
+    std::string today = LocalTimeText(StoreNow()).substr(0, 10);
+    today.erase(std::remove(today.begin(), today.end(), '-'), today.end());
     std::string rows = "[";
     for (int i = 0; i < n; ++i) {
         if (i) rows += ',';
         rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"";
-        if (withNo) rows += R"(,"No":")" + std::to_string(1000000 + i).substr(1) + "\"";
+        if (withNo) rows += R"(,"No":")" + today + std::to_string(10000001 + i).substr(1) + "\"";
         rows += "}";
     }
     return rows + "]";
