@@ -36,8 +36,24 @@ void Pump(int milliseconds = 100) {
     }
 }
 
+// The document's answer to a change: it refreshes the pane from inside the
+// grid's change event, which must not rebuild the grid there and then.
+struct DocumentListener : OnPropetiesChangedListener {
+    CPropertiesWnd* pane = nullptr;
+    UIBaseCanvas* canvas = nullptr;
+    int calls = 0;
+    int rebuiltInside = 0;
+    void OnPropetiesChanged(UIControl*) override {
+        ++calls;
+        const int before = pane->RebuildCount();
+        pane->ShowElementProperties(*canvas, canvas->FirstSelected());
+        rebuiltInside += pane->RebuildCount() - before;
+    }
+};
+
 class PaneWindow : public ::testing::Test {
 protected:
+    DocumentListener document;
     wxFrame* frame = nullptr;
     wxAuiManager aui;
     framework::UIHostPanel* view = nullptr;
@@ -61,6 +77,9 @@ protected:
 
         pane = new CPropertiesWnd(frame, canvas);
         pane->SetScreenDpi(96);
+        document.pane = pane;
+        document.canvas = canvas;
+        canvas->listeners.properties = &document;
         aui.AddPane(view, wxAuiPaneInfo().Name("view").CenterPane());
         aui.AddPane(pane, wxAuiPaneInfo()
                               .Name("properties")
@@ -75,6 +94,7 @@ protected:
     }
     void TearDown() override {
         aui.UnInit();
+        canvas->listeners.properties = nullptr;
         manager.SetHostWindow(nullptr);
         manager.SetRoot(nullptr);
         delete canvas;
@@ -144,6 +164,8 @@ TEST_F(PaneWindow, AValueTypedIntoTheGridChangesTheLabel) {
     EXPECT_EQ(box->width, 4550);
     EXPECT_EQ(canvas->history.size(), steps + 1);
     EXPECT_EQ(Shown(u"大小.宽度"), "45.50");
+    EXPECT_EQ(document.calls, 1);
+    EXPECT_EQ(document.rebuiltInside, 0);
 
     // A width the canvas refuses leaves the label alone and the row shows it again.
     TypeInto(u"大小.宽度", "0");
