@@ -19,6 +19,8 @@
 #include <thread>
 
 #include "core/DShapes.h"
+#include "core/DText.h"
+#include "editors/FontUnits.h"
 #include "editors/wx/PropertiesWnd.h"
 #include "platform/framework/UIHostPanel.h"
 #include "ui/UICanvas.h"
@@ -210,6 +212,54 @@ TEST_F(PaneWindow, ThePaperListTakesAPickedOptionAndChoosingAnElementSelectsIt) 
     chosen.SetEventObject(pane->ElementList());
     pane->ElementList()->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_EQ(canvas->FirstSelected(), box);
+}
+
+TEST_F(PaneWindow, TheFontButtonAndATypedColourReachTheText) {
+    auto t = DLabel::Create(&canvas->paper, kElementSingleLine);
+    t->width = 3000;
+    t->height = 800;
+    t->content = u"text";
+    t->font = DefaultModelFont();
+    t->Relayout(false);
+    DLabel* text = t.get();
+    canvas->elements[text->id] = std::move(t);
+    canvas->SelectOnly(text);
+
+    // The font dialog answers 12 points, as pixels at the pane's 96 DPI.
+    int dialogs = 0;
+    editors::WxDialogServices services;
+    services.chooseFont = [&](wxWindow*, win::LOGFONTW& font, int dpi) {
+        ++dialogs;
+        EXPECT_EQ(font.lfHeight, -editors::PointsToPixels(9, dpi));  // the text's 9 points
+        font.lfHeight = -editors::PointsToPixels(12, dpi);
+        return true;
+    };
+    pane->SetServices(services);
+    pane->ShowElementProperties(*canvas, text);
+    WaitForRebuild(0);
+    EXPECT_EQ(Shown(u"字体"), "宋体(9pt)");
+
+    wxPropertyGrid* grid = pane->Grid()->GetGrid();
+    grid->SelectProperty(pane->PropertyOf(u"字体"), true);
+    Pump(100);
+    wxWindow* button = grid->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr);
+    const int before = pane->RebuildCount();
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    WaitForRebuild(before);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(text->font.lfHeight, 423);  // 12 points in hundredths of a millimetre
+    EXPECT_EQ(Shown(u"字体"), "宋体(12pt)");
+
+    TypeInto(u"颜色.字体颜色", "#FF0000");
+    EXPECT_EQ(text->textColor, 0x0000FFu);
+    EXPECT_EQ(Shown(u"颜色.字体颜色"), "#FF0000");
+    TypeInto(u"颜色.字体颜色", "red");
+    EXPECT_EQ(text->textColor, 0x0000FFu);
+    EXPECT_EQ(Shown(u"颜色.字体颜色"), "#FF0000");
+    Screenshot("properties_pane_text");
 }
 
 }  // namespace

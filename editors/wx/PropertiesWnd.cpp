@@ -43,6 +43,7 @@ public:
         SetValue(Wx(editors::RowText(row)));
     }
 
+    const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
     wxString ValueToString(wxVariant& value, int) const override { return value.GetString(); }
     // Only colours take typed text ("#RRGGBB" or the automatic entry); fonts
     // and styles come from their choosers.

@@ -46,6 +46,8 @@ public:
     // The document's two refreshes (the pane follows the canvas given).
     void ShowPaperProperties(tarnok::UIBaseCanvas& canvas);
     void ShowElementProperties(tarnok::UIBaseCanvas& canvas, const tarnok::DElement* element);
+    // The frame passes null when the canvas's document closes, so the pane
+    // never keeps a canvas that is gone (its rows are then emptied).
     void SetCanvas(tarnok::UIBaseCanvas* canvas);
 
     editors::PropertiesController& Controller() { return controller_; }
