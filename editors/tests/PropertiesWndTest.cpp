@@ -26,6 +26,8 @@
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
 
+bool XWheelNotch(bool up);  // ui/tests/XWheel.cpp
+
 namespace {
 
 using namespace tarnok;
@@ -212,6 +214,24 @@ TEST_F(PaneWindow, ThePaperListTakesAPickedOptionAndChoosingAnElementSelectsIt) 
     chosen.SetEventObject(pane->ElementList());
     pane->ElementList()->GetEventHandler()->ProcessEvent(chosen);
     EXPECT_EQ(canvas->FirstSelected(), box);
+}
+
+TEST_F(PaneWindow, TheWheelOverTheClosedElementListChangesNothing) {
+    canvas->SelectOnly(nullptr);
+    pane->ShowPaperProperties(*canvas);
+    WaitForRebuild(0);
+    wxChoice* list = pane->ElementList();
+    ASSERT_EQ(list->GetCount(), 2u);
+    wxRect r = list->GetScreenRect();
+    wxUIActionSimulator sim;
+    sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+    list->SetFocus();
+    Pump(100);
+    ASSERT_TRUE(XWheelNotch(false));
+    ASSERT_TRUE(XWheelNotch(false));
+    Pump(200);
+    EXPECT_EQ(list->GetSelection(), 0);
+    EXPECT_EQ(canvas->FirstSelected(), nullptr);
 }
 
 TEST_F(PaneWindow, TheFontButtonAndATypedColourReachTheText) {
