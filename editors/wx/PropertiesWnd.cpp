@@ -10,9 +10,11 @@
 #include <wx/toolbar.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/DElement.h"
 #include "core/DWordArt.h"
+#include "core/TextHelpers.h"
 #include "editors/DialogHost.h"
 #include "editors/FontUnits.h"
 #include "ui/UIBaseCanvas.h"
@@ -23,14 +25,9 @@ using editors::RowKind;
 
 namespace {
 
-wxString Wx(const std::u16string& s) {
-    return wxString(reinterpret_cast<const wchar_t*>(std::wstring(s.begin(), s.end()).c_str()));
-}
+wxString Wx(const std::u16string& s) { return wxString::FromUTF8(tarnok::WideStringToUtf8(s)); }
 
-std::u16string U16(const wxString& s) {
-    std::wstring w = s.ToStdWstring();
-    return std::u16string(w.begin(), w.end());
-}
+std::u16string U16(const wxString& s) { return tarnok::Utf8StringToWide(std::string(s.utf8_str())); }
 
 // A row with a "..." button: colours (with a swatch), fonts and the word-art
 // style. The value is the row's text; the button runs the chooser.
