@@ -22,6 +22,9 @@ enum class ControlKind {
     PenStyle,      // CPenStyleComboBox
     ColourButton,  // colour button with "其他..." and an optional automatic entry
     Picture,       // an area the view paints (the picture of a dialog)
+    ListView,      // report list: columns, rows given as items with the cells joined by '\t'
+    IconList,      // icon list: one picture per item cut from imageResource
+    Tabs,          // a tab strip; its items are the tabs, a change is a command
 };
 
 struct ControlSpec {
@@ -36,6 +39,15 @@ struct ControlSpec {
     std::u16string autoLabel;
     win::COLORREF autoColour = 0;
     bool multiline = false;
+    int height = 0;  // pixels; 0 for the kind's own height
+    // List views: the column titles and widths in pixels.
+    std::vector<std::pair<std::u16string, int>> columns;
+    // Icon lists: the resource holding the pictures side by side, each
+    // imageWidth wide, with imageMask as the transparent colour.
+    unsigned imageResource = 0;
+    int imageWidth = 0;
+    win::COLORREF imageMask = win::RGB(255, 0, 0);
+    std::vector<int> itemImages;  // the picture of each item; empty: item i shows picture i
 };
 
 using ControlRow = std::vector<ControlSpec>;

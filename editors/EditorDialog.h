@@ -51,7 +51,8 @@ public:
     // asks for it.
     virtual const Gdiplus::Bitmap* Picture() const { return nullptr; }
 
-    // Runs the dialog modally through the installed runner: IDOK or IDCANCEL.
+    // Runs the dialog modally through the installed runner: IDOK or IDCANCEL
+    // (IDNO from a dialog that ends itself that way).
     int DoModal();
 
 protected:

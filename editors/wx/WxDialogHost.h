@@ -76,6 +76,7 @@ public:
     bool ChooseOpenFile(const OpenFileRequest& request, std::u16string& path) override;
     int ScreenDpi() const override { return dpi_; }
     void Repaint() override;
+    void EndDialog(int result) override;
 
 private:
     struct Spin {
@@ -97,6 +98,7 @@ private:
     int headerHeight_ = 0;
     std::map<int, wxWindow*> controls_;
     std::map<int, Spin> spins_;
+    std::map<int, std::vector<int>> iconImages_;  // icon lists: the picture of each item
     std::u16string lastBalloon_;
     int lastBalloonId_ = 0;
     bool building_ = true;
