@@ -1,0 +1,6 @@
+# The RFID web-address check on long contents (linear in the length).
+if(TARGET editors)
+  add_executable(editors_bench ${CMAKE_CURRENT_SOURCE_DIR}/editors_bench.cpp)
+  target_include_directories(editors_bench PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(editors_bench PRIVATE editors benchmark::benchmark)
+endif()
