@@ -31,19 +31,20 @@ DialogLayout CGridEditorDlg::Layout() const {
     return {.dialogId = kDialogId,
             .caption = u"数据列编辑",
             .header = HeaderKind::None,
-            .groups = {{.rows = {{{.kind = ControlKind::Label, .text = u"列名：", .width = 70},
-                                  {.kind = ControlKind::Edit, .id = kName}},
-                                 {{.kind = ControlKind::Label, .text = u"内容：", .width = 70},
-                                  {.kind = ControlKind::Edit, .id = kContent}},
-                                 {{.kind = ControlKind::Label, .text = u"数据源：", .width = 70},
-                                  {.kind = ControlKind::Edit, .id = kSource},
-                                  {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)..."}},
-                                 {{.kind = ControlKind::Label, .text = u"对齐方式：", .width = 70},
-                                  {.kind = ControlKind::Radio, .id = kLeft, .text = u"左对齐", .firstInGroup = true},
-                                  {.kind = ControlKind::Radio, .id = kRight, .text = u"右对齐"},
-                                  {.kind = ControlKind::Radio, .id = kCentre, .text = u"水平居中"}},
-                                 {{.kind = ControlKind::Label, .text = u"宽度权重：", .width = 70},
-                                  {.kind = ControlKind::IntSpin, .id = kWeight, .spinId = kWeightSpin}}}}}};
+            .groups = {
+                {.rows = {{{.kind = ControlKind::Label, .text = u"列名：", .width = 70},
+                           {.kind = ControlKind::Edit, .id = kName}},
+                          {{.kind = ControlKind::Label, .text = u"内容：", .width = 70},
+                           {.kind = ControlKind::Edit, .id = kContent}},
+                          {{.kind = ControlKind::Label, .text = u"数据源：", .width = 70},
+                           {.kind = ControlKind::Edit, .id = kSource},
+                           {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)..."}},
+                          {{.kind = ControlKind::Label, .text = u"对齐方式：", .width = 70},
+                           {.kind = ControlKind::Radio, .id = kLeft, .text = u"左对齐", .firstInGroup = true},
+                           {.kind = ControlKind::Radio, .id = kRight, .text = u"右对齐"},
+                           {.kind = ControlKind::Radio, .id = kCentre, .text = u"水平居中"}},
+                          {{.kind = ControlKind::Label, .text = u"宽度权重：", .width = 70},
+                           {.kind = ControlKind::IntSpin, .id = kWeight, .spinId = kWeightSpin}}}}}};
 }
 
 void CGridEditorDlg::OnInit() {
@@ -101,8 +102,8 @@ CDataGridWizard::CDataGridWizard(int localMode, LabelFields fields, const tarnok
 
 DialogLayout CDataGridWizard::Layout() const {
     ControlRow buttons;
-    for (auto [id, text] : {std::pair{kAdd, u"添加"}, {kEdit, u"修改"}, {kDelete, u"删除"}, {kUp, u"上移"},
-                            {kDown, u"下移"}})
+    for (auto [id, text] :
+         {std::pair{kAdd, u"添加"}, {kEdit, u"修改"}, {kDelete, u"删除"}, {kUp, u"上移"}, {kDown, u"下移"}})
         buttons.push_back({.kind = ControlKind::Button, .id = id, .text = text, .width = 60});
     return {
         .dialogId = kDialogId,
@@ -110,25 +111,30 @@ DialogLayout CDataGridWizard::Layout() const {
         .headerTitle = u"动态表格对象",
         .headerDescription = u"定义动态表格对象的数据源、字体和样式。",
         .groups =
-            {{.rows = {{{.kind = ControlKind::Label, .text = u"数据源："},
-                        {.kind = ControlKind::Edit, .id = kSource},
-                        {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)..."}},
-                       {{.kind = ControlKind::Radio, .id = kFixedRows, .text = u"固定行数", .firstInGroup = true},
-                        {.kind = ControlKind::Radio, .id = kMaxRows, .text = u"最大行数"},
-                        {.kind = ControlKind::IntSpin, .id = kRows, .spinId = kRowsSpin}}}},
+            {{.rows =
+                  {{{.kind = ControlKind::Label, .text = u"数据源："},
+                    {.kind = ControlKind::Edit, .id = kSource},
+                    {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)..."}},
+                   {{.kind = ControlKind::Radio, .id = kFixedRows, .text = u"固定行数", .firstInGroup = true},
+                    {.kind = ControlKind::Radio, .id = kMaxRows, .text = u"最大行数"},
+                    {.kind = ControlKind::IntSpin, .id = kRows, .spinId = kRowsSpin}}}},
              {.title = u"行高(H)", .rows = {LengthRow(u"", kRowHeight, kRowHeightSpin)}},
              {.title = u"表体字体(F)",
               .rows = {{{.kind = ControlKind::Edit, .id = kFontCaption, .disabled = true},
                         {.kind = ControlKind::Button, .id = kFontButton, .text = u"选择(S)..."}}}},
              {.title = u"边框厚度(T)", .rows = {LengthRow(u"", kLineWidth, kLineWidthSpin)}, .column = 1},
              ColourGroup(u"边框颜色(C)", kLineColour, 1),
-             {.title = u"边框样式(S)", .rows = {{{.kind = ControlKind::DropList, .id = kStyle, .width = 120}}},
+             {.title = u"边框样式(S)",
+              .rows = {{{.kind = ControlKind::DropList, .id = kStyle, .width = 120}}},
               .column = 1},
              {.title = u"列集合(L)",
               .rows = {{{.kind = ControlKind::ListView,
                          .id = kColumns,
                          .height = 150,
-                         .columns = {{u"列名", 80}, {u"内容", 80}, {u"数据源", 80}, {u"对齐方式", 80},
+                         .columns = {{u"列名", 80},
+                                     {u"内容", 80},
+                                     {u"数据源", 80},
+                                     {u"对齐方式", 80},
                                      {u"宽度权重", 80}}}},
                        buttons},
               .column = 2}},
@@ -207,7 +213,8 @@ void CDataGridWizard::OnCommand(int id) {
         case kDelete: {
             int i = Selected();
             if (i < 0) break;
-            if (h.MessageBox(u"您确定删除数据列[" + shown_[i].name + u"]？", MessageButtons::YesNo) != IDYES) break;
+            if (h.MessageBox(u"您确定删除数据列[" + shown_[i].name + u"]？", MessageButtons::YesNo) != IDYES)
+                break;
             shown_.erase(shown_.begin() + i);
             ShowColumns(-1);
             break;
@@ -255,8 +262,8 @@ bool CDataGridWizard::OnOk() {
 
 std::unique_ptr<tarnok::DGrid> CDataGridWizard::CreateGrid(tarnok::DPaper* paper) const {
     int labelWidth = paper ? paper->labelWidth : 0;
-    auto grid = std::make_unique<tarnok::DGrid>(paper, win::POINT{100, 100}, std::max(0, labelWidth - 200), rows,
-                                                rowCountType, rowHeight, lineWidth, style, lineColour,
+    auto grid = std::make_unique<tarnok::DGrid>(paper, win::POINT{100, 100}, std::max(0, labelWidth - 200),
+                                                rows, rowCountType, rowHeight, lineWidth, style, lineColour,
                                                 dataSource.c_str());
     ApplyTo(*grid);
     return grid;

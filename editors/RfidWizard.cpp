@@ -18,8 +18,9 @@ bool IsRfidUrl(const std::u16string& text) {
     i += 3;
     // The pattern's \S: everything but the ECMAScript white space and line ends.
     auto space = [](char16_t c) {
-        return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-               c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+        return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0xA0 || c == 0x1680 ||
+               (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+               c == 0x3000 || c == 0xFEFF;
     };
     size_t length = text.size() - i;
     if (length < 4) return false;  // a dot at 1 <= i <= length - 3 needs four characters
@@ -34,7 +35,8 @@ bool IsRfidUrl(const std::u16string& text) {
 
 }  // namespace editors
 
-CRfidWizard::CRfidWizard(int localMode, LabelFields fields) : localMode_(localMode), fields_(std::move(fields)) {}
+CRfidWizard::CRfidWizard(int localMode, LabelFields fields)
+    : localMode_(localMode), fields_(std::move(fields)) {}
 
 DialogLayout CRfidWizard::Layout() const {
     return {
@@ -46,18 +48,26 @@ DialogLayout CRfidWizard::Layout() const {
             {{.title = u"基本信息(B)",
               .rows = {{{.kind = ControlKind::Check, .id = kBind, .text = u"数据源"},
                         {.kind = ControlKind::Edit, .id = kName, .disabled = true},
-                        {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)...",
+                        {.kind = ControlKind::Button,
+                         .id = ids::kPickDataField,
+                         .text = u"选择(S)...",
                          .disabled = true}},
                        {{.kind = ControlKind::Check, .id = kUseFormat, .text = u"格式串", .disabled = true},
                         {.kind = ControlKind::Edit, .id = ids::kFormatText, .disabled = true},
-                        {.kind = ControlKind::Button, .id = ids::kFormatButton, .text = u"定义(D)...",
+                        {.kind = ControlKind::Button,
+                         .id = ids::kFormatButton,
+                         .text = u"定义(D)...",
                          .disabled = true}}}},
              {.rows = {{{.kind = ControlKind::Tabs, .id = kTabs, .width = 360}},
                        {{.kind = ControlKind::Label, .id = kKindLabel, .text = u"类型：", .width = 50},
                         {.kind = ControlKind::DropList, .id = kMimeList, .width = 120},
                         {.kind = ControlKind::DropList, .id = kAreaList, .width = 120}},
                        {{.kind = ControlKind::Label, .text = u"内容：", .width = 50},
-                        {.kind = ControlKind::Edit, .id = kContent, .width = 300, .multiline = true, .height = 60}},
+                        {.kind = ControlKind::Edit,
+                         .id = kContent,
+                         .width = 300,
+                         .multiline = true,
+                         .height = 60}},
                        {{.kind = ControlKind::Label, .text = u"选项：", .width = 50},
                         {.kind = ControlKind::Check, .id = kReadOnly, .text = u"写入后锁定内容"},
                         {.kind = ControlKind::Check, .id = kHex, .text = u"十六进制"}},

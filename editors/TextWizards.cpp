@@ -77,23 +77,25 @@ namespace {
 
 // The groups both wizards show the same way.
 GroupSpec BindingGroup(bool multi) {
-    ControlRow name = {{.kind = ControlKind::Check, .id = ids::kDataSourceCheckAlt, .text = u"数据源"},
-                       {.kind = ControlKind::Edit, .id = ids::kDataSourceNameAlt, .disabled = true},
-                       {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)...",
-                        .disabled = true}};
-    ControlRow content = {multi ? ControlSpec{.kind = ControlKind::Edit,
-                                              .id = CLabelMultiline::kContent,
-                                              .width = 320,
-                                              .multiline = true,
-                                              .height = 60}
-                                : ControlSpec{.kind = ControlKind::Edit, .id = CLabelWizard::kContent, .width = 320}};
+    ControlRow name = {
+        {.kind = ControlKind::Check, .id = ids::kDataSourceCheckAlt, .text = u"数据源"},
+        {.kind = ControlKind::Edit, .id = ids::kDataSourceNameAlt, .disabled = true},
+        {.kind = ControlKind::Button, .id = ids::kPickDataField, .text = u"选择(S)...", .disabled = true}};
+    ControlRow content = {
+        multi ? ControlSpec{.kind = ControlKind::Edit,
+                            .id = CLabelMultiline::kContent,
+                            .width = 320,
+                            .multiline = true,
+                            .height = 60}
+              : ControlSpec{.kind = ControlKind::Edit, .id = CLabelWizard::kContent, .width = 320}};
     return {.title = u"内容(C)", .rows = {name, content}};
 }
 
 ControlRow OptionsRow(std::initializer_list<std::pair<int, const char16_t*>> checks) {
     ControlRow row;
     for (auto [id, text] : checks) {
-        bool startsOff = id != CLabelWizard::kAutoSize && id != CLabelWizard::kNoPrint && id != CLabelWizard::kInverse;
+        bool startsOff =
+            id != CLabelWizard::kAutoSize && id != CLabelWizard::kNoPrint && id != CLabelWizard::kInverse;
         row.push_back({.kind = ControlKind::Check, .id = id, .text = text, .disabled = startsOff});
     }
     return row;
@@ -102,7 +104,9 @@ ControlRow OptionsRow(std::initializer_list<std::pair<int, const char16_t*>> che
 GroupSpec FormatGroup(int column) {
     return {.title = u"格式串(F)",
             .rows = {{{.kind = ControlKind::Edit, .id = ids::kFormatText, .width = 200, .disabled = true},
-                      {.kind = ControlKind::Button, .id = ids::kFormatButton, .text = u"定义(D)...",
+                      {.kind = ControlKind::Button,
+                       .id = ids::kFormatButton,
+                       .text = u"定义(D)...",
                        .disabled = true}}},
             .column = column};
 }
@@ -157,20 +161,77 @@ void ApplyCommon(const TextFields& f, tarnok::DLabel& t) {
 
 }  // namespace
 
+namespace editors {
+
+TextWizardBase::TextWizardBase(int localMode, LabelFields fields, int contentId)
+    : localMode_(localMode), fields_(std::move(fields)), contentId_(contentId) {}
+
+TextWizardBase::TextWizardBase(int localMode, LabelFields fields, int contentId,
+                               const tarnok::DLabel& element)
+    : TextFields(element),
+      localMode_(localMode),
+      fields_(std::move(fields)),
+      contentId_(contentId),
+      wasBound_(!element.dataSource.empty()) {}
+
+void TextWizardBase::OpenFont() {
+    dialogFont_.emplace(font, Host().ScreenDpi());
+    InitLook(Host(), *this, *dialogFont_);
+}
+
+bool TextWizardBase::HandleSharedCommand(int id) {
+    DialogHost& h = Host();
+    switch (id) {
+        case CLabelWizard::kInverse:
+            h.Enable(CLabelWizard::kAreaInverse,
+                     h.GetCheck(CLabelWizard::kInverse) && !h.GetCheck(CLabelWizard::kAutoSize));
+            return true;
+        case CLabelWizard::kUseFormat:
+            h.Enable(ids::kFormatButton, h.GetCheck(CLabelWizard::kUseFormat));
+            return true;
+        case ids::kPickDataField: {
+            std::u16string chosen;
+            if (PickDataField({localMode_, fields_, h.GetText(ids::kDataSourceNameAlt)}, chosen))
+                h.SetText(ids::kDataSourceNameAlt, chosen);
+            return true;
+        }
+        case ids::kFormatButton:
+            RunFormatButton(ids::kDataSourceNameAlt, contentId_, formatType, formatText, variables);
+            return true;
+        case ids::kFontButton:
+            ChooseFontFor(*dialogFont_);
+            return true;
+        default:
+            return HandleRotationButton(id);
+    }
+}
+
+bool TextWizardBase::CheckBinding(std::u16string& format) {
+    DialogHost& h = Host();
+    if (h.GetText(ids::kDataSourceNameAlt).empty()) return h.MessageBox(u"数据源名称不能为空！"), false;
+    if (!h.GetCheck(CLabelWizard::kUseFormat)) return true;
+    format = h.GetText(ids::kFormatText);
+    return CheckFormatRule(formatType, format);
+}
+
+bool TextWizardBase::LeavesUnchanged(const tarnok::DLabel& t) const {
+    return !wasBound_ && t.dataSource.empty() && content.empty() && dataSource.empty();
+}
+
+}  // namespace editors
+
 // ---- single-line ----
 
-CLabelWizard::CLabelWizard(int localMode, LabelFields fields) : localMode_(localMode), fields_(std::move(fields)) {}
+CLabelWizard::CLabelWizard(int localMode, LabelFields fields)
+    : TextWizardBase(localMode, std::move(fields), kContent) {}
 
 CLabelWizard::CLabelWizard(int localMode, LabelFields fields, const tarnok::DLabelSingleline& element)
-    : TextFields(element),
+    : TextWizardBase(localMode, std::move(fields), kContent, element),
       serial(element.serialFactor != 0),
       keyField(element.keyField != 0),
       inputType(element.inputType),
       serialId(element.serialFactorId),
-      serialName(element.serialFactorName),
-      localMode_(localMode),
-      fields_(std::move(fields)),
-      wasBound_(!element.dataSource.empty()) {
+      serialName(element.serialFactorName) {
     // The definition waits in its working text; the field itself is written at OK.
     if (element.inputType == kInputCombo) comboJson = element.inputDefinition;
     if (element.inputType == kInputDate) dateJson = element.inputDefinition;
@@ -185,19 +246,29 @@ DialogLayout CLabelWizard::Layout() const {
         .groups =
             {BindingGroup(false),
              {.title = u"选项(O)",
-              .rows = {OptionsRow({{kAutoSize, u"自适应大小"}, {kNoPrint, u"不打印"}, {kInverse, u"反色"}}),
-                       OptionsRow({{kUseFormat, u"格式串"}, {kAreaInverse, u"区域反色"}, {kEditable, u"预览可编辑"}}),
-                       OptionsRow({{kKeyField, u"关键词"}, {kSerial, u"自动流水"}, {kShrink, u"超长整体缩小"}})}},
+              .rows =
+                  {OptionsRow({{kAutoSize, u"自适应大小"}, {kNoPrint, u"不打印"}, {kInverse, u"反色"}}),
+                   OptionsRow(
+                       {{kUseFormat, u"格式串"}, {kAreaInverse, u"区域反色"}, {kEditable, u"预览可编辑"}}),
+                   OptionsRow({{kKeyField, u"关键词"}, {kSerial, u"自动流水"}, {kShrink, u"超长整体缩小"}})}},
              {.title = u"编辑类型(E)",
-              .rows = {{{.kind = ControlKind::Radio, .id = kPlain, .text = u"普通文本", .disabled = true,
+              .rows = {{{.kind = ControlKind::Radio,
+                         .id = kPlain,
+                         .text = u"普通文本",
+                         .disabled = true,
                          .firstInGroup = true},
                         {.kind = ControlKind::Radio, .id = kCombo, .text = u"下拉列表", .disabled = true},
                         {.kind = ControlKind::Radio, .id = kDate, .text = u"日期选择", .disabled = true},
-                        {.kind = ControlKind::Button, .id = kDefineInput, .text = u"定义(D)...", .disabled = true}}}},
+                        {.kind = ControlKind::Button,
+                         .id = kDefineInput,
+                         .text = u"定义(D)...",
+                         .disabled = true}}}},
              FormatGroup(0),
              {.title = u"流水因子(F)",
               .rows = {{{.kind = ControlKind::Edit, .id = ids::kSerialName, .width = 200, .disabled = true},
-                        {.kind = ControlKind::Button, .id = ids::kPickSerial, .text = u"选择(S)...",
+                        {.kind = ControlKind::Button,
+                         .id = ids::kPickSerial,
+                         .text = u"选择(S)...",
                          .disabled = true}}}},
              FontGroup(1),
              ColourGroup(u"字体颜色(C)", ids::kLineColour, 1),
@@ -220,8 +291,7 @@ void CLabelWizard::EnableInputTypes() {
 
 void CLabelWizard::OnInit() {
     DialogHost& h = Host();
-    dialogFont_.emplace(font, h.ScreenDpi());
-    InitLook(h, *this, *dialogFont_);
+    OpenFont();
     h.SetCheck(kAutoSize, autoSize);
     for (int id : {kLeft, kRight, kCentre, kShrink}) h.Enable(id, !autoSize);
     h.SetCheck(kNoPrint, !printable);
@@ -273,12 +343,6 @@ void CLabelWizard::OnCommand(int id) {
             h.Enable(kAreaInverse, !on && h.GetCheck(kInverse));
             break;
         }
-        case kInverse:
-            h.Enable(kAreaInverse, h.GetCheck(kInverse) && !h.GetCheck(kAutoSize));
-            break;
-        case kUseFormat:
-            h.Enable(ids::kFormatButton, h.GetCheck(kUseFormat));
-            break;
         case kSerial: {
             bool on = h.GetCheck(kSerial);
             h.Enable(ids::kPickSerial, on);
@@ -300,12 +364,6 @@ void CLabelWizard::OnCommand(int id) {
                 if (dlg.DoModal() == IDOK) dateJson = dlg.result;
             }
             break;
-        case ids::kPickDataField: {
-            std::u16string chosen;
-            if (PickDataField({localMode_, fields_, h.GetText(ids::kDataSourceNameAlt)}, chosen))
-                h.SetText(ids::kDataSourceNameAlt, chosen);
-            break;
-        }
         case ids::kPickSerial: {
             SerialChoice chosen;
             if (RunSerialButton(localMode_, kContent, chosen)) {
@@ -314,14 +372,8 @@ void CLabelWizard::OnCommand(int id) {
             }
             break;
         }
-        case ids::kFormatButton:
-            RunFormatButton(ids::kDataSourceNameAlt, kContent, formatType, formatText, variables);
-            break;
-        case ids::kFontButton:
-            ChooseFontFor(*dialogFont_);
-            break;
         default:
-            HandleRotationButton(id);
+            HandleSharedCommand(id);
             break;
     }
 }
@@ -349,11 +401,7 @@ bool CLabelWizard::OnOk() {
             }
         }
         if (h.GetCheck(kSerial) && serialId.empty()) return h.MessageBox(u"请选择流水因子！"), false;
-        if (h.GetText(ids::kDataSourceNameAlt).empty()) return h.MessageBox(u"数据源名称不能为空！"), false;
-        if (h.GetCheck(kUseFormat)) {
-            newFormat = h.GetText(ids::kFormatText);
-            if (!CheckFormatRule(formatType, newFormat)) return false;
-        }
+        if (!CheckBinding(newFormat)) return false;
     }
     autoSize = h.GetCheck(kAutoSize);
     printable = !h.GetCheck(kNoPrint);
@@ -386,7 +434,7 @@ bool CLabelWizard::OnOk() {
 }
 
 bool CLabelWizard::ApplyTo(tarnok::DLabel& t) const {
-    if (!wasBound_ && t.dataSource.empty() && content.empty() && dataSource.empty()) return false;
+    if (LeavesUnchanged(t)) return false;
     ApplyCommon(*this, t);
     t.keyField = keyField;
     t.inputType = static_cast<uint8_t>(inputType);
@@ -401,15 +449,12 @@ bool CLabelWizard::ApplyTo(tarnok::DLabel& t) const {
 // ---- multi-line ----
 
 CLabelMultiline::CLabelMultiline(int localMode, LabelFields fields)
-    : localMode_(localMode), fields_(std::move(fields)) {}
+    : TextWizardBase(localMode, std::move(fields), kContent) {}
 
 CLabelMultiline::CLabelMultiline(int localMode, LabelFields fields, const tarnok::DLabelMultiline& element)
-    : TextFields(element),
+    : TextWizardBase(localMode, std::move(fields), kContent, element),
       vAlign(element.vAlign),
-      lineHeight(element.lineHeight),
-      localMode_(localMode),
-      fields_(std::move(fields)),
-      wasBound_(!element.dataSource.empty()) {}
+      lineHeight(element.lineHeight) {}
 
 DialogLayout CLabelMultiline::Layout() const {
     return {
@@ -421,10 +466,14 @@ DialogLayout CLabelMultiline::Layout() const {
             {BindingGroup(true),
              {.title = u"选项(O)",
               .rows = {OptionsRow({{kAutoSize, u"自适应大小"}, {kNoPrint, u"不打印"}, {kInverse, u"反色"}}),
-                       OptionsRow({{kUseFormat, u"格式串"}, {kAreaInverse, u"区域反色"}, {kEditable, u"预览可编辑"}}),
+                       OptionsRow({{kUseFormat, u"格式串"},
+                                   {kAreaInverse, u"区域反色"},
+                                   {kEditable, u"预览可编辑"}}),
                        OptionsRow({{kShrink, u"超长整体缩小"}, {kUseLineHeight, u"行高缩放"}})}},
              {.title = u"行高倍数(L)",
-              .rows = {{{.kind = ControlKind::FloatEdit, .id = kLineHeight, .spinId = kLineHeightSpin,
+              .rows = {{{.kind = ControlKind::FloatEdit,
+                         .id = kLineHeight,
+                         .spinId = kLineHeightSpin,
                          .disabled = true}}}},
              FormatGroup(0),
              FontGroup(1),
@@ -451,8 +500,7 @@ void CLabelMultiline::SetLineHeightState() {
 
 void CLabelMultiline::OnInit() {
     DialogHost& h = Host();
-    dialogFont_.emplace(font, h.ScreenDpi());
-    InitLook(h, *this, *dialogFont_);
+    OpenFont();
     h.SetCheck(kAutoSize, autoSize);
     for (int id : {kLeft, kRight, kCentre, kTop, kBottom, kMiddle, kShrink}) h.Enable(id, !autoSize);
     h.SetCheck(kNoPrint, !printable);
@@ -464,7 +512,8 @@ void CLabelMultiline::OnInit() {
     if (!dataSource.empty()) {
         h.SetCheck(ids::kDataSourceCheckAlt, true);
         h.SetText(ids::kDataSourceNameAlt, dataSource);
-        for (int id : {ids::kDataSourceNameAlt, ids::kPickDataField, kUseFormat, kEditable}) h.Enable(id, true);
+        for (int id : {ids::kDataSourceNameAlt, ids::kPickDataField, kUseFormat, kEditable})
+            h.Enable(id, true);
         if (!formatText.empty()) {
             h.SetCheck(kUseFormat, true);
             h.Enable(ids::kFormatButton, true);
@@ -488,7 +537,8 @@ void CLabelMultiline::OnCommand(int id) {
     switch (id) {
         case ids::kDataSourceCheckAlt: {
             bool on = h.GetCheck(id);
-            for (int c : {ids::kDataSourceNameAlt, ids::kPickDataField, kUseFormat, kEditable}) h.Enable(c, on);
+            for (int c : {ids::kDataSourceNameAlt, ids::kPickDataField, kUseFormat, kEditable})
+                h.Enable(c, on);
             h.Enable(ids::kFormatButton, on && h.GetCheck(kUseFormat));
             break;
         }
@@ -499,30 +549,12 @@ void CLabelMultiline::OnCommand(int id) {
             SetLineHeightState();
             break;
         }
-        case kInverse:
-            h.Enable(kAreaInverse, h.GetCheck(kInverse) && !h.GetCheck(kAutoSize));
-            break;
-        case kUseFormat:
-            h.Enable(ids::kFormatButton, h.GetCheck(kUseFormat));
-            break;
         case kShrink:
         case kUseLineHeight:
             SetLineHeightState();
             break;
-        case ids::kPickDataField: {
-            std::u16string chosen;
-            if (PickDataField({localMode_, fields_, h.GetText(ids::kDataSourceNameAlt)}, chosen))
-                h.SetText(ids::kDataSourceNameAlt, chosen);
-            break;
-        }
-        case ids::kFormatButton:
-            RunFormatButton(ids::kDataSourceNameAlt, kContent, formatType, formatText, variables);
-            break;
-        case ids::kFontButton:
-            ChooseFontFor(*dialogFont_);
-            break;
         default:
-            HandleRotationButton(id);
+            HandleSharedCommand(id);
             break;
     }
 }
@@ -531,13 +563,7 @@ bool CLabelMultiline::OnOk() {
     DialogHost& h = Host();
     bool bound = h.GetCheck(ids::kDataSourceCheckAlt);
     std::u16string newFormat;
-    if (bound) {
-        if (h.GetText(ids::kDataSourceNameAlt).empty()) return h.MessageBox(u"数据源名称不能为空！"), false;
-        if (h.GetCheck(kUseFormat)) {
-            newFormat = h.GetText(ids::kFormatText);
-            if (!CheckFormatRule(formatType, newFormat)) return false;
-        }
-    }
+    if (bound && !CheckBinding(newFormat)) return false;
     bool useLineHeight = h.GetCheck(kUseLineHeight) && !h.GetCheck(kAutoSize) && !h.GetCheck(kShrink);
     if (useLineHeight && !ValidateFloats()) return false;
     autoSize = h.GetCheck(kAutoSize);
@@ -560,7 +586,7 @@ bool CLabelMultiline::OnOk() {
 }
 
 bool CLabelMultiline::ApplyTo(tarnok::DLabel& t) const {
-    if (!wasBound_ && t.dataSource.empty() && content.empty() && dataSource.empty()) return false;
+    if (LeavesUnchanged(t)) return false;
     ApplyCommon(*this, t);
     t.vAlign = vAlign;
     t.lineHeight = lineHeight;
@@ -694,12 +720,13 @@ DialogLayout CEditDateDlg::Layout() const {
     return {.dialogId = kDialogId,
             .caption = u"编辑日期格式",
             .header = HeaderKind::None,
-            .groups = {{.rows = {{{.kind = ControlKind::Label, .text = u"格式串："},
-                                  {.kind = ControlKind::Edit, .id = kPattern, .width = 180},
-                                  {.kind = ControlKind::Button, .id = kPreview, .text = u"预览"},
-                                  {.kind = ControlKind::Button, .id = kDefault, .text = u"默认"}}}},
-                       {.title = u"结果预览", .rows = {{{.kind = ControlKind::Label, .id = kSample, .width = 300}}}},
-                       {.title = u"格式说明", .rows = {{{.kind = ControlKind::Label, .id = kHelp}}}}}};
+            .groups = {
+                {.rows = {{{.kind = ControlKind::Label, .text = u"格式串："},
+                           {.kind = ControlKind::Edit, .id = kPattern, .width = 180},
+                           {.kind = ControlKind::Button, .id = kPreview, .text = u"预览"},
+                           {.kind = ControlKind::Button, .id = kDefault, .text = u"默认"}}}},
+                {.title = u"结果预览", .rows = {{{.kind = ControlKind::Label, .id = kSample, .width = 300}}}},
+                {.title = u"格式说明", .rows = {{{.kind = ControlKind::Label, .id = kHelp}}}}}};
 }
 
 bool CEditDateDlg::CheckPattern() {

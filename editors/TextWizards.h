@@ -51,9 +51,32 @@ std::u16string WriteComboItems(const std::vector<std::pair<std::u16string, std::
 std::u16string ReadDatePattern(const std::u16string& json);
 std::u16string WriteDatePattern(const std::u16string& pattern);
 
+// What the two text wizards share: the binding, format, font and rotation
+// buttons, the binding's OK checks and the rule of an empty edit.
+class TextWizardBase : public EditorDialog, public TextFields {
+protected:
+    TextWizardBase(int localMode, LabelFields fields, int contentId);
+    TextWizardBase(int localMode, LabelFields fields, int contentId, const tarnok::DLabel& element);
+
+    void OpenFont();
+    // The buttons and boxes both wizards handle alike; false for other ids.
+    bool HandleSharedCommand(int id);
+    // OK with 数据源 ticked: the name, then the format rule when 格式串 is
+    // ticked (its text into format); false after showing the refusal.
+    bool CheckBinding(std::u16string& format);
+    // An unbound text whose typed content is now empty is left alone.
+    bool LeavesUnchanged(const tarnok::DLabel& text) const;
+
+    int localMode_;
+    LabelFields fields_;
+    int contentId_;
+    bool wasBound_ = false;
+    std::optional<DialogFont> dialogFont_;
+};
+
 }  // namespace editors
 
-class CLabelWizard : public editors::EditorDialog, public editors::TextFields {
+class CLabelWizard : public editors::TextWizardBase {
 public:
     static constexpr int kDialogId = 13250;
     static constexpr int kBind = 13203, kName = 13202, kContent = 13204;
@@ -90,13 +113,9 @@ public:
 private:
     void EnableBound(bool on);
     void EnableInputTypes();
-    int localMode_;
-    editors::LabelFields fields_;
-    bool wasBound_ = false;
-    std::optional<editors::DialogFont> dialogFont_;
 };
 
-class CLabelMultiline : public editors::EditorDialog, public editors::TextFields {
+class CLabelMultiline : public editors::TextWizardBase {
 public:
     static constexpr int kDialogId = 15016;
     static constexpr int kBind = 13203, kName = 13202, kContent = 13208;
@@ -124,10 +143,6 @@ public:
 
 private:
     void SetLineHeightState();
-    int localMode_;
-    editors::LabelFields fields_;
-    bool wasBound_ = false;
-    std::optional<editors::DialogFont> dialogFont_;
 };
 
 class CEditComboDlg : public editors::EditorDialog {

@@ -69,7 +69,9 @@ DialogLayout CLabelArtWizard::Layout() const {
               .rows = {{{.kind = ControlKind::IntSpin, .id = kStep, .spinId = kStepSpin, .disabled = true}}},
               .column = 1},
              RotationGroup(1),
-             {.title = u"厚度(T)", .rows = {LengthRow(u"", kOutlineWidth, kOutlineWidthSpin, true)}, .column = 1}},
+             {.title = u"厚度(T)",
+              .rows = {LengthRow(u"", kOutlineWidth, kOutlineWidthSpin, true)},
+              .column = 1}},
     };
 }
 

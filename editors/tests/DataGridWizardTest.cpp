@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/DPaper.h"
+#include "editors/DataGridWizard.h"
 #include "editors/EditorIds.h"
 #include "editors/MemoryDialogHost.h"
-#include "editors/DataGridWizard.h"
 
 using namespace editors;
 using GW = CDataGridWizard;
@@ -29,8 +29,8 @@ std::function<void(MemoryDialogHost&)> AddColumn(const char16_t* name, const cha
 }  // namespace
 
 TEST(DataGridWizard, NewGridOnASixtyMillimetreLabel) {
-    ScopedModalRunner runner(
-        MemoryRunner({AddColumn(u"名称", u"name", CD::kCentre, u"2"), AddColumn(u"数量", u"qty", CD::kRight, u"1")}));
+    ScopedModalRunner runner(MemoryRunner(
+        {AddColumn(u"名称", u"name", CD::kCentre, u"2"), AddColumn(u"数量", u"qty", CD::kRight, u"1")}));
     GW w(1, {});
     MemoryDialogHost h(w);
     EXPECT_EQ(h.GetText(GW::kFontCaption), u"宋体(12pt)");
@@ -82,7 +82,8 @@ TEST(DataGridWizard, FontOfAnEditedGridFollowsTheUnitRule) {
     tarnok::DGrid grid(nullptr);
     grid.dataSource = u"Rows";
     grid.font.lfHeight = 317;
-    grid.columns.push_back(std::make_unique<tarnok::DGridColumn>(tarnok::DGridColumn{u"A", u"", u"a", 0, 10000}));
+    grid.columns.push_back(
+        std::make_unique<tarnok::DGridColumn>(tarnok::DGridColumn{u"A", u"", u"a", 0, 10000}));
     GW w(1, {}, grid);
     MemoryDialogHost h(w);
     EXPECT_EQ(h.GetText(GW::kFontCaption), u"宋体(9pt)");
@@ -97,7 +98,8 @@ TEST(DataGridWizard, ColumnListButtons) {
     tarnok::DGrid grid(nullptr);
     grid.dataSource = u"Rows";
     for (const char16_t* n : {u"A", u"B"})
-        grid.columns.push_back(std::make_unique<tarnok::DGridColumn>(tarnok::DGridColumn{n, u"", u"s", 0, 1}));
+        grid.columns.push_back(
+            std::make_unique<tarnok::DGridColumn>(tarnok::DGridColumn{n, u"", u"s", 0, 1}));
     GW w(1, {}, grid);
     MemoryDialogHost h(w);
     for (int id : {GW::kEdit, GW::kDelete, GW::kUp}) h.Click(id);

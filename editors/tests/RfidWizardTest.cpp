@@ -17,12 +17,18 @@ TEST(RfidUrl, AgreesWithThePatternItReplaces) {
     // The pattern of the high-frequency web-address check, run here only on
     // short texts where its backtracking does no harm.
     const std::wregex pattern(LR"(^[hH][tT][tT][pP][sS]?://(\S+\.)+\S{2,}$)");
-    const char16_t* const cases[] = {
-        u"http://a.cn", u"HTTPS://www.example.com/x?y=1", u"hTtPs://a.bc", u"http://a.b",  // two after the dot
-        u"http://.abc", u"http://abc", u"http://a.bc ", u"http://a .bc", u"ftp://a.bc", u"https//a.bc",
-        u"http:/a.bc", u"httpss://a.bc", u"http://a..", u"http://a...", u"http://..b", u"http://a.b.c",
-        u"http://a\t.bc", u"http://a.bc\n", u"http://", u"", u"https://s.cn", u"http://x.y.zz",
-        u"http://a.bc.", u"http://中文.网址"};
+    const char16_t* const cases[] = {u"http://a.cn",   u"HTTPS://www.example.com/x?y=1",
+                                     u"hTtPs://a.bc",  u"http://a.b",  // two after the dot
+                                     u"http://.abc",   u"http://abc",
+                                     u"http://a.bc ",  u"http://a .bc",
+                                     u"ftp://a.bc",    u"https//a.bc",
+                                     u"http:/a.bc",    u"httpss://a.bc",
+                                     u"http://a..",    u"http://a...",
+                                     u"http://..b",    u"http://a.b.c",
+                                     u"http://a\t.bc", u"http://a.bc\n",
+                                     u"http://",       u"",
+                                     u"https://s.cn",  u"http://x.y.zz",
+                                     u"http://a.bc.",  u"http://中文.网址"};
     for (const char16_t* c : cases) {
         std::u16string text(c);
         std::wstring wide(text.begin(), text.end());

@@ -246,8 +246,9 @@ TEST(InputTypes, ComboListDefinedThroughTheWizardIsItsJson) {
 }
 
 TEST(InputTypes, ComboListReadsOnlyWellTypedItemsAndEditsRows) {
-    CEditComboDlg d(u"{\"items\":[{\"text\":\"A\",\"value\":\"1\"},{\"text\":\"B\",\"value\":2},"
-                    u"{\"text\":\"C\",\"value\":\"3\"}]}");
+    CEditComboDlg d(
+        u"{\"items\":[{\"text\":\"A\",\"value\":\"1\"},{\"text\":\"B\",\"value\":2},"
+        u"{\"text\":\"C\",\"value\":\"3\"}]}");
     MemoryDialogHost h(d);
     EXPECT_EQ(h.ListItems(CEditComboDlg::kList), (std::vector<std::u16string>{u"A\t1", u"C\t3"}));
     h.Click(CEditComboDlg::kUp);
@@ -279,12 +280,13 @@ TEST(InputTypes, ComboListReadsOnlyWellTypedItemsAndEditsRows) {
 
 TEST(InputTypes, DatePatternChecksAndJson) {
     std::u16string asked;
-    DatePatternFormatter previous = SetDatePatternFormatter([&](const std::u16string& p, std::u16string& out) {
-        asked = p;
-        if (p == u"bad") return false;
-        out = u"2024-03-05";
-        return true;
-    });
+    DatePatternFormatter previous =
+        SetDatePatternFormatter([&](const std::u16string& p, std::u16string& out) {
+            asked = p;
+            if (p == u"bad") return false;
+            out = u"2024-03-05";
+            return true;
+        });
     CEditDateDlg d(u"");
     MemoryDialogHost h(d);
     std::u16string help = h.GetText(CEditDateDlg::kHelp);

@@ -90,7 +90,6 @@ int RunDialog(EditorDialog& dialog, std::vector<Act> acts, WxDialogOptions optio
     return rc;
 }
 
-
 }  // namespace editors::test
 
 int main(int argc, char** argv) {
@@ -107,4 +106,3 @@ int main(int argc, char** argv) {
     wxEntryCleanup();
     return rc;
 }
-

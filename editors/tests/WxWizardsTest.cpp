@@ -127,10 +127,10 @@ TEST(WxWizards, RfidOkAndRemove) {
     uhf.setting.type = 1;
     bool hexShown = false;
     rc = RunDialog(uhf, {[&](WxDialogHost& h) {
-                         hexShown = h.Control(CRfidWizard::kHex)->IsShown();
-                         Screenshot(h, "rfid_wizard_uhf");
-                         Click(h, CRfidWizard::kRemove);
-                     }});
+                       hexShown = h.Control(CRfidWizard::kHex)->IsShown();
+                       Screenshot(h, "rfid_wizard_uhf");
+                       Click(h, CRfidWizard::kRemove);
+                   }});
     EXPECT_TRUE(hexShown);
     EXPECT_EQ(rc, IDNO);
 }

@@ -12,9 +12,9 @@
 #include <wx/fontdlg.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/notebook.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -486,7 +486,8 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
                 auto* images = new wxImageList(spec.imageWidth, strip.GetHeight(), true, count);
                 wxColour mask = WxColour(spec.imageMask);
                 for (int i = 0; i < count; ++i) {
-                    wxImage one = strip.GetSubImage(wxRect(i * spec.imageWidth, 0, spec.imageWidth, strip.GetHeight()));
+                    wxImage one =
+                        strip.GetSubImage(wxRect(i * spec.imageWidth, 0, spec.imageWidth, strip.GetHeight()));
                     images->Add(wxBitmap(one), mask);
                 }
                 l->AssignImageList(images, wxIMAGE_LIST_NORMAL);
@@ -625,7 +626,8 @@ void WxDialogHost::SetListItems(int id, const std::vector<std::u16string>& items
         for (size_t i = 0; i < items.size(); ++i) {
             std::u16string rest = items[i];
             std::vector<std::u16string> cells;
-            for (size_t tab; !icons && (tab = rest.find(u'\t')) != std::u16string::npos; rest.erase(0, tab + 1))
+            for (size_t tab; !icons && (tab = rest.find(u'\t')) != std::u16string::npos;
+                 rest.erase(0, tab + 1))
                 cells.push_back(rest.substr(0, tab));
             cells.push_back(rest);
             int image = static_cast<int>(i);
@@ -640,7 +642,8 @@ void WxDialogHost::SetListItems(int id, const std::vector<std::u16string>& items
     if (auto* n = dynamic_cast<wxNotebook*>(Control(id))) {
         n->DeleteAllPages();
         // Empty pages: the tab strip only chooses which controls below it show.
-        for (const auto& s : items) n->AddPage(new wxPanel(n, wxID_ANY, wxDefaultPosition, wxSize(-1, 1)), Wx(s));
+        for (const auto& s : items)
+            n->AddPage(new wxPanel(n, wxID_ANY, wxDefaultPosition, wxSize(-1, 1)), Wx(s));
         return;
     }
     wxArrayString list;
