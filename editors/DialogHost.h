@@ -73,6 +73,8 @@ public:
 
     // Repaints the dialog (a new picture, a new header).
     virtual void Repaint() = 0;
+    // Repaints one control (a preview picture), by default the whole dialog.
+    virtual void RepaintControl(int id) { Repaint(); }
     // Closes the dialog with a result of its own (IDNO: "remove it").
     virtual void EndDialog(int result) = 0;
 };

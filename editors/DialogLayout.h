@@ -21,10 +21,12 @@ enum class ControlKind {
     DropList,      // drop-down list, unsorted
     PenStyle,      // CPenStyleComboBox
     ColourButton,  // colour button with "其他..." and an optional automatic entry
-    Picture,       // an area the view paints (the picture of a dialog)
+    Picture,       // an area the view paints: the dialog's PictureOf(id)
+    Tabs,          // tab control; items are the page titles, its pages the groups that name it
+    Tree,          // a flat tree list (SetListItems / selection like a list)
+    FontCombo,     // the face names of the installed font families, free text too
     ListView,      // report list: columns, rows given as items with the cells joined by '\t'
     IconList,      // icon list: one picture per item cut from imageResource
-    Tabs,          // a tab strip; its items are the tabs, a change is a command
 };
 
 struct ControlSpec {
@@ -32,14 +34,20 @@ struct ControlSpec {
     int id = 0;  // 0 for a label nobody reads
     std::u16string text;
     int spinId = 0;
-    int width = 0;  // pixels; 0 for the kind's own width
+    int width = 0;   // pixels; 0 for the kind's own width
+    int height = 0;  // pixels; trees, lists and pictures (0: the kind's own, or the layout's picture size)
     bool disabled = false;
     bool firstInGroup = false;
     // Colour buttons: the automatic entry, when there is one.
     std::u16string autoLabel;
     win::COLORREF autoColour = 0;
     bool multiline = false;
-    int height = 0;  // pixels; 0 for the kind's own height
+    bool readOnly = false;  // boxes that only show a value
+    // Tabs: the page titles.
+    std::vector<std::u16string> items;
+    // Pictures: drawn whole and centred, scaled down only when larger than the
+    // area (a preview), instead of stretched over it.
+    bool keepAspect = false;
     // List views: the column titles and widths in pixels.
     std::vector<std::pair<std::u16string, int>> columns;
     // Icon lists: the resource holding the pictures side by side, each
@@ -56,6 +64,9 @@ struct GroupSpec {
     std::u16string title;  // empty: no frame
     std::vector<ControlRow> rows;
     int column = 0;  // groups are laid out in columns, top to bottom
+    // A group on a page of a tab control (which comes earlier in the layout).
+    int tabsId = 0;
+    int page = 0;
 };
 
 enum class HeaderKind {

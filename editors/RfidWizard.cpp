@@ -58,20 +58,21 @@ DialogLayout CRfidWizard::Layout() const {
                          .id = ids::kFormatButton,
                          .text = u"定义(D)...",
                          .disabled = true}}}},
-             {.rows = {{{.kind = ControlKind::Tabs, .id = kTabs, .width = 360}},
-                       {{.kind = ControlKind::Label, .id = kKindLabel, .text = u"类型：", .width = 50},
-                        {.kind = ControlKind::DropList, .id = kMimeList, .width = 120},
-                        {.kind = ControlKind::DropList, .id = kAreaList, .width = 120}},
-                       {{.kind = ControlKind::Label, .text = u"内容：", .width = 50},
-                        {.kind = ControlKind::Edit,
-                         .id = kContent,
-                         .width = 300,
-                         .multiline = true,
-                         .height = 60}},
-                       {{.kind = ControlKind::Label, .text = u"选项：", .width = 50},
-                        {.kind = ControlKind::Check, .id = kReadOnly, .text = u"写入后锁定内容"},
-                        {.kind = ControlKind::Check, .id = kHex, .text = u"十六进制"}},
-                       {{.kind = ControlKind::Button, .id = kRemove, .text = u"删除RFID控件"}}}}},
+             {.rows =
+                  {{{.kind = ControlKind::Tabs, .id = kTabs, .width = 360, .items = {u"高频", u"超高频"}}},
+                   {{.kind = ControlKind::Label, .id = kKindLabel, .text = u"类型：", .width = 50},
+                    {.kind = ControlKind::DropList, .id = kMimeList, .width = 120},
+                    {.kind = ControlKind::DropList, .id = kAreaList, .width = 120}},
+                   {{.kind = ControlKind::Label, .text = u"内容：", .width = 50},
+                    {.kind = ControlKind::Edit,
+                     .id = kContent,
+                     .width = 300,
+                     .height = 60,
+                     .multiline = true}},
+                   {{.kind = ControlKind::Label, .text = u"选项：", .width = 50},
+                    {.kind = ControlKind::Check, .id = kReadOnly, .text = u"写入后锁定内容"},
+                    {.kind = ControlKind::Check, .id = kHex, .text = u"十六进制"}},
+                   {{.kind = ControlKind::Button, .id = kRemove, .text = u"删除RFID控件"}}}}},
     };
 }
 
@@ -85,7 +86,6 @@ void CRfidWizard::ShowTab(int tab) {
 
 void CRfidWizard::OnInit() {
     DialogHost& h = Host();
-    h.SetListItems(kTabs, {u"高频", u"超高频"});
     h.SetListSelection(kTabs, 0);
     h.SetCheck(kReadOnly, setting.readonly != 0);
     h.SetText(kContent, setting.text);

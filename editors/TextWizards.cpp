@@ -85,8 +85,8 @@ GroupSpec BindingGroup(bool multi) {
         multi ? ControlSpec{.kind = ControlKind::Edit,
                             .id = CLabelMultiline::kContent,
                             .width = 320,
-                            .multiline = true,
-                            .height = 60}
+                            .height = 60,
+                            .multiline = true}
               : ControlSpec{.kind = ControlKind::Edit, .id = CLabelWizard::kContent, .width = 320}};
     return {.title = u"内容(C)", .rows = {name, content}};
 }

@@ -2,12 +2,15 @@
 // confirmed with a synthesized click on OK, its result read back; each writes
 // a screenshot (build/.../artifacts/editor_<name>.png).
 
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/init.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -17,14 +20,16 @@
 #include <thread>
 
 #include "core/DPaper.h"
+#include "editors/Barcode2DWizard.h"
+#include "editors/BarcodeWizard.h"
 #include "editors/EditorIds.h"
 #include "editors/FontUnits.h"
 #include "editors/PaperWizard.h"
 #include "editors/ShapeEditors.h"
 #include "editors/TableDialogs.h"
+#include "editors/tests/WxTestSupport.h"
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxFontAdapter.h"
-#include "editors/tests/WxTestSupport.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 using namespace editors;
@@ -253,6 +258,76 @@ TEST(WxEditors, BannerHeaderOfTheTextWizards) {
                        }});
     EXPECT_EQ(rc, IDOK);
     EXPECT_EQ(height, 60) << "the 495 × 60 banner picture";
+}
+
+TEST(WxEditors, BarcodeWizardPreviewsTypedContentAndTakesTheSheet) {
+    CBarcodeWizard w(1, {}, 203);
+    std::string before, after;
+    bool previewShown = false;
+    std::u16string symbologyShown;
+    int starsWidth = 0;
+    int rc = RunDialog(w, {[&](WxDialogHost& h) {
+                               Type(h, CBarcodeWizard::kContent, "TARNOK-128");
+                               previewShown = h.Control(CBarcodeWizard::kPreview)->IsShownOnScreen();
+                               before = Screenshot(h, "barcode_wizard", ZXing::BarcodeFormat::Code128);
+                               Click(h, CBarcodeWizard::kDefine);
+                               symbologyShown = h.GetText(CBarcodeWizard::kSymbologyName);
+                               after = Screenshot(h, "barcode_wizard_code39", ZXing::BarcodeFormat::Code39);
+                               Click(h, IDOK);
+                           },
+                           [&](WxDialogHost& s) {
+                               ClickTreeItem(s, CBarcodeEditor::kTree, 2);  // Code 39
+                               starsWidth = s.Control(CBarcodeEditor::kStars)->GetSize().x;
+                               Screenshot(s, "barcode_sheet");
+                               ShowPage(s, CBarcodeEditor::kTabs, 1);
+                               Click(s, CBarcodeEditor::kTextAbove);
+                               Screenshot(s, "barcode_sheet_text");
+                               ShowPage(s, CBarcodeEditor::kTabs, 2);
+                               Click(s, CBarcodeEditor::kCheckDigit);  // no check character
+                               Screenshot(s, "barcode_sheet_options");
+                               Click(s, IDOK);
+                           }});
+    EXPECT_TRUE(previewShown);
+    EXPECT_GT(starsWidth, 20) << "the stars box, hidden for Code 128, gets its room back for Code 39";
+    EXPECT_EQ(before, "TARNOK-128") << "the preview on screen reads back";
+    EXPECT_EQ(after, "TARNOK-128");
+    EXPECT_EQ(symbologyShown, u"Code 39");
+    ASSERT_EQ(rc, IDOK);
+    EXPECT_EQ(w.symbology, u"Code 39");
+    EXPECT_TRUE(w.textOnTop);
+    EXPECT_FALSE(w.addCheckDigit);
+    EXPECT_EQ(w.typedContent, u"TARNOK-128");
+}
+
+TEST(WxEditors, Barcode2DWizardPreviewsTypedContentAndTakesTheSheet) {
+    CBarcode2DWizard w(1, {});
+    std::string qr, pdf;
+    int rc = RunDialog(w, {[&](WxDialogHost& h) {
+                               Type(h, CBarcode2DWizard::kContent, "https://example.com/2d");
+                               // Enter makes a line break in the content, not an OK.
+                               wxUIActionSimulator sim;
+                               sim.Char(WXK_RETURN);
+                               sim.Text("x");
+                               Pump(100);
+                               qr = Screenshot(h, "barcode2d_wizard", ZXing::BarcodeFormat::QRCode);
+                               Click(h, CBarcode2DWizard::kDefine);
+                               pdf = Screenshot(h, "barcode2d_wizard_pdf417", ZXing::BarcodeFormat::PDF417);
+                               Click(h, IDOK);
+                           },
+                           [&](WxDialogHost& s) {
+                               ClickTreeItem(s, CBarcode2DEditor::kTree, 1);  // PDF 417
+                               Type(s, CBarcode2DEditor::kVertical, "2");
+                               Screenshot(s, "barcode2d_sheet");
+                               ShowPage(s, CBarcode2DEditor::kTabs, 1);
+                               Screenshot(s, "barcode2d_sheet_details");
+                               Click(s, IDOK);
+                           }});
+    EXPECT_EQ(qr, "https://example.com/2d\nx");
+    EXPECT_EQ(pdf, "https://example.com/2d\nx");
+    ASSERT_EQ(rc, IDOK);
+    EXPECT_EQ(w.symbology, u"PDF 417");
+    EXPECT_EQ(w.magnificationY, 2);
+    EXPECT_EQ(w.typedContent, u"https://example.com/2d\nx");
 }
 
 TEST(WxEditors, FontRecordKeepsItsSizeAtTheScreenDpi) {
