@@ -168,11 +168,7 @@ TextWizardBase::TextWizardBase(int localMode, LabelFields fields, int contentId)
 
 TextWizardBase::TextWizardBase(int localMode, LabelFields fields, int contentId,
                                const tarnok::DLabel& element)
-    : TextFields(element),
-      localMode_(localMode),
-      fields_(std::move(fields)),
-      contentId_(contentId),
-      wasBound_(!element.dataSource.empty()) {}
+    : TextFields(element), localMode_(localMode), fields_(std::move(fields)), contentId_(contentId) {}
 
 void TextWizardBase::OpenFont() {
     dialogFont_.emplace(font, Host().ScreenDpi());
@@ -212,10 +208,6 @@ bool TextWizardBase::CheckBinding(std::u16string& format) {
     if (!h.GetCheck(CLabelWizard::kUseFormat)) return true;
     format = h.GetText(ids::kFormatText);
     return CheckFormatRule(formatType, format);
-}
-
-bool TextWizardBase::LeavesUnchanged(const tarnok::DLabel& t) const {
-    return !wasBound_ && t.dataSource.empty() && content.empty() && dataSource.empty();
 }
 
 }  // namespace editors
@@ -433,17 +425,14 @@ bool CLabelWizard::OnOk() {
     return true;
 }
 
-bool CLabelWizard::ApplyTo(tarnok::DLabel& t) const {
-    if (LeavesUnchanged(t)) return false;
+void CLabelWizard::ApplyTo(tarnok::DLabel& t) const {
     ApplyCommon(*this, t);
     t.keyField = keyField;
     t.inputType = static_cast<uint8_t>(inputType);
     t.inputDefinition = inputData;
-    bool keepSerial = serial && !dataSource.empty() && !serialId.empty();
-    t.serialFactor = keepSerial;
-    t.serialFactorId = keepSerial ? serialId : u"";
-    t.serialFactorName = keepSerial ? serialName : u"";
-    return true;
+    t.serialFactor = serial;
+    t.serialFactorId = serialId;
+    t.serialFactorName = serialName;
 }
 
 // ---- multi-line ----
@@ -585,16 +574,15 @@ bool CLabelMultiline::OnOk() {
     return true;
 }
 
-bool CLabelMultiline::ApplyTo(tarnok::DLabel& t) const {
-    if (LeavesUnchanged(t)) return false;
+void CLabelMultiline::ApplyTo(tarnok::DLabel& t) const {
     ApplyCommon(*this, t);
     t.vAlign = vAlign;
     t.lineHeight = lineHeight;
+    // Not offered by this wizard: a multi-line text carries neither.
     t.keyField = 0;
     t.serialFactor = 0;
     t.serialFactorId.clear();
     t.serialFactorName.clear();
-    return true;
 }
 
 // ---- combo list ----

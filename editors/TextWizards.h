@@ -52,7 +52,7 @@ std::u16string ReadDatePattern(const std::u16string& json);
 std::u16string WriteDatePattern(const std::u16string& pattern);
 
 // What the two text wizards share: the binding, format, font and rotation
-// buttons, the binding's OK checks and the rule of an empty edit.
+// buttons and the binding's OK checks.
 class TextWizardBase : public EditorDialog, public TextFields {
 protected:
     TextWizardBase(int localMode, LabelFields fields, int contentId);
@@ -64,13 +64,10 @@ protected:
     // OK with 数据源 ticked: the name, then the format rule when 格式串 is
     // ticked (its text into format); false after showing the refusal.
     bool CheckBinding(std::u16string& format);
-    // An unbound text whose typed content is now empty is left alone.
-    bool LeavesUnchanged(const tarnok::DLabel& text) const;
 
     int localMode_;
     LabelFields fields_;
     int contentId_;
-    bool wasBound_ = false;
     std::optional<DialogFont> dialogFont_;
 };
 
@@ -94,11 +91,11 @@ public:
     bool OnOk() override;
     void OnCommand(int id) override;
 
-    // Writes the result into a text as the canvas does: the serial-number
-    // binding is kept only with a data field and a definition id. An edit of
-    // an unbound text whose typed content is now empty changes nothing
-    // (false). The key field of other elements is the canvas's to clear.
-    bool ApplyTo(tarnok::DLabel& text) const;
+    // Writes every field into the text the canvas handed over (a new one or
+    // a copy); the canvas then applies its rules (one key field on the label,
+    // a serial binding only with a field and a definition, an emptied
+    // unbound text left alone).
+    void ApplyTo(tarnok::DLabel& text) const;
 
     bool serial = false;
     bool keyField = false;
@@ -136,7 +133,7 @@ public:
 
     // As the single-line wizard's; a multi-line text never keeps a serial
     // binding or the key-field mark.
-    bool ApplyTo(tarnok::DLabel& text) const;
+    void ApplyTo(tarnok::DLabel& text) const;
 
     int vAlign = 0;      // 0 top, 1 middle, 2 bottom
     int lineHeight = 0;  // hundredths of a line; 0 off
