@@ -85,6 +85,7 @@ struct DialogLayout {
     std::vector<GroupSpec> groups;
     int pictureWidth = 0;  // a Picture control's size in pixels
     int pictureHeight = 0;
+    int defaultButton = 0;  // the button Enter presses; 0 for OK
 };
 
 }  // namespace editors

@@ -708,13 +708,15 @@ DialogLayout CEditDateDlg::Layout() const {
     return {.dialogId = kDialogId,
             .caption = u"编辑日期格式",
             .header = HeaderKind::None,
-            .groups = {
-                {.rows = {{{.kind = ControlKind::Label, .text = u"格式串："},
-                           {.kind = ControlKind::Edit, .id = kPattern, .width = 180},
-                           {.kind = ControlKind::Button, .id = kPreview, .text = u"预览"},
-                           {.kind = ControlKind::Button, .id = kDefault, .text = u"默认"}}}},
-                {.title = u"结果预览", .rows = {{{.kind = ControlKind::Label, .id = kSample, .width = 300}}}},
-                {.title = u"格式说明", .rows = {{{.kind = ControlKind::Label, .id = kHelp}}}}}};
+            .groups = {{.rows = {{{.kind = ControlKind::Label, .text = u"格式串："},
+                                  {.kind = ControlKind::Edit, .id = kPattern, .width = 180},
+                                  {.kind = ControlKind::Button, .id = kPreview, .text = u"预览"},
+                                  {.kind = ControlKind::Button, .id = kDefault, .text = u"默认"}}}},
+                       {.title = u"结果预览",
+                        .rows = {{{.kind = ControlKind::Label, .id = kSample, .width = 300}}}},
+                       {.title = u"格式说明", .rows = {{{.kind = ControlKind::Label, .id = kHelp}}}}},
+            // Enter in the pattern box previews; it does not confirm.
+            .defaultButton = kPreview};
 }
 
 bool CEditDateDlg::CheckPattern() {

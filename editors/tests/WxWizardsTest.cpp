@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/uiaction.h>
 
 #include "editors/DataGridWizard.h"
 #include "editors/EditorIds.h"
@@ -54,17 +55,27 @@ TEST(WxWizards, InputTypeDialogs) {
     ASSERT_EQ(rc, IDOK);
     EXPECT_EQ(ReadComboItems(combo.result).size(), 3u);
 
-    DatePatternFormatter previous = SetDatePatternFormatter([](const std::u16string&, std::u16string& out) {
-        out = u"2024-03-05";
-        return true;
-    });
+    std::u16string asked;
+    DatePatternFormatter previous =
+        SetDatePatternFormatter([&](const std::u16string& p, std::u16string& out) {
+            asked = p;
+            out = u"2024-03-05";
+            return true;
+        });
     CEditDateDlg date(u"");
-    rc = RunDialog(date, {[](WxDialogHost& h) {
+    bool openAfterEnter = false;
+    rc = RunDialog(date, {[&](WxDialogHost& h) {
+                       Type(h, CEditDateDlg::kPattern, "YYYY");
+                       wxUIActionSimulator sim;
+                       sim.Char(WXK_RETURN);
+                       Pump(300);
+                       openAfterEnter = h.IsModal() && asked == u"YYYY";
                        Click(h, CEditDateDlg::kDefault);
                        Screenshot(h, "date_pattern");
                        Click(h, IDOK);
                    }});
     SetDatePatternFormatter(previous);
+    EXPECT_TRUE(openAfterEnter) << "Enter in the pattern box previews and does not confirm";
     ASSERT_EQ(rc, IDOK);
     EXPECT_EQ(date.pattern, u"YYYY-MM-DD");
 }

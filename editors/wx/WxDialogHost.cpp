@@ -432,6 +432,8 @@ void WxDialogHost::Build(const DialogLayout& layout) {
     buttons->AddButton(cancel);
     buttons->Realize();
     ok->SetDefault();
+    if (auto* b = dynamic_cast<wxButton*>(Control(layout.defaultButton)); b && layout.defaultButton != IDOK)
+        b->SetDefault();
     controls_[IDOK] = ok;
     controls_[IDCANCEL] = cancel;
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOkButton(); });
