@@ -104,6 +104,14 @@ TEST(TextWizard, OkChecksKeepTheDialogOpenWithTheirMessage) {
              h.Click(SW::kUseFormat);
          },
          u"", u"格式串不能为空！"},
+        {"format rule without a placeholder",
+         [](MemoryDialogHost& h) {
+             h.Click(ids::kDataSourceCheckAlt);
+             h.Type(ids::kDataSourceNameAlt, u"N");
+             h.Click(SW::kUseFormat);
+             h.Paste(ids::kFormatText, u"纯文本");
+         },
+         u"", u"格式串格式不正确！"},
     };
     for (const Case& c : cases) {
         SW w(1, {});
