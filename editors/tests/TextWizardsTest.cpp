@@ -222,20 +222,26 @@ TEST(TextWizard, MultilineLineHeightOnlyWithoutAutoSizeOrShrink) {
 }
 
 TEST(InputTypes, ComboListDefinedThroughTheWizardIsItsJson) {
-    ScopedModalRunner runner(MemoryRunner({[](MemoryDialogHost& h) {
-        h.Click(CEditComboDlg::kAdd);
-        ASSERT_EQ(h.Balloons().size(), 1u);
-        EXPECT_EQ(h.Balloons()[0].text, u"文本不能为空");
-        EXPECT_EQ(h.Balloons()[0].id, CEditComboDlg::kText);
-        h.Type(CEditComboDlg::kText, u"甲");
-        h.Type(CEditComboDlg::kValue, u"1");
-        h.Click(CEditComboDlg::kAdd);
-        EXPECT_EQ(h.GetText(CEditComboDlg::kText), u"");
-        h.Type(CEditComboDlg::kText, u"乙");
-        h.Click(CEditComboDlg::kAdd);
-        EXPECT_EQ(h.ListItems(CEditComboDlg::kList), (std::vector<std::u16string>{u"甲\t1", u"乙\t"}));
-        h.PressOk();
-    }}));
+    ScopedModalRunner runner(MemoryRunner(
+        {[](MemoryDialogHost& h) {
+             h.Click(CEditComboDlg::kAdd);
+             ASSERT_EQ(h.Balloons().size(), 1u);
+             EXPECT_EQ(h.Balloons()[0].text, u"文本不能为空");
+             EXPECT_EQ(h.Balloons()[0].id, CEditComboDlg::kText);
+             h.Type(CEditComboDlg::kText, u"甲");
+             h.Type(CEditComboDlg::kValue, u"1");
+             h.Click(CEditComboDlg::kAdd);
+             EXPECT_EQ(h.GetText(CEditComboDlg::kText), u"");
+             h.Type(CEditComboDlg::kText, u"乙");
+             h.Click(CEditComboDlg::kAdd);
+             EXPECT_EQ(h.ListItems(CEditComboDlg::kList), (std::vector<std::u16string>{u"甲\t1", u"乙\t"}));
+             h.PressOk();
+         },
+         [](MemoryDialogHost& h) {
+             EXPECT_EQ(h.ListItems(CEditComboDlg::kList).size(), 2u);
+             h.Click(CEditComboDlg::kClear);  // answered No
+             h.PressCancel();
+         }}));
     SW w(1, {});
     MemoryDialogHost host(w);
     host.Click(ids::kDataSourceCheckAlt);
@@ -243,6 +249,8 @@ TEST(InputTypes, ComboListDefinedThroughTheWizardIsItsJson) {
     host.Click(SW::kEditable);
     host.Click(SW::kCombo);
     host.Click(SW::kDefineInput);
+    EXPECT_EQ(w.comboJson, kComboJson);
+    host.Click(SW::kDefineInput);  // opened again on its JSON, cancelled
     EXPECT_EQ(w.comboJson, kComboJson);
     ASSERT_TRUE(host.PressOk());
     EXPECT_EQ(w.inputType, kInputCombo);
