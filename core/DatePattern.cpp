@@ -10,9 +10,9 @@ namespace tarnok {
 
 namespace {
 
-constexpr std::array<const char16_t*, 12> kMonthNames = {
-    u"January", u"February", u"March",     u"April",   u"May",      u"June",
-    u"July",    u"August",   u"September", u"October", u"November", u"December"};
+constexpr std::array<const char16_t*, 12> kMonthNames = {u"January",   u"February", u"March",    u"April",
+                                                         u"May",       u"June",     u"July",     u"August",
+                                                         u"September", u"October",  u"November", u"December"};
 constexpr std::array<const char16_t*, 12> kMonthShort = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
                                                          u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
 constexpr std::array<const char16_t*, 7> kDayNames = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
@@ -26,10 +26,10 @@ struct TokenRow {
     Tok tok;
 };
 constexpr TokenRow kTokens[] = {
-    {u"MMMM", Tok::MMMM}, {u"MMM", Tok::MMM}, {u"MM", Tok::MM}, {u"M", Tok::M},   {u"Do", Tok::Do},
+    {u"MMMM", Tok::MMMM}, {u"MMM", Tok::MMM}, {u"MM", Tok::MM},     {u"M", Tok::M},     {u"Do", Tok::Do},
     {u"DD", Tok::DD},     {u"D", Tok::D},     {u"dddd", Tok::dddd}, {u"ddd", Tok::ddd}, {u"d", Tok::d},
-    {u"YYYY", Tok::YYYY}, {u"YY", Tok::YY},   {u"A", Tok::A},   {u"a", Tok::a},   {u"HH", Tok::HH},
-    {u"H", Tok::H},       {u"hh", Tok::hh},   {u"h", Tok::h},   {u"mm", Tok::mm}, {u"m", Tok::m},
+    {u"YYYY", Tok::YYYY}, {u"YY", Tok::YY},   {u"A", Tok::A},       {u"a", Tok::a},     {u"HH", Tok::HH},
+    {u"H", Tok::H},       {u"hh", Tok::hh},   {u"h", Tok::h},       {u"mm", Tok::mm},   {u"m", Tok::m},
     {u"ss", Tok::ss},     {u"s", Tok::s},
 };
 
@@ -43,28 +43,50 @@ std::u16string TokenValue(Tok tok, const struct tm& t) {
     const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
     const long long year = static_cast<long long>(t.tm_year) + 1900;
     switch (tok) {
-    case Tok::MMMM: return kMonthNames[t.tm_mon];
-    case Tok::MMM: return kMonthShort[t.tm_mon];
-    case Tok::MM: return Number(t.tm_mon + 1, 2);
-    case Tok::M: return Number(t.tm_mon + 1, 0);
-    case Tok::Do: return Number(t.tm_mday, 0) + OrdinalSuffix(t.tm_mday);
-    case Tok::DD: return Number(t.tm_mday, 2);
-    case Tok::D: return Number(t.tm_mday, 0);
-    case Tok::dddd: return kDayNames[t.tm_wday];
-    case Tok::ddd: return kDayShort[t.tm_wday];
-    case Tok::d: return Number(t.tm_wday, 0);
-    case Tok::YYYY: return Number(year, 4);
-    case Tok::YY: return Number(((year % 100) + 100) % 100, 2);
-    case Tok::A: return t.tm_hour <= 11 ? u"AM" : u"PM";
-    case Tok::a: return t.tm_hour <= 11 ? u"am" : u"pm";
-    case Tok::HH: return Number(t.tm_hour, 2);
-    case Tok::H: return Number(t.tm_hour, 0);
-    case Tok::hh: return Number(hour12, 2);
-    case Tok::h: return Number(hour12, 0);
-    case Tok::mm: return Number(t.tm_min, 2);
-    case Tok::m: return Number(t.tm_min, 0);
-    case Tok::ss: return Number(t.tm_sec, 2);
-    case Tok::s: return Number(t.tm_sec, 0);
+        case Tok::MMMM:
+            return kMonthNames[t.tm_mon];
+        case Tok::MMM:
+            return kMonthShort[t.tm_mon];
+        case Tok::MM:
+            return Number(t.tm_mon + 1, 2);
+        case Tok::M:
+            return Number(t.tm_mon + 1, 0);
+        case Tok::Do:
+            return Number(t.tm_mday, 0) + OrdinalSuffix(t.tm_mday);
+        case Tok::DD:
+            return Number(t.tm_mday, 2);
+        case Tok::D:
+            return Number(t.tm_mday, 0);
+        case Tok::dddd:
+            return kDayNames[t.tm_wday];
+        case Tok::ddd:
+            return kDayShort[t.tm_wday];
+        case Tok::d:
+            return Number(t.tm_wday, 0);
+        case Tok::YYYY:
+            return Number(year, 4);
+        case Tok::YY:
+            return Number(((year % 100) + 100) % 100, 2);
+        case Tok::A:
+            return t.tm_hour <= 11 ? u"AM" : u"PM";
+        case Tok::a:
+            return t.tm_hour <= 11 ? u"am" : u"pm";
+        case Tok::HH:
+            return Number(t.tm_hour, 2);
+        case Tok::H:
+            return Number(t.tm_hour, 0);
+        case Tok::hh:
+            return Number(hour12, 2);
+        case Tok::h:
+            return Number(hour12, 0);
+        case Tok::mm:
+            return Number(t.tm_min, 2);
+        case Tok::m:
+            return Number(t.tm_min, 0);
+        case Tok::ss:
+            return Number(t.tm_sec, 2);
+        case Tok::s:
+            return Number(t.tm_sec, 0);
     }
     return {};
 }
@@ -81,10 +103,14 @@ struct Piece {
 const char16_t* OrdinalSuffix(int day) {
     if (day % 10 > 3 || day / 10 == 1) return u"th";
     switch (day % 10) {
-    case 1: return u"st";
-    case 2: return u"nd";
-    case 3: return u"rd";
-    default: return u"th";
+        case 1:
+            return u"st";
+        case 2:
+            return u"nd";
+        case 3:
+            return u"rd";
+        default:
+            return u"th";
     }
 }
 

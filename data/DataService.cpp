@@ -43,14 +43,14 @@ std::string DataServiceSignature(const std::string& secret, const std::string& a
                                  const std::string& method, const std::string& nonce,
                                  const std::string& timestamp, const std::string& body) {
     Md5Hash md5;
-    const std::string pieces[] = {secret, "access_token", accessToken, "method", method, "nonce", nonce,
-                                  "timestamp",    timestamp,   body,     secret};
+    const std::string pieces[] = {secret, "access_token", accessToken, "method", method, "nonce",
+                                  nonce,  "timestamp",    timestamp,   body,     secret};
     for (const std::string& p : pieces) md5.Update(p.data(), static_cast<unsigned>(p.size()));
     return md5.HexDigest();
 }
 
-bool DataServiceSession::BuildSignedUrl(const std::string& path, const std::string& method, const std::string& body,
-                                        std::u16string& url) const {
+bool DataServiceSession::BuildSignedUrl(const std::string& path, const std::string& method,
+                                        const std::string& body, std::u16string& url) const {
     const std::string timestamp = std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string nonce;
     if (!MakeRandomToken(nonce)) return false;
@@ -61,8 +61,8 @@ bool DataServiceSession::BuildSignedUrl(const std::string& path, const std::stri
     return true;
 }
 
-int DataServiceSession::Post(const std::u16string& url, const std::string& headerLine, const std::string& body,
-                             std::string& reply) {
+int DataServiceSession::Post(const std::u16string& url, const std::string& headerLine,
+                             const std::string& body, std::string& reply) {
     const int rc = HttpPost(host, port, url, headerLine, body, reply, transport);
     lastError = HttpPostErrorText(rc);
     return rc;
@@ -70,19 +70,31 @@ int DataServiceSession::Post(const std::u16string& url, const std::string& heade
 
 std::u16string HttpPostErrorText(int code) {
     switch (code) {
-    case kPostOk: return u"";
-    case kPostOpenFailed: return u"HttpPost失败：InternetOpen失败！";
-    case kPostConnectFailed: return u"HttpPost失败：InternetConnect失败！";
-    case kPostRequestFailed: return u"HttpPost失败：HttpOpenRequest失败！";
-    case kPostHeaderFailed:
-    case -505: return u"HttpPost失败：HttpAddRequestHeaders失败！";
-    case kPostSendFailed: return u"HttpPost失败：发送数据失败！";
-    case kPostStatusFailed: return u"HttpPost失败：请求出错！";
-    case kPostTlsFailed: return u"HttpPost失败：服务器证书校验失败！";
-    case kPostTimeout: return u"HttpPost失败：请求超时！";
-    case kPostTooLarge: return u"HttpPost失败：响应数据过大！";
-    case kPostTruncated: return u"HttpPost失败：响应数据不完整！";
-    default: return u"HttpGet失败：网络异常！";
+        case kPostOk:
+            return u"";
+        case kPostOpenFailed:
+            return u"HttpPost失败：InternetOpen失败！";
+        case kPostConnectFailed:
+            return u"HttpPost失败：InternetConnect失败！";
+        case kPostRequestFailed:
+            return u"HttpPost失败：HttpOpenRequest失败！";
+        case kPostHeaderFailed:
+        case -505:
+            return u"HttpPost失败：HttpAddRequestHeaders失败！";
+        case kPostSendFailed:
+            return u"HttpPost失败：发送数据失败！";
+        case kPostStatusFailed:
+            return u"HttpPost失败：请求出错！";
+        case kPostTlsFailed:
+            return u"HttpPost失败：服务器证书校验失败！";
+        case kPostTimeout:
+            return u"HttpPost失败：请求超时！";
+        case kPostTooLarge:
+            return u"HttpPost失败：响应数据过大！";
+        case kPostTruncated:
+            return u"HttpPost失败：响应数据不完整！";
+        default:
+            return u"HttpGet失败：网络异常！";
     }
 }
 
@@ -98,21 +110,30 @@ int HttpPost(const std::u16string& host, uint16_t port, const std::u16string& pa
     request.body = body;
     http::HttpResponse response;
     switch (http::Perform(request, options, response)) {
-    case http::kHttpOk: break;
-    case http::kHttpBadRequest:
-        // A header line that would break the request is the header's fault; the rest the request's.
-        for (const std::string& h : request.headers)
-            if (h.find_first_of("\r\n") != std::string::npos || h.find(':') == std::string::npos)
-                return kPostHeaderFailed;
-        return kPostRequestFailed;
-    case http::kHttpInitFailed: return kPostOpenFailed;
-    case http::kHttpConnectFailed: return kPostConnectFailed;
-    case http::kHttpTlsFailed: return kPostTlsFailed;
-    case http::kHttpSendFailed: return kPostSendFailed;
-    case http::kHttpTimeout: return kPostTimeout;
-    case http::kHttpTooLarge: return kPostTooLarge;
-    case http::kHttpTruncated: return kPostTruncated;
-    default: return kPostStatusFailed;  // no readable status: never taken for success
+        case http::kHttpOk:
+            break;
+        case http::kHttpBadRequest:
+            // A header line that would break the request is the header's fault; the rest the request's.
+            for (const std::string& h : request.headers)
+                if (h.find_first_of("\r\n") != std::string::npos || h.find(':') == std::string::npos)
+                    return kPostHeaderFailed;
+            return kPostRequestFailed;
+        case http::kHttpInitFailed:
+            return kPostOpenFailed;
+        case http::kHttpConnectFailed:
+            return kPostConnectFailed;
+        case http::kHttpTlsFailed:
+            return kPostTlsFailed;
+        case http::kHttpSendFailed:
+            return kPostSendFailed;
+        case http::kHttpTimeout:
+            return kPostTimeout;
+        case http::kHttpTooLarge:
+            return kPostTooLarge;
+        case http::kHttpTruncated:
+            return kPostTruncated;
+        default:
+            return kPostStatusFailed;  // no readable status: never taken for success
     }
     if (response.status != 200) return kPostStatusFailed;
     reply = std::move(response.body);
@@ -152,7 +173,8 @@ int DataService::GetLastResult() const {
     return lastResult_;
 }
 
-bool DataService::Snapshot(DataServiceSession& session, std::u16string& owner, const char16_t* noSessionText) {
+bool DataService::Snapshot(DataServiceSession& session, std::u16string& owner,
+                           const char16_t* noSessionText) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!session_) {
         lastError_ = noSessionText;
@@ -237,12 +259,13 @@ int DataService::SaveFlow(const std::u16string& id, const std::u16string& name, 
     const std::u16string* texts[7] = {&id, &name, &prefix, &dateFormat, &infix, &suffix, &owner};
     for (int k = 0; k < 7; ++k)
         if (!Encode(*texts[k], e[k])) return Finish(-24, u"参数编码失败！");
-    const std::u16string form = u"FID=" + e[0] + u"&FName=" + e[1] + u"&FPrefix=" + e[2] + u"&FDateFormat=" + e[3] +
-                                u"&FDateOffset=" + Decimal(dateOffset) + u"&FDateOffsetType=" +
+    const std::u16string form = u"FID=" + e[0] + u"&FName=" + e[1] + u"&FPrefix=" + e[2] + u"&FDateFormat=" +
+                                e[3] + u"&FDateOffset=" + Decimal(dateOffset) + u"&FDateOffsetType=" +
                                 Decimal(dateOffsetType) + u"&FInfix=" + e[4] + u"&FIndex=" + Decimal(index) +
                                 u"&FIndexMin=" + Decimal(indexMin) + u"&FIndexMax=" + Decimal(indexMax) +
-                                u"&FIndexStep=" + Decimal(indexStep) + u"&FIndexLength=" + Decimal(indexLength) +
-                                u"&FIndexType=" + Decimal(indexType) + u"&FSuffix=" + e[5] + u"&FOwner=" + e[6];
+                                u"&FIndexStep=" + Decimal(indexStep) + u"&FIndexLength=" +
+                                Decimal(indexLength) + u"&FIndexType=" + Decimal(indexType) + u"&FSuffix=" +
+                                e[5] + u"&FOwner=" + e[6];
     return FormCall("SaveFlow", form, reply);
 }
 
@@ -250,8 +273,8 @@ namespace {
 
 // A boundary that the data does not contain (the data's bytes are sent unchanged).
 std::string MakeBoundary(const std::string& data) {
-    std::string boundary =
-        "----------ot6Ka4Y3Fe8pG8TG2Cz9jj3xb4nm3" + std::to_string(static_cast<unsigned long>(win::GetTickCount()));
+    std::string boundary = "----------ot6Ka4Y3Fe8pG8TG2Cz9jj3xb4nm3" +
+                           std::to_string(static_cast<unsigned long>(win::GetTickCount()));
     std::string extra;
     while (data.find(boundary) != std::string::npos && MakeRandomToken(extra)) boundary += extra;
     return boundary;
@@ -265,7 +288,8 @@ int DataService::PrintCall(const char* method, const std::string& body, const st
     std::u16string owner;
     if (!Snapshot(session, owner, u"打印失败：请先登录！")) return -1;
     std::u16string url;
-    if (!session.BuildSignedUrl(session.apiPath, method, body, url)) return Finish(-1, u"打印失败：网络异常！");
+    if (!session.BuildSignedUrl(session.apiPath, method, body, url))
+        return Finish(-1, u"打印失败：网络异常！");
     std::string raw;
     const int rc = session.Post(url, header, body, raw);
     if (rc != 0) return Finish(rc, session.lastError);

@@ -66,11 +66,11 @@ enum : int {
     kPostRequestFailed = -503,
     kPostHeaderFailed = -504,
     kPostSendFailed = -506,
-    kPostStatusFailed = -507,   // status other than 200, or none
-    kPostTlsFailed = -508,      // certificate or handshake refused
-    kPostTimeout = -509,        // the server did not answer in time
-    kPostTooLarge = -510,       // the reply outgrew its cap
-    kPostTruncated = -511,      // the reply ended before its announced length
+    kPostStatusFailed = -507,  // status other than 200, or none
+    kPostTlsFailed = -508,     // certificate or handshake refused
+    kPostTimeout = -509,       // the server did not answer in time
+    kPostTooLarge = -510,      // the reply outgrew its cap
+    kPostTruncated = -511,     // the reply ended before its announced length
 };
 
 // One POST of body to pathWithQuery on host:port; reply receives the body of a 200 reply.
@@ -102,9 +102,9 @@ public:
     int GetDataFields(std::string& reply);
     int GetFlows(std::string& reply);
     int SaveFlow(const std::u16string& id, const std::u16string& name, const std::u16string& prefix,
-                 const std::u16string& dateFormat, int dateOffset, int dateOffsetType, const std::u16string& infix,
-                 int index, int indexMin, int indexMax, int indexStep, int indexLength, int indexType,
-                 const std::u16string& suffix, std::string& reply);
+                 const std::u16string& dateFormat, int dateOffset, int dateOffsetType,
+                 const std::u16string& infix, int index, int indexMin, int indexMax, int indexStep,
+                 int indexLength, int indexType, const std::u16string& suffix, std::string& reply);
     int DeleteFlow(const std::u16string& id, std::string& reply);
     int GetServiceList(std::string& reply);
     // The two print calls give the reply's "data" as styled JSON text.
@@ -126,7 +126,8 @@ public:
 private:
     // Runs one form call: copies the session under the lock, posts without it, checks the reply.
     int FormCall(const char* method, const std::u16string& form, std::string& reply);
-    int PrintCall(const char* method, const std::string& body, const std::string& header, std::u16string& data);
+    int PrintCall(const char* method, const std::string& body, const std::string& header,
+                  std::u16string& data);
     bool Snapshot(DataServiceSession& session, std::u16string& owner, const char16_t* noSessionText);
     int Finish(int result, const std::u16string& error);
 

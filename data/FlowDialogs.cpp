@@ -32,6 +32,13 @@ bool SpinValue(const std::u16string& text, int lo, int hi, int& out) {
     return true;
 }
 
+// A service call's result, with the service's last error text when it failed. The calls of one
+// dialog come one after the other, so the last error is this call's.
+int ServiceResult(DataService* service, int rc, std::u16string& error) {
+    if (rc != 0) error = service->GetLastError();
+    return rc;
+}
+
 constexpr int kResetTypes[] = {0, 1, 2, 4, 8, 16};
 
 int TenPower(int n) {
@@ -55,9 +62,18 @@ std::array<std::u16string, kFlowListColumns> FlowRowTexts(const FlowNO& f, int r
     std::u16string reset = u"不重置";
     for (int i = 1; i < 6; ++i)
         if (f.FIndexType == kResetTypes[i]) reset = kFlowResetNames[i];
-    return {Dec(rowNumber),    f.FName,       f.FPrefix,         f.FDateFormat,
-            offset,            f.FInfix,      Dec(f.FIndex),     Dec(f.FIndexLength),
-            Dec(f.FIndexMin) + u" - " + Dec(f.FIndexMax), Dec(f.FIndexStep), reset, f.FSuffix};
+    return {Dec(rowNumber),
+            f.FName,
+            f.FPrefix,
+            f.FDateFormat,
+            offset,
+            f.FInfix,
+            Dec(f.FIndex),
+            Dec(f.FIndexLength),
+            Dec(f.FIndexMin) + u" - " + Dec(f.FIndexMax),
+            Dec(f.FIndexStep),
+            reset,
+            f.FSuffix};
 }
 
 void ReadFlowListReply(const std::string& reply, std::vector<FlowNO>& out, DialogPrompter& prompter) {
@@ -67,7 +83,8 @@ void ReadFlowListReply(const std::string& reply, std::vector<FlowNO>& out, Dialo
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     const bool parsed = reader->parse(reply.data(), reply.data() + reply.size(), &root, &errors);
-    if (!parsed || !(root.isNull() || root.isObject()) || !root.isMember("ret")) prompter.Message(u"JSON格式不正确！");
+    if (!parsed || !(root.isNull() || root.isObject()) || !root.isMember("ret"))
+        prompter.Message(u"JSON格式不正确！");
     if (!parsed || !root.isObject()) root = Json::Value();
     const Json::Value& ret = root.isObject() ? root["ret"] : Json::Value::nullSingleton();
     if (!ret.isInt() || ret.asInt() != 0) {
@@ -119,18 +136,11 @@ void FlowListController::Load() {
         return;
     }
     if (!service_) return;
-    int rc = 0;
     std::string reply;
     std::u16string error;
-    wait_(u"正在加载流水因子列表...", [&] {
-        try {
-            rc = service_->GetFlows(reply);
-            if (rc != 0) error = service_->GetLastError();
-        } catch (const std::exception&) {
-            rc = -1;
-            error = u"加载流水因子列表失败：网络异常！";
-        }
-    });
+    const int rc = RunWebCall(
+        wait_, u"正在加载流水因子列表...", u"加载流水因子列表失败：网络异常！",
+        [&](std::u16string& e) { return ServiceResult(service_, service_->GetFlows(reply), e); }, error);
     if (rc != 0) {
         prompter_.Message(error);
         return;
@@ -164,18 +174,14 @@ bool FlowListController::Delete(int row) {
         return true;
     }
     if (!service_) return false;
-    int rc = 0;
     std::u16string error;
-    wait_(u"正在删除流水因子...", [&] {
-        try {
+    const int rc = RunWebCall(
+        wait_, u"正在删除流水因子...", u"删除流水因子失败：网络异常！",
+        [&](std::u16string& e) {
             std::string reply;
-            rc = service_->DeleteFlow(flow.FID, reply);
-            if (rc != 0) error = service_->GetLastError();
-        } catch (const std::exception&) {
-            rc = -1;
-            error = u"删除流水因子失败：网络异常！";
-        }
-    });
+            return ServiceResult(service_, service_->DeleteFlow(flow.FID, reply), e);
+        },
+        error);
     if (rc != 0) {
         prompter_.Message(error);
         return false;
@@ -266,10 +272,13 @@ bool FlowEditController::Check(bool withName) {
     };
     if (withName && fields_.name.empty()) return refuse(kFlowEditName, u"名称不能为空！", true);
     int index = 0, length = 0, lo = 0, hi = 0;
-    if (!SpinValue(fields_.index, 1, 999999999, index)) return refuse(kFlowEditIndex, u"当前流水不能为空！", true);
+    if (!SpinValue(fields_.index, 1, 999999999, index))
+        return refuse(kFlowEditIndex, u"当前流水不能为空！", true);
     if (!SpinValue(fields_.length, 0, 9, length)) return refuse(kFlowEditLength, u"流水长度不能为空！", true);
-    if (!SpinValue(fields_.minimum, 0, 999999999, lo)) return refuse(kFlowEditMin, u"流水最小值不能为空！", true);
-    if (!SpinValue(fields_.maximum, 0, 999999999, hi)) return refuse(kFlowEditMax, u"流水最大值不能为空！", true);
+    if (!SpinValue(fields_.minimum, 0, 999999999, lo))
+        return refuse(kFlowEditMin, u"流水最小值不能为空！", true);
+    if (!SpinValue(fields_.maximum, 0, 999999999, hi))
+        return refuse(kFlowEditMax, u"流水最大值不能为空！", true);
     if (length >= 1) {
         const int limit = TenPower(length);
         if (lo >= limit || hi >= limit)
@@ -315,20 +324,19 @@ bool FlowEditController::Save() {
         return ok;
     }
     if (!service_) return false;
-    int rc = 0;
     std::u16string error;
-    wait_(u"正在保存流水因子...", [&] {
-        try {
+    const int rc = RunWebCall(
+        wait_, u"正在保存流水因子...", u"保存失败：网络异常！",
+        [&](std::u16string& e) {
             std::string reply;
-            rc = service_->SaveFlow(f.FID, f.FName, f.FPrefix, f.FDateFormat, f.FDateOffset, f.FDateOffsetType,
-                                    f.FInfix, f.FIndex, f.FIndexMin, f.FIndexMax, f.FIndexStep, f.FIndexLength,
-                                    f.FIndexType, f.FSuffix, reply);
-            if (rc != 0) error = service_->GetLastError();
-        } catch (const std::exception&) {
-            rc = -1;
-            error = u"保存失败：网络异常！";
-        }
-    });
+            return ServiceResult(
+                service_,
+                service_->SaveFlow(f.FID, f.FName, f.FPrefix, f.FDateFormat, f.FDateOffset, f.FDateOffsetType,
+                                   f.FInfix, f.FIndex, f.FIndexMin, f.FIndexMax, f.FIndexStep, f.FIndexLength,
+                                   f.FIndexType, f.FSuffix, reply),
+                e);
+        },
+        error);
     if (rc != 0) {
         prompter_.Message(error);
         return false;
@@ -344,8 +352,8 @@ bool IsKnownTimeFormat(const std::u16string& format) {
         if (format[i] != u'%') continue;
         if (i + 1 >= format.size()) return false;
         const char16_t c = format[++i];
-        if (std::char_traits<char16_t>::find(kConversions, std::char_traits<char16_t>::length(kConversions), c) ==
-            nullptr)
+        if (std::char_traits<char16_t>::find(kConversions, std::char_traits<char16_t>::length(kConversions),
+                                             c) == nullptr)
             return false;
     }
     return true;

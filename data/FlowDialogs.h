@@ -147,7 +147,8 @@ public:
     static constexpr int kPreviewButton = 1102;
     static constexpr int kResult = 1103;
 
-    FlowDateController(std::u16string format, DialogPrompter& prompter) : format_(std::move(format)), prompter_(prompter) {}
+    FlowDateController(std::u16string format, DialogPrompter& prompter)
+        : format_(std::move(format)), prompter_(prompter) {}
     std::u16string& Format() { return format_; }
     // Formats the current time with the text: the result for "结果预览", or false after
     // "请输入格式串！" / "日期格式不正确！".

@@ -50,8 +50,9 @@ TEST(DataService, SignedFormCallsAndTheServersWord) {
     EXPECT_TRUE(service.GetLastError().empty());
 
     fake.Set("SaveFlow", TlsTestServer::Reply(200, R"({"ret":0,"msg":"ok"})"));
-    ASSERT_EQ(service.SaveFlow(u"", u"流水 1", u"A&B", u"%Y%m%d", -2, 2, u"", 7, 1, 99999, -1, 5, 4, u"x y", reply),
-              0);
+    ASSERT_EQ(
+        service.SaveFlow(u"", u"流水 1", u"A&B", u"%Y%m%d", -2, 2, u"", 7, 1, 99999, -1, 5, 4, u"x y", reply),
+        0);
     fake.Set("DeleteFlow", TlsTestServer::Reply(200, R"({"ret":3,"msg":"不存在"})"));
     reply = "stale";
     EXPECT_EQ(service.DeleteFlow(u"ID-1", reply), 3);
@@ -90,7 +91,8 @@ TEST(DataService, SignedFormCallsAndTheServersWord) {
     };
     for (const auto& r : replies) {
         fake.Set("SaveFlow", TlsTestServer::Reply(200, r.body));
-        EXPECT_EQ(service.SaveFlow(u"1", u"n", u"", u"", 0, 0, u"", 1, 1, 9, 1, 1, 0, u"", reply), r.result) << r.why;
+        EXPECT_EQ(service.SaveFlow(u"1", u"n", u"", u"", 0, 0, u"", 1, 1, 9, 1, 1, 0, u"", reply), r.result)
+            << r.why;
         EXPECT_EQ(service.GetLastError(), r.error) << r.why;
     }
 }
@@ -116,7 +118,8 @@ TEST(DataService, PrintCallsReadTheirReply) {
     for (const auto& r : rows) {
         fake.Set("PrintLabel", TlsTestServer::Reply(200, r.body));
         std::u16string data;
-        EXPECT_EQ(service.PrintLabel(u"LBL", 2, u"K1", true, "flow", R"([{"a":"1"}])", data), r.result) << r.why;
+        EXPECT_EQ(service.PrintLabel(u"LBL", 2, u"K1", true, "flow", R"([{"a":"1"}])", data), r.result)
+            << r.why;
         EXPECT_EQ(service.GetLastError(), r.error) << r.why;
         if (r.result == 0) EXPECT_EQ(Utf8(data), "{\n   \"n\" : 1\n}\n");
     }
@@ -127,15 +130,16 @@ TEST(DataService, PrintCallsReadTheirReply) {
     const std::string b = type.substr(prefix.size());
     EXPECT_EQ(b.rfind("----------ot6Ka4Y3Fe8pG8TG2Cz9jj3xb4nm3", 0), 0u);
     auto part = [&](const char* name, const std::string& value, bool first = false) {
-        return std::string(first ? "--" : "\r\n--") + b + "\r\nContent-Disposition: form-data; name=\"" + name +
-               "\"\r\n\r\n" + value;
+        return std::string(first ? "--" : "\r\n--") + b + "\r\nContent-Disposition: form-data; name=\"" +
+               name + "\"\r\n\r\n" + value;
     };
-    EXPECT_EQ(req.body, part("FLabelID", "LBL", true) + part("FPrintCount", "2") + part("FOwner", "me") +
-                            part("FPrimaryKey", "K1") + part("FUniqueKey", "1") + part("FFlowDataSource", "flow") +
-                            "\r\n--" + b +
-                            "\r\nContent-Disposition: form-data; name=\"FPrintData\"; filename=\"C:\\1.json\"\r\n"
-                            "Content-Type: application/octet-stream\r\n\r\n[{\"a\":\"1\"}]\r\n--" +
-                            b + "--\r\n");
+    EXPECT_EQ(req.body,
+              part("FLabelID", "LBL", true) + part("FPrintCount", "2") + part("FOwner", "me") +
+                  part("FPrimaryKey", "K1") + part("FUniqueKey", "1") + part("FFlowDataSource", "flow") +
+                  "\r\n--" + b +
+                  "\r\nContent-Disposition: form-data; name=\"FPrintData\"; filename=\"C:\\1.json\"\r\n"
+                  "Content-Type: application/octet-stream\r\n\r\n[{\"a\":\"1\"}]\r\n--" +
+                  b + "--\r\n");
     EXPECT_EQ(fake.badSignatures, 0);
 }
 
@@ -150,8 +154,13 @@ TEST(DataService, TransportFailuresHaveTheirOwnTexts) {
         const char16_t* text;
     } rows[] = {
         {"status 404", TlsTestServer::Reply(404, "{}"), kPostStatusFailed, u"HttpPost失败：请求出错！"},
-        {"no status line (forged)", {"{\"ret\":0,\"msg\":\"\"}"}, kPostStatusFailed, u"HttpPost失败：请求出错！"},
-        {"truncated", {"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"ret\":0"}, kPostTruncated,
+        {"no status line (forged)",
+         {"{\"ret\":0,\"msg\":\"\"}"},
+         kPostStatusFailed,
+         u"HttpPost失败：请求出错！"},
+        {"truncated",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"ret\":0"},
+         kPostTruncated,
          u"HttpPost失败：响应数据不完整！"},
         {"oversized", TlsTestServer::Reply(200, big), kPostTooLarge, u"HttpPost失败：响应数据过大！"},
         {"never answers", {"", true}, kPostTimeout, u"HttpPost失败：请求超时！"},
@@ -164,7 +173,8 @@ TEST(DataService, TransportFailuresHaveTheirOwnTexts) {
         std::u16string url;
         ASSERT_TRUE(session->BuildSignedUrl("/api", "GetFlows", "", url));
         std::string reply;
-        EXPECT_EQ(session->Post(url, "Content-Type: application/x-www-form-urlencoded", "", reply), r.post) << r.why;
+        EXPECT_EQ(session->Post(url, "Content-Type: application/x-www-form-urlencoded", "", reply), r.post)
+            << r.why;
         EXPECT_EQ(session->lastError, r.text) << r.why;
         EXPECT_TRUE(reply.empty()) << r.why;
 

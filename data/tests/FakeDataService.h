@@ -26,7 +26,8 @@ inline std::map<std::string, std::string> Query(const std::string& target) {
     size_t pos = target.find('?');
     while (pos != std::string::npos) {
         size_t next = target.find('&', pos + 1);
-        std::string pair = target.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        std::string pair =
+            target.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         size_t eq = pair.find('=');
         q[pair.substr(0, eq)] = eq == std::string::npos ? "" : pair.substr(eq + 1);
         pos = next;
@@ -44,8 +45,8 @@ struct FakeService {
 
     CannedReply Answer(const ReceivedRequest& req) {
         auto q = Query(req.target);
-        const std::string expected =
-            tarnok::DataServiceSignature(kSecret, q["access_token"], q["method"], q["nonce"], q["timestamp"], req.body);
+        const std::string expected = tarnok::DataServiceSignature(kSecret, q["access_token"], q["method"],
+                                                                  q["nonce"], q["timestamp"], req.body);
         if (q["signature"] != expected || q["access_token"] != kToken) ++badSignatures;
         std::lock_guard<std::mutex> lock(mutex);
         auto it = replies.find(q["method"]);

@@ -45,8 +45,8 @@ TEST(FlowDialogs, DefinitionLifecycleOnARealStore) {
     // New: the defaults of a new definition, then a save.
     FlowEditController create(true, nullptr, t.store.get(), nullptr, p);
     EXPECT_EQ(U8(create.Fields().dateFormat), "%Y%m%d");
-    EXPECT_EQ(U8(create.Fields().index + u"|" + create.Fields().minimum + u"|" + create.Fields().maximum + u"|" +
-                 create.Fields().length + u"|" + create.Fields().step),
+    EXPECT_EQ(U8(create.Fields().index + u"|" + create.Fields().minimum + u"|" + create.Fields().maximum +
+                 u"|" + create.Fields().length + u"|" + create.Fields().step),
               "1|1|99999|5|1");
     create.Fields().name = u"批次";
     create.Fields().prefix = u"P";
@@ -59,8 +59,8 @@ TEST(FlowDialogs, DefinitionLifecycleOnARealStore) {
     const FlowNO saved = list.Rows()[0];
     EXPECT_TRUE(IsGuidString(saved.FID));
     auto cells = FlowRowTexts(saved, 1);
-    EXPECT_EQ(U8(cells[0] + u"|" + cells[1] + u"|" + cells[2] + u"|" + cells[3] + u"|" + cells[4] + u"|" + cells[6] +
-                 u"|" + cells[7] + u"|" + cells[8] + u"|" + cells[9] + u"|" + cells[10]),
+    EXPECT_EQ(U8(cells[0] + u"|" + cells[1] + u"|" + cells[2] + u"|" + cells[3] + u"|" + cells[4] + u"|" +
+                 cells[6] + u"|" + cells[7] + u"|" + cells[8] + u"|" + cells[9] + u"|" + cells[10]),
               "1|批次|P|%Y%m%d|-2 日|1|5|1 - 99999|1|日");
 
     // Change: the copy keeps its id.
@@ -117,20 +117,37 @@ TEST(FlowDialogs, EditorChecks) {
         int control;
     } rows[] = {
         {"empty name", [](FlowEditFields& f) { f.name.clear(); }, "balloon:名称不能为空！", kFlowEditName},
-        {"empty current", [](FlowEditFields& f) { f.index.clear(); }, "balloon:当前流水不能为空！", kFlowEditIndex},
-        {"empty length", [](FlowEditFields& f) { f.length.clear(); }, "balloon:流水长度不能为空！", kFlowEditLength},
-        {"empty minimum", [](FlowEditFields& f) { f.minimum.clear(); }, "balloon:流水最小值不能为空！", kFlowEditMin},
-        {"empty maximum", [](FlowEditFields& f) { f.maximum.clear(); }, "balloon:流水最大值不能为空！", kFlowEditMax},
-        {"maximum of 10^L", [](FlowEditFields& f) { f.maximum = u"100000"; }, "balloon:流水最小值不能大于100000！",
+        {"empty current", [](FlowEditFields& f) { f.index.clear(); }, "balloon:当前流水不能为空！",
+         kFlowEditIndex},
+        {"empty length", [](FlowEditFields& f) { f.length.clear(); }, "balloon:流水长度不能为空！",
+         kFlowEditLength},
+        {"empty minimum", [](FlowEditFields& f) { f.minimum.clear(); }, "balloon:流水最小值不能为空！",
          kFlowEditMin},
-        {"minimum of 10^L", [](FlowEditFields& f) { f.minimum = u"100000"; }, "balloon:流水最小值不能大于100000！",
-         kFlowEditMin},
-        {"maximum below minimum", [](FlowEditFields& f) { f.minimum = u"50"; f.maximum = u"10"; },
+        {"empty maximum", [](FlowEditFields& f) { f.maximum.clear(); }, "balloon:流水最大值不能为空！",
+         kFlowEditMax},
+        {"maximum of 10^L", [](FlowEditFields& f) { f.maximum = u"100000"; },
+         "balloon:流水最小值不能大于100000！", kFlowEditMin},
+        {"minimum of 10^L", [](FlowEditFields& f) { f.minimum = u"100000"; },
+         "balloon:流水最小值不能大于100000！", kFlowEditMin},
+        {"maximum below minimum",
+         [](FlowEditFields& f) {
+             f.minimum = u"50";
+             f.maximum = u"10";
+         },
          "balloon:流水最小值不能超过最大值！", kFlowEditMin},
-        {"current outside the range", [](FlowEditFields& f) { f.index = u"100"; f.maximum = u"99"; },
+        {"current outside the range",
+         [](FlowEditFields& f) {
+             f.index = u"100";
+             f.maximum = u"99";
+         },
          "balloon:当前流水超出范围！", kFlowEditIndex},
         {"no reset period", [](FlowEditFields& f) { f.resetIndex = -1; }, "message:请选择重置周期！", 0},
-        {"length 0 skips the range checks", [](FlowEditFields& f) { f.length = u"0"; f.index = u"7"; f.maximum = u"0"; },
+        {"length 0 skips the range checks",
+         [](FlowEditFields& f) {
+             f.length = u"0";
+             f.index = u"7";
+             f.maximum = u"0";
+         },
          "", 0},
         {"negative step is accepted", [](FlowEditFields& f) { f.step = u"-3"; }, "", 0},
     };
@@ -157,7 +174,8 @@ TEST(FlowDialogs, EditorChecks) {
     EXPECT_EQ(U8(preview), "A-00001\r\nA-00002\r\nA-00003\r\nA-00004\r\nA-00005\r\n");
     // The length spin resets the range; the current value stays.
     edit.StepLength(1);
-    EXPECT_EQ(U8(edit.Fields().length + u" " + edit.Fields().minimum + u"-" + edit.Fields().maximum), "6 1-999999");
+    EXPECT_EQ(U8(edit.Fields().length + u" " + edit.Fields().minimum + u"-" + edit.Fields().maximum),
+              "6 1-999999");
     edit.StepLength(9);
     EXPECT_EQ(U8(edit.Fields().length + u" " + edit.Fields().maximum), "9 999999999");
     // A unit typed into the combo is stored as -1 and shown as an empty offset.

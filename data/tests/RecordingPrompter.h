@@ -21,7 +21,9 @@ struct RecordingPrompter : tarnok::DialogPrompter {
     std::deque<bool> answers;
     bool balloonsWork = true;
 
-    void Message(const std::u16string& text) override { shown.push_back({"message", 0, tarnok::WideStringToUtf8(text)}); }
+    void Message(const std::u16string& text) override {
+        shown.push_back({"message", 0, tarnok::WideStringToUtf8(text)});
+    }
     bool AskYesNo(const std::u16string& text) override {
         shown.push_back({"question", 0, tarnok::WideStringToUtf8(text)});
         if (answers.empty()) return true;

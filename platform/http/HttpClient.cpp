@@ -48,23 +48,30 @@ bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 int MapCurlError(CURLcode code) {
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return kHttpTimeout;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT: return kHttpConnectFailed;
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CRL_BADFILE: return kHttpTlsFailed;
-    case CURLE_SEND_ERROR: return kHttpSendFailed;
-    case CURLE_PARTIAL_FILE: return kHttpTruncated;
-    case CURLE_FILESIZE_EXCEEDED: return kHttpTooLarge;
-    default: return kHttpBadReply;
+        case CURLE_OPERATION_TIMEDOUT:
+            return kHttpTimeout;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return kHttpConnectFailed;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CRL_BADFILE:
+            return kHttpTlsFailed;
+        case CURLE_SEND_ERROR:
+            return kHttpSendFailed;
+        case CURLE_PARTIAL_FILE:
+            return kHttpTruncated;
+        case CURLE_FILESIZE_EXCEEDED:
+            return kHttpTooLarge;
+        default:
+            return kHttpBadReply;
     }
 }
 
@@ -78,8 +85,8 @@ bool IsLoopbackHost(const std::string& host) {
     return std::all_of(h.begin(), h.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
-int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse& response, std::string* detail,
-            const BodySink& sink) {
+int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
+            std::string* detail, const BodySink& sink) {
     response = HttpResponse{};
     auto fail = [&](int code, const std::string& why) {
         if (detail) *detail = why;
@@ -104,9 +111,8 @@ int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse
 
     std::string host = request.host;
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-    const std::string url =
-        std::string(options.useTls ? "https://" : "http://") + host + ":" + std::to_string(request.port) +
-        request.pathAndQuery;
+    const std::string url = std::string(options.useTls ? "https://" : "http://") + host + ":" +
+                            std::to_string(request.port) + request.pathAndQuery;
 
     curl_slist* headerList = nullptr;
     for (const std::string& line : request.headers) headerList = curl_slist_append(headerList, line.c_str());
@@ -136,10 +142,18 @@ int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
     long version = CURL_HTTP_VERSION_1_1;
     switch (options.version) {
-    case HttpVersion::Default: version = CURL_HTTP_VERSION_NONE; break;
-    case HttpVersion::Http1_0: version = CURL_HTTP_VERSION_1_0; break;
-    case HttpVersion::Http1_1: version = CURL_HTTP_VERSION_1_1; break;
-    case HttpVersion::Http2: version = CURL_HTTP_VERSION_2TLS; break;
+        case HttpVersion::Default:
+            version = CURL_HTTP_VERSION_NONE;
+            break;
+        case HttpVersion::Http1_0:
+            version = CURL_HTTP_VERSION_1_0;
+            break;
+        case HttpVersion::Http1_1:
+            version = CURL_HTTP_VERSION_1_1;
+            break;
+        case HttpVersion::Http2:
+            version = CURL_HTTP_VERSION_2TLS;
+            break;
     }
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version);
     if (request.method == "POST") {
@@ -186,8 +200,8 @@ void MultipartBody::AddField(const std::string& name, const std::string& value) 
     body_ += value;
 }
 
-void MultipartBody::AddFile(const std::string& name, const std::string& fileName, const std::string& contentType,
-                            const std::string& bytes) {
+void MultipartBody::AddFile(const std::string& name, const std::string& fileName,
+                            const std::string& contentType, const std::string& bytes) {
     OpenPart();
     body_ += "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName + "\"\r\n";
     body_ += "Content-Type: " + contentType + "\r\n\r\n";

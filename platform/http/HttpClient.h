@@ -45,16 +45,16 @@ struct HttpRequest {
 // Result codes of Perform.
 enum HttpResult : int {
     kHttpOk = 0,
-    kHttpBadRequest = -1,      // empty host, bad path or header, plain HTTP not allowed
-    kHttpInitFailed = -2,      // the library could not make a handle
-    kHttpConnectFailed = -3,   // name, connection or proxy failure
-    kHttpTlsFailed = -4,       // handshake or certificate check failed
-    kHttpSendFailed = -5,      // the request could not be sent
-    kHttpBadReply = -6,        // no readable status line or a broken reply
-    kHttpTimeout = -7,         // connect, low-speed or overall timeout
-    kHttpTooLarge = -8,        // the reply outgrew maxReplyBytes
-    kHttpTruncated = -9,       // the peer closed before the announced body was complete
-    kHttpSinkRefused = -10,    // the body sink returned false
+    kHttpBadRequest = -1,     // empty host, bad path or header, plain HTTP not allowed
+    kHttpInitFailed = -2,     // the library could not make a handle
+    kHttpConnectFailed = -3,  // name, connection or proxy failure
+    kHttpTlsFailed = -4,      // handshake or certificate check failed
+    kHttpSendFailed = -5,     // the request could not be sent
+    kHttpBadReply = -6,       // no readable status line or a broken reply
+    kHttpTimeout = -7,        // connect, low-speed or overall timeout
+    kHttpTooLarge = -8,       // the reply outgrew maxReplyBytes
+    kHttpTruncated = -9,      // the peer closed before the announced body was complete
+    kHttpSinkRefused = -10,   // the body sink returned false
 };
 
 struct HttpResponse {
@@ -87,7 +87,9 @@ public:
     // The body; no part may be added afterwards.
     std::string Finish();
     const std::string& Boundary() const { return boundary_; }
-    std::string ContentTypeHeader() const { return "Content-Type: multipart/form-data; boundary=" + boundary_; }
+    std::string ContentTypeHeader() const {
+        return "Content-Type: multipart/form-data; boundary=" + boundary_;
+    }
 
 private:
     void OpenPart();

@@ -29,9 +29,8 @@ HttpOptions Trusting(const TlsTestServer& server) {
 }  // namespace
 
 TEST(HttpClient, PostsOverVerifiedTls) {
-    TlsTestServer server([](const ReceivedRequest& req) {
-        return TlsTestServer::Reply(200, "echo:" + req.body);
-    });
+    TlsTestServer server(
+        [](const ReceivedRequest& req) { return TlsTestServer::Reply(200, "echo:" + req.body); });
     ASSERT_TRUE(server.Ok());
     HttpRequest req = To(server);
     req.headers = {"Content-Type: application/x-www-form-urlencoded"};
@@ -115,7 +114,8 @@ TEST(HttpClient, BrokenAndHostilePeers) {
          {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big},
          kHttpTooLarge},
         {"oversized reply that claims to be small, then keeps going",
-         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nfa0\r\n" + big + "\r\n0\r\n\r\n"},
+         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\nfa0\r\n" + big +
+          "\r\n0\r\n\r\n"},
          kHttpTooLarge},
         {"a peer that never answers", {"", true}, kHttpTimeout},
     };
@@ -137,10 +137,11 @@ TEST(HttpClient, MultipartBodyLayout) {
     body.AddField("FCount", "2");
     body.AddFile("FPrintData", "C:\\1.json", "application/octet-stream", "{\"a\":1}");
     EXPECT_EQ(body.ContentTypeHeader(), "Content-Type: multipart/form-data; boundary=BOUND");
-    EXPECT_EQ(body.Finish(),
-              "--BOUND\r\nContent-Disposition: form-data; name=\"FLabelID\"\r\n\r\nL1"
-              "\r\n--BOUND\r\nContent-Disposition: form-data; name=\"FCount\"\r\n\r\n2"
-              "\r\n--BOUND\r\nContent-Disposition: form-data; name=\"FPrintData\"; filename=\"C:\\1.json\"\r\n"
-              "Content-Type: application/octet-stream\r\n\r\n{\"a\":1}"
-              "\r\n--BOUND--\r\n");
+    EXPECT_EQ(
+        body.Finish(),
+        "--BOUND\r\nContent-Disposition: form-data; name=\"FLabelID\"\r\n\r\nL1"
+        "\r\n--BOUND\r\nContent-Disposition: form-data; name=\"FCount\"\r\n\r\n2"
+        "\r\n--BOUND\r\nContent-Disposition: form-data; name=\"FPrintData\"; filename=\"C:\\1.json\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n{\"a\":1}"
+        "\r\n--BOUND--\r\n");
 }

@@ -32,8 +32,8 @@ bool MakeCertificate(const std::string& certPath, const std::string& keyPath) {
     X509_set_version(cert, 2);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
     X509_set_issuer_name(cert, name);
     X509V3_CTX ctx;
     X509V3_set_ctx_nodb(&ctx);
@@ -49,7 +49,8 @@ bool MakeCertificate(const std::string& certPath, const std::string& keyPath) {
     if (ok) {
         FILE* c = std::fopen(certPath.c_str(), "wb");
         FILE* k = std::fopen(keyPath.c_str(), "wb");
-        ok = c && k && PEM_write_X509(c, cert) && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
+        ok = c && k && PEM_write_X509(c, cert) &&
+             PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr);
         if (c) std::fclose(c);
         if (k) std::fclose(k);
     }
@@ -105,7 +106,8 @@ TlsTestServer::TlsTestServer(Handler handler, bool useTls) : handler_(std::move(
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listenFd_, 16) != 0 ||
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
         ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return;
     port_ = ntohs(addr.sin_port);
@@ -133,8 +135,9 @@ std::vector<ReceivedRequest> TlsTestServer::Requests() const {
 
 CannedReply TlsTestServer::Reply(int status, const std::string& body, const std::string& contentType) {
     CannedReply r;
-    r.raw = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") + "\r\nContent-Type: " +
-            contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    r.raw = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
+            "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
     return r;
 }
 
@@ -184,7 +187,8 @@ void TlsTestServer::HandleConnection(int fd) {
             size_t pos = lineEnd;
             while (pos != std::string::npos && pos < head.size()) {
                 size_t next = head.find("\r\n", pos + 2);
-                std::string line = head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
+                std::string line =
+                    head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2);
                 size_t colon = line.find(':');
                 if (colon != std::string::npos) {
                     std::string value = line.substr(colon + 1);

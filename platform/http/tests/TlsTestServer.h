@@ -18,14 +18,14 @@ namespace tarnok::testing {
 
 struct ReceivedRequest {
     std::string method;
-    std::string target;  // path and query as sent
+    std::string target;                          // path and query as sent
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };
 
 struct CannedReply {
-    std::string raw;          // bytes written back as they are
-    bool hang = false;        // read the request, then never answer
+    std::string raw;    // bytes written back as they are
+    bool hang = false;  // read the request, then never answer
 };
 
 class TlsTestServer {
@@ -45,7 +45,8 @@ public:
     std::vector<ReceivedRequest> Requests() const;
 
     // A whole HTTP/1.1 reply with the given status and body.
-    static CannedReply Reply(int status, const std::string& body, const std::string& contentType = "application/json");
+    static CannedReply Reply(int status, const std::string& body,
+                             const std::string& contentType = "application/json");
 
 private:
     void Serve();
