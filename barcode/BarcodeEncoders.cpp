@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace BarcodeLib {
 
@@ -354,63 +355,72 @@ void Code93ExtEncoder::Encode(std::u16string& text, std::u16string& out, bool ad
 }
 
 // ======================================================================= Code 128
-void Code128Encoder::Encode(std::u16string& text, std::u16string& out, bool) {
+std::vector<int> Code128Encoder::Values(const std::u16string& text) {
     if (text.empty()) Fail(u"[Code128] Invalid text length 0.");
     for (char16_t c : text)
         if (c > 127) Fail(u"[Code128B] The text contains not suported chars.");
 
     const size_t n = text.size();
     enum { A, B, C } set;
-    Code128Writer w(out);
+    std::vector<int> values;
+    values.reserve(n + 4);
+    auto put = [&values](int v) { values.push_back(v); };
     if (n >= 2 && IsDigit(text[0]) && IsDigit(text[1])) {
         set = C;
-        w.Put(kStartC);
+        put(kStartC);
     } else if (text[0] < 32) {
         set = A;
-        w.Put(kStartA);
+        put(kStartA);
     } else {
         set = B;
-        w.Put(kStartB);
+        put(kStartB);
     }
     for (size_t i = 0; i < n;) {
         char16_t c = text[i];
         if (i + 1 < n && IsDigit(c) && IsDigit(text[i + 1])) {
             if (set != C) {
-                w.Put(kCodeC);
+                put(kCodeC);
                 set = C;
             }
-            w.Put((c - u'0') * 10 + (text[i + 1] - u'0'));
+            put((c - u'0') * 10 + (text[i + 1] - u'0'));
             i += 2;
             continue;
         }
         if (set == C) {
             if (c >= 32) {
-                w.Put(kCodeB);
+                put(kCodeB);
                 set = B;
             } else {
-                w.Put(kCodeA);
+                put(kCodeA);
                 set = A;
             }
         }
         if (set == A) {
             if (c > 95) {
-                w.Put(kCodeB);
+                put(kCodeB);
                 set = B;
-                w.Put(c - 32);
+                put(c - 32);
             } else {
-                w.Put(c < 32 ? c + 64 : c - 32);
+                put(c < 32 ? c + 64 : c - 32);
             }
         } else {
             if (c < 32) {
-                w.Put(kCodeA);
+                put(kCodeA);
                 set = A;
-                w.Put(c + 64);
+                put(c + 64);
             } else {
-                w.Put(c - 32);
+                put(c - 32);
             }
         }
         ++i;
     }
+    return values;
+}
+
+void Code128Encoder::Encode(std::u16string& text, std::u16string& out, bool) {
+    const std::vector<int> values = Values(text);
+    Code128Writer w(out);
+    for (int v : values) w.Put(v);
     w.Finish();
 }
 

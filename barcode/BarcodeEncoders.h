@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace BarcodeLib {
 
@@ -80,6 +81,9 @@ public:
 // Automatic code sets; the fixed-set classes below walk one set only.
 class Code128Encoder : public BarcodeEncoder {
 public:
+    // The symbol values the automatic choice of code sets gives text: start
+    // code, data and code-set switches, without checksum and stop.
+    static std::vector<int> Values(const std::u16string& text);
     void Encode(std::u16string& text, std::u16string& out, bool addCheck) override;
 };
 

@@ -56,6 +56,11 @@ bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
             case TextShown::None:
                 break;
         }
+        // The human-readable text is one line: a control character (a CR LF
+        // from a record, a tab) shows as a space instead of breaking the line
+        // below the symbol's extent.
+        for (char16_t& c : in.text)
+            if (c < 0x20 || c == 0x7F) c = u' ';
         in.narrowWidth = narrowWidth;
         in.barHeight = barHeight;
         in.textAlign = textAlign;
@@ -81,6 +86,98 @@ bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
         }
     } catch (...) {
         // Encoder messages are not shown; every failure is a plain false.
+    }
+    return false;
+}
+
+bool EncodedBarcodeText(const char16_t* symbology, const char16_t* text, bool autoCheckDigit,
+                        std::u16string& out) {
+    if (!symbology || !text) return false;
+    const Symbology1D* s = FindSymbology1D(symbology);
+    if (!s) return false;
+    try {
+        std::u16string content(text), symbol;
+        s->encode(content, symbol, s->alwaysCheck || autoCheckDigit);
+        if (symbol.empty()) return false;
+        out = std::move(content);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool Code128AutoValues(const char16_t* text, std::vector<int>& out) {
+    if (!text) return false;
+    try {
+        out = BarcodeLib::Code128Encoder::Values(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+// The one PDF417 set-up of every symbol drawn.
+std::unique_ptr<Pdf417Params> EncodePdf417(const std::string& utf8) {
+    auto p = std::make_unique<Pdf417Params>();
+    p->text = reinterpret_cast<const uint8_t*>(utf8.data());
+    p->textLength = static_cast<int>(utf8.size());
+    p->options = Pdf417Params::kOptionInvertBitmap;
+    p->aspectRatio = 0.5f;
+    p->rowHeight = 3.0f;
+    Pdf417Encoder::Encode(*p);
+    if (p->errorCode != Pdf417Params::kErrorNone) return nullptr;
+    return p;
+}
+
+QrCodeEncoder& ThreadQrEncoder() {
+    // ~65 KB of working storage: one per thread, reused.
+    thread_local std::unique_ptr<QrCodeEncoder> qr = std::make_unique<QrCodeEncoder>();
+    return *qr;
+}
+
+}  // namespace
+
+bool Barcode2DShape(const char16_t* symbology, const char16_t* text, int qrLevel, int qrVersion,
+                    bool qrAutoExtend, int qrMask, Symbol2DShape& out) {
+    if (!symbology || !text) return false;
+    const Symbology2D* s = FindSymbology2D(symbology);
+    if (!s) return false;
+    try {
+        std::string utf8;
+        WideToUtf8(text, -1, utf8);
+        if (utf8.empty()) return false;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+        const int length = static_cast<int>(utf8.size());
+        out = Symbol2DShape{};
+        switch (s->kind) {
+            case Symbology2DKind::QrCode: {
+                QrCodeEncoder& qr = ThreadQrEncoder();
+                if (!qr.Encode(qrLevel, 0, false, 0, bytes, length)) return false;
+                out.qrSmallestVersion = qr.version;
+                if (!qr.Encode(qrLevel, qrVersion, qrAutoExtend, qrMask, bytes, length)) return false;
+                out.qrVersion = qr.version;
+                out.columns = out.rows = qr.symbolSize;
+                return true;
+            }
+            case Symbology2DKind::Pdf417: {
+                auto p = EncodePdf417(utf8);
+                if (!p) return false;
+                out.columns = p->dataColumns;
+                out.rows = p->rowCount;
+                out.pdfEccLevel = p->eccLevel;
+                return true;
+            }
+            case Symbology2DKind::DataMatrix: {
+                DataMatrixSymbol dm;
+                if (!EncodeDataMatrix(utf8, dm)) return false;
+                out.columns = dm.width;
+                out.rows = dm.height;
+                return true;
+            }
+        }
+    } catch (...) {
     }
     return false;
 }
@@ -115,8 +212,7 @@ bool DrawBarcode2D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
         if (utf8.empty()) return false;
         switch (s->kind) {
             case Symbology2DKind::QrCode: {
-                // ~65 KB of working storage: one per thread, reused.
-                thread_local std::unique_ptr<QrCodeEncoder> qr = std::make_unique<QrCodeEncoder>();
+                QrCodeEncoder* qr = &ThreadQrEncoder();
                 if (!qr->Encode(qrLevel, qrVersion, qrAutoExtend, qrMask,
                                 reinterpret_cast<const uint8_t*>(utf8.data()), static_cast<int>(utf8.size())))
                     return false;
@@ -126,14 +222,8 @@ bool DrawBarcode2D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
                 return true;
             }
             case Symbology2DKind::Pdf417: {
-                auto p = std::make_unique<Pdf417Params>();
-                p->text = reinterpret_cast<const uint8_t*>(utf8.data());
-                p->textLength = static_cast<int>(utf8.size());
-                p->options = Pdf417Params::kOptionInvertBitmap;
-                p->aspectRatio = 0.5f;
-                p->rowHeight = 3.0f;
-                Pdf417Encoder::Encode(*p);
-                if (p->errorCode != Pdf417Params::kErrorNone) return false;
+                auto p = EncodePdf417(utf8);
+                if (!p) return false;
                 const int c = p->moduleColumns, r = p->rowCount, stride = (c + 7) / 8;
                 const uint8_t* bits = p->bits.data();
                 // Inverted bitmap: a 0 bit is a dark module.

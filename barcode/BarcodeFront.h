@@ -5,6 +5,9 @@
 // paints; callers fill the path with their own brush and transform. The
 // functions keep no state between calls and never throw.
 
+#include <string>
+#include <vector>
+
 #include "barcode/BarcodeText.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -24,6 +27,28 @@ inline constexpr int kMaxBarHeight = 1 << 20;
 bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char16_t* symbology,
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
                    bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font);
+
+// The content as the symbology's encoder leaves it (check characters added as
+// DrawBarcode1D adds them, padding); false for an unknown name or refused
+// content. A printer command that is to print the designed symbol sends this.
+bool EncodedBarcodeText(const char16_t* symbology, const char16_t* text, bool autoCheckDigit,
+                        std::u16string& out);
+
+// The Code 128 symbol values that "Code 128" (automatic code sets) draws for
+// text: start code, code-set switches and data, without checksum and stop.
+bool Code128AutoValues(const char16_t* text, std::vector<int>& out);
+
+// The shape of a 2-D symbol as DrawBarcode2D builds it, for the printer
+// commands that must ask for the same one: modules across and down (PDF417:
+// data columns and rows), the PDF417 error correction level, and for QR Code
+// the version drawn and the smallest version the data fits at the level.
+struct Symbol2DShape {
+    int columns = 0, rows = 0;
+    int pdfEccLevel = 0;
+    int qrVersion = 0, qrSmallestVersion = 0;
+};
+bool Barcode2DShape(const char16_t* symbology, const char16_t* text, int qrLevel, int qrVersion,
+                    bool qrAutoExtend, int qrMask, Symbol2DShape& out);
 
 // Builds a "QR Code", "PDF 417" or "Data Matrix" symbol: one rectangle per dark
 // module, row 0 at the top. Module sizes below 1 count as 1. qrLevel 0-3

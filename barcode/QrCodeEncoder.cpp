@@ -178,92 +178,66 @@ constexpr uint8_t kFunction = 0x20, kFunctionDark = 0x10, kDataRaw = 0x02, kData
 }  // namespace
 
 bool QrCodeEncoder::Segment_(const uint8_t* data, int length, int group) {
-    // Runs of one class first.
+    // Minimal bits over every way of cutting the data into modes: a shortest
+    // path over (position, mode). Costs are kept in sixths of a bit so that a
+    // numeric digit (10/3 bits) and an alphanumeric character (11/2 bits) are
+    // whole; a segment ends on a whole bit, which rounding up at every mode
+    // change gives exactly (4 or 7 bits for one or two trailing digits, 6 for
+    // a trailing character).
     segmentCount = 0;
-    for (int i = 0; i < length;) {
-        int cls = ClassOf(data[i]);
-        int j = i + 1;
-        while (j < length && ClassOf(data[j]) == cls) ++j;
-        // Every segment costs at least 12 bits, so more than the table holds can
-        // never fit any version.
-        if (segmentCount == kMaxSegments) return false;
-        segments[segmentCount++] = {static_cast<uint8_t>(cls), j - i};
-        i = j;
-    }
-    auto bits = [group](int mode, int n) { return SegmentBits(mode, n, group); };
-    auto erase = [this](int at) {
-        std::memmove(&segments[at], &segments[at + 1], sizeof(Segment) * (segmentCount - at - 1));
-        --segmentCount;
+    // Below 10/3 bits a character nothing longer can fit any version.
+    if (length > kMaxInput) return false;
+    constexpr int kModes = 3;
+    constexpr int kCharCost[kModes] = {20, 33, 48};
+    constexpr long long kNone = -1;
+    long long cost[kModes];
+    for (int m = 0; m < kModes; ++m) cost[m] = 6LL * (4 + kCountBits[m][group]);
+    auto allowed = [](int mode, uint8_t b) {
+        const int cls = ClassOf(b);
+        return mode == kByte || cls == mode || (mode == kAlphanumeric && cls == kNumeric);
     };
-
-    // Pass 1: neighbouring numeric and alphanumeric runs.
-    for (int i = 0; i + 1 < segmentCount;) {
-        Segment a = segments[i], b = segments[i + 1];
-        bool mixed = (a.mode == kNumeric && b.mode == kAlphanumeric) ||
-                     (a.mode == kAlphanumeric && b.mode == kNumeric);
-        int joined = bits(kAlphanumeric, a.length + b.length);
-        if (!mixed || joined >= bits(a.mode, a.length) + bits(b.mode, b.length)) {
-            ++i;
-            continue;
-        }
-        bool front = false, behind = false;
-        int frontCost = 0, behindCost = 0;
-        if (i > 0 && segments[i - 1].mode == kByte) {
-            int before = segments[i - 1].length;
-            frontCost = bits(kByte, before + a.length) + bits(b.mode, b.length);
-            front = frontCost <= joined + bits(kByte, before);
-        }
-        if (i + 2 < segmentCount && segments[i + 2].mode == kByte) {
-            int after = segments[i + 2].length;
-            behindCost = bits(a.mode, a.length) + bits(kByte, b.length + after);
-            behind = behindCost <= joined + bits(kByte, after);
-        }
-        if (front && (!behind || frontCost < behindCost)) {
-            segments[i - 1].length += a.length;
-            erase(i);
-        } else if (behind) {
-            segments[i + 2].length += b.length;
-            erase(i + 1);
-        } else {
-            segments[i] = {kAlphanumeric, a.length + b.length};
-            erase(i + 1);
-            if (i + 1 < segmentCount && segments[i + 1].mode == kAlphanumeric) {
-                segments[i].length += segments[i + 1].length;
-                erase(i + 1);
+    for (int i = 0; i < length; ++i) {
+        long long next[kModes];
+        for (int m = 0; m < kModes; ++m) {
+            next[m] = kNone;
+            if (!allowed(m, data[i])) continue;
+            // Stay in the mode (when the run so far was in it), or start a new
+            // segment after the cheapest mode ending before this character.
+            int from = -1;
+            long long best = kNone;
+            for (int p = 0; p < kModes; ++p) {
+                if (cost[p] == kNone) continue;
+                const long long c =
+                    p == m ? cost[p] : (cost[p] + 5) / 6 * 6 + 6LL * (4 + kCountBits[m][group]);
+                if (i == 0) {
+                    // The first character always opens a segment of its mode.
+                    if (p != m) continue;
+                }
+                if (best == kNone || c < best) {
+                    best = c;
+                    from = p;
+                }
             }
-            if (i > 0 && segments[i - 1].mode == kAlphanumeric) {
-                segments[i - 1].length += segments[i].length;
-                erase(i);
-                --i;
-            }
+            if (from < 0) continue;
+            next[m] = best + kCharCost[m];
+            cameFrom_[i][m] = static_cast<uint8_t>(from);
         }
+        for (int m = 0; m < kModes; ++m) cost[m] = next[m];
     }
-
-    // Pass 2: pairs that cost less as one byte segment.
-    const int byteHeader = 4 + kCountBits[kByte][group];
-    for (int i = 0; i + 1 < segmentCount;) {
-        Segment a = segments[i], b = segments[i + 1];
-        bool prevByte = i > 0 && segments[i - 1].mode == kByte;
-        bool nextByte = i + 2 < segmentCount && segments[i + 2].mode == kByte;
-        int merged =
-            bits(kByte, a.length + b.length) - (prevByte ? byteHeader : 0) - (nextByte ? byteHeader : 0);
-        if (merged >= bits(a.mode, a.length) + bits(b.mode, b.length)) {
-            ++i;
-            continue;
-        }
-        segments[i] = {kByte, a.length + b.length};
-        erase(i + 1);
-        if (nextByte) {
-            segments[i].length += segments[i + 1].length;
-            erase(i + 1);
-        }
-        if (prevByte) {
-            segments[i - 1].length += segments[i].length;
-            erase(i);
-            --i;
-        }
-        i = std::max(i - 1, 0);
+    int mode = 0;
+    for (int m = 1; m < kModes; ++m)
+        if (cost[m] != kNone && (cost[mode] == kNone || (cost[m] + 5) / 6 < (cost[mode] + 5) / 6)) mode = m;
+    // Walk back, one segment per change of mode.
+    for (int i = length - 1; i >= 0;) {
+        int j = i;
+        while (j > 0 && cameFrom_[j][mode] == mode) --j;
+        if (segmentCount == kMaxSegments) return false;
+        segments[segmentCount++] = {static_cast<uint8_t>(mode), i - j + 1};
+        const int previous = cameFrom_[j][mode];
+        i = j - 1;
+        mode = previous;
     }
+    std::reverse(segments, segments + segmentCount);
     return true;
 }
 

@@ -13,6 +13,9 @@ public:
     static constexpr int kMaxSegments = 2956;
     static constexpr int kMaxDataBits = 23648;
     static constexpr int kMaxCodewords = 3706;
+    // The most characters any symbol holds (digits at 40-L); longer data
+    // cannot fit.
+    static constexpr int kMaxInput = 7089;
 
     // level 0 L, 1 M, 2 Q, 3 H; version 0 for the smallest that fits, else
     // 1-40; autoExtend lets a too small requested version grow; mask -1 for the
@@ -54,6 +57,8 @@ private:
     uint8_t bits_[kMaxDataBits / 8];
     int bitCount_ = 0;
     uint8_t codewords_[kMaxCodewords];
+    // The segmenter's way back: the mode before each character in each mode.
+    uint8_t cameFrom_[kMaxInput][3];
     int codewordCount_ = 0;
 };
 

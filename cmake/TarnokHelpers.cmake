@@ -9,17 +9,19 @@ function(tarnok_add_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# tarnok_add_test(name [WINDOW] SOURCES ... [LIBS ...])
+# tarnok_add_test(name [WINDOW] SOURCES ... [LIBS ...] [PROPERTIES ...])
 #   A GoogleTest executable whose cases are registered with CTest one by one.
 #   Every test runs with the project's fontconfig file, so text metrics are the
 #   same on every machine, and with a fixed time zone. WINDOW marks tests that
 #   drive real windows with synthesized input: they share the one X display
 #   (and its pointer and keyboard), so no two of them run at the same time.
+#   PROPERTIES are further CTest properties of every case (fixtures, skip
+#   patterns).
 function(tarnok_add_test name)
   if(NOT TARNOK_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   # Under the sanitizers: the font stack's process-wide caches are no leaks,
   # and GTK keeps so many that window tests do not look for leaks at all.
   set(env "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8")
@@ -42,5 +44,5 @@ function(tarnok_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${lock})
+    PROPERTIES TIMEOUT 300 ${lock} ${ARG_PROPERTIES})
 endfunction()

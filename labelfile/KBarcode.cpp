@@ -1,9 +1,13 @@
 #include "labelfile/KBarcode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "barcode/BarcodeFront.h"
+#include "barcode/BarcodeLayout.h"
+#include "barcode/Symbology.h"
 #include "core/DDraw.h"
 #include "core/TextHelpers.h"
 
@@ -210,6 +214,51 @@ Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
     if (!bitmap) return nullptr;
     Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
     FillInk(bitmap.get(), path, reversed);
+    return bitmap.release();
+}
+
+bool KBarcode::Bars(BarcodeBars& out) const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
+    if (!BuildSymbol(path, size) || !QuietZoneBox(0, 0, size, quietZone, box)) return false;
+    const barcode::Symbology1D* s = barcode::FindSymbology1D(symbology);
+    if (!s || !EncodedBarcodeText(symbology.c_str(), value.c_str(), autoCheckDigit, out.data)) return false;
+    using barcode::Layout1D;
+    out.eanUpc = s->layout == Layout1D::Ean8 || s->layout == Layout1D::Ean13 || s->layout == Layout1D::UpcA ||
+                 s->layout == Layout1D::UpcE;
+    barcode::LayoutInput in;
+    in.narrowWidth = narrowWidth;
+    in.font = customFont ? &font : nullptr;
+    const int textHeight = barcode::TextHeightOf(in, out.eanUpc);
+    // As the layouts build it: bars never shorter than the text, the text
+    // beside them when shown (Postnet has none).
+    const int barH = std::max(barHeight, textHeight);
+    out.text = showText && s->layout != Layout1D::Postnet;
+    out.textOnTop = out.text && textOnTop && !out.eanUpc;
+    out.left = quietZone;
+    out.top = quietZone + (out.textOnTop ? textHeight : 0);
+    out.width = size.Width;
+    out.height = s->layout == Layout1D::Postnet ? size.Height : std::min(barH, size.Height);
+    out.renderWidth = box.Width;
+    out.renderHeight = box.Height;
+    out.reversed = ReversedInMonochrome(color, backgroundColor);
+    out.wideDots = 0;
+    if (s->layout == Layout1D::WideNarrow) {
+        const double wide = narrowWidth * static_cast<double>(wideRatio);
+        out.wideDots = static_cast<int>(wide > 0 ? std::floor(wide + 0.5) : std::ceil(wide - 0.5));
+    }
+    return true;
+}
+
+Gdiplus::Bitmap* KBarcode::RenderTextBitmap() const {
+    BarcodeBars bars;
+    if (!Bars(bars) || !bars.text) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(RenderBitmap());
+    if (!bitmap) return nullptr;
+    Gdiplus::Graphics g(bitmap.get());
+    Gdiplus::SolidBrush paper(Gdiplus::Color(bars.reversed ? 0xFF000000 : 0xFFFFFFFF));
+    g.FillRectangle(&paper, Gdiplus::Rect(0, bars.top, bars.renderWidth, bars.height));
     return bitmap.release();
 }
 

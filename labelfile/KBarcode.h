@@ -15,6 +15,20 @@ namespace tarnok {
 // dpi, else MulDiv to the nearest dot and never below 1.
 int ScaleDesignDots(int dots, int dpi, int designDpi);
 
+// Where the designed 1-D symbol has its bars, so that a printer language's own
+// barcode command can be held to print the same ones.
+struct BarcodeBars {
+    int left = 0, top = 0;                  // of the bars in RenderBitmap (quiet zone included)
+    int width = 0, height = 0;              // the bars' extent
+    int renderWidth = 0, renderHeight = 0;  // RenderBitmap's size
+    bool text = false;                      // a human-readable line is drawn too
+    bool textOnTop = false;                 // ... above the bars
+    bool eanUpc = false;                    // digit bars shorter than the guards
+    bool reversed = false;                  // white bars on a black box
+    int wideDots = 0;                       // a wide element (wide/narrow layouts), else 0
+    std::u16string data;                    // the content as encoded: check characters, padding
+};
+
 class KBarcode : public KElement {
 public:
     // The constructor takes everything the record holds: the content goes into
@@ -30,6 +44,12 @@ public:
     // darker colour) at dot scale, unrotated; null when nothing would be drawn.
     // The caller owns it.
     Gdiplus::Bitmap* RenderBitmap() const;
+    // The bars of the symbol RenderBitmap draws; false when it draws nothing.
+    bool Bars(BarcodeBars& out) const;
+    // RenderBitmap with the rows of the bars cleared: the human-readable line
+    // alone, for a language that prints the bars with its own command. Null
+    // when there is no line or nothing would be drawn.
+    Gdiplus::Bitmap* RenderTextBitmap() const;
 
     int x = 0, y = 0, width = 0, height = 0;  // tenths
     int narrowWidth10 = 0, barHeight10 = 0;   // tenths, for the millimetre encoders

@@ -395,6 +395,30 @@ const char16_t* ReasonText(UnwrittenReason reason) {
 
 int VMQContext::Encode(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
                        std::vector<char>& out) {
+    // Every send goes through here: whatever runs out on the way becomes the
+    // send's error, never an exception in the print run.
+    const int code =
+        Guarded([&] { return EncodeJob(useDefaults, copies, recordJson, recordJsonLength, out); });
+    if (code != 0) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return code;
+}
+
+template <class Step>
+int VMQContext::Guarded(Step&& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        return Fail(context::kOutOfMemory, u"打印失败：内存不足！");
+    } catch (const std::exception&) {
+        return Fail(-4, u"打印失败：无法生成打印数据！");
+    }
+}
+
+int VMQContext::EncodeJob(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
+                          std::vector<char>& out) {
     out.clear();
     if (copies < 1) return Fail(-1, u"打印份数不正确");
     if (elements.empty() && !rfid.valid) return Fail(-2, u"没有打印元素");
@@ -536,6 +560,8 @@ int VMQContext::EncodeEscPos(bool useDefaults, int copies, const Json::Value& va
     }
     std::vector<char> one;
     if (!EncodeEscPosRaster(std::move(bitmap), one)) return Fail(-4, u"ESC编码失败");
+    if (one.size() > context::kMaxJobBytes / static_cast<size_t>(copies))
+        return Fail(context::kJobTooLarge, u"打印失败：打印数据过大，请减少打印份数！");
     out.reserve(one.size() * static_cast<size_t>(copies));
     for (int i = 0; i < copies; ++i) out.insert(out.end(), one.begin(), one.end());
     errorCode = 0;
@@ -546,6 +572,11 @@ int VMQContext::EncodeEscPos(bool useDefaults, int copies, const Json::Value& va
 int VMQContext::RenderLabelBitmap(bool useDefaults, const char* recordJson, int recordJsonLength,
                                   Gdiplus::Bitmap** out) {
     if (out) *out = nullptr;
+    return Guarded([&] { return RenderLabelBitmapStep(useDefaults, recordJson, recordJsonLength, out); });
+}
+
+int VMQContext::RenderLabelBitmapStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                                      Gdiplus::Bitmap** out) {
     Json::Value value;
     if (recordJson && recordJsonLength > 0 &&
         !ParseJson(std::string(recordJson, static_cast<size_t>(recordJsonLength)), value))
@@ -559,6 +590,13 @@ int VMQContext::RenderLabelBitmap(bool useDefaults, const char* recordJson, int 
 
 int VMQContext::PrintToDC(bool useDefaults, const char* recordJson, int recordJsonLength,
                           const PrintPage& page, bool fitToPage, bool monochrome) {
+    return Guarded([&] {
+        return PrintToDCStep(useDefaults, recordJson, recordJsonLength, page, fitToPage, monochrome);
+    });
+}
+
+int VMQContext::PrintToDCStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                              const PrintPage& page, bool fitToPage, bool monochrome) {
     if (elements.empty()) return Fail(-1, u"没有打印元素");
     Json::Value value;
     if (recordJson && recordJsonLength > 0 &&

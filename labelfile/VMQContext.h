@@ -36,6 +36,11 @@ inline constexpr int kElementUnwritten = -9;  // an element the printer language
 inline constexpr int kBitmapFailed = -2;      // no bitmap could be made
 inline constexpr int kPageDraw = -10;         // the sheet could not be put on the page
 inline constexpr int kRfidValue = -104;       // add-in send: the RFID value cannot be evaluated
+inline constexpr int kJobTooLarge = -11;      // the job would pass the bound of one send
+inline constexpr int kOutOfMemory = -12;      // memory ran out while the job was made
+// The most bytes one send builds. ESC/POS has no copy count of its own, so its
+// copies repeat the label image; beyond this the caller sends fewer copies.
+inline constexpr size_t kMaxJobBytes = size_t{64} << 20;
 }  // namespace context
 
 class VMQContext {
@@ -114,6 +119,16 @@ private:
     int CheckRecords(const char* json, int length, Json::Value& value, bool& multiUp);
     int RenderSheet(bool useDefaults, const Json::Value& value, bool labelOnly, bool monochrome,
                     bool encodeRules, std::unique_ptr<Gdiplus::Bitmap>& out);
+    // Runs the work of a public entry; what it throws (memory running out)
+    // becomes the entry's error code and message, never an exception.
+    template <class Step>
+    int Guarded(Step&& step);
+    int EncodeJob(bool useDefaults, int copies, const char* recordJson, int recordJsonLength,
+                  std::vector<char>& out);
+    int RenderLabelBitmapStep(bool useDefaults, const char* recordJson, int recordJsonLength,
+                              Gdiplus::Bitmap** out);
+    int PrintToDCStep(bool useDefaults, const char* recordJson, int recordJsonLength, const PrintPage& page,
+                      bool fitToPage, bool monochrome);
     int EncodeEscPos(bool useDefaults, int copies, const Json::Value& value, std::vector<char>& out);
     TransportStatus Status() { return TransportStatus{errorCode, message}; }
 

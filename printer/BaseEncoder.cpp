@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
 #include "barcode/Symbology.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
@@ -14,6 +15,7 @@
 #include "labelfile/KText.h"
 #include "labelfile/KWordArt.h"
 #include "platform/win/CodePage.h"
+#include "printer/EncoderCommon.h"
 #include "printer/GraphicEmittersGdi.h"
 
 namespace tarnok {
@@ -381,6 +383,93 @@ bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode& barcode
 bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KBarcode2D& barcode,
                             const GraphicRequest& request, Graphic& out) {
     return GraphicFromBitmap(family, BitmapPtr(barcode.RenderBitmap()), request, out);
+}
+
+win::POINT BaseEncoder::BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const {
+    // The bars' corners turned about the pivot; their top-left.
+    const int turn = TurnAngle(code.angle);
+    const win::POINT a = Turn(bars.left, bars.top, turn);
+    const win::POINT b = Turn(static_cast<long long>(bars.left) + bars.width,
+                              static_cast<long long>(bars.top) + bars.height, turn);
+    const win::POINT p = Mapped(code.xDots, code.yDots);
+    return {Clamp32(static_cast<long long>(p.x) + std::min(a.x, b.x)),
+            Clamp32(static_cast<long long>(p.y) + std::min(a.y, b.y))};
+}
+
+bool BaseEncoder::TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                                  win::POINT& pivot) const {
+    BitmapPtr text(code.RenderTextBitmap());
+    if (!text) return false;
+    pivot = {code.xDots, code.yDots};
+    return GraphicFromBitmap(family, std::move(text), Turned(TurnAngle(code.angle)), out);
+}
+
+bool BaseEncoder::NativeCandidate(const KBarcode& code, bool anyTurn, BarcodeBars& bars) const {
+    if (code.printAsGraphic || code.angle % (anyTurn ? 90 : 360) != 0) return false;
+    const bool ascii = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; });
+    return ascii && code.Bars(bars) && !bars.reversed;
+}
+
+win::POINT BaseEncoder::BarsStart(const KBarcode& code, const BarcodeBars& bars, bool withPage) const {
+    const int turn = withPage ? TurnAngle(code.angle) : ((code.angle % 360) + 360) % 360;
+    const win::POINT corner = Turn(bars.left, bars.top, turn);
+    const win::POINT p = withPage ? Mapped(code.xDots, code.yDots) : win::POINT{code.xDots, code.yDots};
+    return {Clamp32(static_cast<long long>(p.x) + corner.x), Clamp32(static_cast<long long>(p.y) + corner.y)};
+}
+
+char BaseEncoder::Code128SingleSubset(const KBarcode& code) {
+    std::vector<int> values;
+    if (code.symbology != u"Code 128" || !Code128AutoValues(code.value.c_str(), values) || values.empty())
+        return 0;
+    // A switch (99 to 101) in A or B, or 100/101 in C, leaves the start's subset.
+    const char subset = values[0] == 103 ? 'A' : values[0] == 104 ? 'B' : 'C';
+    for (size_t i = 1; i < values.size(); ++i)
+        if (values[i] >= (subset == 'C' ? 100 : 99) && values[i] <= 101) return 0;
+    return subset;
+}
+
+bool BaseEncoder::PlainCode128B(const KBarcode& code) {
+    // The designer switches to subset C for any two digits in a row, so a
+    // design that stays in B has none; a printer's automatic choice then
+    // stays in B too.
+    return Code128SingleSubset(code) == 'B' && std::all_of(code.value.begin(), code.value.end(),
+                                                           [](char16_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool BaseEncoder::BasicCode39Text(const std::u16string& text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' || c == u'.' ||
+               c == u'$' || c == u'/' || c == u'+' || c == u'%';
+    });
+}
+
+void BaseEncoder::WriteTextLine(const GraphicFamily& family, const KBarcode& code, const BarcodeBars& bars) {
+    if (!bars.text) return;
+    Graphic graphic;
+    win::POINT pivot{};
+    const bool ok = TextLineGraphic(family, code, graphic, pivot);
+    WriteGraphic(ok, graphic, pivot, &code);
+}
+
+bool BaseEncoder::Native2DCandidate(const KBarcode2D& code, bool ascii, Symbol2DShape& shape) const {
+    // PDF417 commands take a row height of their own; the others one module size.
+    const bool square = code.symbology == u"PDF 417" || code.moduleWidth == code.moduleHeight;
+    if (code.printAsGraphic || code.fixedSize || code.quietZone != 0 || !square) return false;
+    if (ascii && !std::all_of(code.value.begin(), code.value.end(), [](char16_t c) { return c < 0x80; }))
+        return false;
+    if (!Barcode2DShape(code.symbology.c_str(), code.value.c_str(), code.qrLevel, code.qrVersion,
+                        code.qrAutoExtend, code.qrMask, shape))
+        return false;
+    return code.symbology != u"QR Code" || (code.qrMask < 0 && shape.qrVersion == shape.qrSmallestVersion);
+}
+
+int BaseEncoder::RatioTenths(int narrow, int wide, int minTenths, int maxTenths) {
+    if (narrow < 1 || wide < narrow) return 0;
+    // The smallest tenth at or above wide / narrow, held to under half a dot
+    // over it.
+    const long long tenths = (10LL * wide + narrow - 1) / narrow;
+    if (tenths < minTenths || tenths > maxTenths || tenths * narrow >= 10LL * wide + 5) return 0;
+    return static_cast<int>(tenths);
 }
 
 bool BaseEncoder::TurnedGraphic(const GraphicFamily& family, const KElement& element, bool penCentred,

@@ -29,6 +29,8 @@ class KImage;
 class KTable;
 class KBarcode;
 class KBarcode2D;
+struct BarcodeBars;
+struct Symbol2DShape;
 class KDiamond;
 class KPath;
 class KWordArt;
@@ -253,6 +255,49 @@ protected:
     // An icon path's points for RasterizePath (its own coordinates, which the
     // rasteriser stretches over the element's box).
     static std::vector<RasterPathPoint> PathPoints(const KPath& path);
+
+    // Where a language's own 1-D command must put its field so that the bars
+    // land where the design has them: the top-left of the designed bars
+    // (BarcodeBars of the code, as sent) turned with the code by
+    // TurnAngle(angle) about its pivot, on the printed page.
+    win::POINT BarsOrigin(const KBarcode& code, const BarcodeBars& bars) const;
+    // The designed human-readable line of a 1-D code (its bars cleared)
+    // through a language's graphic chain, turned like the code; pivot is the
+    // code's top-left in label dots. False when there is no line.
+    bool TextLineGraphic(const GraphicFamily& family, const KBarcode& code, Graphic& out,
+                         win::POINT& pivot) const;
+    // The designed bars of a 1-D code that a language's own command may
+    // print: not asked to print as a graphic, a quarter turn (upright only
+    // without anyTurn), black bars on white, ASCII content. A command must
+    // still draw the same modules as the designer's encoder (data as
+    // encoded, the designed wide bar); where it cannot, the code is a graphic.
+    bool NativeCandidate(const KBarcode& code, bool anyTurn, BarcodeBars& bars) const;
+    // Where the bars start for a language that turns a code about its start
+    // point: the code's pivot plus the bars' corner, turned with the code
+    // (withPage: and mapped onto the turned page, as TurnAngle turns it).
+    win::POINT BarsStart(const KBarcode& code, const BarcodeBars& bars, bool withPage = true) const;
+    // The one Code 128 subset ('A', 'B' or 'C') that the designed "Code 128"
+    // keeps from its start to its end, or 0 when it switches.
+    static char Code128SingleSubset(const KBarcode& code);
+    // A "Code 128" whose designed symbol is subset B throughout with no digit
+    // pair and no DEL: what any automatic choice of subsets also draws.
+    static bool PlainCode128B(const KBarcode& code);
+    // Content that Code 39 and Code 93 commands print with their own basic
+    // characters only (no full-ASCII pairs).
+    static bool BasicCode39Text(const std::u16string& text);
+    // The designed human-readable line of a shown code as the language's
+    // graphic, through WriteGraphicCommand; nothing when the text is hidden.
+    void WriteTextLine(const GraphicFamily& family, const KBarcode& code, const BarcodeBars& bars);
+    // A 2-D code that a command taking only the data, the level and the
+    // module size prints as designed: the smallest version and a free mask
+    // (QR Code), square modules (but PDF417), not stretched, no quiet zone; with ascii,
+    // ASCII content (the language sends another code page).
+    bool Native2DCandidate(const KBarcode2D& code, bool ascii, Symbol2DShape& shape) const;
+
+    // A wide:narrow ratio in tenths that a printer multiplying the narrow bar
+    // prints as exactly `wide` dots, whether it rounds or truncates; 0 when
+    // no tenth does or it lies outside minTenths..maxTenths.
+    static int RatioTenths(int narrow, int wide, int minTenths, int maxTenths);
 
     // The layout a printer font can print: one line, not auto-sized and
     // shrunk at once, not reversed (a printer font has no white-on-black, so

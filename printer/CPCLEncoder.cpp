@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -150,43 +151,64 @@ bool CPCLEncoder::NativeText(KLabel*) { return false; }
 
 bool CPCLEncoder::NativeBarcode1D(KBarcode* barcode) {
     // On a turned page the code goes out as a graphic, which turns with it.
-    if (barcode->printAsGraphic || rotation != 0) return false;
-    const char* command = barcode->angle == 0 ? "B " : barcode->angle == 90 ? "VB " : nullptr;
-    if (!command) return false;
-    static constexpr SymbologyCode kTypes[] = {
-        {u"UPC A", "UPCA"}, {u"UPC E", "UPCE"}, {u"EAN 13", "EAN13"}, {u"EAN 8", "EAN8"},
-        {u"Code 39", "39"}, {u"Code 93", "93"}, {u"Code 128", "128"}, {u"Codabar", "CODABAR"},
-    };
-    const char* type = FindSymbologyCode(kTypes, barcode->symbology);
-    if (!type) return false;
-    const int ratio = barcode->symbology == u"Code 39" && barcode->wideRatio >= 2.5f ? 3 : 1;
+    // VBARCODE turns the other way from the design and about another point:
+    // only upright codes are native.
+    BarcodeBars bars;
+    if (rotation != 0 || !NativeCandidate(*barcode, false, bars)) return false;
+    // Only where the command draws the designer's modules: Code 39 and
+    // Code 93 of their basic characters and Interleaved 2 of 5, with the
+    // check characters and padding of the design in the data, and a Code 128
+    // that stays in subset B. The printer chooses its own Code 128 subsets
+    // for digits and its own EAN/UPC digit bars, and Codabar's start and
+    // stop: those are graphics.
+    const std::u16string& name = barcode->symbology;
+    const char* type = nullptr;
+    std::u16string data = bars.data;
+    int ratio = 0;  // 20 to 30: 2.0:1 to 3.0:1 in tenths
+    if ((name == u"Code 39" || name == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+        type = "39";
+        ratio = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
+    } else if (name == u"Code 93" && BasicCode39Text(barcode->value)) {
+        type = "93";
+        data = barcode->value;  // the printer adds both check characters
+        ratio = 20;             // not used by Code 93
+    } else if (name == u"Interleaved 2 of 5") {
+        type = "I2OF5";
+        ratio = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
+    } else if (PlainCode128B(*barcode)) {
+        type = "128";  // automatic subsets, which stay in B for this content
+        data = barcode->value;
+        ratio = 20;  // not used by Code 128
+    }
+    if (!type || ratio == 0) return false;
     std::string content;
-    if (!CpclData(barcode->value, content)) return false;
-    AppendBytes(output, command);
-    AppendF(output, "%s %d %d %d %d %d ", type, barcode->narrowWidth, ratio, barcode->barHeight,
-            barcode->xDots, barcode->yDots);
+    if (!CpclData(data, content)) return false;
+    const win::POINT at = BarsStart(*barcode, bars);
+    AppendF(output, "B %s %d %d %d %d %d ", type, barcode->narrowWidth, ratio, bars.height, at.x, at.y);
     AppendBytes(output, content);
     AppendBytes(output, "\r\n");
+    WriteTextLine(kCpclGraphics, *barcode, bars);
     return true;
 }
 
 bool CPCLEncoder::NativeBarcode2D(KBarcode2D* barcode) {
-    if (barcode->printAsGraphic || rotation != 0) return false;
-    const char* command = barcode->angle == 0 ? "B " : barcode->angle == 90 ? "VB " : nullptr;
-    if (!command) return false;
+    // Upright only, as for 1-D codes; the data goes in the code page, while
+    // the design encodes UTF-8, so only ASCII content is native.
+    Symbol2DShape shape;
+    if (rotation != 0 || barcode->angle != 0 || !Native2DCandidate(*barcode, true, shape)) return false;
     const bool qr = barcode->symbology == u"QR Code";
     if (!qr && barcode->symbology != u"PDF 417") return false;
     std::string content;
     if (!CpclData(barcode->value, content)) return false;
-    AppendBytes(output, command);
     if (qr) {
-        AppendF(output, "QR %d %d M 2 U %d\r\n%cA,", barcode->xDots, barcode->yDots, barcode->moduleWidth,
+        AppendF(output, "B QR %d %d M 2 U %d\r\n%cA,", barcode->xDots, barcode->yDots, barcode->moduleWidth,
                 QrLevelLetter(barcode->qrLevel));
         AppendBytes(output, content);
         AppendBytes(output, "\r\nENDQR\r\n");
     } else {
-        AppendF(output, "PDF-417 %d %d XD %d YD %d\r\n", barcode->xDots, barcode->yDots, barcode->moduleWidth,
-                barcode->moduleHeight);
+        // The designed columns and security level; a row is moduleHeight dots.
+        AppendF(output, "B PDF-417 %d %d XD %d YD %d C %d S %d\r\n", barcode->xDots, barcode->yDots,
+                barcode->moduleWidth, barcode->moduleHeight, shape.columns, shape.pdfEccLevel);
         AppendBytes(output, content);
         AppendBytes(output, "\r\nENDPDF\r\n");
     }

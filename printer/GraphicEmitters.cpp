@@ -340,7 +340,9 @@ bool AppendEscPosRaster(const OneBitRaster& bits, std::vector<char>& out) {
                     break;
                 }
         }
-        // A blank band is only fed, so every GS v 0 carries exactly the rows it counts.
+        // GS v 0 feeds the paper by the height it prints, so the next band
+        // joins it; a blank band is only fed. Every GS v 0 carries exactly
+        // the rows it counts.
         if (ink) {
             const char head[] = {0x1D,
                                  'v',
@@ -355,10 +357,11 @@ bool AppendEscPosRaster(const OneBitRaster& bits, std::vector<char>& out) {
                 const char* row = reinterpret_cast<const char*>(bits.Row(start + r));
                 out.insert(out.end(), row, row + bytesPerRow);
             }
+        } else {
+            out.push_back(0x1B);
+            out.push_back('J');
+            out.push_back(static_cast<char>(rows));
         }
-        out.push_back(0x1B);
-        out.push_back('J');
-        out.push_back(static_cast<char>(rows));
     }
     const char tail[] = {0x1B, 'd', 1, 0x1B, 'r', 0, 0x1B, '@'};
     out.insert(out.end(), tail, tail + sizeof tail);

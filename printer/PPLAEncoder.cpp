@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -357,23 +358,56 @@ void PPLAEncoder::DrawTable(KTable* table) {
 }
 
 void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
-    const char symbology = SymbologyCharacter(barcode->symbology, barcode->autoCheckDigit);
-    const std::string data = WideStringToUtf8(barcode->value);
-    // Anything the record cannot say prints as the code's own graphic.
-    const bool native = !barcode->printAsGraphic && symbology != 0 && barcode->angle % 90 == 0 &&
-                        SafeRecordData(data) && barcode->barHeight10 >= 0 && barcode->barHeight10 <= 999;
-    if (native) {
+    // Only upright codes whose record draws the designer's modules are
+    // native, with the check characters and padding of the design in the
+    // data: Code 39 of its basic characters and Interleaved 2 of 5 with their
+    // designed wide bar, Code 93 (the printer adds its checks). The printer's
+    // own Code 128 subsets, EAN/UPC digit bars and Codabar start and stop
+    // would differ, and a turned record turns about another corner than the
+    // design: those print as the code's own graphic.
+    BarcodeBars bars;
+    char symbology = 0;
+    std::u16string text;
+    int wide = 0;  // dots; 0 leaves the symbology's own
+    if (NativeCandidate(*barcode, false, bars)) {
+        const std::u16string& name = barcode->symbology;
+        text = bars.data;
+        if ((name == u"Code 39" || name == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+            symbology = 'a';
+            wide = bars.wideDots;
+        } else if (name == u"Interleaved 2 of 5") {
+            symbology = 'd';
+            wide = bars.wideDots;
+        } else if (name == u"Code 93" && BasicCode39Text(barcode->value)) {
+            symbology = 'o';
+            text = barcode->value;
+        }
+        if (wide != 0 && (wide <= barcode->narrowWidth || wide > 24)) symbology = 0;
+    }
+    const std::string data = WideStringToUtf8(text);
+    const int height10 = Tenths(bars.height);
+    if (symbology != 0 && SafeRecordData(data) && height10 >= 0 && height10 <= 999) {
+        // The record is placed by the lower-left corner of its bars.
         const win::POINT at = TopLeft(*barcode);
-        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
+        const int row = pageHeight10 - (at.y + Tenths(bars.top + bars.height)),
+                  column = at.x + Tenths(bars.left);
         if (!FitsField(row) || !FitsField(column)) {
             ReportUnwritten(barcode, UnwrittenReason::OutsideSheet);
             return;
         }
-        const char shown = barcode->showText ? static_cast<char>(symbology - 'a' + 'A') : symbology;
         char head[64];
-        std::snprintf(head, sizeof head, "%c%c0%c%03d%04d%04d", RotationCharacter(barcode->angle), shown,
-                      SizeCharacter(barcode->narrowWidth, 24), barcode->barHeight10, row, column);
+        std::snprintf(head, sizeof head, "%c%c%c%c%03d%04d%04d", RotationCharacter(0), symbology,
+                      wide != 0 ? SizeCharacter(wide, 24) : '0', SizeCharacter(barcode->narrowWidth, 24),
+                      height10, row, column);
         Line(body, head + data);
+        if (bars.text) {
+            // The printer's text line is off (lower-case symbology); the
+            // designed one is a graphic.
+            Graphic g;
+            BitmapPtr line(barcode->RenderTextBitmap());
+            const bool ok = line && GraphicFromBitmap(kPcxGraphics, std::move(line), GraphicRequest{}, g);
+            PlaceGraphic(ok, g, at.x, at.y, barcode);
+        }
         return;
     }
     PlaceElement(*barcode);
@@ -381,11 +415,14 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
 
 void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::string data = WideStringToUtf8(barcode->value);
-    const bool native = !barcode->printAsGraphic && barcode->symbology == u"QR Code" &&
-                        barcode->angle % 90 == 0 && SafeRecordData(data);
+    // Upright only (a record turns about another corner than the design), a
+    // symbol the record can ask for, placed by the symbol's own lower edge.
+    Symbol2DShape shape;
+    const bool native = barcode->symbology == u"QR Code" && barcode->angle == 0 && SafeRecordData(data) &&
+                        Native2DCandidate(*barcode, false, shape);
     if (native) {
         const win::POINT at = TopLeft(*barcode);
-        const int row = pageHeight10 - (at.y + barcode->height), column = at.x;
+        const int row = pageHeight10 - (at.y + Tenths(shape.rows * barcode->moduleHeight)), column = at.x;
         if (!FitsField(row) || !FitsField(column)) {
             ReportUnwritten(barcode, UnwrittenReason::OutsideSheet);
             return;

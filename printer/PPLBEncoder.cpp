@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -196,16 +197,41 @@ void PPLBEncoder::DrawWordArt(KWordArt* wordArt) { StoreElement(*wordArt); }
 
 // ---- barcodes ----
 
-const char* PPLBEncoder::BarcodeCode(const std::u16string& s, bool addCheckDigit) {
-    static constexpr SymbologyCode kCodes[] = {
-        {u"Codabar", "K"},  {u"Code 39", "3"},     {u"Code 39 Extended", "3"},   {u"Code 93", "9"},
-        {u"Code 128", "1"}, {u"Code 128 A", "1A"}, {u"Code 128 B", "1B"},        {u"Code 128 C", "1C"},
-        {u"EAN 8", "E80"},  {u"EAN 13", "E30"},    {u"Interleaved 2 of 5", "2"}, {u"UPC A", "UA0"},
-        {u"UPC E", "UE0"},  {u"Postnet", "P"},
-    };
-    const char* code = FindSymbologyCode(kCodes, s);
-    // Code 39 (either set) takes its check digit from the command.
-    return code && addCheckDigit && std::string_view(code) == "3" ? "3C" : code;
+const char* PPLBEncoder::BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                     int& wide) {
+    // Only where the command draws the designer's modules, with the check
+    // characters and padding of the design in the data: Code 39 and Code 93
+    // of their basic characters, Code 128 in the one subset the design keeps,
+    // Interleaved 2 of 5. The printer's own subset choice, EAN/UPC digit bars
+    // and Codabar start and stop would differ: those are graphics.
+    const std::u16string& s = code.symbology;
+    data = bars.data;
+    wide = 0;
+    if ((s == u"Code 39" || s == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+        wide = bars.wideDots;
+        return "3";
+    }
+    if (s == u"Code 93" && BasicCode39Text(code.value)) {
+        data = code.value;  // the printer adds both check characters
+        return "9";
+    }
+    if (s == u"Interleaved 2 of 5") {
+        wide = bars.wideDots;
+        return "2";
+    }
+    if (s == u"Code 128 A") return "1A";
+    if (s == u"Code 128 B") return "1B";
+    if (s == u"Code 128 C") return "1C";
+    switch (Code128SingleSubset(code)) {
+        case 'A':
+            return "1A";
+        case 'B':
+            return "1B";
+        case 'C':
+            return "1C";
+        default:
+            return nullptr;
+    }
 }
 
 bool PPLBEncoder::QuoteContent(const std::u16string& content, std::string& out) {
@@ -232,34 +258,28 @@ bool PPLBEncoder::QuoteContent(const std::u16string& content, std::string& out) 
 }
 
 bool PPLBEncoder::WriteBarcode1D(const KBarcode& barcode) {
-    const char* code = BarcodeCode(barcode.symbology, barcode.autoCheckDigit);
+    BarcodeBars bars;
+    if (!NativeCandidate(barcode, true, bars)) return false;
+    std::u16string data;
+    int wide = 0;
+    const char* code = BarcodeCode(barcode, bars, data, wide);
     std::string content;
-    if (!code || !QuoteContent(barcode.value, content)) return false;
-    win::RECT r;
-    barcode.GetDotRect(&r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    int sx = r.left, sy = r.top, turn = 0;
-    switch (barcode.angle % 360) {
-        case 90:
-            sx = r.left + h;
-            turn = 1;
-            break;
-        case 180:
-            sx = r.left + w;
-            sy = r.top + h;
-            turn = 2;
-            break;
-        case 270:
-            sy = r.top + w;
-            turn = 3;
-            break;
-        default:
-            break;
-    }
-    AppendF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", sx, sy, turn, code, barcode.narrowWidth, 0,
-            barcode.barHeight, barcode.showText ? 'B' : 'N');
+    if (!code || !QuoteContent(data, content)) return false;
+    if (std::string_view(code) != "9" && code[0] != '1' && wide <= barcode.narrowWidth) return false;
+    // The printer turns the code about its start point: the bars' top-left
+    // before the turn. No page turn reaches PPLB elements.
+    const win::POINT at = BarsStart(barcode, bars, false);
+    AppendF(body, "B%d,%d,%d,%s,%d,%d,%d,%c,,\"", at.x, at.y, ((barcode.angle % 360 + 360) % 360) / 90, code,
+            barcode.narrowWidth, wide, bars.height, 'N');
     AppendBytes(body, content);
     PutLine(body, "\"");
+    if (bars.text) {
+        // The designed text line, turned with the code about its pivot.
+        Graphic g;
+        BitmapPtr text(barcode.RenderTextBitmap());
+        const bool ok = text && GraphicFromBitmap(kPcxGraphics, std::move(text), Turned(barcode.angle), g);
+        StoreOrReport(ok, g, barcode.xDots, barcode.yDots, &barcode);
+    }
     return true;
 }
 
@@ -271,7 +291,8 @@ void PPLBEncoder::DrawBarcode1D(KBarcode* barcode) {
 }
 
 bool PPLBEncoder::WriteQrCode(const KBarcode2D& code) {
-    if (code.symbology != u"QR Code") return false;
+    Symbol2DShape shape;
+    if (code.symbology != u"QR Code" || !Native2DCandidate(code, false, shape)) return false;
     std::string content;
     if (!QuoteContent(code.value, content)) return false;
     const char level = QrLevelLetter(code.qrLevel);

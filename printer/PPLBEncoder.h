@@ -33,8 +33,10 @@ public:
     void DrawGrid(KGrid* grid) override;
     void GetOutput(std::vector<char>& out) override;
 
-    // The PPLB code of a symbology name; null when PPLB has no command for it.
-    static const char* BarcodeCode(const std::u16string& symbology, bool addCheckDigit);
+    // The PPLB code that prints the designed bars, with the data and wide bar
+    // it takes; null when no command draws them (the code is then a graphic).
+    static const char* BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                   int& wide);
     // Content as it goes between the double quotes of a B or b command (UTF-8,
     // quote and backslash escaped); false when the content holds a character
     // that PPLB cannot carry inside a command (CR, LF, other control codes, a

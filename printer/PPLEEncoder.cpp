@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -228,39 +229,73 @@ void PPLEEncoder::DrawGrid(KGrid* grid) {
 
 // ---- barcodes ----
 
-const char* PPLEEncoder::BarcodeCode(const std::u16string& s) {
-    static constexpr SymbologyCode kCodes[] = {
-        {u"UPC A", "UA0"},     {u"UPC E", "UE0"},     {u"EAN 13", "E30"}, {u"EAN 8", "E80"},
-        {u"Code 39", "3"},     {u"Code 93", "3F"},    {u"Code 128", "1"}, {u"Code 128 A", "1A"},
-        {u"Code 128 B", "1B"}, {u"Code 128 C", "1C"}, {u"Codabar", "K"},  {u"Interleaved 2 of 5", "2"},
-    };
-    return FindSymbologyCode(kCodes, s);
+const char* PPLEEncoder::BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                     int& wide) {
+    // Only where the command draws the designer's modules, with the check
+    // characters and padding of the design in the data: Code 39 of its basic
+    // characters, Code 128 in the one subset the design keeps, Interleaved
+    // 2 of 5. The printer's own Code 128 subsets, EAN/UPC digit bars, Code 93
+    // and Codabar would differ: those are graphics.
+    const std::u16string& s = code.symbology;
+    data = bars.data;
+    wide = code.narrowWidth;
+    if ((s == u"Code 39" || s == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+        wide = bars.wideDots;
+        return wide > code.narrowWidth ? "3" : nullptr;
+    }
+    if (s == u"Interleaved 2 of 5") {
+        wide = bars.wideDots;
+        return wide > code.narrowWidth ? "2" : nullptr;
+    }
+    if (s == u"Code 128 A") return "1A";
+    if (s == u"Code 128 B") return "1B";
+    if (s == u"Code 128 C") return "1C";
+    switch (Code128SingleSubset(code)) {
+        case 'A':
+            return "1A";
+        case 'B':
+            return "1B";
+        case 'C':
+            return "1C";
+        default:
+            return nullptr;
+    }
 }
 
 bool PPLEEncoder::NativeBarcode1D(KBarcode* barcode) {
     // Native codes are placed at the element's own position and angle, which
     // only holds on an unturned page; on a turned one they print as graphics.
-    if (barcode->printAsGraphic || barcode->angle % 90 != 0 || rotation != 0) return false;
-    const char* code = BarcodeCode(barcode->symbology);
+    BarcodeBars bars;
+    if (rotation != 0 || !NativeCandidate(*barcode, true, bars)) return false;
+    std::u16string data;
+    int wide = 0;
+    const char* code = BarcodeCode(*barcode, bars, data, wide);
     if (!code) return false;
-    const int narrow = barcode->narrowWidth;
-    const int wide = barcode->symbology == u"Code 39" ? Code39WideBar(barcode->wideRatio, narrow) : narrow;
+    // The printer turns the code about its start: the bars' top-left before
+    // the turn. Its own text line is off; the designed one is a graphic.
+    const win::POINT at = BarsStart(*barcode, bars);
     const size_t mark = output.size();
-    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", barcode->xDots, barcode->yDots, barcode->angle % 360, code,
-            narrow, wide, barcode->barHeight, barcode->showText ? "B" : "N");
-    return CloseQuoted(mark, barcode->value);
+    AppendF(output, "B%d,%d,%d,%s,%d,%d,%d,%s,\"", at.x, at.y, TurnAngle(barcode->angle), code,
+            barcode->narrowWidth, wide, bars.height, "N");
+    if (!CloseQuoted(mark, data)) return false;
+    WriteTextLine(kTsplGraphics, *barcode, bars);
+    return true;
 }
 
 bool PPLEEncoder::NativeBarcode2D(KBarcode2D* code) {
     if (code->printAsGraphic || code->angle % 90 != 0 || rotation != 0) return false;
-    const int a = code->angle % 360;
+    // The data goes in the code page, while the design encodes UTF-8.
+    Symbol2DShape shape;
+    if (!Native2DCandidate(*code, true, shape)) return false;
+    const int a = TurnAngle(code->angle);  // the page is upright here
     const size_t mark = output.size();
     if (code->symbology == u"QR Code") {
         AppendF(output, "b%d,%d,QR,0,0,o%d,r%d,m4,g0,s0,\"", code->xDots, code->yDots, a, code->moduleWidth);
     } else if (code->symbology == u"PDF 417") {
-        AppendF(output, "b%d,%d,P,00,00,s0,c0,x%d,y%d,r0,l0,t0,o%d,\"", code->xDots, code->yDots,
-                code->moduleWidth, code->moduleHeight, a);
-    } else if (code->symbology == u"Data Matrix") {
+        // The designed security level, rows and columns.
+        AppendF(output, "b%d,%d,P,00,00,s%d,c0,x%d,y%d,r%d,l%d,t0,o%d,\"", code->xDots, code->yDots,
+                shape.pdfEccLevel, code->moduleWidth, code->moduleHeight, shape.rows, shape.columns, a);
+    } else if (code->symbology == u"Data Matrix" && shape.columns == shape.rows) {
         AppendF(output, "b%d,%d,DX,0,0,o%d,m%d,\"", code->xDots, code->yDots, a, code->moduleWidth);
     } else {
         return false;

@@ -53,8 +53,10 @@ public:
     virtual bool NativeBarcode1D(KBarcode* barcode);
     virtual bool NativeBarcode2D(KBarcode2D* barcode);
 
-    // The PPLE code of a 1-D symbology; null when it prints as a graphic.
-    static const char* BarcodeCode(const std::u16string& symbology);
+    // The PPLE code that prints the designed bars, with the data and wide bar
+    // it takes; null when no command draws them (the code is then a graphic).
+    static const char* BarcodeCode(const KBarcode& code, const BarcodeBars& bars, std::u16string& data,
+                                   int& wide);
 
     std::vector<char> output;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -198,47 +199,67 @@ bool TSPLEncoder::NativeText(KLabel*) { return false; }
 
 bool TSPLEncoder::NativeBarcode1D(KBarcode* barcode) {
     // On a turned page the code goes out as a graphic, which turns with it.
-    if (barcode->printAsGraphic || rotation != 0 || barcode->angle % 90 != 0) return false;
-    int readable = 0;
-    if (barcode->showText) {
-        if (barcode->textAlign < 0 || barcode->textAlign > 2) return false;
-        readable = barcode->textAlign + 1;
+    BarcodeBars bars;
+    if (rotation != 0 || !NativeCandidate(*barcode, true, bars)) return false;
+    // Only where the command draws the designer's modules: Code 39 and
+    // Code 93 of their basic characters, Interleaved 2 of 5, with the check
+    // characters and padding of the design in the data, and a Code 128 that
+    // stays in subset B. "EAN128" would add an FNC1, the printer chooses its
+    // own Code 128 subsets for digits and its own EAN/UPC digit bars, and
+    // Codabar's start and stop are its own: those are graphics.
+    const std::u16string& name = barcode->symbology;
+    const char* code = nullptr;
+    std::u16string data = bars.data;
+    int wide = barcode->narrowWidth;
+    if ((name == u"Code 39" || name == u"Code 39 Extended") && BasicCode39Text(bars.data)) {
+        code = "39";  // the basic characters are the same in its full-ASCII set
+        wide = bars.wideDots;
+    } else if (name == u"Code 93" && BasicCode39Text(barcode->value)) {
+        code = "93";
+        data = barcode->value;  // the printer adds both check characters
+    } else if (name == u"Interleaved 2 of 5") {
+        code = "25";
+        wide = bars.wideDots;
+    } else if (PlainCode128B(*barcode)) {
+        code = "128";  // automatic subsets, which stay in B for this content
+        data = barcode->value;
     }
-    static constexpr SymbologyCode kCodes[] = {
-        {u"UPC A", "UPCA"}, {u"UPC E", "UPCE"}, {u"EAN 13", "EAN13"},    {u"EAN 8", "EAN8"},
-        {u"Code 39", "39"}, {u"Code 93", "93"}, {u"Code 128", "EAN128"}, {u"Codabar", "CODA"},
-    };
-    const char* code = FindSymbologyCode(kCodes, barcode->symbology);
-    if (!code) return false;
-    const int wide = barcode->symbology == u"Code 39"
-                         ? Code39WideBar(barcode->wideRatio, barcode->narrowWidth)
-                         : barcode->narrowWidth;
+    // A wide element no wider than a narrow one is not the designed symbol.
+    const bool fixedRatio = name == u"Code 93" || name == u"Code 128";
+    if (!code || (wide <= barcode->narrowWidth && !fixedRatio)) return false;
     std::string content;
-    if (!Escaped(barcode->value, content)) return false;
-    AppendF(output, "BARCODE %d,%d,\"%s\",%d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, code,
-            barcode->barHeight, readable, barcode->angle % 360, barcode->narrowWidth, wide);
+    if (!Escaped(data, content)) return false;
+    // The start point is the bars' top-left before the turn, about which
+    // the printer turns the code; the designed text line is a graphic.
+    const win::POINT at = BarsStart(*barcode, bars);
+    AppendF(output, "BARCODE %d,%d,\"%s\",%d,%d,%d,%d,%d,\"", at.x, at.y, code, bars.height, 0,
+            TurnAngle(barcode->angle), barcode->narrowWidth, wide);
     AppendBytes(output, content);
     AppendBytes(output, "\"\r\n");
+    WriteTextLine(kTsplGraphics, *barcode, bars);
     return true;
 }
 
 bool TSPLEncoder::NativeBarcode2D(KBarcode2D* barcode) {
     if (barcode->printAsGraphic || rotation != 0 || barcode->angle % 90 != 0) return false;
     const std::u16string& name = barcode->symbology;
-    const int a = barcode->angle % 360;
-    // DMATRIX has no angle of its own: only an upright code is native.
-    if (name != u"QR Code" && name != u"PDF 417" && !(name == u"Data Matrix" && a == 0)) return false;
+    const int a = TurnAngle(barcode->angle);  // the page is upright here
+    // DMATRIX has no angle of its own: only an upright code is native. PDF417
+    // takes an area, not the designed rows and columns: a graphic.
+    if (name != u"QR Code" && !(name == u"Data Matrix" && a == 0)) return false;
+    // Data goes in the code page, the design encodes UTF-8: ASCII only.
+    Symbol2DShape shape;
+    if (!Native2DCandidate(*barcode, true, shape)) return false;
     std::string content;
     if (!Escaped(barcode->value, content)) return false;
     if (name == u"QR Code") {
         AppendF(output, "QRCODE %d,%d,%c,%d,A,%d,\"", barcode->xDots, barcode->yDots,
                 QrLevelLetter(barcode->qrLevel), barcode->moduleWidth, a);
-    } else if (name == u"PDF 417") {
-        AppendF(output, "PDF417 %d,%d,%d,%d,%d,\"", barcode->xDots, barcode->yDots, barcode->moduleWidth,
-                barcode->moduleHeight, a);
     } else {
-        AppendF(output, "DMATRIX %d,%d,%d,%d,x%d,0,0,\"", barcode->xDots, barcode->yDots,
-                barcode->moduleWidth, barcode->moduleHeight, barcode->moduleWidth);
+        // The symbol's area, module size, rows and columns as designed.
+        const int m = barcode->moduleWidth;
+        AppendF(output, "DMATRIX %d,%d,%d,%d,x%d,%d,%d,\"", barcode->xDots, barcode->yDots, shape.columns * m,
+                shape.rows * m, m, shape.rows, shape.columns);
     }
     AppendBytes(output, content);
     AppendBytes(output, "\"\r\n");

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "barcode/BarcodeFront.h"
+#include "barcode/Symbology.h"
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
@@ -36,47 +38,237 @@ const char* Orientation(int turn) {
 }
 
 // How a 1-D command lays out its parameters after the orientation:
-//   CheckFirst  o,e,h,f,g    (^BK ^B1 ^B3 ^BP)
-//   HeightFirst o,h,f,g,e    (^BA ^BC ^B2 ^BU ^B9)
-//   NoCheck     o,h,f,g      (^B8 ^BE ^BJ)
+//   CheckFirst  o,e,h,f,g    (^BK ^B1 ^B3)
+//   HeightFirst o,h,f,g,e    (^BA ^BC ^B2)
+//   NoCheck     o,h,f,g      (^BJ)
 //   Msi         o,e,h,f,g,e2 (^BM)
-// f is the interpretation line, g puts it above the code, e is the check
-// digit, which stays at the printer's default.
+// f, the printer's interpretation line, and g are always N: the designed
+// line goes out as a graphic, since the printer's font is not the design's.
 enum class Layout { CheckFirst, HeightFirst, NoCheck, Msi };
+
+// What goes into ^FD.
+enum class Data {
+    Encoded,       // the content as the designer's encoder leaves it: check characters, padding
+    PrinterCheck,  // the content alone: the printer adds the check characters the design shows
+    Code128Auto,   // the designer's code sets, spelled with invocation codes
+    Code128Fixed,  // one code set from the start
+};
+
+// How the wide elements are given.
+enum class Ratio {
+    Fixed,     // the symbology fixes them: ^BYw
+    Design,    // the element's wide:narrow ratio, to the dot
+    TwoToOne,  // the designer draws wide elements two modules wide
+};
 
 struct Native1D {
     std::u16string_view symbology;
     const char* command;
     Layout layout;
-    const char* suffix;      // fixed parameters after the layout's own
-    const char* dataPrefix;  // start-code invocation before the data
-    bool code128;            // ">" in the data is an invocation lead-in
+    Data data;
+    Ratio ratio;
+    const char* check;   // the command's check-digit parameter
+    const char* suffix;  // fixed parameters after the layout's own
+    int start = 0;       // Code128Fixed: the start code's value
 };
 
+// Only the symbologies whose command draws the designer's bars module for
+// module. EAN and UPC are not among them: the design shortens the digit bars
+// by half the text height, which a printer only does with its own digits,
+// so they, Postnet and anything unlisted print as graphics.
 constexpr Native1D kNative1D[] = {
-    {u"Codabar", "BK", Layout::CheckFirst, ",A,A", "", false},
-    {u"Code 11", "B1", Layout::CheckFirst, "", "", false},
-    {u"Code 39", "B3", Layout::CheckFirst, "", "", false},
-    {u"Code 39 Extended", "B3", Layout::CheckFirst, "", "", false},
-    {u"Code 93", "BA", Layout::HeightFirst, "", "", false},
-    {u"Code 128", "BC", Layout::HeightFirst, ",N", "", true},
-    {u"Code 128 A", "BC", Layout::HeightFirst, ",N", ">9", true},
-    {u"Code 128 B", "BC", Layout::HeightFirst, ",N", ">:", true},
-    {u"Code 128 C", "BC", Layout::HeightFirst, ",N", ">;", true},
-    {u"EAN 8", "B8", Layout::NoCheck, "", "", false},
-    {u"EAN 13", "BE", Layout::NoCheck, "", "", false},
-    {u"Interleaved 2 of 5", "B2", Layout::HeightFirst, "", "", false},
-    {u"Standard 2 of 5", "BJ", Layout::NoCheck, "", "", false},
-    {u"Plessey", "BP", Layout::CheckFirst, "", "", false},
-    {u"UPC A", "BU", Layout::HeightFirst, "", "", false},
-    {u"UPC E", "B9", Layout::HeightFirst, "", "", false},
-    {u"MSI", "BM", Layout::Msi, "", "", false},
+    {.symbology = u"Codabar",
+     .command = "BK",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ",A,B"},  // the encoder's start A and stop B
+    {.symbology = u"Code 11",
+     .command = "B1",
+     .layout = Layout::CheckFirst,
+     .data = Data::PrinterCheck,
+     .ratio = Ratio::TwoToOne,
+     .check = "",
+     .suffix = ""},
+    {.symbology = u"Code 39",
+     .command = "B3",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 39 Extended",
+     .command = "B3",
+     .layout = Layout::CheckFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 93",
+     .command = "BA",
+     .layout = Layout::HeightFirst,
+     .data = Data::PrinterCheck,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Code 128",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Auto,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N"},
+    {.symbology = u"Code 128 A",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 103},
+    {.symbology = u"Code 128 B",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 104},
+    {.symbology = u"Code 128 C",
+     .command = "BC",
+     .layout = Layout::HeightFirst,
+     .data = Data::Code128Fixed,
+     .ratio = Ratio::Fixed,
+     .check = "N",
+     .suffix = ",N",
+     .start = 105},
+    {.symbology = u"Interleaved 2 of 5",
+     .command = "B2",
+     .layout = Layout::HeightFirst,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "N",
+     .suffix = ""},
+    {.symbology = u"Standard 2 of 5",
+     .command = "BJ",
+     .layout = Layout::NoCheck,
+     .data = Data::Encoded,
+     .ratio = Ratio::Design,
+     .check = "",
+     .suffix = ""},
+    // "Plessey" is drawn as MSI: ^BP would print another symbology. The
+    // check digit, when designed, is in the data.
+    {.symbology = u"Plessey",
+     .command = "BM",
+     .layout = Layout::Msi,
+     .data = Data::Encoded,
+     .ratio = Ratio::TwoToOne,
+     .check = "A",
+     .suffix = ""},
 };
 
 const Native1D* FindNative1D(const std::u16string& name) {
     for (const Native1D& n : kNative1D)
         if (n.symbology == name) return &n;
     return nullptr;
+}
+
+// ^FD text of Code 128 symbol values as the printer's table reads them: in
+// subset C and, in ZPL, also in subset A every value is two digits; subset B
+// is the characters themselves, but for the three the printer reads as
+// commands or invocations (^ > ~) and DEL, which have invocation codes.
+std::string Code128Data(const std::vector<int>& values) {
+    enum { A, B, C } set = B;
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int v = values[i];
+        switch (v) {
+            case 103:
+                out += ">9", set = A;
+                continue;
+            case 104:
+                out += ">:", set = B;
+                continue;
+            case 105:
+                out += ">;", set = C;
+                continue;
+            default:
+                break;
+        }
+        if (v == 99 && set != C) {
+            out += ">5", set = C;
+        } else if (v == 100 && set != B) {
+            out += ">6", set = B;
+        } else if (v == 101 && set != A) {
+            out += ">7", set = A;
+        } else if (set != B) {
+            out += static_cast<char>('0' + v / 10);
+            out += static_cast<char>('0' + v % 10);
+        } else if (v == 30) {
+            out += ">0";
+        } else if (v == 62) {
+            out += "><";
+        } else if (v == 94) {
+            out += ">=";
+        } else if (v == 95) {
+            out += ">1";
+        } else {
+            out += static_cast<char>(v + 32);
+        }
+    }
+    return out;
+}
+
+// The ^FD data and check parameter that print the designed bars, or false.
+bool NativeData(const KBarcode& code, const BarcodeBars& bars, const Native1D& native, std::string& data,
+                std::string& check) {
+    check = native.check;
+    switch (native.data) {
+        case Data::Encoded:
+            data = WideStringToUtf8(bars.data);
+            break;
+        case Data::PrinterCheck: {
+            if (code.symbology == u"Code 11") {
+                // The printer always adds one (Y) or two (N) check digits.
+                if (!code.autoCheckDigit || bars.data.size() <= code.value.size()) return false;
+                const size_t digits = bars.data.size() - code.value.size();
+                if (digits > 2) return false;
+                check = digits == 1 ? "Y" : "N";
+            }
+            data = WideStringToUtf8(code.value);
+            break;
+        }
+        case Data::Code128Auto: {
+            std::vector<int> values;
+            if (!Code128AutoValues(code.value.c_str(), values)) return false;
+            data = Code128Data(values);
+            break;
+        }
+        case Data::Code128Fixed: {
+            // The fixed-set symbologies take the characters of their set only
+            // (the designer refused the rest); their values with the start.
+            std::vector<int> values{native.start};
+            if (native.start == 105) {
+                for (size_t i = 0; i + 1 < code.value.size(); i += 2)
+                    values.push_back((code.value[i] - u'0') * 10 + (code.value[i + 1] - u'0'));
+            } else {
+                for (char16_t c : code.value) values.push_back(c < 32 ? c + 64 : c - 32);
+            }
+            data = Code128Data(values);
+            break;
+        }
+    }
+    if (code.symbology == u"Code 39 Extended") {
+        // Only where the full-ASCII pairs are not needed is the command's
+        // symbol the same as the designer's.
+        const bool plain = std::all_of(code.value.begin(), code.value.end(), [](char16_t c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == u'-' ||
+                   c == u'.';
+        });
+        if (!plain) return false;
+    }
+    return true;
 }
 
 bool IsBlank(const std::u16string& text) {
@@ -208,7 +400,13 @@ void ZPLEncoder::Segment(const BorderSegment& s, int pen, int dashStyle, const K
     const int endX = s.EndX(), endY = s.EndY();
     if (dashStyle == 0) {
         const win::POINT a = Mapped(s.x, s.y), b = Mapped(endX, endY);
-        AppendF(output, "^FO%d,%d^GB%d,%d,%d^FS\r\n", std::min(a.x, b.x), std::min(a.y, b.y),
+        // ^GB grows right and down from ^FO; the design centres the pen on
+        // the line, so the field starts half a pen across it.
+        const int half = pen / 2;
+        const win::POINT c = s.vertical ? Mapped(s.x - half, s.y) : Mapped(s.x, s.y - half);
+        const win::POINT d = s.vertical ? Mapped(BorderSegment::Sum(s.x - half, pen), endY)
+                                        : Mapped(endX, BorderSegment::Sum(s.y - half, pen));
+        AppendF(output, "^FO%d,%d^GB%d,%d,%d^FS\r\n", std::min(c.x, d.x), std::min(c.y, d.y),
                 std::abs(a.x - b.x), std::abs(a.y - b.y), pen);
         return;
     }
@@ -303,79 +501,104 @@ void ZPLEncoder::DrawGrid(KGrid* grid) {
 
 void ZPLEncoder::DrawBarcode1D(KBarcode* barcode) {
     const Native1D* native = FindNative1D(barcode->symbology);
-    // The printer reads 1-D data in its own code page: anything beyond ASCII
-    // would print as different data, so the code goes out as drawn.
-    const bool ascii =
-        std::all_of(barcode->value.begin(), barcode->value.end(), [](char16_t c) { return c < 0x80; });
-    if (barcode->printAsGraphic || barcode->angle % 90 != 0 || !native || !ascii) {
-        // A symbology without a ZPL command prints as a graphic too, rather
-        // than leaving the label without its code.
+    BarcodeBars bars;
+    std::string data, check;
+    int ratioTenths = 0;
+    // ^BY takes narrow bars of 1 to 10 dots.
+    bool exact = native && barcode->narrowWidth <= 10 && NativeCandidate(*barcode, true, bars) &&
+                 NativeData(*barcode, bars, *native, data, check);
+    if (exact && native->ratio == Ratio::Design) {
+        // ZPL takes ratios from 2.0 to 3.0 in tenths.
+        ratioTenths = RatioTenths(barcode->narrowWidth, bars.wideDots, 20, 30);
+        exact = ratioTenths != 0;
+    } else if (native && native->ratio == Ratio::TwoToOne) {
+        ratioTenths = 20;
+    }
+    if (!exact) {
+        // Whatever the printer's own command would draw differently goes out
+        // as the designed symbol itself.
         if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
-    const int turn = TurnAngle(barcode->angle);
-    // ^FO is the top-left of the field however it is turned: the code's box
-    // turned about its pivot as the label turns it.
-    win::POINT offset{0, 0};
-    TurnedBox(barcode->widthDots, barcode->heightDots, turn, &offset);
-    const win::POINT p = Mapped(barcode->xDots, barcode->yDots);
-    const char* O = Orientation(turn);
-    const char* S = barcode->showText ? "Y" : "N";
-    const char* T = barcode->textOnTop ? "Y" : "N";
-    const char* E = "";
-    const int H = barcode->barHeight;
-    AppendF(output, "^FO%d,%d^BY%d^%s", p.x + offset.x, p.y + offset.y, barcode->narrowWidth,
-            native->command);
+    const win::POINT p = BarsOrigin(*barcode, bars);
+    const char* O = Orientation(TurnAngle(barcode->angle));
+    const int H = bars.height;
+    const char* E = check.c_str();
+    AppendF(output, "^FO%d,%d^BY%d", p.x, p.y, barcode->narrowWidth);
+    if (ratioTenths != 0) AppendF(output, ",%d.%d", ratioTenths / 10, ratioTenths % 10);
+    AppendF(output, "^%s", native->command);
     switch (native->layout) {
         case Layout::CheckFirst:
-            AppendF(output, "%s,%s,%d,%s,%s", O, E, H, S, T);
+            AppendF(output, "%s,%s,%d,N,N", O, E, H);
             break;
         case Layout::HeightFirst:
-            AppendF(output, "%s,%d,%s,%s,%s", O, H, S, T, E);
+            AppendF(output, "%s,%d,N,N,%s", O, H, E);
             break;
         case Layout::NoCheck:
-            AppendF(output, "%s,%d,%s,%s", O, H, S, T);
+            AppendF(output, "%s,%d,N,N", O, H);
             break;
         case Layout::Msi:
-            AppendF(output, "%s,,%d,%s,%s,%s", O, H, S, T, E);
+            AppendF(output, "%s,%s,%d,N,N,N", O, E, H);
             break;
     }
     AppendBytes(output, native->suffix);
-    std::string data = WideStringToUtf8(barcode->value);
-    if (native->code128) {
-        // In ^BC data ">" starts an invocation code; "><" is the character itself.
-        std::string quoted;
-        quoted.reserve(data.size());
-        for (char c : data) {
-            quoted += c;
-            if (c == '>') quoted += '<';
+    AppendFieldData({}, data);
+    if (bars.text) {
+        Graphic graphic;
+        win::POINT pivot{};
+        if (!TextLineGraphic(kZplGraphics, *barcode, graphic, pivot)) {
+            ReportNoGraphic(barcode);
+            return;
         }
-        data.swap(quoted);
+        WriteGraphicCommand(graphic, pivot);
     }
-    AppendFieldData(native->dataPrefix, data);
 }
 
 void ZPLEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::u16string& name = barcode->symbology;
     const bool known = name == u"QR Code" || name == u"Data Matrix" || name == u"PDF 417";
-    if (barcode->printAsGraphic || barcode->angle != 0 || rotation != 0 || !known) {
+    // The commands take one module size and no version or mask, upright on
+    // an upright page: anything else is only printed as designed as a graphic.
+    Symbol2DShape shape;
+    bool exact = known && barcode->angle == 0 && rotation == 0 && Native2DCandidate(*barcode, false, shape);
+    // ^BQ puts the symbol as many dots below ^FO as the ^BY bar height,
+    // which is pinned to its default of 10 and taken off ^FO.
+    constexpr int kQrDrop = 10;
+    // ^BQ and ^BY take modules of 1 to 10 dots.
+    if (exact && name == u"QR Code") exact = barcode->moduleWidth <= 10 && barcode->yDots >= kQrDrop;
+    if (exact && name == u"PDF 417")
+        exact = barcode->moduleWidth <= 10 && shape.pdfEccLevel >= 0 && shape.pdfEccLevel <= 8;
+    if (!exact) {
         if (!BarcodeAsGraphic(barcode)) ReportUnwritten(barcode, UnwrittenReason::NoGraphic);
         return;
     }
     const std::string data = WideStringToUtf8(barcode->value);
     if (name == u"QR Code") {
-        static const char levels[] = {'L', 'M', 'Q', 'H'};
-        const char level = levels[std::clamp(barcode->qrLevel, 0, 3)];
-        AppendF(output, "^FO%d,%d^BQN,2,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth);
+        const char level = QrLevelLetter(barcode->qrLevel);
+        AppendF(output, "^FO%d,%d^BY%d,,%d^BQN,2,%d", barcode->xDots, barcode->yDots - kQrDrop,
+                barcode->moduleWidth, kQrDrop, barcode->moduleWidth);
         AppendF(output, ",%c", level);
-        const char prefix[] = {level, 'A', ','};
-        AppendFieldData(std::string_view(prefix, 3), data);
+        const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) {
+            const char prefix[] = {level, 'A', ','};
+            AppendFieldData(std::string_view(prefix, 3), data);
+        } else {
+            // Automatic input cannot carry the bytes 0x80-0x9F and 0xE0-0xFF
+            // of UTF-8: manual byte mode with the byte count.
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%cM,B%04d", level, static_cast<int>(data.size()));
+            AppendFieldData(prefix, data);
+        }
     } else if (name == u"Data Matrix") {
-        AppendF(output, "^FO%d,%d^BX%s,%d,200", barcode->xDots, barcode->yDots, "N", barcode->moduleWidth);
+        // Rows and columns of the designed symbol (rectangles included).
+        AppendF(output, "^FO%d,%d^BX%s,%d,200,%d,%d", barcode->xDots, barcode->yDots, "N",
+                barcode->moduleWidth, shape.columns, shape.rows);
         AppendFieldData({}, data);
     } else {
-        AppendF(output, "^FO%d,%d^BY%d^B7%s,%d", barcode->xDots, barcode->yDots, barcode->moduleWidth, "N",
-                barcode->moduleHeight);
+        // Row height, security level, data columns and rows of the designed symbol.
+        AppendF(output, "^FO%d,%d^BY%d^B7%s,%d,%d,%d,%d", barcode->xDots, barcode->yDots,
+                barcode->moduleWidth, "N", barcode->moduleHeight, shape.pdfEccLevel, shape.columns,
+                shape.rows);
         AppendFieldData({}, data);
     }
 }

@@ -21,7 +21,7 @@ if(TARNOK_BUILD_TESTS)
   tarnok_add_test(printer_transport_tests
     SOURCES ${_transport_dir}/tests/TransportTest.cpp ${_transport_dir}/tests/TransportSpoolerTest.cpp
             ${_transport_dir}/tests/TransportTumraTest.cpp ${_transport_dir}/tests/TransportPortsTest.cpp
-    LIBS printer_transport)
+    LIBS printer_transport platform_spool_testing)
   add_dependencies(printer_transport_tests printer_transport_test_addin printer_transport_test_noexport)
   target_compile_definitions(printer_transport_tests PRIVATE
     TUMRA_STUB_PATH="$<TARGET_FILE:printer_transport_test_addin>"

@@ -12,7 +12,7 @@ PACKAGES=(
   poppler-utils
   fonts-noto-cjk fonts-liberation fontconfig tzdata
   clang libclang-rt-14-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libxtst-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libxtst-dev libgtk-3-dev
   libcurl4-openssl-dev libssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
   python3-fonttools
 )
@@ -23,6 +23,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Node and npm run the independent ZPL renderer of the output check (its npm
+# package is installed by the test run itself). A Node already on the path,
+# from wherever, is kept.
+if ! command -v node >/dev/null 2>&1; then missing+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -233,6 +233,54 @@ TEST(BarcodeFront, Code39StarsAndCheckCharacterInTheShownText) {
     EXPECT_GT(glyphWidth(true, false), glyphWidth(false, false));
 }
 
+TEST(BarcodeFront, ControlCharactersKeepTheTextOnOneLine) {
+    // What is drawn stays inside the size returned: a CR LF from a record
+    // must not push a second text line below it.
+    for (const char16_t* text : {u"line1\r\nline2",
+                                 u"A\tB\x1b"
+                                 u"C",
+                                 u"\nX"}) {
+        SCOPED_TRACE(bt::ToUtf8(text));
+        for (bool onTop : {false, true}) {
+            Gdiplus::GraphicsPath path;
+            Gdiplus::Size size;
+            ASSERT_TRUE(DrawBarcode1D(&path, &size, u"Code 128", text, 2, 40, 1, false, false, true, onTop, 2,
+                                      nullptr));
+            Gdiplus::RectF b;
+            path.GetBounds(&b);
+            EXPECT_EQ(size.Height, 40 + 18);
+            EXPECT_GE(b.Y, 0);
+            EXPECT_LE(b.Y + b.Height, size.Height);
+        }
+    }
+}
+
+TEST(BarcodeFront, EncodedTextCarriesTheCheckCharactersDrawn) {
+    struct Row {
+        const char16_t* name;
+        const char16_t* text;
+        bool check;
+        const char16_t* encoded;
+    } rows[] = {
+        {u"Code 39", u"CHECK-43", true, u"CHECK-43W"},
+        {u"Interleaved 2 of 5", u"1234567", true, u"12345670"},
+        {u"Interleaved 2 of 5", u"123", false, u"0123"},
+        {u"Code 128", u"ABC", false, u"ABC"},
+    };
+    for (const Row& r : rows) {
+        std::u16string out;
+        ASSERT_TRUE(EncodedBarcodeText(r.name, r.text, r.check, out));
+        EXPECT_EQ(out, r.encoded);
+    }
+    std::u16string out;
+    EXPECT_FALSE(EncodedBarcodeText(u"Code 39", u"lower", false, out));
+    EXPECT_FALSE(EncodedBarcodeText(u"No Such Code", u"1", false, out));
+    std::vector<int> values;
+    ASSERT_TRUE(Code128AutoValues(u"AB1234", values));
+    EXPECT_EQ(values, (std::vector<int>{104, 33, 34, 99, 12, 34}));  // start B, A, B, code C, 12, 34
+    EXPECT_FALSE(Code128AutoValues(u"", values));
+}
+
 TEST(BarcodeFront, TwoDimensionalSymbolsReadBack) {
     struct Row {
         const char16_t* name;

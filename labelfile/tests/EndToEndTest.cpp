@@ -7,6 +7,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -291,6 +292,64 @@ std::vector<std::string> DecodeIplGraphics(const std::vector<char>& job, ZXing::
     return texts;
 }
 
+// Reads a graphic's rows of bits as 1-D codes of the format; empty when none.
+std::string ReadRows(const uint8_t* rows, int bytesPerRow, int height, bool darkBit,
+                     ZXing::BarcodeFormat format) {
+    const tarnok::testing::GreyImage img =
+        tarnok::testing::BitsToGrey(rows, bytesPerRow, bytesPerRow * 8, height, darkBit);
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    const ZXing::Result r = ZXing::ReadBarcode(
+        ZXing::ImageView(img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum), hints);
+    return r.isValid() ? r.text() : std::string();
+}
+
+// Every downloaded or inline graphic of a row or PCX language's job, read as
+// 1-D codes of the format: TSPL BITMAP and PPLE GW rows (dark as 0), CPCL EG
+// hex rows (dark as 1), PCX files of PPLA and PPLB (dark as 0).
+std::vector<std::string> DecodeLanguageGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
+    std::vector<std::string> texts;
+    const std::string bytes = ctxtest::Str(job);
+    auto rowsAt = [&](size_t at, const char* head, bool darkBit) {
+        int x = 0, y = 0, bpr = 0, rows = 0, n = 0;
+        const std::string pattern = std::string(head) + "%d,%d,%d,%d,%n";
+        if (std::sscanf(bytes.c_str() + at, pattern.c_str(), &x, &y, &bpr, &rows, &n) != 4 || bpr <= 0 ||
+            rows <= 0)
+            return;
+        size_t data = at + static_cast<size_t>(n);
+        if (std::string(head) == "BITMAP ") data += 2;  // the mode "0,"
+        if (data + static_cast<size_t>(bpr) * rows > bytes.size()) return;
+        texts.push_back(
+            ReadRows(reinterpret_cast<const uint8_t*>(bytes.data() + data), bpr, rows, darkBit, format));
+    };
+    for (size_t at = 0; (at = bytes.find("BITMAP ", at)) != std::string::npos; ++at)
+        rowsAt(at, "BITMAP ", false);
+    for (size_t at = 0; (at = bytes.find("\nGW", at)) != std::string::npos; ++at) rowsAt(at + 1, "GW", false);
+    for (size_t at = 0; (at = bytes.find("\nEG ", at)) != std::string::npos; ++at) {
+        int bpr = 0, rows = 0, x = 0, y = 0, n = 0;
+        if (std::sscanf(bytes.c_str() + at + 1, "EG %d %d %d %d %n", &bpr, &rows, &x, &y, &n) != 4) continue;
+        std::vector<uint8_t> data;
+        for (size_t i = at + 1 + n; i + 1 < bytes.size() && data.size() < static_cast<size_t>(bpr) * rows;
+             i += 2)
+            data.push_back(static_cast<uint8_t>(std::stoi(bytes.substr(i, 2), nullptr, 16)));
+        if (data.size() == static_cast<size_t>(bpr) * rows)
+            texts.push_back(ReadRows(data.data(), bpr, rows, true, format));
+    }
+    const std::string pcxHead("\x0A\x05\x01\x01", 4);
+    for (size_t at = 0; (at = bytes.find(pcxHead, at)) != std::string::npos; ++at) {
+        try {
+            const tarnok::testing::PcxImage pcx = tarnok::testing::DecodePcx(
+                tarnok::testing::Bytes(bytes.begin() + static_cast<long>(at), bytes.end()));
+            texts.push_back(ReadRows(pcx.data.data(), pcx.bytesPerLine, pcx.height, false, format));
+        } catch (const std::exception&) {
+            // Not a PCX file after all (graphic data that looks like its head).
+        }
+    }
+    return texts;
+}
+
 std::string BoxText(const std::vector<int>& b) {
     return "[" + std::to_string(b[0]) + "," + std::to_string(b[1]) + " - " + std::to_string(b[2]) + "," +
            std::to_string(b[3]) + "]";
@@ -361,26 +420,31 @@ TEST_F(EndToEnd, SaveOpenSaveIsByteIdentical) {
 
 TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
     // How the bound 1-D value reaches the printer: as a native command's data,
-    // inside a packed graphic (IPL draws every element as one), or in the ESC
-    // label raster.
-    enum class Shows { Native, Graphic, Raster };
+    // inside a packed IPL graphic (IPL draws every element as one), inside a
+    // graphic of the language (a Code 128 whose subsets only ZPL spells out),
+    // or in the ESC label raster.
+    enum class Shows { Native, Graphic, LanguageGraphic, Raster };
     const struct {
         const char16_t* language;
         Shows shows;
+        // The bound and the default value as the native command's data.
+        const char* bound = "SKU-9876";
+        const char* unbound = "SKU-0000";
     } kLanguages[] = {
-        {u"ZPL", Shows::Native},
+        // ZPL spells the designer's code sets: subset B, then C for the digit pairs.
+        {u"ZPL", Shows::Native, ">:SKU->59876", ">:SKU->50000"},
         {u"IPL", Shows::Graphic},
-        {u"PPLA", Shows::Native},
-        {u"PPLB", Shows::Native},
-        {u"PPLE", Shows::Native},
-        {u"CPCL", Shows::Native},
-        {u"CPCL-HM", Shows::Native},
-        {u"CPCL-HM-A300S", Shows::Native},
-        {u"CPCL-SP-T11/L21", Shows::Native},
-        {u"CPCL-ZICOX-CC3", Shows::Native},
-        {u"TSPL", Shows::Native},
-        {u"TSPL-SP-T11/L21", Shows::Native},
-        {u"TSPL-GP-3120TU", Shows::Native},
+        {u"PPLA", Shows::LanguageGraphic},
+        {u"PPLB", Shows::LanguageGraphic},
+        {u"PPLE", Shows::LanguageGraphic},
+        {u"CPCL", Shows::LanguageGraphic},
+        {u"CPCL-HM", Shows::LanguageGraphic},
+        {u"CPCL-HM-A300S", Shows::LanguageGraphic},
+        {u"CPCL-SP-T11/L21", Shows::LanguageGraphic},
+        {u"CPCL-ZICOX-CC3", Shows::LanguageGraphic},
+        {u"TSPL", Shows::LanguageGraphic},
+        {u"TSPL-SP-T11/L21", Shows::LanguageGraphic},
+        {u"TSPL-GP-3120TU", Shows::LanguageGraphic},
         {u"ESC", Shows::Raster},
     };
     for (const auto& row : kLanguages) {
@@ -395,11 +459,18 @@ TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
         EXPECT_EQ(ctx.errorCode, 0);
         switch (row.shows) {
             case Shows::Native:
-                EXPECT_NE(ctxtest::Str(out).find("SKU-9876"), std::string::npos);
-                EXPECT_EQ(ctxtest::Str(out).find("SKU-0000"), std::string::npos) << "the default was printed";
+                EXPECT_NE(ctxtest::Str(out).find(row.bound), std::string::npos);
+                EXPECT_EQ(ctxtest::Str(out).find(row.unbound), std::string::npos)
+                    << "the default was printed";
                 break;
             case Shows::Graphic: {
                 std::vector<std::string> codes = DecodeIplGraphics(out, ZXing::BarcodeFormat::Code128);
+                EXPECT_NE(std::find(codes.begin(), codes.end(), "SKU-9876"), codes.end());
+                EXPECT_EQ(std::find(codes.begin(), codes.end(), "SKU-0000"), codes.end());
+                break;
+            }
+            case Shows::LanguageGraphic: {
+                std::vector<std::string> codes = DecodeLanguageGraphics(out, ZXing::BarcodeFormat::Code128);
                 EXPECT_NE(std::find(codes.begin(), codes.end(), "SKU-9876"), codes.end());
                 EXPECT_EQ(std::find(codes.begin(), codes.end(), "SKU-0000"), codes.end());
                 break;

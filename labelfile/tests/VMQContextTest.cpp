@@ -2,7 +2,11 @@
 // sheets, the ESC/POS path, label bitmaps and printer pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -18,16 +22,23 @@ using namespace ctxtest;
 
 namespace {
 
-// A label with one static text, a Code 128 bound to "code" and a QR Code bound to "qr".
-vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1) {
+// A label with one static text, a 1-D code bound to "code" and a QR Code bound to "qr".
+vmq::Image BoundLabel(const char* language, int columns = 1, int rows = 1,
+                      const char* symbology = "Code 128") {
     vmq::Image image = LabelImage(language, columns, rows);
     Add(image, vmq::RecordType::Text, Text(100, 100, "STATIC"));
-    Add(image, vmq::RecordType::Barcode1D, Code128(100, 800, "DEF1", "code"));
+    vmq::Barcode1DRecord code = Code128(100, 800, "DEF1", "code");
+    code.symbology = symbology;
+    Add(image, vmq::RecordType::Barcode1D, code);
     Add(image, vmq::RecordType::Barcode2D, Qr(3500, 1500, "QRDEF", "qr"));
     return image;
 }
 
-// Where a native CPCL 1-D code with this content stands: "B 128 n r h x y data".
+// CPCL prints Code 39 with its own command; its Code 128 subsets would be the
+// printer's own, so Code 128 goes out as a graphic there.
+constexpr const char* kCpclNative = "Code 39";
+
+// Where a native CPCL 1-D code with this content stands: "B 39 n r h x y data".
 std::pair<int, int> CpclBarcodeAt(const std::string& job, const std::string& data) {
     size_t end = job.find(" " + data + "\r\n");
     if (end == std::string::npos) return {-1, -1};
@@ -182,7 +193,7 @@ TEST(VMQContextEncode, ReportsEachRefusalWithItsCodeAndMessage) {
 
 TEST(VMQContextEncode, ReadsTheRecordByItsLengthNotUpToANul) {
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
     // The caller's buffer holds more than the record, and no NUL.
     const char buffer[] = {'{', '"', 'c', 'o', 'd', 'e', '"', ':', '"',
                            'L', 'E', 'N', '9', '"', '}', '#', '#'};
@@ -209,7 +220,7 @@ TEST(VMQContextEncode, MissingBoundFieldUsesTheDefaultOnlyWhenAllowed) {
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL")), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 1, 1, kCpclNative)), 0);
         std::vector<char> out;
         int len = c.json ? static_cast<int>(std::strlen(c.json)) : 0;
         ASSERT_EQ(ctx.Encode(c.useDefaults, 1, c.json, len, out), 0) << WideStringToUtf8(ctx.message);
@@ -268,7 +279,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
     };
     for (const Case& c : cases) {
         VMQContext ctx;
-        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+        ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
         auto* code = static_cast<KBarcode*>(std::next(ctx.elements.begin())->get());
         const int x = code->xDots, y = code->yDots;
         std::vector<char> out;
@@ -283,7 +294,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
 
     // Record i stands in column i mod 2, row i div 2, each moved by a cell pitch.
     VMQContext ctx;
-    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2)), 0);
+    ASSERT_EQ(Load(ctx, BoundLabel("CPCL", 2, 2, kCpclNative)), 0);
     const char three[] = "[{\"code\":\"R1\"},{\"code\":\"R2\"},{\"code\":\"R3\"}]";
     std::vector<char> out;
     ASSERT_EQ(ctx.Encode(true, 1, three, static_cast<int>(sizeof three - 1), out), 0);
@@ -408,6 +419,59 @@ TEST(VMQContextEscPos, PrintsTheBoundLabelReadableForEveryCopy) {
     EXPECT_EQ(jobs[0].width, 400);  // one label, no margins
     EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::Code128), "ESC-128");
     EXPECT_EQ(jobs[0].Decode(ZXing::BarcodeFormat::QRCode), "https://example.org/q?1");
+}
+
+TEST(VMQContextEscPos, CopiesBeyondTheJobBoundAreRefusedNotBuilt) {
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    const int fits = static_cast<int>(context::kMaxJobBytes / one.size());
+    std::vector<char> out;
+    ASSERT_EQ(ctx.Encode(false, fits, json, static_cast<int>(sizeof json - 1), out), 0);
+    EXPECT_EQ(out.size(), one.size() * fits);
+    // One more copy, and a million: the error, and nothing built.
+    for (int copies : {fits + 1, 1000000}) {
+        EXPECT_EQ(ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out),
+                  context::kJobTooLarge);
+        EXPECT_EQ(ctx.errorCode, context::kJobTooLarge);
+        EXPECT_EQ(ctx.message, u"打印失败：打印数据过大，请减少打印份数！");
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST(VMQContextEscPos, RunningOutOfMemoryIsTheSendsErrorNotAnException) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit does not mix with the sanitizer's shadow memory";
+#else
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, BoundLabel("ESC")), 0);
+    const char json[] = "{\"code\":\"ESC-128\"}";
+    std::vector<char> one;
+    ASSERT_EQ(ctx.Encode(false, 1, json, static_cast<int>(sizeof json - 1), one), 0);
+    // A job just inside the bound, in a child whose address space cannot hold it.
+    const int copies = static_cast<int>(context::kMaxJobBytes / one.size());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
+        std::fclose(statm);
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t{16} << 20), used + (rlim_t{16} << 20)};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+        std::vector<char> out;
+        const int code = ctx.Encode(false, copies, json, static_cast<int>(sizeof json - 1), out);
+        _exit(code == context::kOutOfMemory && ctx.message == u"打印失败：内存不足！" && out.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status)
+                                   << " (an escaped exception)";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST(VMQContextEscPos, MultiUpPrintsEveryCellOfTheSheet) {

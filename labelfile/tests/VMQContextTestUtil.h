@@ -188,6 +188,7 @@ inline std::vector<Dots> DecodeEscPos(const std::vector<char>& bytes) {
                 bytesPerRow = bpr;
                 bands.emplace_back(y, std::vector<uint8_t>(p + i, p + i + static_cast<size_t>(bpr) * rows));
                 i += static_cast<size_t>(bpr) * rows;
+                y += rows;  // GS v 0 feeds past what it printed
             } else if (at(i) == 0x1B && at(i + 1) == 'J') {
                 y += at(i + 2);
                 i += 3;

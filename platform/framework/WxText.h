@@ -1,5 +1,5 @@
 #pragma once
-// Model text (UTF-16) to and from widget text, at the widget boundary only.
+// Model text (UTF-16) to and from the wide text of wx and the HTML engine (UTF-32 here).
 
 #include <wx/strconv.h>
 #include <wx/string.h>
@@ -7,12 +7,6 @@
 #include <string>
 
 namespace tarnok::framework {
-
-inline wxString ToWx(const std::u16string& text) {
-    if (text.empty()) return wxString();
-    return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(),
-                    text.size() * sizeof(char16_t));
-}
 
 // wchar_t holds code points on this platform (UTF-32); UTF-16 pairs become one.
 inline std::wstring ToWide(const std::u16string& s) {
@@ -41,7 +35,5 @@ inline std::u16string FromWide(const std::wstring& s) {
     }
     return out;
 }
-
-inline std::u16string FromWx(const wxString& text) { return FromWide(text.ToStdWstring()); }
 
 }  // namespace tarnok::framework

@@ -92,13 +92,40 @@ public:
         if (!dest) return false;
         InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
         if (!info) return false;
+        // The printer's own default first: the library's default-media pick
+        // prefers a borderless size when the queue's sizes have no margins,
+        // which can be a different paper altogether.
+        if (DefaultMediaCol(dest.get(), info.get(), out)) return true;
         cups_size_t size{};
-        if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                     &size))
+        ipp_attribute_t* media = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "media");
+        const char* mediaName = media ? ippGetString(media, 0, nullptr) : nullptr;
+        bool found = mediaName && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest.get(), info.get(), mediaName,
+                                                         CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        if (!found && !cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(),
+                                               CUPS_MEDIA_FLAGS_DEFAULT, &size))
             return false;
         if (size.width <= 0 || size.length <= 0) return false;
         out.width = size.width;
         out.length = size.length;
+        return true;
+    }
+
+    bool DefaultResolution(const std::string& name, int& dpi) override {
+        ServerScope scope(server_);
+        DestPtr dest(Named(name));
+        if (!dest) return false;
+        InfoPtr info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+        if (!info) return false;
+        ipp_attribute_t* attr =
+            cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest.get(), info.get(), "printer-resolution");
+        if (!attr || ippGetValueTag(attr) != IPP_TAG_RESOLUTION) return false;
+        int yres = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        int xres = ippGetResolution(attr, 0, &yres, &units);
+        int res = yres > 0 ? yres : xres;
+        if (res <= 0) return false;
+        if (units == IPP_RES_PER_CM) res = (res * 254 + 50) / 100;
+        dpi = res;
         return true;
     }
 
@@ -146,6 +173,22 @@ private:
     static cups_dest_t* Named(const std::string& name) {
         if (name.empty()) return nullptr;  // an empty name would mean "the default printer"
         return cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+    }
+
+    // The size in the printer's default "media-col", when it gives one.
+    static bool DefaultMediaCol(cups_dest_t* dest, cups_dinfo_t* info, MediaSize& out) {
+        ipp_attribute_t* col = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-col");
+        if (!col || ippGetValueTag(col) != IPP_TAG_BEGIN_COLLECTION) return false;
+        ipp_t* media = ippGetCollection(col, 0);
+        ipp_attribute_t* size =
+            media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+        ipp_t* dims = size ? ippGetCollection(size, 0) : nullptr;
+        ipp_attribute_t* x = dims ? ippFindAttribute(dims, "x-dimension", IPP_TAG_INTEGER) : nullptr;
+        ipp_attribute_t* y = dims ? ippFindAttribute(dims, "y-dimension", IPP_TAG_INTEGER) : nullptr;
+        if (!x || !y || ippGetInteger(x, 0) <= 0 || ippGetInteger(y, 0) <= 0) return false;
+        out.width = ippGetInteger(x, 0);
+        out.length = ippGetInteger(y, 0);
+        return true;
     }
 
     static JobResult& Failed(JobResult& r, JobStage stage) {

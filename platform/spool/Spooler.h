@@ -54,6 +54,9 @@ public:
     // The printer's paper names as the spooler shows them (appended).
     virtual bool PaperNames(const std::string& name, std::vector<std::string>& out) = 0;
     virtual bool DefaultMedia(const std::string& name, MediaSize& out) = 0;
+    // The printer's default resolution in dots per inch (the vertical one when
+    // they differ); false when the printer gives none.
+    virtual bool DefaultResolution(const std::string& name, int& dpi) { return false; }
     // One job with one document; a failed job is cancelled, never left half sent.
     virtual JobResult SubmitJob(const std::string& printer, const std::string& title, const char* format,
                                 const uint8_t* data, size_t size) = 0;

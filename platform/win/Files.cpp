@@ -57,7 +57,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+namespace {
+bool WriteAtomic(const std::string& path, const void* data, size_t size, int forcedMode) {
     std::string tmp = path + ".tmp-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
@@ -80,13 +81,24 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat st {};
-    mode_t mode = (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : (0666 & ~mask);
+    mode_t mode = forcedMode >= 0                          ? static_cast<mode_t>(forcedMode)
+                  : (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777)
+                                                     : (0666 & ~mask);
     if (ok) ok = ::fchmod(fd, mode) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
     if (!ok) ::unlink(name.data());
     return ok;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
+    return WriteAtomic(path, data, size, -1);
+}
+
+bool WriteFileAtomicMode(const std::string& path, const void* data, size_t size, unsigned mode) {
+    return WriteAtomic(path, data, size, static_cast<int>(mode & 07777));
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -21,6 +21,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 // Writes data to a temporary file beside path, flushes it to disk and renames it
 // over path. False (and path untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+// The same, with the file's permission bits set to mode (for files that hold secrets).
+bool WriteFileAtomicMode(const std::string& path, const void* data, size_t size, unsigned mode);
 
 bool RemoveFile(const std::string& path);
 

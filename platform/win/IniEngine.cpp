@@ -254,33 +254,50 @@ std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const
     return keys;
 }
 
+namespace {
+
+// Sets key=stored in the section (made when missing); false when nothing changed.
+bool SetEntry(IniText& ini, const std::string& name, const std::string& k, const std::string& stored) {
+    Section* s = FindSection(ini, name);
+    if (!s) {
+        Section fresh;
+        fresh.hasHeader = true;
+        fresh.name = name;
+        fresh.headerRaw = "[" + name + "]";
+        ini.sections.push_back(std::move(fresh));
+        s = &ini.sections.back();
+    }
+    if (Line* l = FindEntry(*s, k)) {
+        std::string raw = l->key + "=" + stored;
+        if (raw == l->raw) return false;
+        *l = ParseEntryLine(raw);
+        return true;
+    }
+    // After the section's last non-blank line, so blank separators stay between sections.
+    size_t at = s->lines.size();
+    while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseEntryLine(k + "=" + stored));
+    return true;
+}
+
+}  // namespace
+
 bool WritePrivateProfileValue(const std::string& section, const std::string& key, const std::string& value,
                               const std::string& path) {
-    if (!ValidSection(section) || !ValidKey(key) || HasLineBreakOrNul(value)) return false;
+    return WritePrivateProfileValues(section, {{key, value}}, path);
+}
+
+bool WritePrivateProfileValues(const std::string& section,
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               const std::string& path) {
+    if (!ValidSection(section)) return false;
+    for (const auto& [key, value] : values)
+        if (!ValidKey(key) || HasLineBreakOrNul(value)) return false;
     const std::string name = Trim(section);
-    const std::string k = Trim(key);
-    const std::string stored = StoredValue(value);
     return Modify(path, true, [&](IniText& ini) {
-        Section* s = FindSection(ini, name);
-        if (!s) {
-            Section fresh;
-            fresh.hasHeader = true;
-            fresh.name = name;
-            fresh.headerRaw = "[" + name + "]";
-            ini.sections.push_back(std::move(fresh));
-            s = &ini.sections.back();
-        }
-        if (Line* l = FindEntry(*s, k)) {
-            std::string raw = l->key + "=" + stored;
-            if (raw == l->raw) return false;
-            *l = ParseEntryLine(raw);
-            return true;
-        }
-        // After the section's last non-blank line, so blank separators stay between sections.
-        size_t at = s->lines.size();
-        while (at > 0 && Trim(s->lines[at - 1].raw).empty()) --at;
-        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), ParseEntryLine(k + "=" + stored));
-        return true;
+        bool changed = false;
+        for (const auto& [key, value] : values) changed |= SetEntry(ini, name, Trim(key), StoredValue(value));
+        return changed;
     });
 }
 

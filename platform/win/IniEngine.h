@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -56,6 +57,10 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
 // The same through strings.
 bool WritePrivateProfileValue(const std::string& section, const std::string& key, const std::string& value,
                               const std::string& path);
+// Several keys of one section in one replacement of the file: all of them or none.
+bool WritePrivateProfileValues(const std::string& section,
+                               const std::vector<std::pair<std::string, std::string>>& values,
+                               const std::string& path);
 bool DeletePrivateProfileKey(const std::string& section, const std::string& key, const std::string& path);
 bool DeletePrivateProfileSection(const std::string& section, const std::string& path);
 

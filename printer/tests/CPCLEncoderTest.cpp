@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +78,12 @@ std::unique_ptr<KTable> Table2x2(int x, int y) {
 using support::Encode;
 
 std::string Golden(const char* name) { return support::ReadGolden("cpcl", name).value_or(""); }
+
+// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
+void UpdateGolden(const char* name, const std::string& job) {
+    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
+        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/cpcl/" + name, std::ios::binary) << job;
+}
 
 std::string Readable(const std::string& bytes) { return support::WithoutCr(bytes); }
 
@@ -147,8 +155,10 @@ TEST(CPCLEncoder, PageHeaderCarriesDesignDpiCopiesAndTurnedSize) {
     EXPECT_EQ(Encode(e, {}).substr(0, 19), "! 0 300 300 320 1\r\n");
 }
 
-// Lines, a box, a printer-font text, 1-D codes at 0 and 90 degrees, QR with its
-// own error-correction level, PDF417 and a table, all native.
+// Lines, a box, a printer-font text, Code 39 upright, QR with its own
+// error-correction level, PDF417 with its designed columns and a table, all
+// native; Code 128 (the printer would choose its subsets) and a code at 90
+// degrees (VBARCODE turns the other way) as graphics.
 TEST(CPCLEncoder, NativeKindsMatchTheGoldenPage) {
     auto paper = Paper(480, 320);
     auto solid = Line(10, 20, 200, 20, 3);
@@ -157,6 +167,7 @@ TEST(CPCLEncoder, NativeKindsMatchTheGoldenPage) {
     auto text = Text(40, 150, 48, u"Hello", true);
     auto c128 = Code1D(u"Code 128", u"ABC123", 30, 100);
     auto c39 = Code1D(u"Code 39", u"CODE39", 30, 200, 90);
+    auto c39up = Code1D(u"Code 39", u"CODE39", 200, 250);
     auto qr = Code2D(u"QR Code", u"hello", 300, 40);
     qr->qrLevel = 3;
     auto pdf = Code2D(u"PDF 417", u"PDF data", 300, 200);
@@ -164,7 +175,8 @@ TEST(CPCLEncoder, NativeKindsMatchTheGoldenPage) {
     auto table = Table2x2(10, 250);
     CPCLEncoderHPRT e(paper.get(), 1, 0);
     const std::string out = Encode(e, {solid.get(), oblique.get(), box.get(), text.get(), c128.get(),
-                                       c39.get(), qr.get(), pdf.get(), table.get()});
+                                       c39.get(), c39up.get(), qr.get(), pdf.get(), table.get()});
+    UpdateGolden("native_r0.cpcl", out);
     EXPECT_EQ(Readable(out), Readable(Golden("native_r0.cpcl")));
     EXPECT_EQ(out, Golden("native_r0.cpcl"));
     EXPECT_TRUE(e.Unwritten().empty());
@@ -194,7 +206,7 @@ TEST(CPCLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     paper->columnGapDots = 10, paper->rowGapDots = 8;
     paper->marginLeftDots = 5, paper->marginTopDots = 6;
     auto box = Box(10, 10, 50, 20, 2);
-    auto code = Code1D(u"Code 128", u"", 20, 40);
+    auto code = Code1D(u"Code 39", u"", 20, 40);
     code->barHeight = 30;
     CPCLEncoder e(paper.get(), 3, 0);
     e.Begin();
@@ -210,6 +222,7 @@ TEST(CPCLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     e.End();
     std::vector<char> out;
     e.GetOutput(out);
+    UpdateGolden("multiup_2x2.cpcl", std::string(out.begin(), out.end()));
     EXPECT_EQ(std::string(out.begin(), out.end()), Golden("multiup_2x2.cpcl"));
 }
 
@@ -353,8 +366,22 @@ TEST(CPCLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     }
 }
 
+TEST(CPCLEncoder, Code128IsNativeOnlyWhileItsDesignKeepsSubsetB) {
+    // Any automatic subset choice stays in B without digit pairs; with them
+    // the printer's choice could differ from the design's.
+    for (auto [content, native] : {std::pair{u"LOT-A7", true}, {u"LOT1234", false}}) {
+        auto paper = Paper(480, 320);
+        auto code = Code1D(u"Code 128", content, 10, 20);
+        CPCLEncoder e(paper.get(), 1, 0);
+        const std::string out = Encode(e, {code.get()});
+        EXPECT_EQ(out.find("B 128 2 20 60 10 20 LOT-A7\r\n") != std::string::npos, native) << out;
+        EXPECT_EQ(out.find("EG ") != std::string::npos, !native) << out;
+    }
+}
+
 TEST(CPCLEncoder, Code39RatioField) {
-    for (auto [ratio, field] : {std::pair{3.0f, " 3 "}, {2.5f, " 3 "}, {2.0f, " 1 "}}) {
+    // The ratio in tenths (20 to 30) that prints the designed wide bar.
+    for (auto [ratio, field] : {std::pair{3.0f, " 30 "}, {2.5f, " 25 "}, {2.0f, " 20 "}}) {
         auto paper = Paper(480, 320);
         auto code = Code1D(u"Code 39", u"AB", 10, 20);
         code->wideRatio = ratio;

@@ -280,6 +280,8 @@ TEST(EmitterTest, EscPosBandsOf24Rows) {
     EXPECT_EQ(img.trailer, (Bytes{0x1B, 'd', 1, 0x1B, 'r', 0, 0x1B, '@'}));
     // The first band's command, byte for byte.
     EXPECT_EQ(Bytes(bytes.begin() + 2, bytes.begin() + 10), (Bytes{0x1D, 'v', '0', 0, 3, 0, 24, 0}));
+    // GS v 0 feeds by the rows it prints: a feed after it would leave a gap.
+    EXPECT_EQ(std::string(out.begin(), out.end()).find("\x1BJ"), std::string::npos);
 }
 
 TEST(EmitterTest, EscPosBlankBandIsFedNotMerged) {
@@ -292,7 +294,9 @@ TEST(EmitterTest, EscPosBlankBandIsFedNotMerged) {
     ASSERT_EQ(img.rows.size(), 60u);
     for (int y = 0; y < 60; ++y) EXPECT_EQ(img.rows[y], Bytes(bits.Row(y), bits.Row(y) + 2)) << y;
     const std::string s(out.begin(), out.end());
-    EXPECT_NE(s.find(std::string("\x1BJ\x18\x1BJ\x18\x1Dv0", 9)), std::string::npos);
+    // Only the blank band is fed, right before the band after it.
+    EXPECT_NE(s.find(std::string("\x1BJ\x18\x1Dv0", 6)), std::string::npos);
+    EXPECT_EQ(s.find("\x1BJ"), s.rfind("\x1BJ"));
 }
 
 TEST(EmitterTest, EscPosRefusesARasterWithoutWidth) {

@@ -130,13 +130,13 @@ IplImage DecodeIpl(const std::vector<char>& in, int paddedHeight) {
 }
 
 EscPosImage DecodeEscPos(const Bytes& in) {
+    // As the command reference has it: GS v 0 prints its rows and feeds the
+    // paper past them; ESC J n feeds n blank rows.
     EscPosImage img;
     if (in.size() < 2 || in[0] != 0x1B || in[1] != '@') throw std::runtime_error("no ESC @");
     size_t i = 2;
-    int pending = 0;  // rows printed but not yet fed
     while (i < in.size()) {
         if (in[i] == 0x1D && in.at(i + 1) == 'v' && in.at(i + 2) == '0') {
-            if (pending != 0) throw std::runtime_error("raster command before the feed of the last one");
             const int bpr = in.at(i + 4) | (in.at(i + 5) << 8);
             const int rows = in.at(i + 6) | (in.at(i + 7) << 8);
             if (img.bytesPerRow >= 0 && bpr != img.bytesPerRow) throw std::runtime_error("width changes");
@@ -147,16 +147,10 @@ EscPosImage DecodeEscPos(const Bytes& in) {
             for (int r = 0; r < rows; ++r, i += bpr)
                 img.rows.emplace_back(in.begin() + i, in.begin() + i + bpr);
             img.bandRows.push_back(rows);
-            pending = rows;
         } else if (in[i] == 0x1B && in.at(i + 1) == 'J') {
             const int feed = in.at(i + 2);
             i += 3;
-            if (pending == 0) {
-                for (int r = 0; r < feed; ++r) img.rows.emplace_back();  // blank, filled in below
-            } else if (feed != pending) {
-                throw std::runtime_error("feed differs from the band's rows");
-            }
-            pending = 0;
+            for (int r = 0; r < feed; ++r) img.rows.emplace_back();  // blank, filled in below
         } else {
             img.trailer.assign(in.begin() + i, in.end());
             break;

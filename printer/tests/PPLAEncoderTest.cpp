@@ -257,19 +257,20 @@ TEST(PPLAEncoderTest, OneDimensionalRecords) {
         const char* expected;  // nullptr: a graphic
         const char* why;
     } cases[] = {
-        {"Code 128", "PPLA-42", true, false, 0, false, "1E0208004000100PPLA-42",
-         "row 600 - bottom 200, column 100, narrow 2 dots, height 80 tenths"},
-        {"UPC E", "0123456", true, false, 0, false, "1C02080040001000123456", "UPC E with its text: C"},
-        {"Codabar", "A1234B", true, false, 0, false, "1I0208004000100A1234B", "Codabar with its text: I"},
-        {"Code 39", "AB12", false, true, 0, false, "1h0208004000100AB12", "Code 39 with a check digit: h"},
-        {"Interleaved 2 of 5", "1234", true, true, 0, false, "1J02080040001001234",
-         "I2of5 with a check digit: J"},
-        {"Code 128", "TURN", false, false, 270, false, "4e0208004000100TURN", "turned by 270: rotation 4"},
+        {"Code 39", "AB12", false, true, 0, false, "1a6208004200100AB12O",
+         "row 600 - bottom of the bars 180, column 100, wide 6 and narrow 2 dots, height 80 tenths, the "
+         "check character in the data"},
+        {"Interleaved 2 of 5", "1234", false, true, 0, false, "1d6208004200100012348",
+         "with its check digit and the leading zero the design pads with"},
+        {"Code 93", "AB12", false, false, 0, false, "1o0208004200100AB12", "the printer adds the checks"},
+        {"Code 128", "PPLA-42", false, false, 0, false, nullptr, "the printer would choose its own subsets"},
+        {"UPC E", "0123456", true, true, 0, false, nullptr, "the design shortens the digit bars"},
+        {"Codabar", "1234", true, false, 0, false, nullptr, "start and stop are the design's"},
+        {"Code 39", "TURN", false, false, 270, false, nullptr, "a record turns about another corner"},
         {"Code 11", "12345", true, false, 0, false, nullptr,
          "no command for Code 11: a graphic, not nothing"},
-        {"Code 128", "GRAPHIC", true, false, 0, true, nullptr, "print as graphic"},
-        {"Code 128", "A\r\nB", true, false, 0, false, nullptr, "CR LF would end the record early"},
-        {"Code 128", "SLANT", true, false, 45, false, nullptr, "no rotation character for 45 degrees"},
+        {"Code 39", "GRAPHIC", false, false, 0, true, nullptr, "print as graphic"},
+        {"Code 39", "SLANT", false, false, 45, false, nullptr, "no rotation character for 45 degrees"},
     };
     for (const Case& c : cases) {
         auto paper = MakePaper(PaperRecord());
@@ -286,6 +287,17 @@ TEST(PPLAEncoderTest, OneDimensionalRecords) {
     }
 }
 
+TEST(PPLAEncoderTest, OneDimensionalTextLineIsTheDesignedOne) {
+    auto paper = MakePaper(PaperRecord());
+    PPLAEncoder e(paper.get(), 1, 0);
+    auto code = Code1D("Code 39", "AB12", true);
+    const std::string job = Job(e, [&](PPLAEncoder& enc) { enc.DrawBarcode1D(code.get()); });
+    // The record (lower case: no printer text) and the text line as a graphic.
+    EXPECT_EQ(Records(job).substr(0, 21), "1a6208004200100AB12\r\n");
+    EXPECT_EQ(Downloads(job).size(), 1u);
+    EXPECT_TRUE(e.Unwritten().empty());
+}
+
 TEST(PPLAEncoderTest, TwoDimensionalCodes) {
     auto paper = MakePaper(PaperRecord());
     PPLAEncoder e(paper.get(), 1, 0);
@@ -300,8 +312,8 @@ TEST(PPLAEncoderTest, TwoDimensionalCodes) {
         enc.DrawBarcode2D(lines.get());
     });
     const std::string records = Records(job);
-    EXPECT_EQ(records.substr(0, records.find('\n') + 1), "1W1d4400404000100https://tarnok.example/ppla\r\n")
-        << "module 4 dots twice, then 004, row 400, column 100";
+    EXPECT_EQ(records.substr(0, records.find('\n') + 1), "1W1d4400403840100https://tarnok.example/ppla\r\n")
+        << "module 4 dots twice, then 004, row 600 - (100 + 116, the symbol's 29 modules), column 100";
     EXPECT_EQ(records.find("line 1"), std::string::npos) << "a line break would end the record early";
     const std::vector<Download> d = Downloads(job);
     ASSERT_EQ(d.size(), 3u);
@@ -413,13 +425,13 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     PPLAEncoder e(paper.get(), 1, 0);
     auto below = Box(1000, 5500, 2000, 1000, 30);              // bottom edge under the sheet: row < 0
     auto belowGraphic = Box(1000, 5500, 2000, 1000, 30, 200);  // the same as a graphic
-    auto code = Code1D("Code 128", "OK");
+    auto code = Code1D("Code 39", "OK", false);
     const std::string job = Job(e, [&](PPLAEncoder& enc) {
         enc.DrawBox(below.get());
         enc.DrawBox(belowGraphic.get());
         enc.DrawBarcode1D(code.get());
     });
-    EXPECT_EQ(Records(job), "1E0208004000100OK\r\n");
+    EXPECT_EQ(Records(job), "1a6208004200100OK\r\n");
     ASSERT_EQ(e.Unwritten().size(), 2u);
     for (const UnwrittenElement& u : e.Unwritten()) {
         EXPECT_EQ(u.elementType, KTypeBox);
@@ -564,8 +576,9 @@ TEST(PPLAEncoderTest, EveryElementKindMatchesTheGoldenJob) {
         for (auto& el : elements) ASSERT_TRUE(enc.DrawElement(el.get()));
     });
     EXPECT_TRUE(e.Unwritten().empty());
-    // Ellipse, diamond, text, path, word art and the four grid texts are graphics.
-    EXPECT_EQ(Downloads(job).size(), 9u);
+    // Ellipse, diamond, text, path, word art, the four grid texts and the
+    // Code 128 (whose subsets a record cannot fix) are graphics.
+    EXPECT_EQ(Downloads(job).size(), 10u);
 
     const std::string path = std::string(TARNOK_TESTDATA_DIR) + "/printer/ppla/every_kind.ppla";
     if (std::getenv("TARNOK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << job;

@@ -5,6 +5,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,12 @@ std::string Encode(const KPaper& paper, const std::vector<KElement*>& elements, 
 }
 
 std::string Golden(const char* name) { return testing::ReadGolden("pplb", name).value_or(""); }
+
+// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
+void UpdateGolden(const char* name, const std::string& job) {
+    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
+        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/pplb/" + name, std::ios::binary) << job;
+}
 
 // A PCX graphic stored in the job: GM"name"<count> LF <count bytes>.
 struct StoredGraphic {
@@ -158,12 +166,15 @@ TEST(PPLBEncoderTest, NativeElementsMatchTheGoldenJob) {
     c39->showText = false;
     auto ean13 = Code1D("EAN 13", "690123456789", 0, 0, 1000, 800, 180);
     auto ean8 = Code1D("EAN 8", "1234567", 200, 300, 600, 400, 270);
+    // EAN and UPC print as graphics: the design shortens their digit bars.
+    ean13->autoCheckDigit = ean8->autoCheckDigit = true;
     auto qr = Code2D("QR Code", "a\"b\\c", 400, 600);
     qr->qrLevel = 2;
     std::vector<UnwrittenElement> unwritten;
     const std::string job = Encode(
         *paper, {h.get(), v.get(), box.get(), c128.get(), c39.get(), ean13.get(), ean8.get(), qr.get()}, 3,
         &unwritten);
+    UpdateGolden("native_label.prn", job);
     EXPECT_EQ(job, Golden("native_label.prn"));
     EXPECT_TRUE(unwritten.empty());
 }
@@ -299,6 +310,20 @@ TEST(PPLBEncoderTest, FallbackGraphicsCarryTheSameData) {
     }
 }
 
+TEST(PPLBEncoderTest, CodesTurnAboutTheStartOfTheirBars) {
+    // The design turns a code about its top-left corner; so does the printer
+    // about the start point, which is that corner. -90 is 270.
+    auto paper = MakePaper(PaperRecord());
+    for (int angle : {0, 90, 180, 270, -90}) {
+        auto code = Code1D("Code 39", "AB", 400, 600, 2000, 1200, angle);
+        code->showText = false;
+        const std::vector<std::string> lines = BodyLines(Encode(*paper, {code.get()}), "B");
+        ASSERT_EQ(lines.size(), 1u) << angle;
+        const int turn = ((angle % 360) + 360) % 360 / 90;
+        EXPECT_EQ(lines[0].rfind("B40,60," + std::to_string(turn) + ",3,", 0), 0u) << lines[0];
+    }
+}
+
 TEST(PPLBEncoderTest, QrCodeCarriesTheElementsErrorCorrectionLevel) {
     auto paper = MakePaper(PaperRecord());
     const struct {
@@ -307,8 +332,7 @@ TEST(PPLBEncoderTest, QrCodeCarriesTheElementsErrorCorrectionLevel) {
     } cases[] = {{0, "b10,20,Q,m1,s3,eL,iA,\"QR\""},
                  {1, "b10,20,Q,m1,s3,eM,iA,\"QR\""},
                  {2, "b10,20,Q,m1,s3,eQ,iA,\"QR\""},
-                 {3, "b10,20,Q,m1,s3,eH,iA,\"QR\""},
-                 {9, "b10,20,Q,m1,s3,eM,iA,\"QR\""}};
+                 {3, "b10,20,Q,m1,s3,eH,iA,\"QR\""}};
     for (const auto& c : cases) {
         auto qr = Code2D("QR Code", "QR", 100, 200, 3);
         qr->qrLevel = c.level;

@@ -5,6 +5,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +82,12 @@ Job Encode(const KPaper& paper, const std::vector<KElement*>& elements, int copi
     std::vector<char> out{'x'};
     encoder.GetOutput(out);
     return Job{std::string(out.begin(), out.end()), encoder.Unwritten()};
+}
+
+// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
+void UpdateGolden(const std::string& name, const std::string& job) {
+    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
+        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/pple/" + name, std::ios::binary) << job;
 }
 
 std::string Golden(const std::string& name) {
@@ -161,6 +169,7 @@ TEST(PPLEEncoderTest, NativeElementsMatchTheGoldenJob) {
         *paper,
         {h.get(), v.get(), oblique.get(), box.get(), c128.get(), c39.get(), qr.get(), pdf.get(), dm.get()}, 5,
         &rfid, "DEADBEEF");
+    UpdateGolden("native_label.prn", job.bytes);
     EXPECT_EQ(job.bytes, Golden("native_label.prn"));
     EXPECT_TRUE(job.unwritten.empty());
 }
@@ -208,13 +217,14 @@ TEST(PPLEEncoderTest, Code39WideBarFollowsTheRatio) {
     const struct {
         float ratio;
         const char* line;
-    } cases[] = {{3.0f, "B10,10,0,3,2,6,100,B,\"A1\""},
-                 {2.5f, "B10,10,0,3,2,6,100,B,\"A1\""},
-                 {3.5f, "B10,10,0,3,2,4,100,B,\"A1\""},
-                 {2.0f, "B10,10,0,3,2,4,100,B,\"A1\""}};
+    } cases[] = {{3.0f, "B10,10,0,3,2,6,100,N,\"A1\""},  // the designed wide bar, to the dot
+                 {2.5f, "B10,10,0,3,2,5,100,N,\"A1\""},
+                 {3.5f, "B10,10,0,3,2,7,100,N,\"A1\""},
+                 {2.0f, "B10,10,0,3,2,4,100,N,\"A1\""}};
     for (const auto& c : cases) {
         auto code = Code1D("Code 39", "A1", 100, 100);
         code->wideRatio = c.ratio;
+        code->showText = false;
         std::vector<std::string> lines;
         std::vector<GwGraphic> graphics;
         Parse(Encode(*paper, {code.get()}).bytes, lines, graphics);
@@ -234,9 +244,8 @@ TEST(PPLEEncoderTest, ContentThatCannotGoIntoACommandPrintsAsAGraphic) {
         const char* why;
     };
     std::vector<Case> cases;
-    cases.push_back({Code2D("QR Code", "标签", 100, 100, 3),
-                     "b10,10,QR,0,0,o0,r3,m4,g0,s0,\"\xb1\xea\xc7\xa9\"", ZXing::BarcodeFormat::None, nullptr,
-                     "GBK text goes in the ANSI code page"});
+    cases.push_back({Code2D("QR Code", "标签", 100, 100, 3), nullptr, ZXing::BarcodeFormat::QRCode, "标签",
+                     "the design encodes UTF-8, the command would carry GBK bytes: a graphic"});
     cases.push_back({Code2D("QR Code", "smile \xF0\x9F\x98\x80", 100, 100, 3), nullptr,
                      ZXing::BarcodeFormat::QRCode, "smile \xF0\x9F\x98\x80",
                      "not in the code page: a graphic, never '?'"});

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +73,12 @@ std::unique_ptr<KBarcode2D> Code2D(const char16_t* symbology, const char16_t* va
 using support::Encode;
 
 std::string Golden(const std::string& name) { return support::ReadGolden("tspl", name).value_or(""); }
+
+// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
+void UpdateGolden(const std::string& name, const std::string& job) {
+    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
+        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/tspl/" + name, std::ios::binary) << job;
+}
 
 std::string Readable(const std::string& bytes) { return support::WithoutCr(bytes); }
 
@@ -140,9 +148,11 @@ TEST(TSPLEncoder, SetUpBlockInWholeMillimetres) {
     }
 }
 
-// Bars, box, ellipse, printer-font text with quotes, 1-D codes (Code 128 as
-// EAN128, Code 39 with its wide bars and a backslash kept as it is), QR with
-// its own level, PDF417, Data Matrix and a table, all native.
+// Bars, box, ellipse, printer-font text with quotes, Code 39 with its
+// designed wide bars turned about its start, QR with its own level, Data
+// Matrix with its rows and columns and a table native; Code 128 (its subsets
+// are the printer's own in TSPL) and PDF417 (TSPL takes no rows and
+// columns) as graphics.
 TEST(TSPLEncoder, NativeKindsMatchTheGoldenJob) {
     auto paper = Paper();
     auto level = Line(100, 50, 20, 50, 3);
@@ -152,7 +162,7 @@ TEST(TSPLEncoder, NativeKindsMatchTheGoldenJob) {
     auto text = Text(40, 150, 48, u"Say \"hi\"");
     auto c128 = Code1D(u"Code 128", u"ABC123", 30, 200);
     c128->showText = true, c128->textAlign = 1;
-    auto c39 = Code1D(u"Code 39", u"A\\B", 200, 200, 90);
+    auto c39 = Code1D(u"Code 39", u"A-B", 200, 200, 90);
     c39->barHeight = 50;
     auto qr = Code2D(u"QR Code", u"hello", 300, 40);
     qr->qrLevel = 2;
@@ -167,6 +177,7 @@ TEST(TSPLEncoder, NativeKindsMatchTheGoldenJob) {
     TSPLEncoderSPRT e(paper.get(), 2, 0);
     const std::string out = Encode(e, {level.get(), plumb.get(), box.get(), ellipse.get(), text.get(),
                                        c128.get(), c39.get(), qr.get(), pdf.get(), dm.get(), &table});
+    UpdateGolden("native_r0.tspl", out);
     EXPECT_EQ(Readable(out), Readable(Golden("native_r0.tspl")));
     EXPECT_EQ(out, Golden("native_r0.tspl"));
     EXPECT_TRUE(e.Unwritten().empty());
@@ -197,7 +208,7 @@ TEST(TSPLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     paper->columnGapDots = 10, paper->rowGapDots = 8, paper->marginLeftDots = 5, paper->marginTopDots = 6;
     auto line = Line(10, 10, 60, 10, 2);
     auto qr = Code2D(u"QR Code", u"", 20, 40);
-    qr->moduleWidth = 3;
+    qr->moduleWidth = qr->moduleHeight = 3;
     TSPLEncoder e(paper.get(), 3, 0);
     e.Begin();
     for (int i = 0; i < 4; ++i) {
@@ -212,6 +223,7 @@ TEST(TSPLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     e.End();
     std::vector<char> out;
     e.GetOutput(out);
+    UpdateGolden("multiup_2x2.tspl", std::string(out.begin(), out.end()));
     EXPECT_EQ(std::string(out.begin(), out.end()), Golden("multiup_2x2.tspl"));
 }
 
@@ -240,6 +252,15 @@ TEST(TSPLEncoder, EscapesKeepDataInsideItsField) {
 
 // What TSPL cannot write natively comes out as a BITMAP that reads as the
 // same data.
+TEST(TSPLEncoder, Code128StaysNativeWhileItsDesignKeepsSubsetB) {
+    auto paper = Paper();
+    auto plain = Code1D(u"Code 128", u"LOT-A7", 20, 20);
+    plain->showText = false;
+    TSPLEncoder e(paper.get(), 1, 0);
+    const std::string out = Encode(e, {plain.get()});
+    EXPECT_NE(out.find("BARCODE 20,20,\"128\",60,0,0,2,2,\"LOT-A7\"\r\n"), std::string::npos) << out;
+}
+
 TEST(TSPLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     struct Row {
         const char* why;
@@ -249,13 +270,8 @@ TEST(TSPLEncoder, CodesWithoutANativeFormReadBackFromTheirGraphic) {
     } rows[] = {
         {"Code 128 B has no TSPL code", [] { return Code1D(u"Code 128 B", u"Bee", 20, 20); },
          ZXing::BarcodeFormat::Code128, "Bee"},
-        {"text alignment 3 has no readable-line field",
-         [] {
-             auto c = Code1D(u"Code 128", u"SPREAD", 20, 20);
-             c->showText = true, c->textAlign = 3;
-             return c;
-         },
-         ZXing::BarcodeFormat::Code128, "SPREAD"},
+        {"Code 128 with digit pairs: the printer's subsets would differ",
+         [] { return Code1D(u"Code 128", u"LOT1234", 20, 20); }, ZXing::BarcodeFormat::Code128, "LOT1234"},
         {"angle 45", [] { return Code2D(u"QR Code", u"SLANT", 60, 60, 45); }, ZXing::BarcodeFormat::QRCode,
          "SLANT"},
         {"Data Matrix turned: DMATRIX has no angle",

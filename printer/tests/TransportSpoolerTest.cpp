@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/spool/testing/PrivateCupsd.h"
 #include "printer/Ports.h"
 #include "printer/TransportSpooler.h"
 
@@ -324,85 +325,14 @@ TEST(TransportSpooler, PrinterAndPaperEnumerations) {
 class PrivateCups : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::access("/usr/sbin/cupsd", X_OK) != 0)
-            GTEST_SKIP() << "cupsd is not installed: real queue not tested";
-        char tmpl[] = "/tmp/cups-test-XXXXXX";
-        root_ = ::mkdtemp(tmpl);
-        for (const char* d : {"spool", "spool/tmp", "cache", "state", "log", "out", "bin/backend"})
-            fs::create_directories(root_ + "/" + d);
-        fs::permissions(root_ + "/out", fs::perms::all | fs::perms::sticky_bit);
-        out_ = root_ + "/out/job.prn";
-        // The scheduler's programs, with a backend of our own that writes each job
-        // to a file and renames it into place when the job is whole.
-        for (const char* d : {"filter", "daemon", "notifier"})
-            fs::create_directory_symlink(std::string("/usr/lib/cups/") + d, root_ + "/bin/" + d);
-        std::string backend = root_ + "/bin/backend/testout";
-        std::ofstream(backend)
-            << "#!/bin/sh\n"
-            << "if [ $# -eq 0 ]; then echo 'direct testout \"Unknown\" \"Test output\"'; exit 0; fi\n"
-            << "out=\"${DEVICE_URI#testout:}\"\n"
-            << "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
-            << "mv \"$out.part\" \"$out\"\n";
-        fs::permissions(backend, fs::perms::owner_all);
-        port_ = FreePort();
-        std::ofstream(root_ + "/cupsd.conf")
-            << "Listen 127.0.0.1:" << port_ << "\n"
-            << "ServerName 127.0.0.1\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
-            << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  "
-               "</Limit>\n</Policy>\n";
-        std::ofstream(root_ + "/cups-files.conf")
-            << "ServerRoot " << root_ << "\nRequestRoot " << root_ << "/spool\nTempDir " << root_
-            << "/spool/tmp\nCacheDir " << root_ << "/cache\nStateDir " << root_ << "/state\nErrorLog "
-            << root_ << "/log/error_log\nAccessLog " << root_ << "/log/access_log\nPageLog " << root_
-            << "/log/page_log\nServerBin " << root_ << "/bin\nDataDir /usr/share/cups\n";
-        // A queue without a driver passes every document through unchanged.
-        std::ofstream(root_ + "/printers.conf")
-            << "<Printer rawq>\nInfo Test queue\nDeviceURI testout:" << out_
-            << "\nState Idle\nAccepting Yes\nShared No\n</Printer>\n";
-
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::string log = root_ + "/log/stdout";
-            FILE* f = std::freopen(log.c_str(), "w", stdout);
-            if (f) ::dup2(::fileno(stdout), 2);
-            std::string conf = root_ + "/cupsd.conf", files = root_ + "/cups-files.conf";
-            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr);
-            ::_exit(127);
-        }
-        spooler_ = spool::CreateCupsSpooler("127.0.0.1:" + std::to_string(port_));
+        std::string why;
+        if (!cupsd_.Start({{.name = "rawq"}}, why)) GTEST_SKIP() << why << ": real queue not tested";
+        out_ = cupsd_.OutputPath("rawq");
+        spooler_ = spool::CreateCupsSpooler(cupsd_.Server());
         env_.spooler = spooler_.get();
-        for (int i = 0; i < 100; ++i) {
-            int err = 0;
-            if (spooler_->PrinterExists("rawq", err)) return;
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        GTEST_SKIP() << "a private cupsd could not be started here: real queue not tested (see " << root_
-                     << "/log)";
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::error_code ec;
-        if (!root_.empty() && !HasFailure()) fs::remove_all(root_, ec);
-    }
-    static int FreePort() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        ::close(s);
-        return ntohs(a.sin_port);
+        if (HasFailure()) cupsd_.KeepFiles();
     }
     // The queue's output once done() says it is complete.
     std::vector<uint8_t> WaitForOutput(const std::function<bool(const std::vector<uint8_t>&)>& done) {
@@ -416,9 +346,8 @@ protected:
         return got;
     }
 
-    std::string root_, out_;
-    int port_ = 0;
-    pid_t pid_ = -1;
+    spool::testing::PrivateCupsd cupsd_;
+    std::string out_;
     std::unique_ptr<spool::Spooler> spooler_;
     TransportEnv env_;
 };
@@ -469,18 +398,7 @@ TEST_F(PrivateCups, QueuesAreListedAndUnknownOnesRefused) {
 
 TEST(TransportSpoolerUnreachable, NoSchedulerGivesCodesNotHangs) {
     // A loopback port nobody listens on.
-    int port;
-    {
-        int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(sock, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(sock, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-        ::close(sock);
-    }
+    int port = spool::testing::FreeLoopbackPort();
     auto spooler = spool::CreateCupsSpooler("127.0.0.1:" + std::to_string(port));
     TransportEnv env;
     env.spooler = spooler.get();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -241,12 +242,15 @@ TEST(ZPLEncoderTest, SolidLinesAreMappedBoxFields) {
         int x1, y1, x2, y2, pen;
         const char* field;
     } cases[] = {
-        {0, 10, 20, 110, 20, 3, "^FO10,20^GB100,0,3^FS\r\n"},
-        {0, 110, 20, 10, 20, 3, "^FO10,20^GB100,0,3^FS\r\n"},   // either direction
-        {90, 10, 20, 110, 20, 3, "^FO40,10^GB0,100,3^FS\r\n"},  // x = H - 20, y = 10
-        {0, 30, 45, 30, 5, 2, "^FO30,5^GB0,40,2^FS\r\n"},
-        {180, 30, 5, 30, 45, 2, "^FO70,15^GB0,40,2^FS\r\n"},
-        {270, 30, 5, 30, 45, 2, "^FO5,70^GB40,0,2^FS\r\n"},
+        // The pen is centred on the line, as the designer draws it: the field
+        // starts half a pen (rounded down) across the line.
+        {0, 10, 20, 110, 20, 3, "^FO10,19^GB100,0,3^FS\r\n"},
+        {0, 110, 20, 10, 20, 3, "^FO10,19^GB100,0,3^FS\r\n"},   // either direction
+        {90, 10, 20, 110, 20, 3, "^FO38,10^GB0,100,3^FS\r\n"},  // rows 19-21 become columns 38-40
+        {0, 30, 45, 30, 5, 2, "^FO29,5^GB0,40,2^FS\r\n"},
+        {0, 30, 45, 30, 5, 8, "^FO26,5^GB0,40,8^FS\r\n"},
+        {180, 30, 5, 30, 45, 2, "^FO69,15^GB0,40,2^FS\r\n"},
+        {270, 30, 5, 30, 45, 2, "^FO5,69^GB40,0,2^FS\r\n"},
     };
     for (const Case& c : cases) {
         auto paper = MakePaper(100, 60, c.rotation);
@@ -380,59 +384,130 @@ TEST(ZPLEncoderTest, DiamondsIconsWordArtAndPicturesAreGraphics) {
 
 // ---- 1-D codes ----
 
-TEST(ZPLEncoderTest, OneDCommandsPutTextAboveInItsOwnParameter) {
-    // After ^BY: orientation, height 50, interpretation line Y, line above Y;
-    // check-digit parameters stay empty (the printer's default).
+TEST(ZPLEncoderTest, OneDCommandsPrintTheDesignedBars) {
+    // Narrow bar 2, bars 50 high, no human-readable line: the field after
+    // ^FO10,20, or nothing when the printer's command would draw other bars
+    // (the code then goes out as a graphic).
     struct Case {
         const char* symbology;
         const char* content;
-        const char* field;
+        bool check;
+        const char* field;  // null: a graphic
+        const char* why;
     } cases[] = {
-        {"Codabar", "A123B", "^BKN,,50,Y,Y,A,A^FDA123B^FS"},
-        {"Code 11", "123", "^B1N,,50,Y,Y^FD123^FS"},
-        {"Code 39", "AB1", "^B3N,,50,Y,Y^FDAB1^FS"},
-        {"Code 39 Extended", "ab1", "^B3N,,50,Y,Y^FDab1^FS"},
-        {"Code 93", "AB1", "^BAN,50,Y,Y,^FDAB1^FS"},
-        {"Code 128", "ab12", "^BCN,50,Y,Y,,N^FDab12^FS"},
-        {"Code 128 A", "AB", "^BCN,50,Y,Y,,N^FD>9AB^FS"},
-        {"Code 128 B", "ab", "^BCN,50,Y,Y,,N^FD>:ab^FS"},
-        {"Code 128 C", "1234", "^BCN,50,Y,Y,,N^FD>;1234^FS"},
-        {"EAN 8", "1234567", "^B8N,50,Y,Y^FD1234567^FS"},
-        {"EAN 13", "690123456789", "^BEN,50,Y,Y^FD690123456789^FS"},
-        {"Interleaved 2 of 5", "1234", "^B2N,50,Y,Y,^FD1234^FS"},
-        {"Standard 2 of 5", "1234", "^BJN,50,Y,Y^FD1234^FS"},
-        {"Plessey", "1234", "^BPN,,50,Y,Y^FD1234^FS"},
-        {"UPC A", "12345678901", "^BUN,50,Y,Y,^FD12345678901^FS"},
-        {"UPC E", "123456", "^B9N,50,Y,Y,^FD123456^FS"},
-        {"MSI", "1234", "^BMN,,50,Y,Y,^FD1234^FS"},
+        {"Codabar", "123", false, "^BY2,3.0^BKN,N,50,N,N,A,B^FD123^FS", "the encoder's start A and stop B"},
+        {"Code 11", "123", true, "^BY2,2.0^B1N,Y,50,N,N^FD123^FS", "one check digit, added by the printer"},
+        {"Code 11", "123", false, nullptr, "the printer always adds a check digit"},
+        {"Code 39", "CHECK-43", true, "^BY2,3.0^B3N,N,50,N,N^FDCHECK-43W^FS",
+         "the check character in the data"},
+        {"Code 39 Extended", "AB1", false, "^BY2,3.0^B3N,N,50,N,N^FDAB1^FS", "no full-ASCII pair"},
+        {"Code 39 Extended", "ab1", false, nullptr, "full-ASCII pairs are the designer's own"},
+        {"Code 93", "AB1", false, "^BY2^BAN,50,N,N,N^FDAB1^FS", "the printer adds both check characters"},
+        {"Code 128", "ab12", false, "^BY2^BCN,50,N,N,N,N^FD>:ab>512^FS", "subset B, then C for the digits"},
+        {"Code 128", "20261231000042", false, "^BY2^BCN,50,N,N,N,N^FD>;20261231000042^FS", "subset C"},
+        {"Code 128", "A\tB", false, "^BY2^BCN,50,N,N,N,N^FD>:A>77334^FS", "subset A takes digit pairs"},
+        {"Code 128", "a>^~", false, "^BY2^BCN,50,N,N,N,N^FD>:a>0><>=^FS", "invocation codes for > ^ ~"},
+        {"Code 128 A", "AB", false, "^BY2^BCN,50,N,N,N,N^FD>93334^FS", "start A, digit pairs"},
+        {"Code 128 B", "ab", false, "^BY2^BCN,50,N,N,N,N^FD>:ab^FS", "start B"},
+        {"Code 128 C", "1234", false, "^BY2^BCN,50,N,N,N,N^FD>;1234^FS", "start C"},
+        {"EAN 13", "690123456789", true, nullptr, "the design shortens the digit bars"},
+        {"UPC A", "01234567890", true, nullptr, "the design shortens the digit bars"},
+        {"Interleaved 2 of 5", "1234567", true, "^BY2,3.0^B2N,50,N,N,N^FD12345670^FS",
+         "with its check digit"},
+        {"Interleaved 2 of 5", "123", false, "^BY2,3.0^B2N,50,N,N,N^FD0123^FS", "padded as designed"},
+        {"Standard 2 of 5", "1234", false, "^BY2,3.0^BJN,50,N,N^FD1234^FS", "no check parameter"},
+        {"Plessey", "1234", true, "^BY2,2.0^BMN,A,50,N,N,N^FD12344^FS", "drawn as MSI, check in the data"},
+        {"Postnet", "12345", false, nullptr, "no command"},
     };
     auto paper = MakePaper(400, 300);
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbology) + ": " + c.why);
         auto code = Code1D(c.symbology, c.content);
-        EXPECT_EQ(Encode(*paper, {code.get()}).body, std::string("^FO10,20^BY2") + c.field + "\r\n")
-            << c.symbology;
+        code->showText = false;
+        code->autoCheckDigit = c.check;
+        const Job job = Encode(*paper, {code.get()});
+        EXPECT_TRUE(job.unwritten.empty());
+        if (c.field) {
+            EXPECT_EQ(job.body, std::string("^FO10,20") + c.field + "\r\n");
+        } else {
+            EXPECT_EQ(job.body.rfind("~DGR:TEMP.GRF,", 0), 0u) << job.body.substr(0, 40);
+        }
     }
-    auto plain = Code1D("Code 128", "12");
-    plain->showText = false;
-    plain->textOnTop = false;
-    EXPECT_EQ(Encode(*paper, {plain.get()}).body, "^FO10,20^BY2^BCN,50,N,N,,N^FD12^FS\r\n");
+}
+
+TEST(ZPLEncoderTest, OneDWideToNarrowRatio) {
+    // The printer multiplies the narrow bar by the ratio in tenths from 2.0
+    // to 3.0: the ratio sent gives the designed wide bar to the dot.
+    struct Case {
+        int narrow;
+        float ratio;
+        const char* by;  // null: a graphic
+    } cases[] = {
+        {2, 2.0f, "^BY2,2.0"}, {2, 2.5f, "^BY2,2.5"}, {3, 2.5f, "^BY3,2.7"},  // wide 8 = round(7.5)
+        {3, 2.2f, "^BY3,2.4"},  // wide 7: 2.3 gives 6.9, which a truncating printer makes 6
+        {2, 3.5f, nullptr},     // beyond 3.0
+        {8, 2.1f, nullptr},     // wide 17: 2.2 gives 17.6
+    };
+    auto paper = MakePaper(400, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.narrow) + " x " + std::to_string(c.ratio));
+        auto code = Code1D("Code 39", "AB");
+        code->showText = false;
+        code->narrowWidth = c.narrow;
+        code->wideRatio = c.ratio;
+        const std::string body = Encode(*paper, {code.get()}).body;
+        if (c.by) {
+            EXPECT_EQ(body.substr(0, 8 + std::strlen(c.by) + 3), std::string("^FO10,20") + c.by + "^B3");
+        } else {
+            EXPECT_EQ(body.rfind("~DGR:", 0), 0u);
+        }
+    }
+}
+
+TEST(ZPLEncoderTest, OneDHumanReadableLineIsTheDesignedText) {
+    auto paper = MakePaper(400, 300);
+    // Text on top: the bars sit one text height (9 narrow bars) down; the
+    // printer draws no line of its own, the designed one follows as a graphic.
+    auto code = Code1D("Code 128", "12");
+    const Job job = Encode(*paper, {code.get()});
+    const std::string field = "^FO10,38^BY2^BCN,50,N,N,N,N^FD>;12^FS\r\n";
+    ASSERT_EQ(job.body.substr(0, field.size()), field);
+    Placed text = FirstGraphic(job.body.substr(field.size()));
+    EXPECT_EQ(text.recall, "^FO10,20^BY1,,10^XGR:TEMP.GRF,1,1^FS\r\n");
+    // The text rows carry ink, the bar rows none.
+    int textInk = 0, barInk = 0;
+    for (int y = 0; y < text.graphic.Rows(); ++y)
+        for (int x = 0; x < text.graphic.bytesPerRow * 8; ++x)
+            (y < 18 ? textInk : barInk) += text.graphic.Dot(x, y);
+    EXPECT_GT(textInk, 20);
+    EXPECT_EQ(barInk, 0);
 }
 
 TEST(ZPLEncoderTest, OneDOrientationAndPlacement) {
-    // The field origin is the top-left of the turned 60 x 70 code box.
+    // The field origin is the top-left of the turned bars (92 x 50 for "12"),
+    // whatever size the element box was designed at.
     struct Case {
         int pageRotation, angle;
         const char* head;
     } cases[] = {
-        {0, 90, "^FO30,100^BY2^BCR,"},   {0, 180, "^FO40,30^BY2^BCI,"}, {0, 270, "^FO100,40^BY2^BCB,"},
-        {90, 90, "^FO140,30^BY2^BCI,"},  // page 90: pivot (100, 100) maps to (200, 100)
-        {270, 0, "^FO100,240^BY2^BCB,"},
+        {0, 90, "^FO50,100^BY2^BCR,"},   {0, 180, "^FO8,50^BY2^BCI,"}, {0, 270, "^FO100,8^BY2^BCB,"},
+        {90, 90, "^FO108,50^BY2^BCI,"},  // page 90: pivot (100, 100) maps to (200, 100)
+        {270, 0, "^FO100,208^BY2^BCB,"},
     };
     for (const Case& c : cases) {
         auto paper = MakePaper(400, 300, c.pageRotation);
         auto code = Code1D("Code 128", "12", 100, 100, c.angle);
+        code->showText = false;
         const std::string body = Encode(*paper, {code.get()}).body;
         EXPECT_EQ(body.substr(0, std::string(c.head).size()), c.head) << c.pageRotation << "/" << c.angle;
+    }
+    // A quiet zone moves the bars in from the pivot, turned with them.
+    auto paper = MakePaper(400, 300);
+    for (auto [angle, head] : {std::pair{0, "^FO108,108^"}, {90, "^FO42,108^"}}) {
+        auto code = Code1D("Code 128", "12", 100, 100, angle);
+        code->showText = false;
+        code->quietZone = 8;
+        EXPECT_EQ(Encode(*paper, {code.get()}).body.substr(0, std::strlen(head)), head) << angle;
     }
 }
 
@@ -503,11 +578,12 @@ TEST(ZPLEncoderTest, FieldDataNeverBecomesCommands) {
 
     auto paper = MakePaper(400, 300);
     auto code = Code1D("Code 128", "A^B~C_D>E");
-    // ">" is written "><" so it cannot switch the code set either.
-    EXPECT_EQ(Encode(*paper, {code.get()}).body, "^FO10,20^BY2^BCN,50,Y,Y,,N^FH_^FDA_5EB_7EC_5FD><E^FS\r\n");
+    code->showText = false;
+    // ^ > ~ are the invocation codes of their values, which switch nothing.
+    EXPECT_EQ(Encode(*paper, {code.get()}).body, "^FO10,20^BY2^BCN,50,N,N,N,N^FH_^FD>:A><B>=C_5FD>0E^FS\r\n");
 
     auto qr = Code2D("QR Code", "x^XZ^XA");
-    EXPECT_EQ(Encode(*paper, {qr.get()}).body, "^FO10,20^BQN,2,4,M^FH_^FDMA,x_5EXZ_5EXA^FS\r\n");
+    EXPECT_EQ(Encode(*paper, {qr.get()}).body, "^FO10,10^BY4,,10^BQN,2,4,M^FH_^FDMA,x_5EXZ_5EXA^FS\r\n");
 }
 
 // ---- 2-D codes ----
@@ -518,11 +594,38 @@ TEST(ZPLEncoderTest, TwoDCommands) {
     auto dm = Code2D("Data Matrix", "hello");
     auto pdf = Code2D("PDF 417", "hello");
     EXPECT_EQ(Encode(*paper, {qr.get(), dm.get(), pdf.get()}).body,
-              "^FO10,20^BQN,2,4,H^FDHA,hello^FS\r\n"
-              "^FO10,20^BXN,4,200^FDhello^FS\r\n"
-              "^FO10,20^BY4^B7N,12^FDhello^FS\r\n");
+              // ^BQ lowers the symbol by the ^BY bar height, pinned to 10 and taken off ^FO
+              "^FO10,10^BY4,,10^BQN,2,4,H^FDHA,hello^FS\r\n"
+              // columns and rows of the designed symbol
+              "^FO10,20^BXN,4,200,12,12^FDhello^FS\r\n"
+              // row height, security level, data columns and rows of the designed symbol
+              "^FO10,20^BY4^B7N,12,2,1,12^FDhello^FS\r\n");
+    // Automatic input cannot carry UTF-8: manual byte mode with the count.
     auto utf8 = Code2D("QR Code", "标签", 0);
-    EXPECT_EQ(Encode(*paper, {utf8.get()}).body, "^FO10,20^BQN,2,4,L^FDLA,标签^FS\r\n");
+    EXPECT_EQ(Encode(*paper, {utf8.get()}).body, "^FO10,10^BY4,,10^BQN,2,4,L^FDLM,B0006标签^FS\r\n");
+    auto rectangle = Code2D("Data Matrix", "DM-0042-XYZ");
+    EXPECT_EQ(Encode(*paper, {rectangle.get()}).body, "^FO10,20^BXN,4,200,32,8^FDDM-0042-XYZ^FS\r\n");
+
+    // What the commands cannot ask for prints as the designed symbol.
+    struct Case {
+        const char* why;
+        void (*change)(KBarcode2D&);
+    } graphics[] = {
+        {"a version above the smallest", [](KBarcode2D& c) { c.qrVersion = 5; }},
+        {"a pinned mask", [](KBarcode2D& c) { c.qrMask = 3; }},
+        {"modules that are not square", [](KBarcode2D& c) { c.moduleHeight = 6; }},
+        {"too near the top to lift", [](KBarcode2D& c) { c.yDots = 5; }},
+        {"stretched to its box", [](KBarcode2D& c) { c.fixedSize = true; }},
+    };
+    for (const Case& c : graphics) {
+        SCOPED_TRACE(c.why);
+        auto code = Code2D("QR Code", "hello");
+        code->widthDots = code->heightDots = 100;
+        c.change(*code);
+        const Job job = Encode(*paper, {code.get()});
+        EXPECT_EQ(job.body.rfind("~DGR:", 0), 0u);
+        EXPECT_TRUE(job.unwritten.empty());
+    }
 }
 
 TEST(ZPLEncoderTest, TwoDGraphicsOnTurnedPagesAndAnglesReadBack) {
@@ -584,7 +687,8 @@ TEST(ZPLEncoderTest, GridTextsSitOnePenBelowTheCellTop) {
     grid.SetDataJson(R"([{"name":"螺丝"}])");
     auto paper = MakePaper(400, 300);
     const std::string body = Encode(*paper, {&grid}).body;
-    EXPECT_EQ(body.rfind("^FO10,20^GB200,0,2^FS\r\n^FO10,20^GB0,80,2^FS\r\n", 0), 0u);
+    // Borders with the pen centred on them, as the grid draws itself.
+    EXPECT_EQ(body.rfind("^FO10,19^GB200,0,2^FS\r\n^FO9,20^GB0,80,2^FS\r\n", 0), 0u);
     // Header at (10, 20 + 2), the data cell one row lower.
     EXPECT_NE(body.find("^FO10,22^XGR:TEMP.GRF,1,1^FS\r\n"), std::string::npos);
     EXPECT_NE(body.find("^FO10,62^XGR:TEMP.GRF,1,1^FS\r\n"), std::string::npos);

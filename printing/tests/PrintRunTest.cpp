@@ -181,8 +181,10 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ(header, std::vector<uint8_t>(jobs[0].header.begin(), jobs[0].header.begin() + 4));
     EXPECT_EQ(1u, Count(jobs[0].data, "^PQ6,")) << "record copies 2 x dialog copies 3";
     EXPECT_EQ(1u, Count(jobs[1].data, "^PQ3,"));
-    EXPECT_NE(std::string::npos, jobs[0].data.find("^FDN001")) << "the committed serial number is printed";
-    EXPECT_NE(std::string::npos, jobs[3].data.find("^FDN007"));
+    // Code 128 as designed: subset B, C for the digit pair, B for the last digit.
+    EXPECT_NE(std::string::npos, jobs[0].data.find("^FD>:N>500>61"))
+        << "the committed serial number is printed";
+    EXPECT_NE(std::string::npos, jobs[3].data.find("^FD>:N>500>67"));
 
     // Amounts are the labels sent; the numeric key is logged by its text; failed pages have no row.
     EXPECT_EQ("A1:6,123:3,Z:3", LogRows());
@@ -282,7 +284,7 @@ TEST_F(PrintRunTest, UsbTargetTypeComesFromItsSectionWhenDefaultHasNone) {
     const ssize_t n = ::read(reader, buf, sizeof buf);
     ::close(reader);
     const std::string job(buf, n > 0 ? static_cast<size_t>(n) : 0);
-    EXPECT_NE(std::string::npos, job.find("^FDU1")) << job;
+    EXPECT_NE(std::string::npos, job.find("^FD>:U1")) << job;
     EXPECT_NE(std::string::npos, job.find("^PQ2,")) << job;
     EXPECT_EQ(":2", LogRows());
 }

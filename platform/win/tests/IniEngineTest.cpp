@@ -133,6 +133,11 @@ TEST_F(IniEngineTest, RefusesTextThatWouldBreakTheLineFormat) {
     for (const auto& c : cases) EXPECT_FALSE(win::WritePrivateProfileValue(c.section, c.key, c.value, path_));
     EXPECT_FALSE(win::WritePrivateProfileValue("s", "k", std::string("nul\0x", 5), path_));
     EXPECT_EQ(Get(), "[s]\nk=old\n");
+    // Several keys are written all together or not at all.
+    EXPECT_FALSE(win::WritePrivateProfileValues("s", {{"k", "new"}, {"j", "two\nlines"}}, path_));
+    EXPECT_EQ(Get(), "[s]\nk=old\n");
+    EXPECT_TRUE(win::WritePrivateProfileValues("s", {{"k", "new"}, {"j", "2"}}, path_));
+    EXPECT_EQ(Get(), "[s]\nk=new\nj=2\n");
 }
 
 TEST_F(IniEngineTest, ValuesReadBackExactlyAsWritten) {

@@ -1,0 +1,52 @@
+#include "app/ClientData.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "core/TextHelpers.h"
+#include "platform/win/Files.h"
+#include "platform/win/System.h"
+
+DataRootSources ProcessDataRootSources() {
+    DataRootSources s;
+    s.moduleFolder = win::DirName(win::GetModuleFileName());
+    s.getenv = [](const char* name) -> const char* { return std::getenv(name); };
+    s.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; };
+    return s;
+}
+
+std::string ResolveDataRoot(const DataRootSources& s) {
+    auto env = [&](const char* name) -> std::string {
+        const char* v = s.getenv ? s.getenv(name) : nullptr;
+        return v ? std::string(v) : std::string();
+    };
+    std::string root = env(kDataRootEnv);
+    if (!root.empty()) return root;
+    if (!s.moduleFolder.empty() && s.writable && s.writable(s.moduleFolder)) return s.moduleFolder;
+    // XDG: a relative XDG_DATA_HOME is invalid and ignored.
+    std::string xdg = env("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return win::JoinPath(xdg, "tarnok");
+    std::string home = env("HOME");
+    if (!home.empty() && home[0] == '/') return win::JoinPath(home, ".local/share/tarnok");
+    return std::string();
+}
+
+bool CQOVClientData::InitFolders() { return InitFolders(ProcessDataRootSources()); }
+
+bool CQOVClientData::InitFolders(const DataRootSources& sources) {
+    std::string root = ResolveDataRoot(sources);
+    if (root.empty()) return false;
+    InitFoldersAt(tarnok::Utf8StringToWide(root), tarnok::Utf8StringToWide(sources.moduleFolder));
+    return true;
+}
+
+void CQOVClientData::InitFoldersAt(const std::u16string& root, const std::u16string& module) {
+    exeFolder = root;
+    while (exeFolder.size() > 1 && exeFolder.back() == u'/') exeFolder.pop_back();
+    moduleFolder = module;
+    filesFolder = exeFolder + u"/Files";
+    sysFontsFolder = filesFolder + u"/SysFonts";
+    userImagesFolder = filesFolder + u"/UserImages";
+    win::SetProgramFolderOverride(tarnok::WideStringToUtf8(exeFolder));
+}

@@ -1,0 +1,7 @@
+# Rows per second of the data paths: a 100,000-row SQLite data set through the
+# query scheme's statement into print rows, a 65,535-row .xls sheet into the print
+# data page, and the preview's 10,000 rows.
+if(TARGET data)
+  add_executable(data_bench ${CMAKE_CURRENT_SOURCE_DIR}/data_bench.cpp)
+  target_link_libraries(data_bench PRIVATE data benchmark::benchmark)
+endif()

@@ -1,0 +1,67 @@
+#pragma once
+// What an editor's window holds, described once by its controller so that the
+// wx view and the in-memory host build the same controls with the same ids.
+
+#include <string>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+namespace editors {
+
+enum class ControlKind {
+    Label,         // static text
+    Edit,          // free text
+    DigitsEdit,    // digits only
+    FloatEdit,     // CFloatEdit; spinId is its spin without buddy (0 for none)
+    IntSpin,       // whole-number box (id) with its buddy spin (spinId)
+    Check,         // check box
+    Radio,         // radio button; firstInGroup starts a new group
+    Button,        // push button
+    DropList,      // drop-down list, unsorted
+    PenStyle,      // CPenStyleComboBox
+    ColourButton,  // colour button with "其他..." and an optional automatic entry
+    Picture,       // an area the view paints (the picture of a dialog)
+};
+
+struct ControlSpec {
+    ControlKind kind = ControlKind::Label;
+    int id = 0;  // 0 for a label nobody reads
+    std::u16string text;
+    int spinId = 0;
+    int width = 0;  // pixels; 0 for the kind's own width
+    bool disabled = false;
+    bool firstInGroup = false;
+    // Colour buttons: the automatic entry, when there is one.
+    std::u16string autoLabel;
+    win::COLORREF autoColour = 0;
+    bool multiline = false;
+};
+
+using ControlRow = std::vector<ControlSpec>;
+
+struct GroupSpec {
+    std::u16string title;  // empty: no frame
+    std::vector<ControlRow> rows;
+    int column = 0;  // groups are laid out in columns, top to bottom
+};
+
+enum class HeaderKind {
+    Band,    // white band, bold title and a one-line description
+    Banner,  // the text wizards' banner picture
+    None,
+};
+
+struct DialogLayout {
+    int dialogId = 0;
+    std::u16string caption;
+    HeaderKind header = HeaderKind::Band;
+    std::u16string headerTitle;
+    std::u16string headerDescription;
+    unsigned bannerResource = 0;
+    std::vector<GroupSpec> groups;
+    int pictureWidth = 0;  // a Picture control's size in pixels
+    int pictureHeight = 0;
+};
+
+}  // namespace editors

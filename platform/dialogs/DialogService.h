@@ -1,0 +1,80 @@
+#pragma once
+// The one seam through which dialog logic shows message boxes, balloon tips and
+// the common file dialogs, so that controllers run headless in tests (a scripted
+// service answers) and under wxWidgets in the program (WxDialogService).
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tarnok {
+
+enum class MsgButtons { Ok, YesNo, OkCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct FileDialogSpec {
+    std::u16string defaultExtension;  // "xls"
+    std::u16string fileName;          // proposed name
+    std::u16string filter;            // "Excel (*.xls)|*.xls||" as the Windows form writes it
+    bool overwritePrompt = false;
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual MsgAnswer MessageBox(const std::u16string& text, MsgButtons buttons = MsgButtons::Ok) = 0;
+    // An input check's text shown at the control at fault (a message box where no tip can show).
+    virtual void BalloonTip(int controlId, const std::u16string& text) { MessageBox(text); }
+    // True with the chosen path; false when the user cancels.
+    virtual bool OpenFile(const FileDialogSpec& spec, std::u16string& path) = 0;
+    virtual bool SaveFile(const FileDialogSpec& spec, std::u16string& path) = 0;
+};
+
+// The headless service of tests: records every text it is shown and answers from
+// queues (Yes/Ok when a queue is empty; file dialogs cancel when theirs is).
+class ScriptedDialogService : public DialogService {
+public:
+    struct Shown {
+        std::u16string text;
+        MsgButtons buttons;
+        int controlId;  // -1 for a message box
+    };
+    std::vector<Shown> shown;
+    std::deque<MsgAnswer> answers;
+    std::deque<std::u16string> openPaths, savePaths;
+    std::vector<FileDialogSpec> fileSpecs;
+
+    MsgAnswer MessageBox(const std::u16string& text, MsgButtons buttons) override {
+        shown.push_back({text, buttons, -1});
+        if (!answers.empty()) {
+            MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    }
+    void BalloonTip(int controlId, const std::u16string& text) override {
+        shown.push_back({text, MsgButtons::Ok, controlId});
+    }
+    bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, openPaths, path); }
+    bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, savePaths, path); }
+
+    // The last text shown ("" when none), and whether any shown text equals t.
+    std::u16string Last() const { return shown.empty() ? std::u16string() : shown.back().text; }
+    bool Saw(const std::u16string& t) const {
+        for (const auto& s : shown)
+            if (s.text == t) return true;
+        return false;
+    }
+
+private:
+    bool Take(const FileDialogSpec& spec, std::deque<std::u16string>& q, std::u16string& path) {
+        fileSpecs.push_back(spec);
+        if (q.empty()) return false;
+        path = q.front();
+        q.pop_front();
+        return true;
+    }
+};
+
+}  // namespace tarnok

@@ -1,0 +1,95 @@
+#include "platform/dialogs/WxDialogService.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/richtooltip.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+namespace tarnok {
+
+wxString ToWx(const std::u16string& s) {
+    wxString out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        out.Append(wxUniChar(c));
+    }
+    return out;
+}
+
+std::u16string FromWx(const wxString& s) {
+    std::u16string out;
+    out.reserve(s.length());
+    for (wxUniChar ch : s) {
+        uint32_t c = ch.GetValue();
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// "Excel (*.xls)|*.xls||" -> "Excel (*.xls)|*.xls" (wx has no trailing "||").
+wxString Filter(const std::u16string& f) {
+    wxString w = ToWx(f);
+    while (w.EndsWith("|")) w.RemoveLast();
+    return w;
+}
+
+}  // namespace
+
+MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons buttons) {
+    long style = buttons == MsgButtons::YesNo ? (wxYES_NO | wxICON_QUESTION)
+                 : buttons == MsgButtons::OkCancel ? (wxOK | wxCANCEL) : wxOK;
+    int r = wxMessageBox(ToWx(text), wxString::FromUTF8("提示"), style, parent_);
+    switch (r) {
+        case wxYES: return MsgAnswer::Yes;
+        case wxNO: return MsgAnswer::No;
+        case wxCANCEL: return MsgAnswer::Cancel;
+        default: return MsgAnswer::Ok;
+    }
+}
+
+void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
+    wxWindow* w = parent_ ? parent_->FindWindow(controlId) : nullptr;
+    if (!w || !w->IsShownOnScreen()) {
+        MessageBox(text, MsgButtons::Ok);
+        return;
+    }
+    wxRichToolTip tip(wxString::FromUTF8("提示"), ToWx(text));
+    tip.SetIcon(wxICON_WARNING);
+    tip.ShowFor(w);
+}
+
+bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path) {
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    path = FromWx(dlg.GetPath());
+    return true;
+}
+
+bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path) {
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
+                     wxFD_SAVE | (spec.overwritePrompt ? wxFD_OVERWRITE_PROMPT : 0));
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxString p = dlg.GetPath();
+    if (!spec.defaultExtension.empty() && p.AfterLast('/').Find('.') == wxNOT_FOUND) {
+        wxString ext = ToWx(spec.defaultExtension);
+        if (!ext.StartsWith(".")) ext = "." + ext;
+        p += ext;
+    }
+    path = FromWx(p);
+    return true;
+}
+
+}  // namespace tarnok

@@ -1,0 +1,28 @@
+#pragma once
+// The dialog service over wxWidgets: message boxes, tips and the file dialogs.
+
+#include "platform/dialogs/DialogService.h"
+
+class wxWindow;
+class wxString;
+
+namespace tarnok {
+
+// UTF-16 texts to and from the widgets.
+wxString ToWx(const std::u16string& s);
+std::u16string FromWx(const wxString& s);
+
+class WxDialogService : public DialogService {
+public:
+    explicit WxDialogService(wxWindow* parent) : parent_(parent) {}
+    void SetParent(wxWindow* parent) { parent_ = parent; }
+    MsgAnswer MessageBox(const std::u16string& text, MsgButtons buttons) override;
+    void BalloonTip(int controlId, const std::u16string& text) override;
+    bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override;
+    bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override;
+
+private:
+    wxWindow* parent_;
+};
+
+}  // namespace tarnok
