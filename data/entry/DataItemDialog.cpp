@@ -140,21 +140,16 @@ void DataItemController::Open() {
         LoadDataFieldCatalogue(folder_, groups_);
     } else {
         if (!service_) return;
-        std::string reply;
-        std::u16string error;
-        const int rc = RunWebCall(
-            wait_, u"正在获取数据字段列表...", u"加载数据字段列表失败：网络异常！",
-            [&](std::u16string& e) {
-                const int r = service_->GetDataFields(reply);
-                if (r != 0) e = service_->GetLastError();
-                return r;
-            },
-            error);
+        WebCallResult result;
+        const bool finished = RunWebCall(
+            wait_, u"正在获取数据字段列表...", u"加载数据字段列表失败：网络异常！", service_,
+            [service = service_](std::string& reply) { return service->GetDataFields(reply); }, result);
         AddLabelGroup();
-        if (rc != 0)
-            prompter_.MessageBox(error);
-        else
-            ReadDataFieldReply(reply, groups_, prompter_);
+        // A wait given up leaves only the label's own group.
+        if (finished && result.rc != 0)
+            prompter_.MessageBox(result.error);
+        else if (finished)
+            ReadDataFieldReply(result.reply, groups_, prompter_);
     }
     Fill(groups_.empty() ? -1 : 0);
     if (groups_.empty()) tab_ = 0;

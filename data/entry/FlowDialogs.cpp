@@ -32,13 +32,6 @@ bool SpinValue(const std::u16string& text, int lo, int hi, int& out) {
     return true;
 }
 
-// A service call's result, with the service's last error text when it failed. The calls of one
-// dialog come one after the other, so the last error is this call's.
-int ServiceResult(DataService* service, int rc, std::u16string& error) {
-    if (rc != 0) error = service->GetLastError();
-    return rc;
-}
-
 constexpr int kResetTypes[] = {0, 1, 2, 4, 8, 16};
 
 int TenPower(int n) {
@@ -136,16 +129,16 @@ void FlowListController::Load() {
         return;
     }
     if (!service_) return;
-    std::string reply;
-    std::u16string error;
-    const int rc = RunWebCall(
-        wait_, u"正在加载流水因子列表...", u"加载流水因子列表失败：网络异常！",
-        [&](std::u16string& e) { return ServiceResult(service_, service_->GetFlows(reply), e); }, error);
-    if (rc != 0) {
-        prompter_.MessageBox(error);
+    WebCallResult result;
+    if (!RunWebCall(
+            wait_, u"正在加载流水因子列表...", u"加载流水因子列表失败：网络异常！", service_,
+            [service = service_](std::string& reply) { return service->GetFlows(reply); }, result))
+        return;
+    if (result.rc != 0) {
+        prompter_.MessageBox(result.error);
         return;
     }
-    ReadFlowListReply(reply, rows_, prompter_);
+    ReadFlowListReply(result.reply, rows_, prompter_);
 }
 
 int FlowListController::ChooseRow(int selection, bool* usedOnlyRow) {
@@ -175,16 +168,16 @@ bool FlowListController::Delete(int row) {
         return true;
     }
     if (!service_) return false;
-    std::u16string error;
-    const int rc = RunWebCall(
-        wait_, u"正在删除流水因子...", u"删除流水因子失败：网络异常！",
-        [&](std::u16string& e) {
-            std::string reply;
-            return ServiceResult(service_, service_->DeleteFlow(flow.FID, reply), e);
-        },
-        error);
-    if (rc != 0) {
-        prompter_.MessageBox(error);
+    WebCallResult result;
+    if (!RunWebCall(
+            wait_, u"正在删除流水因子...", u"删除流水因子失败：网络异常！", service_,
+            [service = service_, id = flow.FID](std::string& reply) {
+                return service->DeleteFlow(id, reply);
+            },
+            result))
+        return false;
+    if (result.rc != 0) {
+        prompter_.MessageBox(result.error);
         return false;
     }
     Load();
@@ -322,21 +315,18 @@ bool FlowEditController::Save() {
         return ok;
     }
     if (!service_) return false;
-    std::u16string error;
-    const int rc = RunWebCall(
-        wait_, u"正在保存流水因子...", u"保存失败：网络异常！",
-        [&](std::u16string& e) {
-            std::string reply;
-            return ServiceResult(
-                service_,
-                service_->SaveFlow(f.FID, f.FName, f.FPrefix, f.FDateFormat, f.FDateOffset, f.FDateOffsetType,
-                                   f.FInfix, f.FIndex, f.FIndexMin, f.FIndexMax, f.FIndexStep, f.FIndexLength,
-                                   f.FIndexType, f.FSuffix, reply),
-                e);
-        },
-        error);
-    if (rc != 0) {
-        prompter_.MessageBox(error);
+    WebCallResult result;
+    if (!RunWebCall(
+            wait_, u"正在保存流水因子...", u"保存失败：网络异常！", service_,
+            [service = service_, f](std::string& reply) {
+                return service->SaveFlow(f.FID, f.FName, f.FPrefix, f.FDateFormat, f.FDateOffset,
+                                         f.FDateOffsetType, f.FInfix, f.FIndex, f.FIndexMin, f.FIndexMax,
+                                         f.FIndexStep, f.FIndexLength, f.FIndexType, f.FSuffix, reply);
+            },
+            result))
+        return false;
+    if (result.rc != 0) {
+        prompter_.MessageBox(result.error);
         return false;
     }
     return true;

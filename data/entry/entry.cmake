@@ -17,7 +17,7 @@ tarnok_add_library(data_dialogs
 tarnok_add_library(data_views
   SOURCES ${entry}/views/DataDialogBase.cpp ${entry}/views/FlowViews.cpp ${entry}/views/FormatViews.cpp
     ${entry}/views/DataItemView.cpp
-  LIBS data_dialogs platform_dialogs_wx tarnok_wx)
+  LIBS data_dialogs printing_ui_wx platform_dialogs_wx tarnok_wx)
 
 tarnok_add_library(data_form_views
   SOURCES ${entry}/views/DataFormViews.cpp
@@ -31,7 +31,7 @@ tarnok_add_test(data_entry_tests
 # Under Xvfb (the test command starts it).
 tarnok_add_test(data_entry_views_tests WINDOW
   SOURCES ${entry}/tests/DataViewsTest.cpp ${entry}/tests/DataFormViewsTest.cpp
-  LIBS data_views data_form_views wx_test_main)
+  LIBS data_views data_form_views platform_http_testserver wx_test_main)
 if(TARGET data_entry_views_tests)
   target_compile_definitions(data_entry_views_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
 endif()

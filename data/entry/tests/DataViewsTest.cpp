@@ -17,6 +17,7 @@
 #include <fstream>
 #include <thread>
 
+#include "data/entry/tests/FakeDataService.h"
 #include "data/entry/tests/RecordingPrompter.h"
 #include "data/entry/tests/WxTestSupport.h"
 #include "data/entry/views/DataViews.h"
@@ -70,6 +71,30 @@ TEST(DataViews, SerialNumberDialogs) {
                        }),
               wxID_OK);
     EXPECT_EQ(date.Format(), u"%Y-%m-%d %A");
+}
+
+TEST(DataViews, SerialNumberListThroughTheWebBehindTheWaitDialog) {
+    FakeService fake;
+    ASSERT_TRUE(fake.server.Ok());
+    fake.Set("GetFlows",
+             TlsTestServer::Reply(200, R"({"ret":0,"msg":"","data":[{"FID":"W1","FName":"网络流水",
+        "FPrefix":"N","FIndex":7,"FIndexLength":3,"FIndexMin":1,"FIndexMax":999,"FIndexStep":1,"FIndexType":0}]})"));
+    DataService service;
+    service.SetSession(fake.Session());
+    RecordingPrompter p;
+    CFlowListDlg list(nullptr, false, &p, nullptr, &service);  // the real wait dialog runs the call
+    EXPECT_EQ(RunModal(list,
+                       [&] {
+                           auto* view = dynamic_cast<wxListCtrl*>(list.FindWindow(kFlowListView));
+                           ASSERT_TRUE(PumpUntil([&] { return view->GetItemCount() == 1; }));
+                           EXPECT_EQ(view->GetItemText(0, 1), wxString::FromUTF8("网络流水"));
+                           Screenshot(&list, "flow_list_web");
+                           Click(&list, wxID_OK);
+                       }),
+              wxID_OK);
+    EXPECT_EQ(list.ChosenId(), u"W1");
+    EXPECT_EQ(list.ChosenSample(), u"N007");  // no date format in the reply: prefix and counter
+    EXPECT_TRUE(p.shown.empty());
 }
 
 TEST(DataViews, FormatDialogs) {

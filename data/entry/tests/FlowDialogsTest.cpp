@@ -189,6 +189,7 @@ TEST(FlowDialogs, WebModeGoesThroughTheService) {
     auto wait = [&](const std::u16string& text, const std::function<void()>& task) {
         waits.push_back(text);
         task();
+        return true;
     };
     FlowListController list(false, nullptr, &service, p, wait);
     fake.Set("GetFlows", TlsTestServer::Reply(200, R"({"ret":0,"msg":"","data":[
@@ -219,6 +220,22 @@ TEST(FlowDialogs, WebModeGoesThroughTheService) {
     auto last = fake.server.Requests().back();
     EXPECT_EQ(last.body.rfind("FID=A&FName=%E7%94%B2&", 0), 0u) << last.body;
     EXPECT_EQ(waits.front(), u"正在加载流水因子列表...");
+
+    // Giving up the wait shows nothing and keeps the rows; the call finishing later touches
+    // nothing of the dialog's.
+    std::function<void()> late;
+    FlowListController impatient(false, nullptr, &service, p,
+                                 [&](const std::u16string&, const std::function<void()>& t) {
+                                     late = t;
+                                     return false;
+                                 });
+    p.Clear();
+    impatient.Load();
+    EXPECT_TRUE(impatient.Rows().empty());
+    EXPECT_TRUE(p.shown.empty());
+    ASSERT_TRUE(late);
+    late();
+    EXPECT_TRUE(impatient.Rows().empty());
 
     // A reply that is not JSON: both messages, and the list ends empty.
     p.Clear();

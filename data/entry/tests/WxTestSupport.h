@@ -68,10 +68,18 @@ inline void Select(wxWindow* dialog, int id, long row) {
 
 // Runs the dialog modally with a script that drives it; a script that leaves it open cancels it.
 inline int RunModal(wxDialog& dialog, const std::function<void()>& script) {
-    dialog.CallAfter([&] {
-        Pump(200);
-        script();
-        if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    // The script starts once the dialog is up, after whatever its opening ran (a wait dialog
+    // of its own included).
+    bool started = false;
+    dialog.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown() || started) return;
+        started = true;
+        dialog.CallAfter([&] {
+            Pump(200);
+            script();
+            if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+        });
     });
     return dialog.ShowModal();
 }

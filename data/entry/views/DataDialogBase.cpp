@@ -1,26 +1,20 @@
 #include <wx/app.h>
-#include <wx/busyinfo.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "data/entry/views/DataViews.h"
+#include "printing/CLoadingDlg.h"
+#include "printing/LoadingWindow.h"
 
 namespace tarnok {
 
-void WxWaitRunner(const std::u16string& text, const std::function<void()>& task) {
-    std::atomic<bool> done{false};
-    wxBusyInfo info(ToWx(text));
-    std::thread worker([&] {
-        task();
-        done = true;
-    });
-    while (!done) {
-        if (wxTheApp) wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    worker.join();
+bool WxWaitRunner(const std::u16string& text, const std::function<void()>& task) {
+    CLoadingDlg wait(
+        [task](void*) -> unsigned {
+            task();
+            return 0;
+        },
+        nullptr, text);
+    LoadingWindow window(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    return wait.DoModal(window) == 1;
 }
 
 DataDialogBase::DataDialogBase(wxWindow* parent, const wxString& title, DialogService* prompter)

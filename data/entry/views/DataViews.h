@@ -29,10 +29,9 @@ class wxBookCtrlEvent;
 
 namespace tarnok {
 
-// Runs a web call on a worker thread while a small wait window shows the text and the
-// event loop keeps running; returns when the call has ended. (Stands in for the print
-// dialog's wait dialog until the two share one.)
-void WxWaitRunner(const std::u16string& text, const std::function<void()>& task);
+// Runs a web call behind the wait dialog (CLoadingDlg in its wx window); false when the
+// user gave up waiting.
+bool WxWaitRunner(const std::u16string& text, const std::function<void()>& task);
 
 // Shared start of every data dialog: the prompter the caller gave, or a wx one.
 class DataDialogBase : public wxDialog {
@@ -63,6 +62,7 @@ public:
     std::u16string ChosenId() const { return controller_.ChosenId(); }
     std::u16string ChosenName() const { return controller_.ChosenName(); }
     std::u16string ChosenSample() const { return controller_.ChosenSample(); }
+    int ShowModal() override;
 
     // Runs the editor over a definition (null for a new one); true when it saved. Tests may
     // replace it to drive the editor themselves.

@@ -48,7 +48,11 @@ CFlowListDlg::CFlowListDlg(wxWindow* parent, bool localMode, DialogService* prom
         wxEVT_BUTTON, [this](wxCommandEvent&) { Reload(); }, kFlowListRefresh);
     Bind(wxEVT_BUTTON, &CFlowListDlg::OnOk, this, wxID_OK);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFlowListDlg::OnActivate, this);
-    CallAfter([this] { Reload(); });
+}
+
+int CFlowListDlg::ShowModal() {
+    Reload();  // before the list shows, as the dialog's opening
+    return DataDialogBase::ShowModal();
 }
 
 void CFlowListDlg::Reload() {
