@@ -21,7 +21,7 @@ tarnok_add_library(data_views
 
 tarnok_add_library(data_form_views
   SOURCES ${entry}/views/DataFormViews.cpp
-  LIBS data_dialogs platform_framework_html tarnok_wx)
+  LIBS data_dialogs data_wx platform_framework_html tarnok_wx)
 
 tarnok_add_test(data_entry_tests
   SOURCES ${entry}/tests/DataServiceTest.cpp ${entry}/tests/FlowDialogsTest.cpp ${entry}/tests/FormatDialogsTest.cpp

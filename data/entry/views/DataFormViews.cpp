@@ -1,7 +1,6 @@
 #include "data/entry/views/DataFormViews.h"
 
 #include <wx/button.h>
-#include <wx/calctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -9,6 +8,7 @@
 
 #include <ctime>
 
+#include "data/wx/ButtonListCtrl.h"
 #include "platform/framework/WxText.h"
 
 namespace tarnok {
@@ -85,17 +85,23 @@ bool DataFormPageSource(const std::string& path, std::string& bytes, std::string
     return false;
 }
 
-bool RunCalendarDialog(wxWindow* parent, time64_t& day) {
-    wxDialog dlg(parent, wxID_ANY, wxString::FromUTF8("选择日期"));
-    auto* cal = new wxCalendarCtrl(&dlg, wxID_ANY, wxDateTime::Today());
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(cal, 0, wxALL, 8);
-    top->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_RIGHT, 8);
-    dlg.SetSizerAndFit(top);
-    cal->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [&dlg](wxCalendarEvent&) { dlg.EndModal(wxID_OK); });
-    if (dlg.ShowModal() != wxID_OK) return false;
-    day = static_cast<time64_t>(cal->GetDate().GetTicks());
-    return true;
+bool RunRecordForm(wxWindow* parent, FormInputMap& inputs) {
+    CDataFormDlg dlg(parent);
+    // The dialog edits the caller's inputs: they move in for the run and back out after it.
+    std::swap(dlg.Inputs().inputs, inputs.inputs);
+    dlg.Inputs().recordIndex = inputs.recordIndex;
+    dlg.Inputs().subIndex = inputs.subIndex;
+    const int rc = dlg.ShowModal();
+    std::swap(dlg.Inputs().inputs, inputs.inputs);
+    return rc == wxID_OK;
+}
+
+bool RunRecordListForm(wxWindow* parent, FormInputMapArray& inputs) {
+    CDataListDlg dlg(parent);
+    std::swap(dlg.Inputs().maps, inputs.maps);
+    const int rc = dlg.ShowModal();
+    std::swap(dlg.Inputs().maps, inputs.maps);
+    return rc == wxID_OK;
 }
 
 DataFormDialogBase::DataFormDialogBase(wxWindow* parent)
@@ -103,7 +109,12 @@ DataFormDialogBase::DataFormDialogBase(wxWindow* parent)
           parent, wxString::FromUTF8("编辑打印数据"), wxSize(620, 420), DataFormPageSource,
           {"DatePicker", "OK", "Cancel"},
           [this](const std::string& name, const std::vector<std::wstring>& args) { OnCall(name, args); }) {
-    dayPicker = [this](time64_t& day) { return RunCalendarDialog(this, day); };
+    dayPicker = [this](time64_t& day) {
+        CDatePickerDlg picker(this);
+        if (picker.ShowModal() != wxID_OK || !picker.PickedDay) return false;
+        day = static_cast<time64_t>(*picker.PickedDay);
+        return true;
+    };
 }
 
 int DataFormDialogBase::ShowModal() {

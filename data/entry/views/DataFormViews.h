@@ -15,8 +15,9 @@ namespace tarnok {
 bool DataFormPageSource(const std::string& path, std::string& bytes, std::string& mime);
 inline constexpr const char16_t* kCalendarImageUrl = u"tarnok-res://forms/calendar.png";
 
-// Runs a month calendar for the date inputs (stands in for the data dialogs' date picker).
-bool RunCalendarDialog(wxWindow* parent, time64_t& day);
+// The print dialog's record forms over its inputs, edited in place on OK; Cancel leaves them.
+bool RunRecordForm(wxWindow* parent, FormInputMap& inputs);
+bool RunRecordListForm(wxWindow* parent, FormInputMapArray& inputs);
 
 class DataFormDialogBase : public framework::HtmlDialog, public FormPage {
 public:
