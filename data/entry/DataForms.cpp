@@ -39,60 +39,50 @@ std::u16string CalendarCall(const std::u16string& element, const std::u16string&
            EscapeScriptString(pattern) + u"')";
 }
 
-std::u16string FormControl(const FormInput& in, const std::u16string& n, const std::u16string& calendar) {
+// The two forms' controls differ only in width, line breaks, the calendar call's separator and
+// how a one-line input is named.
+struct ControlStyle {
+    const char16_t* width;    // "200px" or "140px"
+    const char16_t* lineEnd;  // after the control and after each option line
+    const char16_t* optionIndent;
+    const char16_t* callSeparator;
+    bool plainInputById;
+};
+constexpr ControlStyle kFormStyle{u"200px", u"\r\n", u"    ", u",", false};
+constexpr ControlStyle kListStyle{u"140px", u"", u"", u", ", true};
+
+std::u16string Control(const ControlStyle& st, const FormInput& in, const std::u16string& n,
+                       const std::u16string& calendar) {
     const std::u16string v = EscapeHtml(in.value);
+    const std::u16string w = st.width;
     switch (in.inputType) {
         case -1:
-            return u"<textarea style=\"width: 200px;height: 60px;\" rows=\"3\" name=\"" + n + u"\">" + v +
-                   u"</textarea>" + kCrLf;
+            return u"<textarea style=\"width: " + w + u";height: 60px;\" rows=\"3\" name=\"" + n + u"\">" +
+                   v + u"</textarea>" + st.lineEnd;
         case 1: {
             std::u16string html =
-                u"<select name=\"" + n + u"\" style=\"width: 200px;height: 22px;\">" + kCrLf;
+                u"<select name=\"" + n + u"\" style=\"width: " + w + u";height: 22px;\">" + st.lineEnd;
             for (const FormItem& item : ParseFormItems(in.options))
-                html += u"    " + OptionLine(item, in.value) + kCrLf;
-            return html + u"</select>" + kCrLf;
+                html += st.optionIndent + OptionLine(item, in.value) + st.lineEnd;
+            return html + u"</select>" + st.lineEnd;
         }
         case 2:
-            return u"<div style=\"position:relative;width: 200px;height: 22px;\">"
-                   u"<input style=\"width: 200px;height: 22px;position:absolute;left: 0px;top: 0px;z-index: "
-                   u"0;\" "
-                   u"type=\"text\" name=\"" +
+            return u"<div style=\"position:relative;width: " + w +
+                   u";height: 22px;\"><input style=\"width: " + w +
+                   u";height: 22px;position:absolute;left: 0px;top: 0px;z-index: 0;\" type=\"text\" name=\"" +
                    n + u"\" value=\"" + v +
-                   u"\"/>"
-                   u"<img style=\"width: 16px;height: 22px;position:absolute;right: 5px;top: 0px;z-index: "
+                   u"\"/><img style=\"width: 16px;height: 22px;position:absolute;right: 5px;top: "
+                   u"0px;z-index: "
                    u"100;\" src=\"" +
                    EscapeHtml(calendar) + u"\" onclick=\"" +
-                   CalendarCall(n, ParseFormDateFormat(in.options), u",") + u"\"/></div>" + kCrLf;
+                   CalendarCall(n, ParseFormDateFormat(in.options), st.callSeparator) + u"\"/></div>" +
+                   st.lineEnd;
         default:
-            return u"<input style=\"width: 200px;height: 22px;\" type=\"text\" name=\"" + n + u"\" value=\"" +
-                   v + u"\"/>" + kCrLf;
-    }
-}
-
-std::u16string ListControl(const FormInput& in, const std::u16string& n, const std::u16string& calendar) {
-    const std::u16string v = EscapeHtml(in.value);
-    switch (in.inputType) {
-        case -1:
-            return u"<textarea style=\"width: 140px;height: 60px;\" rows=\"3\" name=\"" + n + u"\">" + v +
-                   u"</textarea>";
-        case 1: {
-            std::u16string html = u"<select name=\"" + n + u"\" style=\"width: 140px;height: 22px;\">";
-            for (const FormItem& item : ParseFormItems(in.options)) html += OptionLine(item, in.value);
-            return html + u"</select>";
-        }
-        case 2:
-            return u"<div style=\"position:relative;width: 140px;height: 22px;\">"
-                   u"<input style=\"width: 140px;height: 22px;position:absolute;left: 0px;top: 0px;z-index: "
-                   u"0;\" "
-                   u"type=\"text\" name=\"" +
-                   n + u"\" value=\"" + v +
-                   u"\"/>"
-                   u"<img style=\"width: 16px;height: 22px;position:absolute;right: 5px;top: 0px;z-index: "
-                   u"100;\" src=\"" +
-                   EscapeHtml(calendar) + u"\" onclick=\"" +
-                   CalendarCall(n, ParseFormDateFormat(in.options), u", ") + u"\"/></div>";
-        default:
-            return u"<input style=\"width: 140px;\" type=\"text\" id=\"" + n + u"\" value=\"" + v + u"\"/>";
+            if (st.plainInputById)
+                return u"<input style=\"width: " + w + u";\" type=\"text\" id=\"" + n + u"\" value=\"" + v +
+                       u"\"/>";
+            return u"<input style=\"width: " + w + u";height: 22px;\" type=\"text\" name=\"" + n +
+                   u"\" value=\"" + v + u"\"/>" + st.lineEnd;
     }
 }
 
@@ -160,7 +150,7 @@ std::u16string BuildDataFormHtml(const FormInputMap& map, const std::u16string& 
     for (const auto& [field, input] : map.inputs) {
         if (!input) continue;
         html += u"    <tr>\r\n        <th>" + EscapeHtml(field) + u"</th>\r\n        <td>\r\n";
-        html += FormControl(*input, FormElementName(field), calendarImage);
+        html += Control(kFormStyle, *input, FormElementName(field), calendarImage);
         html += u"        </td>\r\n        <td style=\"color:#808080;\">" + EscapeHtml(input->defaultText) +
                 u"</td>\r\n    </tr>\r\n";
     }
@@ -195,7 +185,8 @@ std::u16string BuildDataListHtml(const FormInputMapArray& maps, const std::u16st
             const FormInput* in = it == map->inputs.end() ? nullptr : it->second;
             html += u"        <td align=\"center\">";
             if (in)
-                html += ListControl(*in, ListElementName(c, map->recordIndex, map->subIndex), calendarImage);
+                html += Control(kListStyle, *in, ListElementName(c, map->recordIndex, map->subIndex),
+                                calendarImage);
             html += u"        </td>\r\n";
             defaults += u"<td align=\"center\" style=\"color:#808080;\">" +
                         (in ? EscapeHtml(in->defaultText) : u"") + u"</td>\r\n";

@@ -7,6 +7,7 @@
 #include "data/entry/DataItemDialog.h"
 #include "data/entry/tests/FakeDataService.h"
 #include "data/entry/tests/RecordingPrompter.h"
+#include "data/entry/tests/TempDir.h"
 
 using namespace tarnok;
 using namespace datatest;
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string U8(const std::u16string& s) { return WideStringToUtf8(s); }
-
-struct TempFolder {
-    fs::path dir;
-    TempFolder() {
-        char tmpl[] = "/tmp/tarnok-fields-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~TempFolder() { fs::remove_all(dir); }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
-};
 
 DataFieldList LabelFields() {
     DataFieldList fields;
@@ -42,7 +33,7 @@ std::string Names(const std::vector<DataItemController::Row>& rows) {
 }  // namespace
 
 TEST(DataItemDialog, LocalCatalogueFiles) {
-    TempFolder t;
+    TempDir t;
     t.Write("a.b.json",
             R"([{"name":"FCode","desc":"编码"},{"name":"Barcode","desc":"Code 128"},{"name":"","desc":"x"},
                           {"name":"NoDesc"},{"name":5,"desc":"n"},"text",{"name":"Zeta","desc":"末","extra":1}])");

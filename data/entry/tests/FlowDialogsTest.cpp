@@ -6,6 +6,7 @@
 #include "data/entry/FlowDialogs.h"
 #include "data/entry/tests/FakeDataService.h"
 #include "data/entry/tests/RecordingPrompter.h"
+#include "data/entry/tests/TempDir.h"
 
 using namespace tarnok;
 using namespace datatest;
@@ -16,18 +17,16 @@ std::string U8(const std::u16string& s) { return WideStringToUtf8(s); }
 
 // A Flow.db of its own in a temporary folder.
 struct TempStore {
-    std::filesystem::path dir;
+    TempDir temp;
+    const std::filesystem::path path = temp.dir / "Flow.db";
     std::unique_ptr<DBFlowHelper> store;
     TempStore() {
-        char tmpl[] = "/tmp/tarnok-flow-XXXXXX";
-        dir = mkdtemp(tmpl);
-        store = std::make_unique<DBFlowHelper>(Utf8StringToWide((dir / "Flow.db").string()));
+        store = std::make_unique<DBFlowHelper>(Utf8StringToWide(path.string()));
         store->CreateTableIfMissing();
     }
-    ~TempStore() { std::filesystem::remove_all(dir); }
     void Exec(const char* sql) {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir / "Flow.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "data/entry/tests/TempDir.h"
+
 namespace datatest {
 
 namespace fs = std::filesystem;
@@ -83,15 +85,6 @@ inline int RunModal(wxDialog& dialog, const std::function<void()>& script) {
     });
     return dialog.ShowModal();
 }
-
-struct TempDir {
-    fs::path dir;
-    TempDir() {
-        char tmpl[] = "/tmp/tarnok-views-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(dir); }
-};
 
 // Pumps until done() holds, for at most timeoutMs; false when it never did.
 template <typename Done>
