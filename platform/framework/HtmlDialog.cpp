@@ -188,8 +188,9 @@ HtmlDialog::HtmlDialog(wxWindow* parent, const wxString& title, const wxSize& si
         if (!e.GetURL().StartsWith(wxString(kPrivateScheme) + "://")) e.Veto();
     });
     web_->Bind(wxEVT_WEBVIEW_NEWWINDOW, [](wxWebViewEvent& e) { e.Veto(); });
-    web_->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent&) {
-        if (loaded_) return;
+    web_->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) {
+        // Only our page's own completion counts (not a blank start page or a frame).
+        if (loaded_ || !e.GetURL().StartsWith(wxString(kPrivateScheme) + "://")) return;
         loaded_ = true;
         if (onLoaded_) onLoaded_();
     });
