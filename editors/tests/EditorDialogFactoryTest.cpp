@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "editors/EditorIds.h"
 #include "editors/MemoryDialogHost.h"
 #include "editors/PaperWizard.h"
+#include "editors/Pickers.h"
 #include "editors/ShapeEditors.h"
 #include "editors/TableDialogs.h"
 #include "labelfile/VMQCodec.h"
@@ -156,6 +158,46 @@ TEST_F(EditorFactoryTest, NewBarcodesAreDrawnWithTheTypedContentAndDecode) {
     const std::set<std::string> texts = test::DecodeAll(*frame->GetBitmap());
     EXPECT_EQ(texts.count("TARNOK-128"), 1u);
     EXPECT_EQ(texts.count(U8(u"二维码 QR-42")), 1u);
+}
+
+TEST_F(EditorFactoryTest, ABoundKeyCodeTakesTheKeyMarkAndSeesTheOtherFields) {
+    auto lot = std::make_unique<DBarcode>(&canvas->paper);
+    lot->symbology = u"Code 128";
+    lot->dataSource = u"lot";
+    lot->content = lot->defaultContent = u"A7";
+    lot->keyField = true;
+    DBarcode* first = Put(std::move(lot));
+    // The format dialog is the data layer's; this one records the sample
+    // record the wizard hands it and sets a rule naming the other field.
+    std::vector<std::pair<std::u16string, std::u16string>> seen;
+    editors::FormatDialog previous = editors::SetFormatDialog([&](editors::FormatRequest& r) {
+        seen = r.variables;
+        r.formatType = 0;
+        r.formatText = u"{0}-{\"lot\"}";
+        return true;
+    });
+    const Script bindAsKey = [](MemoryDialogHost& h) {
+        h.Click(ids::kDataSourceCheck);
+        h.Type(ids::kDataSourceName, u"sn");
+        h.Type(CBarcode2DWizard::kContent, u"SN-1");
+        h.Click(CBarcode2DWizard::kKeyField);
+        h.Click(CBarcode2DWizard::kFormatCheck);
+        h.Click(ids::kFormatButton);
+    };
+    EXPECT_FALSE(WithDialogs({bindAsKey}, false, [&] { return canvas->NewBarcode2D(POINT{6000, 500}); }));
+    EXPECT_TRUE(first->keyField) << "a cancelled wizard leaves the key mark where it was";
+    ASSERT_TRUE(WithDialogs({bindAsKey}, true, [&] { return canvas->NewBarcode2D(POINT{6000, 500}); }));
+    editors::SetFormatDialog(previous);
+
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair<std::u16string, std::u16string>(u"lot", u"A7")),
+              seen.end());
+    auto* code = dynamic_cast<DBarcode2D*>(canvas->selection.begin()->second);
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->keyField);
+    EXPECT_FALSE(first->keyField) << "one key field per label";
+    EXPECT_EQ(code->dataSource, u"sn");
+    EXPECT_EQ(code->content, u"SN-1-A7");
+    EXPECT_EQ(Steps(), 1);
 }
 
 TEST_F(EditorFactoryTest, NewPictureOpensTheChosenFile) {
