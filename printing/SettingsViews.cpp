@@ -21,6 +21,7 @@
 
 #include "platform/dialogs/WxDialogService.h"
 #include "printing/ProgramIni.h"
+#include "printing/PrintWizard.h"
 #include "printing/QOVSetup.h"
 #include "printing/SearchPrinter.h"
 
@@ -653,6 +654,59 @@ std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& c) {
         return true;
     });
     return d;
+}
+
+std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& c,
+                                              std::function<bool(const std::u16string&, std::u16string&)> chooser) {
+    c.LoadOptions();
+    auto d = std::make_unique<FormDialog>(parent, U("打印"));
+    auto* outputs = new wxBoxSizer(wxVERTICAL);
+    auto* toPrinter = new wxRadioButton(d.get(), 13265, U("打印到打印机"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* toFile = new wxRadioButton(d.get(), 13266, U("打印到文件"));
+    auto* toPicture = new wxRadioButton(d.get(), 13267, U("打印到图片"));
+    toPrinter->SetValue(c.output == CPrintWizard::kToPrinter);
+    toFile->SetValue(c.output == CPrintWizard::kToFile);
+    toPicture->SetValue(c.output == CPrintWizard::kToPicture);
+    for (auto* r : {toPrinter, toFile, toPicture}) outputs->Add(r, 0, wxBOTTOM, 4);
+    d->Row("", outputs);
+    auto* targetRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* target = new wxStaticText(d.get(), CPrintWizard::kTargetTextId, ToWx(c.target));
+    targetRow->Add(target, 1, wxALIGN_CENTER_VERTICAL);
+    auto* choose = new wxButton(d.get(), 13235, U("设置"));
+    targetRow->Add(choose, 0, wxLEFT, 8);
+    d->Row("目标端口：", targetRow);
+    auto* copies = d->Row("数量：", new wxSpinCtrl(d.get(), 13233, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                                 wxSP_ARROW_KEYS, CPrintWizard::kMinCopies, CPrintWizard::kMaxCopies,
+                                                 c.copies));
+    auto* close = new wxCheckBox(d.get(), 13231, U("打印后关闭"));
+    close->SetValue(c.closeAfter);
+    d->Row("", close);
+    auto* preview = new wxButton(d.get(), 13232, U("预览"));  // kept hidden: it has no action
+    preview->Hide();
+    choose->Bind(wxEVT_BUTTON, [&c, chooser, target](wxCommandEvent&) {
+        if (c.OnChooseTarget(chooser)) target->SetLabel(ToWx(c.target));
+    });
+    d->Finish(
+        [&c, toFile, toPicture, copies, close] {
+            c.output = toFile->GetValue() ? CPrintWizard::kToFile
+                                          : toPicture->GetValue() ? CPrintWizard::kToPicture : CPrintWizard::kToPrinter;
+            c.copies = copies->GetValue();
+            c.closeAfter = close->GetValue();
+            return c.OnOK();
+        },
+        nullptr, "打印", "关闭");
+    return d;
+}
+
+bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork) {
+    WxDialogService ui(parent);
+    CPrintWizard c(ProgramPrintSettingsEnv(&ui), std::move(label), noNetwork);
+    std::unique_ptr<wxDialog> view;
+    view = MakePrintWizardView(parent, c, [&view, noNetwork](const std::u16string& current, std::u16string& chosen) {
+        return RunProgramPrintSetting(view.get(), noNetwork, current, chosen);
+    });
+    ui.SetParent(view.get());
+    return view->ShowModal() == wxID_OK;
 }
 
 bool RunProgramSetup(wxWindow* parent) {

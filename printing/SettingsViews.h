@@ -3,10 +3,12 @@
 // over the controllers of PrintSetting.h and PortEditors.h, whose widget ids are
 // the dialogs' control ids (OK and Cancel are wxID_OK and wxID_CANCEL).
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "printing/PrintSetting.h"
+#include "printing/PrintWizard.h"
 #include "printing/QOVSetup.h"
 #include "printing/SearchPrinter.h"
 
@@ -51,6 +53,12 @@ std::unique_ptr<wxDialog> MakeDriverEditorView(wxWindow* parent, CEditDriverDlg&
 std::unique_ptr<wxDialog> MakeTumraEditorView(wxWindow* parent, CEditTumraDlg& controller);
 std::unique_ptr<wxDialog> MakeSearchPrinterView(wxWindow* parent, CSearchPrinter& controller);
 std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& controller);
+// chooser runs the print-target dialog for "设置".
+std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& controller,
+                                              std::function<bool(const std::u16string&, std::u16string&)> chooser);
+
+// The program's sample print of a designer label; true when it closed after printing.
+bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork);
 
 // The program's general settings dialog (auto-save); true after OK.
 bool RunProgramSetup(wxWindow* parent);

@@ -12,6 +12,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -212,6 +213,36 @@ TEST_F(SettingsWindowTest, GeneralSettingsStoreTheIntervalOnOk) {
     EXPECT_EQ(AutoSaveMinutes, 12);
     EXPECT_EQ(CIniFile(GetProgramIniPath()).GetInt(u"DEFAULT", u"AutoSaveTime", 0), 12);
     AutoSaveMinutes = 3;
+}
+
+TEST_F(SettingsWindowTest, SamplePrintWritesACommandFileAndCloses) {
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "品名");
+    SampleLabel label;
+    label.title = u"货架";
+    label.encodeVmq = [&](std::vector<uint8_t>& out) {
+        out = runtest::Bytes(image);
+        return true;
+    };
+    CPrintWizard c(env_, label, false);
+    const std::string path = dir_ + "/sample.prn";
+    ui_.savePaths.push_back(Utf8StringToWide(path));
+    auto dlg = MakePrintWizardView(nullptr, c, [](const std::u16string&, std::u16string& chosen) {
+        chosen = u"LPT2";
+        return true;
+    });
+    int r = RunAndPress(*dlg, "sample_print", wxID_OK, [&] {
+        EXPECT_FALSE(Find<wxWindow>(*dlg, 13232)->IsShown());
+        wxdialogtest::Click(*dlg, 13235);
+        EXPECT_EQ(Find<wxStaticText>(*dlg, CPrintWizard::kTargetTextId)->GetLabel(), "LPT2");
+        Find<wxRadioButton>(*dlg, 13266)->SetValue(true);
+        Find<wxSpinCtrl>(*dlg, 13233)->SetValue(3);
+        Find<wxCheckBox>(*dlg, 13231)->SetValue(true);
+    });
+    EXPECT_EQ(r, wxID_OK);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(Get(u"DEFAULT", u"PrintType"), u"1");
+    EXPECT_EQ(Get(u"DEFAULT", u"PrintedClose"), u"1");
 }
 
 TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
