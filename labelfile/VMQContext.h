@@ -35,6 +35,7 @@ inline constexpr int kInvalidBarcode = -8;    // 1-D content its symbology refus
 inline constexpr int kElementUnwritten = -9;  // an element the printer language could not write
 inline constexpr int kBitmapFailed = -2;      // no bitmap could be made
 inline constexpr int kPageDraw = -10;         // the sheet could not be put on the page
+inline constexpr int kPageTooLarge = -11;     // the sheet is larger than any page can be
 inline constexpr int kRfidValue = -104;       // add-in send: the RFID value cannot be evaluated
 inline constexpr int kJobTooLarge = -11;      // the job would pass the bound of one send
 inline constexpr int kOutOfMemory = -12;      // memory ran out while the job was made
@@ -95,8 +96,8 @@ public:
                     const std::string& paperName, int chipClass, int upChannel);
 
     // The page size a GDI job asks for (hundredths of a millimetre), turned for
-    // a rotation of 90 or 270 degrees.
-    void SheetMediaSizeOf(int& width, int& length) const;
+    // a rotation of 90 or 270 degrees; false when it does not fit an int.
+    bool SheetMediaSizeOf(int& width, int& length) const;
 
     int errorCode = 0;
     int fullSetup = 1;

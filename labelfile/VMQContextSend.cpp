@@ -44,7 +44,7 @@ int VMQContext::SendToUsb(bool useDefaults, const char* recordJson, int recordJs
     return WriteToUsb(bytes.data(), bytes.size(), devicePath, Status(), transportEnv);
 }
 
-void VMQContext::SheetMediaSizeOf(int& width, int& length) const {
+bool VMQContext::SheetMediaSizeOf(int& width, int& length) const {
     SheetLayout sheet;
     sheet.columns = paper.columns;
     sheet.rows = paper.rows;
@@ -57,9 +57,11 @@ void VMQContext::SheetMediaSizeOf(int& width, int& length) const {
     sheet.topMargin = paper.marginTop;
     sheet.bottomMargin = paper.marginBottom;
     sheet.rotation = paper.rotation;
-    const spool::MediaSize media = SheetMediaSize(sheet);
+    spool::MediaSize media;
+    if (!SheetMediaSize(sheet, media)) return false;
     width = media.width;
     length = media.length;
+    return true;
 }
 
 int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
@@ -76,7 +78,9 @@ int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int reco
     bool multiUp = false;
     if (int code = CheckRecords(recordJson, recordJsonLength, value, multiUp)) return code;
     spool::MediaSize media;
-    SheetMediaSizeOf(media.width, media.length);
+    // A sheet no page can hold is refused; the printer's default page would cut it.
+    if (!fitToPage && !SheetMediaSizeOf(media.width, media.length))
+        return Fail(context::kPageTooLarge, u"打印失败：标签纸尺寸超出打印页面范围！");
     const double dpi = pageDpi > 0 ? pageDpi : paper.dpi;
     return PrintPagesToSpooler(
         printerName, fitToPage ? nullptr : &media, dpi, copies,

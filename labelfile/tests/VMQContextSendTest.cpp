@@ -220,6 +220,18 @@ TEST(VMQContextSend, SpoolerGetsTheRawJobOrPagesOnTheSheetsPaper) {
     EXPECT_EQ(
         sheet.SendToPrinter(true, bad, static_cast<int>(sizeof bad - 1), 1, "label", false, false, true), -3);
     EXPECT_EQ(sheet.message, u"JSON格式不正确");
+
+    // A sheet wider than any page (30,000 labels of 10 m) is refused, not put on the default page.
+    VMQContext wide;
+    wide.transportEnv.spooler = &spooler;
+    image.paper.columns = 30000;
+    image.paper.labelWidth = 100000;
+    ASSERT_EQ(Load(wide, image), 0);
+    spooler.bytes.clear();
+    EXPECT_EQ(wide.SendToPrinter(true, rows, static_cast<int>(sizeof rows - 1), 1, "label", false, false, true),
+              context::kPageTooLarge);
+    EXPECT_EQ(wide.message, u"打印失败：标签纸尺寸超出打印页面范围！");
+    EXPECT_TRUE(spooler.bytes.empty());
 }
 
 TEST(VMQContextSend, RfidAddinGetsTheLabelPictureAndTheTagValue) {

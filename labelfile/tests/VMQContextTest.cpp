@@ -527,6 +527,22 @@ TEST(VMQContextRender, LabelBitmapShowsTheBoundRecordOnTheLabelsSize) {
     EXPECT_EQ(raw, nullptr);
 }
 
+// The label bitmap is one label: a sheet wider than any bitmap (100 columns of 50 mm) still has one.
+TEST(VMQContextRender, LabelBitmapOfAWideSheetIsOneLabel) {
+    VMQContext ctx;
+    vmq::Image image = BoundLabel("ZPL");
+    image.paper.columns = 100;
+    ASSERT_EQ(Load(ctx, image), 0);
+    Gdiplus::Bitmap* raw = nullptr;
+    const char json[] = "{\"code\":\"WIDE-1\"}";
+    ASSERT_EQ(ctx.RenderLabelBitmap(true, json, static_cast<int>(sizeof json - 1), &raw), 0)
+        << WideStringToUtf8(ctx.message);
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(raw);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetWidth(), 400u);
+    EXPECT_EQ(FromBitmap(bitmap.get()).Decode(ZXing::BarcodeFormat::Code128), "WIDE-1");
+}
+
 namespace {
 
 // A printer page drawn into memory: HORZRES x VERTRES device pixels.

@@ -201,9 +201,9 @@ TEST_F(PreviewDialogTest, DataCommandsGoThroughTheFactory) {
     const RECT r = list->GetWindowRect();
     host.DoubleClick(r.left + 50, r.top + list->TileOrigin(1).y + 20);
     std::string value;
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1]->page, 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1]->Page(), 0, u"A", value));
     EXPECT_EQ("edited", value);
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0]->page, 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0]->Page(), 0, u"A", value));
     EXPECT_EQ("1", value);
 
     // The print-data dialog gets the bound fields; its rows replace every page.
@@ -226,7 +226,7 @@ TEST_F(PreviewDialogTest, OptionsChangeTheTilesAndTheSerialCopiesReload) {
     dialog->CopiesSpin()->SetValue(3);
     dialog->CopiesSpin()->NotifyValueChanged();
     EXPECT_EQ(3, dialog->PageList()->GetCopies());
-    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0]->page)) << "records unchanged";
+    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0]->Page())) << "records unchanged";
 
     dialog->PageList()->Pages().Items()[0]->status = PrintItem::kPrinted;
     dialog->SerialCopiesSpin()->SetValue(3);
