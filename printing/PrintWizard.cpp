@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "core/JsonUtil.h"
+#include "labelfile/VMQCodec.h"
 #include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
 #include "printing/ParamFile.h"
 #include "printing/PrintRun.h"
+#include "ui/UIBaseCanvas.h"
 
 namespace tarnok {
 
@@ -19,6 +21,14 @@ bool EndsWithNoCase(const std::u16string& s, const std::u16string& tail) {
 }
 
 }  // namespace
+
+SampleLabel SampleLabelOf(const UIBaseCanvas& canvas, std::u16string title) {
+    SampleLabel label;
+    label.title = std::move(title);
+    label.encodeVmq = [&canvas](std::vector<uint8_t>& out) { return EncodeVMQ(canvas.paper, canvas.elements, out); };
+    label.renderPng = [&canvas](std::vector<uint8_t>& out) { return canvas.RenderToPng(out); };
+    return label;
+}
 
 CPrintWizard::CPrintWizard(PrintSettingsEnv env, SampleLabel label, bool noNetwork)
     : env_(std::move(env)), label_(std::move(label)), noNetwork_(noNetwork) {}

@@ -13,6 +13,7 @@
 namespace tarnok {
 
 class VMQContext;
+class UIBaseCanvas;
 
 // What the sample print needs of the designer's label.
 struct SampleLabel {
@@ -20,6 +21,9 @@ struct SampleLabel {
     std::function<bool(std::vector<uint8_t>& vmq)> encodeVmq;  // the label as a VMQ byte image
     std::function<bool(std::vector<uint8_t>& png)> renderPng;  // the label's picture
 };
+
+// The designer's canvas as a sample label (the canvas outlives the dialog).
+SampleLabel SampleLabelOf(const UIBaseCanvas& canvas, std::u16string title);
 
 class CPrintWizard {
 public:

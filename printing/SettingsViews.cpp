@@ -15,14 +15,19 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
+#include <cctype>
+#include <cstdio>
 #include <thread>
 
 #include "platform/dialogs/WxDialogService.h"
 #include "printing/ProgramIni.h"
 #include "printing/PrintWizard.h"
 #include "printing/QOVSetup.h"
+#include "printing/ServiceGrid.h"
 #include "printing/SearchPrinter.h"
 
 namespace tarnok {
@@ -631,6 +636,22 @@ bool WxPrintSettingDialogs::EditDriver(const std::u16string& printer) {
     return MakeDriverEditorView(parent_, c)->ShowModal() == wxID_OK;
 }
 
+bool WxPrintSettingDialogs::ShowPrinterProperties(const std::u16string& printer) {
+    // The spooler keeps a printer's settings on its own web page; the name is escaped so that it
+    // only ever names that page.
+    std::string path;
+    for (unsigned char ch : WideStringToUtf8(printer)) {
+        if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
+            path += static_cast<char>(ch);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", ch);
+            path += buf;
+        }
+    }
+    return wxLaunchDefaultBrowser("http://localhost:631/printers/" + path);
+}
+
 bool WxPrintSettingDialogs::ChooseFolder(std::u16string& folder) {
     wxDirDialog dlg(parent_, U("文件夹路径选择"), ToWx(folder), wxDD_DEFAULT_STYLE);
     if (dlg.ShowModal() != wxID_OK) return false;
@@ -707,6 +728,55 @@ bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork) 
     });
     ui.SetParent(view.get());
     return view->ShowModal() == wxID_OK;
+}
+
+std::unique_ptr<wxDialog> MakeServiceGridView(wxWindow* parent, CServiceGridDlg& c) {
+    auto d = std::make_unique<FormDialog>(parent, U("选择打印服务"));
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    auto* tree = new wxTreeCtrl(d.get(), 15261, wxDefaultPosition, wxSize(220, 280),
+                                wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
+    wxListCtrl* list = MakeList(d.get(), 13338, {{"名称", 200}, {"描述", 200}});
+    body->Add(tree, 0, wxEXPAND | wxRIGHT, 6);
+    body->Add(list, 1, wxEXPAND);
+    auto items = std::make_shared<std::vector<wxTreeItemId>>();
+    auto showTree = [&c, tree, list, items] {
+        tree->DeleteAllItems();
+        list->DeleteAllItems();
+        items->clear();
+        wxTreeItemId root = tree->AddRoot("");
+        for (const auto& item : c.Tree())
+            items->push_back(tree->AppendItem(item.parent < 0 ? root : (*items)[item.parent], ToWx(item.text)));
+        wxTreeItemIdValue cookie;
+        wxTreeItemId first = tree->GetFirstChild(root, cookie);
+        if (first.IsOk()) tree->Expand(first);
+    };
+    tree->Bind(wxEVT_TREE_SEL_CHANGED, [&c, list, items](wxTreeEvent& e) {
+        int index = -1;
+        for (size_t i = 0; i < items->size(); ++i)
+            if ((*items)[i] == e.GetItem()) index = static_cast<int>(i);
+        c.SelectItem(index);
+        std::vector<std::vector<std::u16string>> rows;
+        for (const auto& p : c.printers) rows.push_back({p.name, p.desc});
+        Fill(list, rows, -1);
+    });
+    auto* extra = new wxBoxSizer(wxVERTICAL);
+    extra->Add(body, 1, wxEXPAND);
+    auto* refresh = new wxButton(d.get(), 13008, U("刷新"));
+    refresh->Bind(wxEVT_BUTTON, [&c, showTree](wxCommandEvent&) {
+        if (c.Load()) showTree();
+    });
+    extra->Add(refresh, 0, wxTOP, 4);
+    d->Finish(
+        [&c, list] {
+            c.printerSel = Selected(list);
+            return c.OnOK();
+        },
+        extra);
+    // The first load once the window is up, so that its messages have a parent.
+    d->CallAfter([&c, showTree] {
+        if (c.Load()) showTree();
+    });
+    return d;
 }
 
 bool RunProgramSetup(wxWindow* parent) {

@@ -10,6 +10,7 @@
 #include "printing/PrintSetting.h"
 #include "printing/PrintWizard.h"
 #include "printing/QOVSetup.h"
+#include "printing/ServiceGrid.h"
 #include "printing/SearchPrinter.h"
 
 class wxWindow;
@@ -33,6 +34,8 @@ public:
     bool EditPort(PortType type, const std::u16string& section) override;
     bool EditDriver(const std::u16string& printer) override;
     bool ChooseFolder(std::u16string& folder) override;
+    // The spooler's page of the printer in the browser.
+    bool ShowPrinterProperties(const std::u16string& printer) override;
     void SetParent(wxWindow* parent) { parent_ = parent; }
 
 private:
@@ -53,6 +56,7 @@ std::unique_ptr<wxDialog> MakeDriverEditorView(wxWindow* parent, CEditDriverDlg&
 std::unique_ptr<wxDialog> MakeTumraEditorView(wxWindow* parent, CEditTumraDlg& controller);
 std::unique_ptr<wxDialog> MakeSearchPrinterView(wxWindow* parent, CSearchPrinter& controller);
 std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& controller);
+std::unique_ptr<wxDialog> MakeServiceGridView(wxWindow* parent, CServiceGridDlg& controller);
 // chooser runs the print-target dialog for "设置".
 std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& controller,
                                               std::function<bool(const std::u16string&, std::u16string&)> chooser);

@@ -245,6 +245,30 @@ TEST_F(SettingsWindowTest, SamplePrintWritesACommandFileAndCloses) {
     EXPECT_EQ(Get(u"DEFAULT", u"PrintedClose"), u"1");
 }
 
+TEST_F(SettingsWindowTest, ServicePickerTakesTheOnlyPrinterOfTheChosenService) {
+    CServiceGridDlg c(ui_, [](std::string& reply, std::u16string&) {
+        reply = R"({"ret":0,"data":[{"id":"S1","name":"总部","ipaddr":"10.1.1.1",
+                    "printers":[{"name":"P1","desc":"一楼"}]}]})";
+        return true;
+    });
+    auto dlg = MakeServiceGridView(nullptr, c);
+    int r = RunAndPress(*dlg, "service_grid", wxID_OK, [&] {
+        auto* tree = Find<wxTreeCtrl>(*dlg, 15261);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId dept = tree->GetFirstChild(tree->GetRootItem(), cookie);
+        ASSERT_TRUE(dept.IsOk());
+        EXPECT_EQ(tree->GetItemText(dept), wxString::FromUTF8("打印服务"));
+        wxTreeItemId service = tree->GetFirstChild(dept, cookie);
+        ASSERT_TRUE(service.IsOk());
+        tree->SelectItem(service);
+        wxdialogtest::Settle();
+        EXPECT_EQ(Find<wxListCtrl>(*dlg, 13338)->GetItemCount(), 1);
+    });
+    EXPECT_EQ(r, wxID_OK);
+    EXPECT_EQ(c.serviceId, u"S1");
+    EXPECT_EQ(c.printerName, u"P1");
+}
+
 TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
     const std::string labels = dir_ + "/Files/UserLabels";
     std::filesystem::create_directories(labels + "/Cat");
