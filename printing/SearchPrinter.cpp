@@ -78,14 +78,21 @@ CSearchPrinter::~CSearchPrinter() { StopSearch(); }
 bool CSearchPrinter::StartSearch() {
     if (Searching()) return true;
     Fd fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (fd.fd < 0) return false;
+    if (fd.fd < 0) {
+        env_.ui->MessageBox(u"Socket 初始化失败！");
+        return false;
+    }
     int one = 1;
     ::setsockopt(fd.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(config_.replyPort);
-    if (::bind(fd.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return false;
+    if (::bind(fd.fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        // Another program holds the reply port.
+        env_.ui->MessageBox(u"Socket 初始化失败！");
+        return false;
+    }
     socklen_t len = sizeof local;
     ::getsockname(fd.fd, reinterpret_cast<sockaddr*>(&local), &len);
     boundPort_ = ntohs(local.sin_port);

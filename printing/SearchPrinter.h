@@ -53,8 +53,8 @@ public:
     CSearchPrinter(PrintSettingsEnv env, PrinterSearchConfig config = {});
     ~CSearchPrinter();  // stops a running search
 
-    // "开始搜索": starts the receiving thread and sends the first round; false when the listening
-    // socket cannot be opened.
+    // "开始搜索": starts the receiving thread and sends the first round; false with "Socket 初始化失败！"
+    // when the reply port cannot be opened.
     bool StartSearch();
     // One round of queries (also on every tick of the 5 s timer while searching).
     void SearchRound();

@@ -135,6 +135,14 @@ TEST_F(SearchPrinterTest, StoppingASearchNobodyAnsweredEndsTheThread) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
     ASSERT_TRUE(dlg.StartSearch());  // a second search after a stop
     // The dialog going away stops a running search itself (the destructor joins).
+
+    Udp taken;  // another program on the reply port
+    PrinterSearchConfig config = Config(printer.port);
+    config.replyPort = taken.port;
+    CSearchPrinter blocked(env_, config);
+    EXPECT_FALSE(blocked.StartSearch());
+    EXPECT_FALSE(blocked.Searching());
+    EXPECT_EQ(ui_.Last(), u"Socket 初始化失败！");
 }
 
 TEST_F(SearchPrinterTest, ProbeOfAPrinterWritesANetworkPortWithItsName) {
