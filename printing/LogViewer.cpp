@@ -62,7 +62,10 @@ bool CLogDlg::SelectedRowsAsJson(std::vector<int> selected, std::string& out) {
 
 CLogLocalDlg::CLogLocalDlg(DialogService& ui, std::u16string labelsFolder, std::u16string iniPath,
                            PrintDialogRunner run)
-    : CLogDlg(ui), labelsFolder_(std::move(labelsFolder)), iniPath_(std::move(iniPath)), run_(std::move(run)) {
+    : CLogDlg(ui),
+      labelsFolder_(std::move(labelsFolder)),
+      iniPath_(std::move(iniPath)),
+      run_(std::move(run)) {
     startDate = endDate = StoreNow();
 }
 
@@ -70,7 +73,8 @@ void CLogLocalDlg::AddFolder(const std::string& folder, int parent) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
     // Folders first, each group by name, so the tree reads the same on every machine.
     std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
         bool da = a.is_directory(), db = b.is_directory();
@@ -80,14 +84,16 @@ void CLogLocalDlg::AddFolder(const std::string& folder, int parent) {
         const std::string path = e.path().string();
         if (e.is_directory()) {
             const size_t at = tree.size();
-            tree.push_back({Utf8StringToWide(e.path().filename().string()), Utf8StringToWide(path), parent, false});
+            tree.push_back(
+                {Utf8StringToWide(e.path().filename().string()), Utf8StringToWide(path), parent, false});
             AddFolder(path, static_cast<int>(at));
             // An empty category (no labels anywhere below it) is not shown.
             bool hasLabel = false;
             for (size_t i = at + 1; i < tree.size() && !hasLabel; ++i) hasLabel = tree[i].isLabel;
             if (!hasLabel) tree.resize(at);
         } else if (e.is_regular_file() && e.path().extension() == ".vmq") {
-            tree.push_back({Utf8StringToWide(e.path().stem().string()), Utf8StringToWide(path), parent, true});
+            tree.push_back(
+                {Utf8StringToWide(e.path().stem().string()), Utf8StringToWide(path), parent, true});
         }
     }
 }

@@ -36,7 +36,7 @@ public:
     virtual bool OnClearLog() = 0;
     virtual bool OnLabelSelected(int item) = 0;
 
-    int sortFlag = 0;  // 0 ascending, 1 descending
+    int sortFlag = 0;    // 0 ascending, 1 descending
     int fieldIndex = 0;  // 0 the key, 1 the record text
     std::u16string keyword;
     time64_t startDate = 0, endDate = 0;
@@ -60,7 +60,8 @@ public:
     // Runs the print dialog modally on a reprint job.
     using PrintDialogRunner = std::function<void(PrintJob&)>;
     // labelsFolder: Files/UserLabels; iniPath: the settings read for the repeated-key option.
-    CLogLocalDlg(DialogService& ui, std::u16string labelsFolder, std::u16string iniPath, PrintDialogRunner run);
+    CLogLocalDlg(DialogService& ui, std::u16string labelsFolder, std::u16string iniPath,
+                 PrintDialogRunner run);
 
     void FillLabelTree() override;
     bool OnQuery() override;

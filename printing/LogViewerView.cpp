@@ -45,8 +45,9 @@ public:
         top->Add(close, 0, wxALIGN_RIGHT | wxALL, 8);
         SetSizer(top);
         edit_->SetValue(ToWx(detail_.TextOfTab(0)));
-        book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED,
-                   [this](wxBookCtrlEvent& e) { edit_->SetValue(ToWx(detail_.TextOfTab(e.GetSelection()))); });
+        book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+            edit_->SetValue(ToWx(detail_.TextOfTab(e.GetSelection())));
+        });
         CentreOnParent();
     }
 
@@ -60,7 +61,8 @@ time64_t FromDate(const wxDateTime& d) { return static_cast<time64_t>(d.GetTicks
 class LogViewerView : public wxDialog {
 public:
     LogViewerView(wxWindow* parent, CLogLocalDlg& c)
-        : wxDialog(parent, wxID_ANY, U("打印日志"), wxDefaultPosition, wxSize(1020, 520), wxDEFAULT_DIALOG_STYLE),
+        : wxDialog(parent, wxID_ANY, U("打印日志"), wxDefaultPosition, wxSize(1020, 520),
+                   wxDEFAULT_DIALOG_STYLE),
           c_(c) {
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* bar = new wxBoxSizer(wxHORIZONTAL);
@@ -75,7 +77,8 @@ public:
         field_->Append(U("打印内容"));
         field_->SetSelection(0);
         bar->Add(field_, 0, wxALL, 3);
-        keyword_ = new wxTextCtrl(this, 14075, wxEmptyString, wxDefaultPosition, wxSize(160, -1), wxTE_PROCESS_ENTER);
+        keyword_ = new wxTextCtrl(this, 14075, wxEmptyString, wxDefaultPosition, wxSize(160, -1),
+                                  wxTE_PROCESS_ENTER);
         keyword_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Query(); });
         bar->Add(keyword_, 0, wxALL, 3);
         Button(bar, 14116, "查询", [this] { Query(); });
@@ -83,7 +86,8 @@ public:
         Button(bar, 14118, "清除日志", [this] {
             if (c_.OnClearLog()) ShowRows();
         });
-        auto* asc = new wxRadioButton(this, 14119, U("按时间升序排列"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        auto* asc =
+            new wxRadioButton(this, 14119, U("按时间升序排列"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         auto* desc = new wxRadioButton(this, 14120, U("按时间降序排列"));
         asc->SetValue(true);
         asc->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
@@ -99,13 +103,17 @@ public:
         top->Add(order, 0, wxLEFT, 4);
 
         auto* body = new wxBoxSizer(wxHORIZONTAL);
-        tree_ = new wxTreeCtrl(this, 14121, wxDefaultPosition, wxSize(200, -1),
-                               wxTR_DEFAULT_STYLE | wxTR_SINGLE);
+        tree_ =
+            new wxTreeCtrl(this, 14121, wxDefaultPosition, wxSize(200, -1), wxTR_DEFAULT_STYLE | wxTR_SINGLE);
         body->Add(tree_, 0, wxEXPAND | wxALL, 4);
-        list_ = new wxListCtrl(this, 14113, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
-        const std::pair<const char*, int> columns[] = {{"打印时间", 140}, {"打印份数", 80}, {"关键词", 100}, {"打印数据", 380}};
-        for (int i = 0; i < 4; ++i) list_->InsertColumn(i, U(columns[i].first), wxLIST_FORMAT_LEFT, columns[i].second);
-        list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { ShowDetail(static_cast<int>(e.GetIndex())); });
+        list_ = new wxListCtrl(this, 14113, wxDefaultPosition, wxDefaultSize,
+                               wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+        const std::pair<const char*, int> columns[] = {
+            {"打印时间", 140}, {"打印份数", 80}, {"关键词", 100}, {"打印数据", 380}};
+        for (int i = 0; i < 4; ++i)
+            list_->InsertColumn(i, U(columns[i].first), wxLIST_FORMAT_LEFT, columns[i].second);
+        list_->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                    [this](wxListEvent& e) { ShowDetail(static_cast<int>(e.GetIndex())); });
         body->Add(list_, 1, wxEXPAND | wxALL, 4);
         top->Add(body, 1, wxEXPAND);
         SetSizer(top);
@@ -204,9 +212,9 @@ void RunProgramLogViewer(wxWindow* parent, PrintDialogFactory* factory) {
     WxDialogService ui(parent);
     const std::string labels = win::JoinPath(win::GetProgramFolder(), "Files/UserLabels");
     std::unique_ptr<wxDialog> view;
-    CLogLocalDlg controller(ui, Utf8StringToWide(labels), GetProgramIniPath(), [&view, factory](PrintJob& job) {
-        RunPrintPreview(view.get(), 0, &job, factory);
-    });
+    CLogLocalDlg controller(
+        ui, Utf8StringToWide(labels), GetProgramIniPath(),
+        [&view, factory](PrintJob& job) { RunPrintPreview(view.get(), 0, &job, factory); });
     view = MakeLogViewerView(parent, controller);
     ui.SetParent(view.get());
     view->ShowModal();

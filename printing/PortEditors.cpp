@@ -67,7 +67,8 @@ bool CUSBWizard::OnOK() {
     s.displayName = u"USB 虚拟机打印端口";
     s.path = rows[selection].path;
     // A new port has no remark yet; only Type, Name and Path are written.
-    bool ok = ini.WriteString(s.sectionName, u"Type", u"USB") && ini.WriteString(s.sectionName, u"Name", s.displayName) &&
+    bool ok = ini.WriteString(s.sectionName, u"Type", u"USB") &&
+              ini.WriteString(s.sectionName, u"Name", s.displayName) &&
               ini.WriteString(s.sectionName, u"Path", s.path);
     if (ok) created = s.sectionName;
     return ok;
@@ -92,7 +93,8 @@ bool CEditLPTDlg::OnOK() {
 }
 
 const std::vector<std::u16string>& CEditCOMDlg::Rates() {
-    static const std::vector<std::u16string> v{u"1200", u"2400", u"4800", u"9600", u"14400", u"19200", u"38400"};
+    static const std::vector<std::u16string> v{u"1200",  u"2400",  u"4800", u"9600",
+                                               u"14400", u"19200", u"38400"};
     return v;
 }
 const std::vector<std::u16string>& CEditCOMDlg::ByteSizes() {

@@ -24,7 +24,11 @@ std::vector<std::u16string> SectionNames(const CIniFile& ini) {
 
 CPrintSetting::CPrintSetting(PrintSettingsEnv env, PrintSettingDialogs& dialogs, bool noNetwork,
                              std::u16string current)
-    : env_(std::move(env)), dialogs_(dialogs), noNetwork_(noNetwork), current_(std::move(current)), result_(current_) {}
+    : env_(std::move(env)),
+      dialogs_(dialogs),
+      noNetwork_(noNetwork),
+      current_(std::move(current)),
+      result_(current_) {}
 
 std::vector<std::u16string> CPrintSetting::TabTexts() const {
     std::vector<std::u16string> tabs{u"打印机", u"端口", u"文件"};
@@ -98,7 +102,8 @@ void CPrintSetting::FillPorts() {
         add(Utf8StringToWide(buf), u"COM", true);
     }
     for (const auto& name : SectionNames(ini)) {
-        if (!StartsWithNoCase(name, u"USB") && !StartsWithNoCase(name, u"NETWORK") && !StartsWithNoCase(name, u"TUMRA"))
+        if (!StartsWithNoCase(name, u"USB") && !StartsWithNoCase(name, u"NETWORK") &&
+            !StartsWithNoCase(name, u"TUMRA"))
             continue;
         std::u16string type;
         ini.GetString(name, u"Type", type);
@@ -114,7 +119,8 @@ std::vector<std::u16string> CPrintSetting::NewPortKinds() const {
 bool CPrintSetting::OnAddPort() {
     const auto kinds = NewPortKinds();
     int index = -1;
-    if (!dialogs_.ChoosePortKind(kinds, index) || index < 0 || index >= static_cast<int>(kinds.size())) return false;
+    if (!dialogs_.ChoosePortKind(kinds, index) || index < 0 || index >= static_cast<int>(kinds.size()))
+        return false;
     const std::u16string& kind = kinds[index];
     bool made = false;
     if (kind == u"USB 端口")
@@ -211,7 +217,8 @@ bool CPrintSetting::OnDeleteService() {
         return false;
     }
     const std::u16string name = services[serviceSel].name;
-    if (env_.ui->MessageBox(u"是否删除 " + name + u" 端口？", MsgButtons::YesNo) != MsgAnswer::Yes) return false;
+    if (env_.ui->MessageBox(u"是否删除 " + name + u" 端口？", MsgButtons::YesNo) != MsgAnswer::Yes)
+        return false;
     DeleteTarget(name);
     FillServices();
     return true;

@@ -26,7 +26,9 @@ public:
     // The folder browser titled "文件夹路径选择"; folder holds the start and the choice.
     virtual bool ChooseFolder(std::u16string& folder) = 0;
     // The service picker: the chosen service's id and name and the printer's name.
-    virtual bool ChooseService(std::u16string& id, std::u16string& name, std::u16string& printer) { return false; }
+    virtual bool ChooseService(std::u16string& id, std::u16string& name, std::u16string& printer) {
+        return false;
+    }
     // The spooler's own settings of a printer; false when there is no way to show them.
     virtual bool ShowPrinterProperties(const std::u16string& printer) { return false; }
 };
@@ -49,7 +51,7 @@ public:
     void Open();
 
     // Printer page.
-    void FillPrinters();        // also "刷新列表"
+    void FillPrinters();         // also "刷新列表"
     bool OnPrinterProperties();  // "打印机属性"
     bool OnPrinterParams();      // "打印参数"
     // Port page.

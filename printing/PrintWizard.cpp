@@ -25,7 +25,9 @@ bool EndsWithNoCase(const std::u16string& s, const std::u16string& tail) {
 SampleLabel SampleLabelOf(const UIBaseCanvas& canvas, std::u16string title) {
     SampleLabel label;
     label.title = std::move(title);
-    label.encodeVmq = [&canvas](std::vector<uint8_t>& out) { return EncodeVMQ(canvas.paper, canvas.elements, out); };
+    label.encodeVmq = [&canvas](std::vector<uint8_t>& out) {
+        return EncodeVMQ(canvas.paper, canvas.elements, out);
+    };
     label.renderPng = [&canvas](std::vector<uint8_t>& out) { return canvas.RenderToPng(out); };
     return label;
 }
@@ -47,7 +49,8 @@ void CPrintWizard::SaveOptions() {
     ini.WriteInt(kDefaultSection, u"PrintedClose", closeAfter ? 1 : 0);
 }
 
-bool CPrintWizard::OnChooseTarget(const std::function<bool(const std::u16string&, std::u16string&)>& chooser) {
+bool CPrintWizard::OnChooseTarget(
+    const std::function<bool(const std::u16string&, std::u16string&)>& chooser) {
     std::u16string chosen;
     if (!chooser || !chooser(target, chosen)) return false;
     target = chosen;
@@ -112,7 +115,8 @@ bool CPrintWizard::PrintToFile() {
     if (context.Load(reinterpret_cast<const char*>(vmq.data()), static_cast<int>(vmq.size()), 0, 1) != 0)
         return Fail(context.message);
     const std::string record = SampleRecord(context);
-    if (context.SendToFile(record.data(), static_cast<int>(record.size()), copies, WideStringToUtf8(path)) != 0)
+    if (context.SendToFile(record.data(), static_cast<int>(record.size()), copies, WideStringToUtf8(path)) !=
+        0)
         return Fail(context.message);
     return true;
 }
@@ -132,11 +136,14 @@ bool CPrintWizard::PrintToPicture() {
     if (EndsWithNoCase(path, u".png")) {
         bytes = png;
     } else {
-        const char* mime = EndsWithNoCase(path, u".jpg") || EndsWithNoCase(path, u".jpeg") ? "image/jpeg" : "image/bmp";
+        const char* mime =
+            EndsWithNoCase(path, u".jpg") || EndsWithNoCase(path, u".jpeg") ? "image/jpeg" : "image/bmp";
         std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromMemory(png.data(), png.size()));
-        if (!image || image->SaveToMemory(bytes, mime) != Gdiplus::Ok || bytes.empty()) return Fail(u"生成图片失败！");
+        if (!image || image->SaveToMemory(bytes, mime) != Gdiplus::Ok || bytes.empty())
+            return Fail(u"生成图片失败！");
     }
-    if (!win::WriteFileAtomic(WideStringToUtf8(path), bytes.data(), bytes.size())) return Fail(u"打印到图片失败！");
+    if (!win::WriteFileAtomic(WideStringToUtf8(path), bytes.data(), bytes.size()))
+        return Fail(u"打印到图片失败！");
     return true;
 }
 
@@ -155,7 +162,8 @@ bool CPrintWizard::PrintToTarget() {
     }
     VMQContext context;
     if (configureContext) configureContext(context);
-    if (context.Load(reinterpret_cast<const char*>(vmq.data()), static_cast<int>(vmq.size()), dpi, fullSetup) != 0)
+    if (context.Load(reinterpret_cast<const char*>(vmq.data()), static_cast<int>(vmq.size()), dpi,
+                     fullSetup) != 0)
         return Fail(context.message);
     const std::string record = SampleRecord(context);
     const char* data = record.data();
@@ -166,8 +174,8 @@ bool CPrintWizard::PrintToTarget() {
             rc = context.SendToLpt(false, data, length, copies, WideStringToUtf8(t.name));
             break;
         case PortType::COM:
-            rc = context.SendToCom(false, data, length, copies, WideStringToUtf8(t.name), s.rate, s.byteSize, s.parity,
-                                   s.stopBits);
+            rc = context.SendToCom(false, data, length, copies, WideStringToUtf8(t.name), s.rate, s.byteSize,
+                                   s.parity, s.stopBits);
             break;
         case PortType::USB:
             rc = context.SendToUsb(false, data, length, copies, WideStringToUtf8(s.path));
@@ -182,8 +190,8 @@ bool CPrintWizard::PrintToTarget() {
         case PortType::TUMRA: {
             // The sample print's own default chip is the first.
             const int chip = ini.GetInt(t.name, u"ChipClass", 0);
-            rc = context.SendToTumra(data, length, copies, WideStringToUtf8(s.printer), WideStringToUtf8(s.paper), chip,
-                                     s.upChannel);
+            rc = context.SendToTumra(data, length, copies, WideStringToUtf8(s.printer),
+                                     WideStringToUtf8(s.paper), chip, s.upChannel);
             break;
         }
         case PortType::FILE: {

@@ -18,9 +18,11 @@ namespace tarnok {
 namespace {
 
 constexpr char kQuery[] = "QOVPrintService";  // sent with its NUL: 16 bytes
-constexpr char kWake[] = "stop";               // 5 bytes with the NUL
+constexpr char kWake[] = "stop";              // 5 bytes with the NUL
 
-uint32_t LittleU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint32_t LittleU32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 
 // UTF-8 text of a NUL-terminated field of size bytes (cut at the field's end when it has no NUL).
 std::u16string FieldText(const uint8_t* p, size_t size) {
@@ -132,7 +134,8 @@ void CSearchPrinter::SearchRound() {
     const auto destinations =
         config_.destinations.empty() ? BroadcastDestinations(config_.queryPort) : config_.destinations;
     for (const sockaddr_in& to : destinations)
-        ::sendto(fd.fd, kQuery, sizeof kQuery, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        ::sendto(fd.fd, kQuery, sizeof kQuery, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to);
 }
 
 void CSearchPrinter::StopSearch() {
@@ -208,7 +211,8 @@ bool CSearchPrinter::CheckFields() {
 CSearchPrinter::ProbeOutcome CSearchPrinter::Probe() const {
     ports::TcpClient client(env_.transport.sys);
     ports::TcpResult r = client.Connect(WideStringToUtf8(address), checkedPort_, config_.connectTimeoutMs);
-    if (!r.ok()) return {r.error == ports::TcpError::Socket ? u"创建客户端socket失败！" : u"无法连接到打印机！", u""};
+    if (!r.ok())
+        return {r.error == ports::TcpError::Socket ? u"创建客户端socket失败！" : u"无法连接到打印机！", u""};
     // The probe: 0x1B, reserved 0, command 10001, no data.
     const uint8_t probe[8] = {0x1B, 0, 10001 & 0xFF, 10001 >> 8, 0, 0, 0, 0};
     if (!client.SendAll(probe, sizeof probe, config_.sendTimeoutMs).ok()) return {u"指令发送失败！", u""};

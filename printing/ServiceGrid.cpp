@@ -87,7 +87,8 @@ std::vector<CServiceGridDlg::TreeItem> CServiceGridDlg::Tree() const {
         items.push_back({d.name, -1, -1});
         for (size_t i = 0; i < services.size(); ++i)
             if (SameIniName(services[i].parent, d.id))
-                items.push_back({services[i].name + u"[" + services[i].ipaddr + u"]", at, static_cast<int>(i)});
+                items.push_back(
+                    {services[i].name + u"[" + services[i].ipaddr + u"]", at, static_cast<int>(i)});
     }
     return items;
 }

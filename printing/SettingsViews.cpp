@@ -1,10 +1,10 @@
 #include "printing/SettingsViews.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
-#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -24,11 +24,11 @@
 #include <thread>
 
 #include "platform/dialogs/WxDialogService.h"
-#include "printing/ProgramIni.h"
 #include "printing/PrintWizard.h"
+#include "printing/ProgramIni.h"
 #include "printing/QOVSetup.h"
-#include "printing/ServiceGrid.h"
 #include "printing/SearchPrinter.h"
+#include "printing/ServiceGrid.h"
 
 namespace tarnok {
 
@@ -66,9 +66,12 @@ public:
         SetMinSize(wxSize(std::max(GetSize().x, 360), GetSize().y));
         Fit();
         CentreOnParent();
-        Bind(wxEVT_BUTTON, [this, onOk](wxCommandEvent&) {
-            if (onOk()) EndModal(wxID_OK);
-        }, wxID_OK);
+        Bind(
+            wxEVT_BUTTON,
+            [this, onOk](wxCommandEvent&) {
+                if (onOk()) EndModal(wxID_OK);
+            },
+            wxID_OK);
     }
 
 private:
@@ -107,7 +110,9 @@ void Fill(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& rows
     list->Thaw();
 }
 
-int Selected(wxListCtrl* list) { return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
+int Selected(wxListCtrl* list) {
+    return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
 
 int FieldInt(wxTextCtrl* t) {
     long v = 0;
@@ -119,8 +124,8 @@ int FieldInt(wxTextCtrl* t) {
 class PrintSettingView : public wxDialog {
 public:
     PrintSettingView(wxWindow* parent, CPrintSetting& c)
-        : wxDialog(parent, wxID_ANY, U("打印设置-请选择一个目标端口或打印机"), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE),
+        : wxDialog(parent, wxID_ANY, U("打印设置-请选择一个目标端口或打印机"), wxDefaultPosition,
+                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
           c_(c) {
         c_.Open();
         book_ = new wxNotebook(this, CPrintSetting::kTabControlId);
@@ -132,8 +137,9 @@ public:
             BuildServicePage(tabs[3]);
             auto* server = new wxPanel(book_, 13013);
             auto* s = new wxBoxSizer(wxVERTICAL);
-            s->Add(new wxStaticText(server, wxID_ANY,
-                                    U("将目标打印端口设为服务器时，只会将打印数据上传到服务器，而不会真实打印到打印机。")),
+            s->Add(new wxStaticText(
+                       server, wxID_ANY,
+                       U("将目标打印端口设为服务器时，只会将打印数据上传到服务器，而不会真实打印到打印机。")),
                    0, wxALL, 12);
             server->SetSizer(s);
             book_->AddPage(server, ToWx(tabs[4]));
@@ -149,7 +155,8 @@ public:
         top->Add(buttons, 0, wxEXPAND | wxALL, 4);
         SetSizerAndFit(top);
         CentreOnParent();
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
     }
 
 private:
@@ -232,15 +239,17 @@ private:
             if (c_.OnChooseFolder()) folder_->SetValue(ToWx(c_.folder));
         });
         group->Add(row, 0, wxEXPAND);
-        group->Add(new wxStaticText(page, wxID_ANY, U("注意：一次最多支持输出100张标签到PDF中,超出部分将被丢弃")), 0,
-                   wxALL, 6);
+        group->Add(
+            new wxStaticText(page, wxID_ANY, U("注意：一次最多支持输出100张标签到PDF中,超出部分将被丢弃")), 0,
+            wxALL, 6);
         s->Add(group, 0, wxEXPAND | wxALL, 8);
     }
 
     void BuildServicePage(const std::u16string& text) {
         wxBoxSizer* s;
         wxPanel* page = Page(15229, ToWx(text), s);
-        services_ = MakeList(page, kServiceListId, {{"#", 90}, {"打印服务", 130}, {"打印机", 130}, {"状态", 60}});
+        services_ =
+            MakeList(page, kServiceListId, {{"#", 90}, {"打印服务", 130}, {"打印机", 130}, {"状态", 60}});
         s->Add(services_, 1, wxEXPAND | wxALL, 6);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         Button(page, row, 13242, "添加服务", [this] {
@@ -278,24 +287,25 @@ private:
     wxTextCtrl* folder_ = nullptr;
 };
 
-
 // ---- The network-port dialog
 
 class SearchPrinterView : public wxDialog {
 public:
     SearchPrinterView(wxWindow* parent, CSearchPrinter& c)
-        : wxDialog(parent, wxID_ANY, U("添加 TCP/IP 端口"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+        : wxDialog(parent, wxID_ANY, U("添加 TCP/IP 端口"), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE),
           c_(c),
           rounds_(this),
           drain_(this) {
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* grid = new wxFlexGridSizer(2, wxSize(6, 6));
         grid->Add(new wxStaticText(this, wxID_ANY, U("IP地址：")), 0, wxALIGN_CENTER_VERTICAL);
-        address_ = new wxTextCtrl(this, CSearchPrinter::kAddressId, ToWx(c_.address), wxDefaultPosition, wxSize(200, -1));
+        address_ = new wxTextCtrl(this, CSearchPrinter::kAddressId, ToWx(c_.address), wxDefaultPosition,
+                                  wxSize(200, -1));
         grid->Add(address_);
         grid->Add(new wxStaticText(this, wxID_ANY, U("端口号：")), 0, wxALIGN_CENTER_VERTICAL);
-        port_ = new wxTextCtrl(this, CSearchPrinter::kPortId, ToWx(c_.port), wxDefaultPosition, wxSize(100, -1), 0,
-                               wxTextValidator(wxFILTER_DIGITS));
+        port_ = new wxTextCtrl(this, CSearchPrinter::kPortId, ToWx(c_.port), wxDefaultPosition,
+                               wxSize(100, -1), 0, wxTextValidator(wxFILTER_DIGITS));
         port_->SetMaxLength(5);
         grid->Add(port_);
         top->Add(grid, 0, wxALL, 10);
@@ -340,8 +350,10 @@ public:
         drain_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (c_.DrainReplies()) ShowRows();
         });
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_CANCEL); }, wxID_CANCEL);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+        Bind(
+            wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_CANCEL); }, wxID_CANCEL);
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });
     }
 
@@ -450,8 +462,9 @@ std::unique_ptr<wxDialog> MakeUsbWizardView(wxWindow* parent, CUSBWizard& c) {
 
 std::unique_ptr<wxDialog> MakeLptEditorView(wxWindow* parent, CEditLPTDlg& c) {
     auto d = std::make_unique<FormDialog>(parent, ToWx(c.Title()));
-    auto* retry = d->Row("传输重试(T):", new wxTextCtrl(d.get(), 13210, ToWx(c.timeInterval), wxDefaultPosition,
-                                                        wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS)));
+    auto* retry =
+        d->Row("传输重试(T):", new wxTextCtrl(d.get(), 13210, ToWx(c.timeInterval), wxDefaultPosition,
+                                              wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS)));
     auto* note = d->Row("备注(N):", new wxTextCtrl(d.get(), 13271, ToWx(c.note)));
     d->Finish([&c, retry, note] {
         c.timeInterval = FromWx(retry->GetValue());
@@ -494,8 +507,9 @@ std::unique_ptr<wxDialog> MakeComEditorView(wxWindow* parent, CEditCOMDlg& c) {
 std::unique_ptr<wxDialog> MakeTcpEditorView(wxWindow* parent, CEditTCPDlg& c) {
     auto d = std::make_unique<FormDialog>(parent, U("配置 TCP/IP 端口"));
     auto* address = d->Row("IP地址：", new wxTextCtrl(d.get(), CEditTCPDlg::kAddressId, ToWx(c.address)));
-    auto* port = d->Row("端口号：", new wxSpinCtrl(d.get(), 13212, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                  wxSP_ARROW_KEYS, 1, 65535, std::clamp(c.port, 1, 65535)));
+    auto* port =
+        d->Row("端口号：", new wxSpinCtrl(d.get(), 13212, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                          wxSP_ARROW_KEYS, 1, 65535, std::clamp(c.port, 1, 65535)));
     auto* note = d->Row("备注：", new wxTextCtrl(d.get(), 13271, ToWx(c.note)));
     d->Finish([&c, address, port, note] {
         c.address = FromWx(address->GetValue());
@@ -509,7 +523,7 @@ std::unique_ptr<wxDialog> MakeTcpEditorView(wxWindow* parent, CEditTCPDlg& c) {
 std::unique_ptr<wxDialog> MakeUsbEditorView(wxWindow* parent, CEditUSBDlg& c) {
     auto d = std::make_unique<FormDialog>(parent, ToWx(c.Title()));
     d->Row("端口(T):", new wxTextCtrl(d.get(), 14047, ToWx(c.path), wxDefaultPosition, wxSize(260, 50),
-                                     wxTE_MULTILINE | wxTE_READONLY));
+                                      wxTE_MULTILINE | wxTE_READONLY));
     auto* note = d->Row("备注(N):", new wxTextCtrl(d.get(), 13271, ToWx(c.note)));
     d->Finish([&c, note] {
         c.note = FromWx(note->GetValue());
@@ -530,8 +544,9 @@ std::unique_ptr<wxDialog> MakeDriverEditorView(wxWindow* parent, CEditDriverDlg&
     auto* mono = box(15044, "转为黑白图打印", c.singleColor);
     auto* init = box(15294, "初始化打印机参数", c.initParams);
     auto* conv = box(15295, "DPI转换", c.dpiConvert);
-    auto* dpi = d->Row("DPI：", new wxSpinCtrl(d.get(), 13218, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                              wxSP_ARROW_KEYS, 1, 10000, std::clamp(c.dpiValue, 1, 10000)));
+    auto* dpi =
+        d->Row("DPI：", new wxSpinCtrl(d.get(), 13218, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxSP_ARROW_KEYS, 1, 10000, std::clamp(c.dpiValue, 1, 10000)));
     auto applyRule = [&c, lang, adapt, mono, init] {
         c.langSet = lang->GetValue();
         adapt->Enable(c.AutoAdaptiveEnabled());
@@ -665,9 +680,10 @@ std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& c) {
     auto* autoSave = new wxCheckBox(d.get(), 14031, U("自动保存"));
     autoSave->SetValue(c.autoSave);
     d->Row("", autoSave);
-    auto* minutes = d->Row("保存间隔(分钟)：", new wxSpinCtrl(d.get(), 14032, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                            wxSP_ARROW_KEYS, CQOVSetup::kMinMinutes, CQOVSetup::kMaxMinutes,
-                                                            c.minutes));
+    auto* minutes =
+        d->Row("保存间隔(分钟)：",
+               new wxSpinCtrl(d.get(), 14032, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              wxSP_ARROW_KEYS, CQOVSetup::kMinMinutes, CQOVSetup::kMaxMinutes, c.minutes));
     d->Finish([&c, autoSave, minutes] {
         c.autoSave = autoSave->GetValue();
         c.minutes = minutes->GetValue();
@@ -677,12 +693,13 @@ std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& c) {
     return d;
 }
 
-std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& c,
-                                              std::function<bool(const std::u16string&, std::u16string&)> chooser) {
+std::unique_ptr<wxDialog> MakePrintWizardView(
+    wxWindow* parent, CPrintWizard& c, std::function<bool(const std::u16string&, std::u16string&)> chooser) {
     c.LoadOptions();
     auto d = std::make_unique<FormDialog>(parent, U("打印"));
     auto* outputs = new wxBoxSizer(wxVERTICAL);
-    auto* toPrinter = new wxRadioButton(d.get(), 13265, U("打印到打印机"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* toPrinter =
+        new wxRadioButton(d.get(), 13265, U("打印到打印机"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* toFile = new wxRadioButton(d.get(), 13266, U("打印到文件"));
     auto* toPicture = new wxRadioButton(d.get(), 13267, U("打印到图片"));
     toPrinter->SetValue(c.output == CPrintWizard::kToPrinter);
@@ -696,9 +713,9 @@ std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& c,
     auto* choose = new wxButton(d.get(), 13235, U("设置"));
     targetRow->Add(choose, 0, wxLEFT, 8);
     d->Row("目标端口：", targetRow);
-    auto* copies = d->Row("数量：", new wxSpinCtrl(d.get(), 13233, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                                 wxSP_ARROW_KEYS, CPrintWizard::kMinCopies, CPrintWizard::kMaxCopies,
-                                                 c.copies));
+    auto* copies = d->Row("数量：", new wxSpinCtrl(d.get(), 13233, wxEmptyString, wxDefaultPosition,
+                                                   wxDefaultSize, wxSP_ARROW_KEYS, CPrintWizard::kMinCopies,
+                                                   CPrintWizard::kMaxCopies, c.copies));
     auto* close = new wxCheckBox(d.get(), 13231, U("打印后关闭"));
     close->SetValue(c.closeAfter);
     d->Row("", close);
@@ -709,8 +726,9 @@ std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& c,
     });
     d->Finish(
         [&c, toFile, toPicture, copies, close] {
-            c.output = toFile->GetValue() ? CPrintWizard::kToFile
-                                          : toPicture->GetValue() ? CPrintWizard::kToPicture : CPrintWizard::kToPrinter;
+            c.output = toFile->GetValue()      ? CPrintWizard::kToFile
+                       : toPicture->GetValue() ? CPrintWizard::kToPicture
+                                               : CPrintWizard::kToPrinter;
             c.copies = copies->GetValue();
             c.closeAfter = close->GetValue();
             return c.OnOK();
@@ -723,9 +741,10 @@ bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork) 
     WxDialogService ui(parent);
     CPrintWizard c(ProgramPrintSettingsEnv(&ui), std::move(label), noNetwork);
     std::unique_ptr<wxDialog> view;
-    view = MakePrintWizardView(parent, c, [&view, noNetwork](const std::u16string& current, std::u16string& chosen) {
-        return RunProgramPrintSetting(view.get(), noNetwork, current, chosen);
-    });
+    view = MakePrintWizardView(parent, c,
+                               [&view, noNetwork](const std::u16string& current, std::u16string& chosen) {
+                                   return RunProgramPrintSetting(view.get(), noNetwork, current, chosen);
+                               });
     ui.SetParent(view.get());
     return view->ShowModal() == wxID_OK;
 }
@@ -745,7 +764,8 @@ std::unique_ptr<wxDialog> MakeServiceGridView(wxWindow* parent, CServiceGridDlg&
         items->clear();
         wxTreeItemId root = tree->AddRoot("");
         for (const auto& item : c.Tree())
-            items->push_back(tree->AppendItem(item.parent < 0 ? root : (*items)[item.parent], ToWx(item.text)));
+            items->push_back(
+                tree->AppendItem(item.parent < 0 ? root : (*items)[item.parent], ToWx(item.text)));
         wxTreeItemIdValue cookie;
         wxTreeItemId first = tree->GetFirstChild(root, cookie);
         if (first.IsOk()) tree->Expand(first);
@@ -784,7 +804,8 @@ bool RunProgramSetup(wxWindow* parent) {
     return MakeSetupView(parent, c)->ShowModal() == wxID_OK;
 }
 
-bool RunProgramPrintSetting(wxWindow* parent, bool noNetwork, const std::u16string& current, std::u16string& chosen) {
+bool RunProgramPrintSetting(wxWindow* parent, bool noNetwork, const std::u16string& current,
+                            std::u16string& chosen) {
     WxDialogService ui(parent);
     PrintSettingsEnv env = ProgramPrintSettingsEnv(&ui);
     WxPrintSettingDialogs dialogs(parent, env);

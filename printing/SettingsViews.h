@@ -10,8 +10,8 @@
 #include "printing/PrintSetting.h"
 #include "printing/PrintWizard.h"
 #include "printing/QOVSetup.h"
-#include "printing/ServiceGrid.h"
 #include "printing/SearchPrinter.h"
+#include "printing/ServiceGrid.h"
 
 class wxWindow;
 class wxDialog;
@@ -46,7 +46,8 @@ private:
 // Each builds its window over parent; run modally it gives wxID_OK after its OK wrote the
 // settings.
 std::unique_ptr<wxDialog> MakePrintSettingView(wxWindow* parent, CPrintSetting& controller);
-std::unique_ptr<wxDialog> MakeNewPortWizardView(wxWindow* parent, CNewPortWizard& controller, DialogService& ui);
+std::unique_ptr<wxDialog> MakeNewPortWizardView(wxWindow* parent, CNewPortWizard& controller,
+                                                DialogService& ui);
 std::unique_ptr<wxDialog> MakeUsbWizardView(wxWindow* parent, CUSBWizard& controller);
 std::unique_ptr<wxDialog> MakeLptEditorView(wxWindow* parent, CEditLPTDlg& controller);
 std::unique_ptr<wxDialog> MakeComEditorView(wxWindow* parent, CEditCOMDlg& controller);
@@ -58,8 +59,9 @@ std::unique_ptr<wxDialog> MakeSearchPrinterView(wxWindow* parent, CSearchPrinter
 std::unique_ptr<wxDialog> MakeSetupView(wxWindow* parent, CQOVSetup& controller);
 std::unique_ptr<wxDialog> MakeServiceGridView(wxWindow* parent, CServiceGridDlg& controller);
 // chooser runs the print-target dialog for "设置".
-std::unique_ptr<wxDialog> MakePrintWizardView(wxWindow* parent, CPrintWizard& controller,
-                                              std::function<bool(const std::u16string&, std::u16string&)> chooser);
+std::unique_ptr<wxDialog> MakePrintWizardView(
+    wxWindow* parent, CPrintWizard& controller,
+    std::function<bool(const std::u16string&, std::u16string&)> chooser);
 
 // The program's sample print of a designer label; true when it closed after printing.
 bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork);
@@ -68,6 +70,7 @@ bool RunProgramPrintWizard(wxWindow* parent, SampleLabel label, bool noNetwork);
 bool RunProgramSetup(wxWindow* parent);
 
 // The whole print-target dialog of the program: true with the chosen target's name after OK.
-bool RunProgramPrintSetting(wxWindow* parent, bool noNetwork, const std::u16string& current, std::u16string& chosen);
+bool RunProgramPrintSetting(wxWindow* parent, bool noNetwork, const std::u16string& current,
+                            std::u16string& chosen);
 
 }  // namespace tarnok

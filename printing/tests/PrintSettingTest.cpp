@@ -65,8 +65,9 @@ TEST_F(PrintSettingTest, PortListHoldsThePresetPortsThenTheFilesPortsAndMarksThe
         "[NETWORK1]\nType=NETWORK\n[COM2]\nNote=scale\n[TUMRA9]\nType=TUMRA\n");
     CPrintSetting dlg(env_, dialogs_, false, u"network1");
     dlg.Open();
-    EXPECT_EQ(Names(dlg.ports), (std::vector<std::u16string>{u"LPT1", u"LPT2", u"LPT3", u"COM1", u"COM2", u"COM3",
-                                                              u"COM4", u"USB1", u"NETWORK1", u"TUMRA9"}));
+    EXPECT_EQ(Names(dlg.ports),
+              (std::vector<std::u16string>{u"LPT1", u"LPT2", u"LPT3", u"COM1", u"COM2", u"COM3", u"COM4",
+                                           u"USB1", u"NETWORK1", u"TUMRA9"}));
     EXPECT_EQ(dlg.ports[4].note, u"scale");
     EXPECT_EQ(dlg.ports[7].note, u"left");
     // Sections match the current name without letter case for the selection, with case for the state.
@@ -178,7 +179,8 @@ TEST_F(PrintSettingTest, AddingAUsbPortWritesTheFileAtOnceAndNotTheChoice) {
         return wizard.OnOK();
     };
     ASSERT_TRUE(dlg.OnAddPort());
-    EXPECT_EQ(dialogs_.kindsOffered, (std::vector<std::u16string>{u"USB 端口", u"TCP/IP 端口", u"图玛RFID打印端口"}));
+    EXPECT_EQ(dialogs_.kindsOffered,
+              (std::vector<std::u16string>{u"USB 端口", u"TCP/IP 端口", u"图玛RFID打印端口"}));
     ASSERT_EQ(dlg.ports.size(), 8u);
     EXPECT_EQ(dlg.ports[7].name, u"USB20240305100000");
     EXPECT_EQ(Get(u"USB20240305100000", u"Path"), u"/dev/usb/lp0");
@@ -249,7 +251,8 @@ TEST_F(PrintSettingTest, ComEditorResetsToDefaultsAndLeavesUnknownValuesAlone) {
 }
 
 TEST_F(PrintSettingTest, LptUsbAndTcpEditorsWriteTheirKeys) {
-    Ini("[USB1]\nType=USB\nPath=/dev/usb/lp0\nName=n\n[NETWORK1]\nType=NETWORK\nName=P1\nAddress=10.0.0.5\nPort=9100\n");
+    Ini("[USB1]\nType=USB\nPath=/dev/usb/"
+        "lp0\nName=n\n[NETWORK1]\nType=NETWORK\nName=P1\nAddress=10.0.0.5\nPort=9100\n");
     CEditLPTDlg lpt(env_, u"LPT2");
     EXPECT_EQ(lpt.timeInterval, u"90");
     lpt.timeInterval = u"";

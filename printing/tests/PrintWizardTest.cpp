@@ -83,7 +83,8 @@ TEST_F(PrintWizardTest, SampleRecordRepeatsForEveryLabelOfTheSheet) {
     runtest::Text(image_, "品名");
     const auto bytes = runtest::Bytes(image_);
     VMQContext context;
-    ASSERT_EQ(0, context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1));
+    ASSERT_EQ(
+        0, context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1));
     Json::Value sheet;
     ASSERT_TRUE(ParseJson(CPrintWizard::SampleRecord(context), sheet));
     ASSERT_TRUE(sheet.isArray());
@@ -105,7 +106,8 @@ TEST_F(PrintWizardTest, CommandFileHoldsTheContextsBytesAndSuggestsPrn) {
 
     const auto bytes = runtest::Bytes(image_);
     VMQContext context;
-    ASSERT_EQ(0, context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1));
+    ASSERT_EQ(
+        0, context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1));
     const std::string record = CPrintWizard::SampleRecord(context);
     std::vector<char> expected;
     ASSERT_EQ(0, context.Encode(false, 2, record.data(), static_cast<int>(record.size()), expected));
@@ -162,7 +164,8 @@ TEST_F(PrintWizardTest, FileTargetWritesAOnePagePdf) {
 
 TEST_F(PrintWizardTest, NetworkTargetSendsTheSampleToThePrintPeer) {
     runtest::PrintPeer peer([](int) { return 0; });
-    Ini("[DEFAULT]\nPrintPort=NETWORK1\nPrintPortType=NETWORK\n[NETWORK1]\nType=NETWORK\nAddress=127.0.0.1\nPort=" +
+    Ini("[DEFAULT]\nPrintPort=NETWORK1\nPrintPortType=NETWORK\n[NETWORK1]\nType=NETWORK\nAddress=127.0.0."
+        "1\nPort=" +
         std::to_string(peer.port()) + "\n");
     CPrintWizard w = Wizard();
     w.copies = 500;  // beyond the spin

@@ -12,9 +12,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
-#include <fstream>
 
 #include "platform/spool/Spooler.h"
 #include "printing/PortEditors.h"
@@ -25,8 +25,8 @@ namespace settingstest {
 
 class FakeSpooler : public spool::Spooler {
 public:
-    std::vector<std::pair<std::string, std::vector<std::string>>> printers{
-        {"Office", {"A4", "Letter"}}, {"Rfid", {"50x30", "60x40"}}};
+    std::vector<std::pair<std::string, std::vector<std::string>>> printers{{"Office", {"A4", "Letter"}},
+                                                                           {"Rfid", {"50x30", "60x40"}}};
     bool ListPrinters(std::vector<spool::PrinterInfo>& out) override {
         for (const auto& p : printers) out.push_back({p.first, "socket://10.0.0.9"});
         return true;
@@ -38,7 +38,8 @@ public:
         return true;
     }
     bool DefaultMedia(const std::string&, spool::MediaSize&) override { return false; }
-    spool::JobResult SubmitJob(const std::string&, const std::string&, const char*, const uint8_t*, size_t) override {
+    spool::JobResult SubmitJob(const std::string&, const std::string&, const char*, const uint8_t*,
+                               size_t) override {
         return {};
     }
 };
@@ -54,7 +55,8 @@ inline sockaddr_in Loopback(uint16_t port) {
 // A TCP peer on 127.0.0.1 that serves each connection with the test's handler.
 class TcpPeer {
 public:
-    explicit TcpPeer(std::function<void(int fd, const std::string& request)> serve) : serve_(std::move(serve)) {
+    explicit TcpPeer(std::function<void(int fd, const std::string& request)> serve)
+        : serve_(std::move(serve)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a = Loopback(0);
         ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);

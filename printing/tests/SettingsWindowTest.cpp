@@ -3,8 +3,8 @@
 // keeps a screenshot as an artifact.
 
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/init.h>
@@ -18,9 +18,9 @@
 
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
+#include "platform/win/Files.h"
 #include "printing/LogViewerView.h"
 #include "printing/SettingsViews.h"
-#include "platform/win/Files.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "printing/tests/SettingsTestSupport.h"
 
@@ -308,9 +308,12 @@ TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
     EXPECT_EQ(r, wxID_CANCEL);
 
     auto detail = MakeLogDetailView(nullptr, data);
-    EXPECT_EQ(RunAndPress(*detail, "log_detail", wxID_OK, [&] {
-        EXPECT_EQ(Find<wxTextCtrl>(*detail, 15253)->GetValue(), wxString::FromUTF8("品名: 苹果\r\n"));
-    }), wxID_OK);
+    EXPECT_EQ(RunAndPress(*detail, "log_detail", wxID_OK,
+                          [&] {
+                              EXPECT_EQ(Find<wxTextCtrl>(*detail, 15253)->GetValue(),
+                                        wxString::FromUTF8("品名: 苹果\r\n"));
+                          }),
+              wxID_OK);
 }
 
 }  // namespace
