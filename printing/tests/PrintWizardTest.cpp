@@ -12,6 +12,7 @@
 #include "core/JsonUtil.h"
 #include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "printer/TransportTumra.h"
 #include "printing/PrintWizard.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "printing/tests/SettingsTestSupport.h"
@@ -175,5 +176,29 @@ TEST_F(PrintWizardTest, NetworkTargetSendsTheSampleToThePrintPeer) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_NE(jobs[0].data.find("^PQ100,"), std::string::npos);
 }
+
+#ifdef TUMRA_STUB_PATH
+TEST_F(PrintWizardTest, RfidTargetHandsTheAddinItsPrinterPaperAndTheSamplesOwnChipDefault) {
+    TumraAddinBinding binding;
+    ASSERT_TRUE(BindTumraAddin(binding, TUMRA_STUB_PATH));
+    const std::string record = dir_ + "/tumra.txt";
+    ::setenv("TUMRA_STUB_RECORD", record.c_str(), 1);
+    Ini("[DEFAULT]\nPrintPort=TUMRA1\n[TUMRA1]\nType=TUMRA\nPrinter=Rfid\nPaper=60x40\nUpChannel=0\n");
+    CPrintWizard w = Wizard();
+    w.copies = 2;
+    w.closeAfter = true;
+    w.configureContext = [&](VMQContext& context) {
+        context.tumraBinding = &binding;
+        context.transportEnv.tempFolder = dir_;
+    };
+    const bool printed = w.OnOK();
+    ::unsetenv("TUMRA_STUB_RECORD");
+    ASSERT_TRUE(printed) << WideStringToUtf8(ui_.Last());
+    std::string first = ReadFile(record);
+    first = first.substr(0, first.find('\n'));
+    // copies|printer|paper|chip|channel|...
+    EXPECT_EQ(first.substr(0, first.find("|/")), "2|Rfid|60x40|0|0");
+}
+#endif
 
 }  // namespace
