@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "printing/SearchPrinter.h"
@@ -145,9 +146,13 @@ TEST_F(SearchPrinterTest, StoppingASearchNobodyAnsweredEndsTheThread) {
 }
 
 TEST_F(SearchPrinterTest, ProbeOfAPrinterWritesANetworkPortWithItsName) {
+    std::mutex mutex;  // the peer's thread writes what it got, the test reads it
     std::string request;
     TcpPeer peer([&](int fd, const std::string& req) {
-        request = req;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            request = req;
+        }
         auto reply = ProbeReply(0, "LP-1 仓库");
         // The reply arrives in two parts.
         ::send(fd, reply.data(), 30, 0);
@@ -158,7 +163,10 @@ TEST_F(SearchPrinterTest, ProbeOfAPrinterWritesANetworkPortWithItsName) {
     dlg.address = u"127.0.0.1";
     dlg.port = Utf8StringToWide(std::to_string(peer.port));
     ASSERT_TRUE(dlg.OnOK()) << WideStringToUtf8(ui_.Last());
-    EXPECT_EQ(request, std::string("\x1b\x00\x11\x27\x00\x00\x00\x00", 8));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(request, std::string("\x1b\x00\x11\x27\x00\x00\x00\x00", 8));
+    }
     EXPECT_EQ(dlg.created, u"NETWORK20240305100000");
     EXPECT_EQ(Get(dlg.created, u"Type"), u"NETWORK");
     EXPECT_EQ(Get(dlg.created, u"Desc"), u"TCP/IP");
