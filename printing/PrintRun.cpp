@@ -275,6 +275,12 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             host_.EnableControls(true);
             return stop(PrintRunResult::End::Unsupported, UnsupportedTargetText(target.typeText));
     }
+    // Ports reach the printer itself, page after page: a text graphic that
+    // repeats may be stored in it once. Not through the spooler, whose jobs
+    // can still be cancelled after they were handed over.
+    if (target.type == PortType::LPT || target.type == PortType::USB || target.type == PortType::COM ||
+        target.type == PortType::NETWORK)
+        context.StoreRepeatedGraphics(true);
     std::unique_ptr<ParamFile> pdf;
     ContextPageRenderer renderer(context);
     if (target.type == PortType::FILE)
