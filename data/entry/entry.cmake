@@ -2,7 +2,7 @@
 #   data_service     the signed client of the web data service
 #   data_dialogs     controllers of the serial-number, format-rule, data-field and record-form dialogs
 #   data_views       their wx views
-#   data_form_views  the record forms in wxWebView
+#   data_form_views  the record forms in wxWebView, and the program's print-dialog commands
 set(entry ${CMAKE_CURRENT_LIST_DIR})
 
 tarnok_add_library(data_service
@@ -20,7 +20,7 @@ tarnok_add_library(data_views
   LIBS data_dialogs printing_ui_wx platform_dialogs_wx tarnok_wx)
 
 tarnok_add_library(data_form_views
-  SOURCES ${entry}/views/DataFormViews.cpp
+  SOURCES ${entry}/views/DataFormViews.cpp ${entry}/views/ProgramPrintDialogs.cpp
   LIBS data_dialogs data_wx platform_framework_html tarnok_wx)
 
 tarnok_add_test(data_entry_tests
