@@ -339,7 +339,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                 refuse(kKeyMissing);
                 continue;
             }
-            if (uniqueKey) {
+            if (uniqueKey && !options.reprint) {
                 const KeyCheck found = IsKeyLogged(keys, why);
                 if (found != KeyCheck::NotFound) {
                     refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
