@@ -16,9 +16,10 @@ namespace editors {
 
 class WxEditorDialogFactory : public EditorDialogFactory {
 public:
-    // Installs the wx view as this thread's modal runner and the date-pattern
-    // formatter of the date-input dialog; those before them are put back when
-    // the factory goes.
+    // Installs the wx view as this thread's modal runner, the date-pattern
+    // formatter of the date-input dialog, and the data layer's field picker,
+    // serial-number picker and format dialog behind the editors' buttons; those
+    // before them are put back when the factory goes.
     explicit WxEditorDialogFactory(wxWindow* parent);
     // The same with the view's options (their parent is the dialogs' parent).
     explicit WxEditorDialogFactory(const WxDialogOptions& options);
@@ -30,6 +31,9 @@ private:
     tarnok::WxDialogService service_;
     ModalRunner previous_;
     DatePatternFormatter previousDateFormatter_;
+    DataFieldPicker previousFieldPicker_;
+    SerialPicker previousSerialPicker_;
+    FormatDialog previousFormatDialog_;
 };
 
 }  // namespace editors
