@@ -33,6 +33,11 @@ public:
     bool RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int flag) override;
     bool ChooseDataSet(std::u16string& name, std::map<std::u16string, int>& fieldTypes) override;
 
+    // Unattended runs (a screenshot without anyone at the screen): message
+    // boxes go to standard error and take their default answer (OK, or No to
+    // a question, so nothing is written that nobody asked for).
+    bool unattended = false;
+
     // The print dialog's window form, plugged in where it is built.
     std::function<void(wxWindow* parent, int offerQueryScheme, const PrintJob& job)> printDialog;
 
