@@ -15,6 +15,7 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
+#include "platform/gdiplus/GdiPlus.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ private:
 wxIMPLEMENT_APP_NO_MAIN(TarnokApp);
 
 int main(int argc, char** argv) {
+    // The faces labels name map to the same fonts in the widgets as in the drawing.
+    Gdiplus::LoadFontConfiguration();
     auto* app = new TarnokApp;
     wxApp::SetInstance(app);
     if (!wxEntryStart(argc, argv)) return 1;
