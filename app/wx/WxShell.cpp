@@ -26,6 +26,7 @@ void WxShellDialogs::SetParent(wxWindow* parent) {
 tarnok::MsgAnswer WxShellDialogs::MessageBox(const std::u16string& text, tarnok::MsgButtons buttons) {
     if (unattended) {
         std::fprintf(stderr, "message: %s\n", tarnok::WideStringToUtf8(text).c_str());
+        unattendedMessages.push_back(text);
         return buttons == tarnok::MsgButtons::YesNo ? tarnok::MsgAnswer::No : tarnok::MsgAnswer::Ok;
     }
     return service_.MessageBox(text, buttons);
@@ -42,6 +43,7 @@ bool WxShellDialogs::RunPaperWizard(int localMode, tarnok::DPaper& params) {
     CPaperWizard wizard(localMode);
     editors::WxDialogOptions options;
     options.parent = parent_;
+    if (onPaperWizardShown) options.onShown = onPaperWizardShown;
     editors::WxDialogHost host(wizard, options);
     if (host.RunModal() != editors::IDOK) return false;
     params = wizard.paper;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/ClientApp.h"
 #include "app/ShellServices.h"
@@ -13,6 +14,9 @@
 
 class wxWindow;
 class CMainFramePro;
+namespace editors {
+class WxDialogHost;
+}
 
 class WxShellDialogs : public ShellDialogs {
 public:
@@ -37,6 +41,9 @@ public:
     // boxes go to standard error and take their default answer (OK, or No to
     // a question, so nothing is written that nobody asked for).
     bool unattended = false;
+    std::vector<std::u16string> unattendedMessages;  // what was shown unattended
+    // Called once the paper wizard is on screen (window tests drive it from here).
+    std::function<void(editors::WxDialogHost&)> onPaperWizardShown;
 
     // The print dialog's window form, plugged in where it is built.
     std::function<void(wxWindow* parent, int offerQueryScheme, const PrintJob& job)> printDialog;
