@@ -32,6 +32,22 @@ bool IsValidBarcodeText(bool autoCheckDigit, const char16_t* symbology, const ch
     }
 }
 
+std::u16string BarcodeTextError(bool autoCheckDigit, const char16_t* symbology, const char16_t* text) {
+    if (IsValidBarcodeText(autoCheckDigit, symbology, text)) return {};
+    const auto* s = symbology ? FindSymbology1D(symbology) : nullptr;
+    if (s && text) {
+        // The table refused first or the encoder did: either way the encoder
+        // names what is wrong in most cases.
+        try {
+            std::u16string content(text), out;
+            s->encode(content, out, autoCheckDigit || s->alwaysCheck);
+        } catch (const BarcodeLib::EncodeError& e) {
+            if (!e.Message().empty()) return e.Message();
+        }
+    }
+    return u"Parser Error";
+}
+
 bool IsValidBarcodeChar(bool autoCheckDigit, const char16_t* symbology, int position, char16_t ch) {
     if (!symbology || !*symbology) return false;
     const auto* s = FindSymbology1D(symbology);

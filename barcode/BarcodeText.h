@@ -2,6 +2,8 @@
 // Content checks and sample texts of the 1-D symbologies; the barcode editor's
 // input filter, the designer's and the print context's content checks.
 
+#include <string>
+
 namespace tarnok {
 
 // Whether text is acceptable content for the symbology: its character set and
@@ -10,6 +12,11 @@ namespace tarnok {
 // text: false. 2-D names take any non-empty text; an unknown name is refused
 // (it could not be drawn).
 bool IsValidBarcodeText(bool autoCheckDigit, const char16_t* symbology, const char16_t* text);
+
+// Why IsValidBarcodeText refuses a text, in the symbology's own words (its
+// encoder's message, e.g. "[Code128C] Invalid text length."), "Parser Error"
+// where the encoder gives none; empty when the text is valid.
+std::u16string BarcodeTextError(bool autoCheckDigit, const char16_t* symbology, const char16_t* text);
 
 // Whether ch may stand at 0-based position in the content (the editor's input
 // filter). Unknown or 2-D names: false.

@@ -44,6 +44,15 @@ public:
     bool EditIcon(DElement*) override { return false; }
     bool EditWordArt(DElement*) override { return false; }
     bool EditDataGrid(DElement*) override { return false; }
+    bool NewRfid() override { return false; }
+    bool NewTable(POINT) override { return false; }
+    bool NewText(bool, POINT) override { return false; }
+    bool NewImage(POINT) override { return false; }
+    bool NewBarcode(POINT) override { return false; }
+    bool NewBarcode2D(POINT) override { return false; }
+    bool NewWordArt(POINT) override { return false; }
+    bool NewDataGrid(POINT) override { return false; }
+    void SetToolCursor(int) override {}
 };
 
 constexpr int kElements = 500;

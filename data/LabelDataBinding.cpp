@@ -7,6 +7,20 @@
 
 namespace tarnok {
 
+namespace {
+
+// "DataSet" holds the data set's name; files of earlier versions hold its full path,
+// which is taken when it still exists, else the file of that name in today's folder.
+std::u16string DataSetFileOf(const std::u16string& stored) {
+    const std::u16string folder = ProgramDataFolder(kDataSetFolderName);
+    if (stored.empty()) return stored;
+    if (stored.find_first_of(u"/\\") == std::u16string::npos) return JoinDataPath(folder, stored + u".json");
+    if (DataFileExists(stored)) return stored;
+    return JoinDataPath(folder, PathStem(stored) + u".json");
+}
+
+}  // namespace
+
 int DeleteQueryScheme(const std::u16string& labelId) {
     std::u16string path;
     if (!QuerySchemeFileExists(labelId, path)) return 0;
@@ -25,7 +39,8 @@ int SaveQueryScheme(const std::u16string& labelId, const LabelDataBinding& bindi
         return 0;
     }
     DataSetBinding b;
-    b.dataSetPath = JoinDataPath(ProgramDataFolder(kDataSetFolderName), binding.dataSetName + u".json");
+    // By name, so that the binding survives a move of the program folder.
+    b.dataSetPath = binding.dataSetName;
     for (const auto& pair : binding.fieldMapping) b.mapping.push_back(pair);
     return QuerySchemeFile(path).WriteBinding(b) ? 1 : 0;
 }
@@ -36,6 +51,8 @@ void LoadQueryScheme(const std::u16string& labelId, LabelDataBinding& binding, D
     if (!QuerySchemeFileExists(labelId, path)) return;
     DataSetBinding b;
     QuerySchemeFile(path).ReadBinding(b);
+    // Files of earlier versions hold the data set's full path.
+    b.dataSetPath = DataSetFileOf(b.dataSetPath);
     if (!DataFileExists(b.dataSetPath)) return;
     for (const auto& [element, field] : b.mapping) binding.fieldMapping[element] = field;
     binding.dataSetName = PathStem(b.dataSetPath);

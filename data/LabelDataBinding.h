@@ -17,7 +17,7 @@ struct LabelDataBinding {
     std::map<std::u16string, int> fieldTypes;               // data set field -> ADO type
 };
 
-// Writes "DataSet", "MappingCount" and the pairs; a binding without a data set or
+// Writes "DataSet" (the data set's name), "MappingCount" and the pairs; a binding without a data set or
 // without a mapped element deletes the scheme file instead. 1 on success, 0 on
 // failure ("保存失败：创建查询方案目录失败！" when the Solution folder cannot be made,
 // or a label id that is not a GUID).

@@ -71,6 +71,8 @@ public:
 
     // Repaints the dialog (a new picture, a new header).
     virtual void Repaint() = 0;
+    // Repaints one control (a preview picture), by default the whole dialog.
+    virtual void RepaintControl(int id) { Repaint(); }
 };
 
 }  // namespace editors

@@ -21,7 +21,10 @@ enum class ControlKind {
     DropList,      // drop-down list, unsorted
     PenStyle,      // CPenStyleComboBox
     ColourButton,  // colour button with "其他..." and an optional automatic entry
-    Picture,       // an area the view paints (the picture of a dialog)
+    Picture,       // an area the view paints: the dialog's PictureOf(id)
+    Tabs,          // tab control; items are the page titles, its pages the groups that name it
+    Tree,          // a flat tree list (SetListItems / selection like a list)
+    FontCombo,     // the face names of the installed font families, free text too
 };
 
 struct ControlSpec {
@@ -29,13 +32,20 @@ struct ControlSpec {
     int id = 0;  // 0 for a label nobody reads
     std::u16string text;
     int spinId = 0;
-    int width = 0;  // pixels; 0 for the kind's own width
+    int width = 0;   // pixels; 0 for the kind's own width
+    int height = 0;  // pixels; trees and pictures (0: the layout's picture size)
     bool disabled = false;
     bool firstInGroup = false;
     // Colour buttons: the automatic entry, when there is one.
     std::u16string autoLabel;
     win::COLORREF autoColour = 0;
     bool multiline = false;
+    bool readOnly = false;  // boxes that only show a value
+    // Tabs: the page titles.
+    std::vector<std::u16string> items;
+    // Pictures: drawn whole and centred, scaled down only when larger than the
+    // area (a preview), instead of stretched over it.
+    bool keepAspect = false;
 };
 
 using ControlRow = std::vector<ControlSpec>;
@@ -44,6 +54,9 @@ struct GroupSpec {
     std::u16string title;  // empty: no frame
     std::vector<ControlRow> rows;
     int column = 0;  // groups are laid out in columns, top to bottom
+    // A group on a page of a tab control (which comes earlier in the layout).
+    int tabsId = 0;
+    int page = 0;
 };
 
 enum class HeaderKind {

@@ -50,6 +50,8 @@ public:
     // Paints beyond the header (the picture editor's new picture); the view
     // asks for it.
     virtual const Gdiplus::Bitmap* Picture() const { return nullptr; }
+    // The picture of one Picture control (the dialog's only one by default).
+    virtual const Gdiplus::Bitmap* PictureOf(int id) const { return Picture(); }
 
     // Runs the dialog modally through the installed runner: IDOK or IDCANCEL.
     int DoModal();

@@ -20,6 +20,10 @@ MemoryDialogHost::MemoryDialogHost(EditorDialog& dialog, int screenDpi) : dialog
                     c.radioGroup = radioGroup;
                 }
                 if (spec.kind == ControlKind::Label || spec.kind == ControlKind::Button) c.text = spec.text;
+                if (spec.kind == ControlKind::Tabs) {
+                    c.items = spec.items;
+                    c.selection = 0;
+                }
                 controls_[spec.id] = c;
                 if (spec.spinId) {
                     Control s;
@@ -72,7 +76,7 @@ void MemoryDialogHost::Misuse(const std::string& what) const {
 std::u16string MemoryDialogHost::Type(int id, const std::u16string& text, bool replace) {
     if (!RequireOpen()) return {};
     Control& c = At(id);
-    if (!c.enabled) return c.text;
+    if (!c.enabled || c.spec.readOnly) return c.text;
     if (replace) c.text.clear();
     bool digitsOnly = c.spec.kind == ControlKind::DigitsEdit || c.spec.kind == ControlKind::IntSpin;
     for (char16_t ch : text) {

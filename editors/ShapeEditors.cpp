@@ -33,6 +33,23 @@ bool ReadFile(const std::u16string& path, std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::unique_ptr<Gdiplus::Bitmap> editors::LoadPicture(const std::u16string& path) {
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<Gdiplus::Bitmap> loaded;
+    if (ReadFile(path, bytes))
+        loaded.reset(tarnok::BitmapFromMemory(bytes.data(), static_cast<int>(bytes.size())));
+    if (!loaded || loaded->GetLastStatus() != Gdiplus::Ok || loaded->GetWidth() == 0) return nullptr;
+    return loaded;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> editors::ChoosePicture(DialogHost& host) {
+    std::u16string path;
+    if (!host.ChooseOpenFile({kPictureFilter, u"bmp"}, path)) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> loaded = LoadPicture(path);
+    if (!loaded) host.MessageBox(kMsgPictureFailed);
+    return loaded;
+}
+
 // ---- line ----
 
 CLineEditor::CLineEditor(const tarnok::DLine& line)
@@ -227,16 +244,8 @@ void CImageEditor::OnCommand(int id) {
         if (PickDataField({localMode_, fields_, Host().GetText(ids::kDataSourceName)}, chosen))
             Host().SetText(ids::kDataSourceName, chosen);
     } else if (id == kChoosePicture) {
-        std::u16string path;
-        if (!Host().ChooseOpenFile({kPictureFilter, u"bmp"}, path)) return;
-        std::vector<uint8_t> bytes;
-        std::unique_ptr<Gdiplus::Bitmap> loaded;
-        if (ReadFile(path, bytes))
-            loaded.reset(tarnok::BitmapFromMemory(bytes.data(), static_cast<int>(bytes.size())));
-        if (!loaded || loaded->GetLastStatus() != Gdiplus::Ok || loaded->GetWidth() == 0) {
-            Host().MessageBox(u"图片加载失败！");
-            return;
-        }
+        std::unique_ptr<Gdiplus::Bitmap> loaded = ChoosePicture(Host());
+        if (!loaded) return;
         picture = std::move(loaded);
         Host().Repaint();
     }

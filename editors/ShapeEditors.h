@@ -14,6 +14,18 @@
 #include "editors/EditorDialog.h"
 #include "editors/Pickers.h"
 
+namespace editors {
+// A picture file chosen in a dialog; null when it cannot be read or decoded.
+std::unique_ptr<Gdiplus::Bitmap> LoadPicture(const std::u16string& path);
+inline constexpr const char16_t* kMsgPictureFailed = u"图片加载失败！";
+inline constexpr const char16_t* kPictureFilter =
+    u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
+// The picture buttons: the open-file dialog, then the picture; a file that
+// cannot be loaded is reported with "图片加载失败！". Null when cancelled or
+// failed.
+std::unique_ptr<Gdiplus::Bitmap> ChoosePicture(DialogHost& host);
+}  // namespace editors
+
 class CLineEditor : public editors::EditorDialog {
 public:
     static constexpr int kDialogId = 13257;
@@ -106,8 +118,7 @@ public:
     static constexpr int kDialogId = 13261;
     static constexpr int kNotPrinted = 13210;
     static constexpr int kChoosePicture = 13257;
-    static constexpr const char16_t* kPictureFilter =
-        u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||";
+    static constexpr const char16_t* kPictureFilter = editors::kPictureFilter;
 
     CImageEditor(int localMode, editors::LabelFields fields, const tarnok::DImage& image);
     ~CImageEditor() override;

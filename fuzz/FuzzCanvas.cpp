@@ -1,9 +1,10 @@
 // libFuzzer target: the design canvas over a label that reads. Whatever a
 // damaged image holds, once the canvas loads it every edit command, every
-// named property of every element, the formats, the serial bindings and the
-// print rows must run without a crash, a hang or a sanitizer report; undoing
-// every step must give back a label that saves to exactly the bytes it saved
-// to after the load, and redoing them must reach the last state again.
+// named property of every element, the formats, the serial bindings, the
+// print rows, mouse and keyboard gestures, copy and paste and a repaint must
+// run without a crash, a hang or a sanitizer report; undoing every step must
+// give back a label that saves to exactly the bytes it saved to after the
+// load, and redoing them must reach the last state again.
 //
 // The values given to the commands come from a hash of the input, so that the
 // image itself stays a plain label file.
@@ -17,6 +18,7 @@
 #include "fuzz/FuzzCommon.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/framework/FakeUIHost.h"
+#include "platform/win/VirtualKeys.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
 
@@ -187,6 +189,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     canvas.BuildDataFieldListJson(fields);
     std::map<std::u16string, std::u16string> names;
     canvas.CollectDataSourceNames(0, names);
+
+    // Mouse and keyboard gestures with any tool and modifier, a copy and paste
+    // of everything, and a repaint: whatever the label holds.
+    canvas.SelectAll();
+    canvas.Copy();
+    canvas.Paste();
+    static const int kTools[] = {kToolSelect, kToolLine,    kToolEllipse,        kToolBox, kToolDiamond,
+                                 kToolTable,  kToolBarcode, kToolSingleLineText, 11,       13};
+    static const int kKeys[] = {win::VK_LEFT, win::VK_UP, win::VK_RIGHT, win::VK_DOWN, win::VK_DELETE,
+                                'A',          'C',        'H',           'V',          'X',
+                                'Y',          'Z'};
+    for (int i = 0; i < 8; ++i) {
+        host.SetKeyDown(win::VK_CONTROL, (h.Next() & 3) == 0);
+        host.SetKeyDown(win::VK_SHIFT, (h.Next() & 3) == 0);
+        host.SetKeyDown(win::VK_MENU, (h.Next() & 3) == 0);
+        canvas.SetTool(kTools[h.Next() % (sizeof kTools / sizeof kTools[0])]);
+        const int x = h.Range(0, 639), y = h.Range(0, 479);
+        host.Press(x, y);
+        host.Move(h.Range(-20, 660), h.Range(-20, 500));
+        host.Move(h.Range(0, 639), h.Range(0, 479));
+        host.Release(h.Range(0, 639), h.Range(0, 479));
+        host.Wheel(h.Range(-360, 360), x, y);
+        host.KeyDown(kKeys[h.Next() % (sizeof kKeys / sizeof kKeys[0])]);
+        host.DoubleClick(x, y);
+    }
+    host.SetKeyDown(win::VK_CONTROL, false);
+    host.SetKeyDown(win::VK_SHIFT, false);
+    host.SetKeyDown(win::VK_MENU, false);
+    host.Paint();
+    // A PNG only of small sheets: a large one is a large picture, not a fault.
+    if (static_cast<int64_t>(canvas.paper.labelWidth) * canvas.paper.labelHeight < 4'000'000 &&
+        static_cast<int64_t>(canvas.paper.rows) * canvas.paper.columns <= 16) {
+        std::vector<uint8_t> png;
+        canvas.RenderToPng(png);
+    }
 
     canvas.SelectAll();
     canvas.Deselect(canvas.FirstSelected());

@@ -233,7 +233,11 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
             record[kFieldSerialCopies] = n;
             for (int r = 1; r <= n; ++r) {
                 record[kFieldSerialPage] = r;
-                result.append(record);
+                // The last repeat takes the record itself: most rows are not repeated at all.
+                if (r == n)
+                    result.append(std::move(record));
+                else
+                    result.append(record);
             }
         }
         if (result.empty()) return Fail(-4, kRowsEmpty);

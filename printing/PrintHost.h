@@ -27,6 +27,9 @@ public:
     // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep
     // always). False when a quit message arrived: the run must end at once.
     virtual bool PumpMessagesFor(unsigned ms) = 0;
+    // The user asked to stop (Esc or the close box of the dialog): the run ends before the next
+    // page; the page being sent finishes and is logged.
+    virtual bool StopRequested() { return false; }
 };
 
 // No window: statuses are kept, the pump only waits (no 20 ms floor when ms is 0, so batch runs

@@ -291,7 +291,15 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     auto& items = pages_.Items();
     int failed = 0;
     bool quit = false;
+    bool stopped = false;
     for (size_t i = 0; i < items.size() && !quit; ++i) {
+        if (host_.StopRequested()) {
+            // The summary must not count the pages never sent as printed.
+            stopped = true;
+            for (size_t j = i; j < items.size(); ++j)
+                if (items[j]->status != PrintItem::kPrinted) ++failed;
+            break;
+        }
         PrintItem& item = *items[i];
         if (item.status == PrintItem::kPrinted) continue;
         const int index = static_cast<int>(i);
@@ -407,6 +415,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     if (!pdfFailure.empty()) host_.ShowMessage(pdfFailure);
     if (!result.storesDurable) host_.ShowMessage(kStoresNotDurable);
     result.closeDialog = options.autoClose;
+    if (stopped) result.end = PrintRunResult::End::Stopped;
     return result;
 }
 

@@ -56,6 +56,7 @@ struct PrintRunResult {
         LoadFailed,   // the context's message
         Unsupported,  // a target type that sends nothing here
         Quit,         // a quit message during a pump: no summary, no PDF
+        Stopped,      // the user stopped it between pages; pages not reached stay new
     };
     End end = End::Finished;
     int total = 0;

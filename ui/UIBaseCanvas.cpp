@@ -241,10 +241,10 @@ void UIBaseCanvas::SetTool(int t) {
 }
 
 void UIBaseCanvas::ResetToolToSelect() {
-    if (listeners.tool != nullptr && tool != kToolSelect) {
-        tool = kToolSelect;
-        listeners.tool->OnCheckIndexChanged(this, kToolSelect);
-    }
+    // The tool goes back whether or not anyone listens.
+    if (tool == kToolSelect) return;
+    tool = kToolSelect;
+    if (listeners.tool != nullptr) listeners.tool->OnCheckIndexChanged(this, kToolSelect);
 }
 
 // ---------------------------------------------------------------- layout and zoom

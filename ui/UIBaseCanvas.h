@@ -119,6 +119,9 @@ public:
     Listeners listeners;
     CanvasFormat currentFormat;
     DataFieldList dataFields;
+    // How many pictures of cached elements repaints have made (tests and the
+    // benchmark read it: a drag must not render unchanged codes again).
+    int drawCacheRenders = 0;
 
     explicit UIBaseCanvas(UIBaseManager* manager);
     ~UIBaseCanvas() override;
@@ -263,10 +266,59 @@ public:
     void BuildDataFieldListText(std::string& out) const;
     void BuildDataFieldListJson(std::u16string& out) const;
 
+    // ---- painting (CanvasPaint.cpp) ----
+    void PaintContent(CDC* dc, RECT* rect) override;
+    // Each ruler paints into its own rectangle, stores the keyboard step
+    // (rulerStepX / rulerStepY, label units) and returns its minor-tick spacing
+    // in pixels.
+    float PaintTopRuler(CDC* dc, const POINT& origin);
+    float PaintLeftRuler(CDC* dc, const POINT& origin);
+    void PaintRulerCorner(CDC* dc, const POINT& origin);
+    void PaintPaper(CDC* dc, const POINT& origin, float spacingX, float spacingY);
+    void PaintAlignmentGuides(Gdiplus::Graphics& g, float scale);
+    void PaintHScrollBar(CDC* dc, const POINT& origin);
+    void PaintVScrollBar(CDC* dc, const POINT& origin);
+    void PaintZoomSlider(CDC* dc, const POINT& origin);
+    // The ruler step in whole millimetres at the zoom: one step spans at least
+    // 4 pixels. 0 when the dpi or the zoom gives no scale.
+    int RulerStepMillimetres() const;
+    // The minor-tick spacing in pixels of that step (at least 1).
+    float RulerTickSpacing() const;
+    // Where the zoom-slider thumb stands for the current index (canvas-local).
+    RECT ZoomThumbPlace() const;
+    // The paper follows the thumb's place in its track; repaints.
+    void ApplyHorizontalThumb();
+    void ApplyVerticalThumb();
+    // Moves the thumb by pixels (negative: left or up), kept in its track.
+    void ScrollHorizontally(int pixels);
+    void ScrollVertically(int pixels);
+    bool CanScrollHorizontally() const { return !scrollRects[kHThumb].IsEmpty(); }
+    bool CanScrollVertically() const { return !scrollRects[kVThumb].IsEmpty(); }
+    // The whole sheet at printer resolution, without selection marks, as PNG.
+    bool RenderToPng(std::vector<uint8_t>& out) const;
+
+    // ---- mouse and keyboard (CanvasInput.cpp) ----
+    bool OnKeyDown(int key, int shiftState) override;
+    void OnMouseDown(POINT* point) override;
+    void OnMouseMove(POINT* point) override;
+    void OnMouseUp(POINT* point) override;
+    void OnDoubleClick(POINT* point) override;
+    bool OnMouseWheel(int flags, int delta, POINT* point) override;
+
     // ---- what the designer's dialogs and clipboard provide (UICanvas) ----
     virtual bool Copy() = 0;
     virtual bool Paste() = 0;
     virtual bool CanPaste() = 0;
+    // Creation through the wizards: true when the label changed. The point is
+    // in label units.
+    virtual bool NewRfid() = 0;
+    virtual bool NewTable(POINT at) = 0;
+    virtual bool NewText(bool multiLine, POINT at) = 0;
+    virtual bool NewImage(POINT at) = 0;
+    virtual bool NewBarcode(POINT at) = 0;
+    virtual bool NewBarcode2D(POINT at) = 0;
+    virtual bool NewWordArt(POINT at) = 0;
+    virtual bool NewDataGrid(POINT at) = 0;
     virtual bool EditPaper() = 0;
     virtual bool EditLine(DElement* element) = 0;
     virtual bool EditBox(DElement* element) = 0;
@@ -281,6 +333,8 @@ public:
     virtual bool EditIcon(DElement* element) = 0;
     virtual bool EditWordArt(DElement* element) = 0;
     virtual bool EditDataGrid(DElement* element) = 0;
+    // The mouse cursor for a handle kind (-1: the standard arrow).
+    virtual void SetToolCursor(int kind) = 0;
 
 protected:
     // Repaints the canvas.
@@ -311,6 +365,36 @@ private:
     bool ToggleTextState(int which);
     bool QueryTextState(int which) const;
     const DLabel* SingleSelectedText() const;
+    // Input helpers (CanvasInput.cpp).
+    POINT LocalPoint(const POINT* window) const;
+    bool InView(const POINT& local) const;
+    POINT LabelPointOf(const POINT& local) const;
+    bool ArrowKey(int key);
+    bool StraightenLines(bool horizontal);
+    void StartCreationTool(const POINT& at);
+    void FinishShape();
+    void SelectInBand(bool textsOnly);
+    void MoveThumbBy(bool horizontal, int pixels);
+    // Painting helpers (CanvasPaint.cpp).
+    float PaintRuler(CDC* dc, const POINT& origin, bool horizontal);
+    void DrawElements(Gdiplus::Graphics& g, float scale, const RECT& visible);
+    // Draws the element from its cached picture, made anew when the element's
+    // drawing key or the scale changed. False for kinds that are not cached.
+    bool DrawCached(Gdiplus::Graphics& g, const DElement& e, float scale);
+
+    // Pictures of the costly elements (codes, texts, word art) at the last
+    // scale, so that a repaint (a drag above all) re-renders only what
+    // changed. Entries not drawn in a frame are dropped after it.
+    struct DrawCacheEntry {
+        std::string key;
+        std::unique_ptr<Gdiplus::Bitmap> picture;
+        int left = 0;  // paper pixels
+        int top = 0;
+        bool used = false;
+    };
+    std::map<const DElement*, DrawCacheEntry> drawCache_;
+    void DrawSelectionFeedback(Gdiplus::Graphics& g, float scale);
+    void DrawToolPreview(Gdiplus::Graphics& g, float scale);
 };
 
 }  // namespace tarnok

@@ -280,7 +280,7 @@ TEST_F(DocTest, QuerySchemeWritesOnlyItsOwnKeysAndClearingDeletesTheFile) {
     ASSERT_EQ(doc->Save(), 1);
     // Pairs past the new count stay: the count alone says how many are read.
     EXPECT_EQ(Text(scheme), "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=2\n"
-                            "DataSet=" + root.str() + "/DataSet/客户.json\n"
+                            "DataSet=客户\n"
                             "ElementName0=文本1\nFieldName0=名称\nElementName1=条码\nFieldName1=编号\n");
 
     // Read back with the data set's field types; a type given as text is skipped.

@@ -183,6 +183,18 @@ TEST(BarcodeFront, ContentChecksAgreeWithTheEncoders) {
     EXPECT_EQ(std::u16string(GetSampleBarcodeText(true, u"upc a")), u"01234567890");
 }
 
+TEST(BarcodeFront, RefusalsNameTheirReason) {
+    // Every refused row above has a message, and a valid text has none.
+    EXPECT_EQ(BarcodeTextError(false, u"Code 128 C", u"123"), u"[Code128C] Invalid text length.");
+    EXPECT_EQ(BarcodeTextError(false, u"Code 39", u"code"), u"[Code39] The text contains unsuported chars.");
+    EXPECT_EQ(BarcodeTextError(false, u"Code 128 B", u"A\nB"),
+              u"[Code128B] The text contains not suported chars.");
+    EXPECT_EQ(BarcodeTextError(false, u"No Such Code", u"1"), u"Parser Error");
+    EXPECT_EQ(BarcodeTextError(false, u"Code 128", u"ok"), u"");
+    EXPECT_EQ(BarcodeTextError(true, u"EAN 13", u"123456789012"), u"");
+    EXPECT_FALSE(BarcodeTextError(false, u"EAN 13", u"1234567890127").empty());
+}
+
 TEST(BarcodeFront, FailuresLeaveThePathUntouched) {
     Gdiplus::GraphicsPath path;
     Gdiplus::Size size(5, 7);

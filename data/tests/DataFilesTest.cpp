@@ -8,6 +8,7 @@
 #include "data/StringSet.h"
 #include "data/VariantToText.h"
 #include "data/tests/DataTestSupport.h"
+#include "platform/win/IniEngine.h"
 #include "printing/ProgramIni.h"
 
 namespace {
@@ -199,6 +200,15 @@ TEST_F(DataFilesTest, TheLabelsBindingIsSavedLoadedAndDeletedWithItsSchemeFile) 
     LabelDataBinding loaded;
     LoadQueryScheme(id, loaded, ui);
     EXPECT_EQ(loaded.dataSetName, u"a.b");  // everything before the last dot
+    // Stored by name, so a moved program folder keeps the binding.
+    const std::string ini = U8(path);
+    EXPECT_EQ(win::GetPrivateProfileString(U8(kDefaultSchemeName), "DataSet", "", ini), "a.b");
+    // A file of an earlier version names the data set by a full path that is gone now.
+    ASSERT_TRUE(win::WritePrivateProfileValue(U8(kDefaultSchemeName), "DataSet", "/old/place/DataSet/a.b.json", ini));
+    LabelDataBinding legacy;
+    LoadQueryScheme(id, legacy, ui);
+    EXPECT_EQ(legacy.dataSetName, u"a.b");
+    EXPECT_EQ(legacy.fieldMapping, b.fieldMapping);
     EXPECT_EQ(loaded.fieldMapping, b.fieldMapping);
     EXPECT_EQ(loaded.fieldTypes, (std::map<std::u16string, int>{{u"Name", 200}}));
     EXPECT_TRUE(ui.shown.empty());

@@ -2,12 +2,15 @@
 // confirmed with a synthesized click on OK, its result read back; each writes
 // a screenshot (build/.../artifacts/editor_<name>.png).
 
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/init.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -17,6 +20,8 @@
 #include <thread>
 
 #include "core/DPaper.h"
+#include "editors/Barcode2DWizard.h"
+#include "editors/BarcodeWizard.h"
 #include "editors/EditorIds.h"
 #include "editors/FontUnits.h"
 #include "editors/PaperWizard.h"
@@ -62,14 +67,17 @@ void Click(WxDialogHost& h, int id) {
 }
 
 // The dialog as GTK draws it, into an image of its own: without a window
-// manager the screen keeps stale pixels of windows that are gone.
-void Screenshot(WxDialogHost& h, const std::string& name) {
+// manager the screen keeps stale pixels of windows that are gone. Written as
+// an artifact; a barcode on it is decoded when a format is given.
+std::string Screenshot(WxDialogHost& h, const std::string& name,
+                       ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None) {
     h.Refresh();
     h.Update();
     Pump(150);
     GtkWidget* widget = static_cast<GtkWidget*>(h.GetHandle());
     int w = gtk_widget_get_allocated_width(widget), hgt = gtk_widget_get_allocated_height(widget);
-    ASSERT_GT(w, 0);
+    EXPECT_GT(w, 0);
+    if (w <= 0) return {};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, hgt);
     cairo_t* cr = cairo_create(surface);
     gtk_widget_draw(widget, cr);
@@ -77,7 +85,48 @@ void Screenshot(WxDialogHost& h, const std::string& name) {
     std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
     std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/editor_" + name + ".png";
     EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+    std::string decoded;
+    if (format != ZXing::BarcodeFormat::None) {
+        cairo_surface_flush(surface);
+        ZXing::DecodeHints hints;
+        hints.setFormats(format);
+        hints.setTryHarder(true);
+        ZXing::Result r = ZXing::ReadBarcode(
+            ZXing::ImageView(cairo_image_surface_get_data(surface), w, hgt, ZXing::ImageFormat::BGRX,
+                             cairo_image_surface_get_stride(surface)),
+            hints);
+        decoded = r.isValid() ? r.text() : "<no symbol>";
+    }
     cairo_surface_destroy(surface);
+    return decoded;
+}
+
+// Clicks the item of a flat tree list as a user does.
+void ClickTreeItem(WxDialogHost& h, int id, int index) {
+    auto* tree = dynamic_cast<wxTreeCtrl*>(h.Control(id));
+    ASSERT_NE(tree, nullptr);
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    for (int i = 0; i < index && item.IsOk(); ++i) item = tree->GetNextChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(item.IsOk());
+    tree->EnsureVisible(item);
+    Pump(50);
+    wxRect r;
+    ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
+    wxPoint p = tree->ClientToScreen(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(p.x, p.y);
+    Pump(50);
+    sim.MouseClick();
+    Pump(150);
+}
+
+// Turns to a page of a tab control.
+void ShowPage(WxDialogHost& h, int id, int page) {
+    auto* book = dynamic_cast<wxNotebook*>(h.Control(id));
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(page);
+    Pump(100);
 }
 
 using Act = std::function<void(WxDialogHost&)>;
@@ -326,6 +375,76 @@ TEST(WxEditors, BannerHeaderOfTheTextWizards) {
                        }});
     EXPECT_EQ(rc, IDOK);
     EXPECT_EQ(height, 60) << "the 495 × 60 banner picture";
+}
+
+TEST(WxEditors, BarcodeWizardPreviewsTypedContentAndTakesTheSheet) {
+    CBarcodeWizard w(1, {}, 203);
+    std::string before, after;
+    bool previewShown = false;
+    std::u16string symbologyShown;
+    int starsWidth = 0;
+    int rc = RunDialog(w, {[&](WxDialogHost& h) {
+                               Type(h, CBarcodeWizard::kContent, "TARNOK-128");
+                               previewShown = h.Control(CBarcodeWizard::kPreview)->IsShownOnScreen();
+                               before = Screenshot(h, "barcode_wizard", ZXing::BarcodeFormat::Code128);
+                               Click(h, CBarcodeWizard::kDefine);
+                               symbologyShown = h.GetText(CBarcodeWizard::kSymbologyName);
+                               after = Screenshot(h, "barcode_wizard_code39", ZXing::BarcodeFormat::Code39);
+                               Click(h, IDOK);
+                           },
+                           [&](WxDialogHost& s) {
+                               ClickTreeItem(s, CBarcodeEditor::kTree, 2);  // Code 39
+                               starsWidth = s.Control(CBarcodeEditor::kStars)->GetSize().x;
+                               Screenshot(s, "barcode_sheet");
+                               ShowPage(s, CBarcodeEditor::kTabs, 1);
+                               Click(s, CBarcodeEditor::kTextAbove);
+                               Screenshot(s, "barcode_sheet_text");
+                               ShowPage(s, CBarcodeEditor::kTabs, 2);
+                               Click(s, CBarcodeEditor::kCheckDigit);  // no check character
+                               Screenshot(s, "barcode_sheet_options");
+                               Click(s, IDOK);
+                           }});
+    EXPECT_TRUE(previewShown);
+    EXPECT_GT(starsWidth, 20) << "the stars box, hidden for Code 128, gets its room back for Code 39";
+    EXPECT_EQ(before, "TARNOK-128") << "the preview on screen reads back";
+    EXPECT_EQ(after, "TARNOK-128");
+    EXPECT_EQ(symbologyShown, u"Code 39");
+    ASSERT_EQ(rc, IDOK);
+    EXPECT_EQ(w.symbology, u"Code 39");
+    EXPECT_TRUE(w.textOnTop);
+    EXPECT_FALSE(w.addCheckDigit);
+    EXPECT_EQ(w.typedContent, u"TARNOK-128");
+}
+
+TEST(WxEditors, Barcode2DWizardPreviewsTypedContentAndTakesTheSheet) {
+    CBarcode2DWizard w(1, {});
+    std::string qr, pdf;
+    int rc = RunDialog(w, {[&](WxDialogHost& h) {
+                               Type(h, CBarcode2DWizard::kContent, "https://example.com/2d");
+                               // Enter makes a line break in the content, not an OK.
+                               wxUIActionSimulator sim;
+                               sim.Char(WXK_RETURN);
+                               sim.Text("x");
+                               Pump(100);
+                               qr = Screenshot(h, "barcode2d_wizard", ZXing::BarcodeFormat::QRCode);
+                               Click(h, CBarcode2DWizard::kDefine);
+                               pdf = Screenshot(h, "barcode2d_wizard_pdf417", ZXing::BarcodeFormat::PDF417);
+                               Click(h, IDOK);
+                           },
+                           [&](WxDialogHost& s) {
+                               ClickTreeItem(s, CBarcode2DEditor::kTree, 1);  // PDF 417
+                               Type(s, CBarcode2DEditor::kVertical, "2");
+                               Screenshot(s, "barcode2d_sheet");
+                               ShowPage(s, CBarcode2DEditor::kTabs, 1);
+                               Screenshot(s, "barcode2d_sheet_details");
+                               Click(s, IDOK);
+                           }});
+    EXPECT_EQ(qr, "https://example.com/2d\nx");
+    EXPECT_EQ(pdf, "https://example.com/2d\nx");
+    ASSERT_EQ(rc, IDOK);
+    EXPECT_EQ(w.symbology, u"PDF 417");
+    EXPECT_EQ(w.magnificationY, 2);
+    EXPECT_EQ(w.typedContent, u"https://example.com/2d\nx");
 }
 
 TEST(WxEditors, FontRecordKeepsItsSizeAtTheScreenDpi) {

@@ -6,12 +6,15 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/colordlg.h>
+#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
+#include <wx/fontenum.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -22,9 +25,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
@@ -221,30 +226,55 @@ private:
     win::COLORREF colour_ = 0;
 };
 
-// The area where a dialog's own picture (a newly chosen image) is drawn.
+// The area where a dialog's own picture is drawn: stretched over it (a
+// chosen image), or whole and centred, only ever scaled down (a preview).
 class PicturePanel : public wxPanel {
 public:
-    PicturePanel(wxWindow* parent, EditorDialog& dialog, wxSize size)
-        : wxPanel(parent, wxID_ANY), dialog_(dialog) {
+    PicturePanel(wxWindow* parent, EditorDialog& dialog, const ControlSpec& spec, wxSize size)
+        : wxPanel(parent, spec.id ? spec.id : wxID_ANY),
+          dialog_(dialog),
+          id_(spec.id),
+          keepAspect_(spec.keepAspect) {
         SetMinSize(size);
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxAutoBufferedPaintDC dc(this);
             dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
             dc.Clear();
-            if (const Gdiplus::Bitmap* b = dialog_.Picture()) {
-                wxImage image = ToWxImage(*b);
-                if (image.IsOk()) {
-                    wxSize s = GetClientSize();
-                    dc.DrawBitmap(wxBitmap(image.Scale(s.x, s.y)), 0, 0);
-                }
+            const Gdiplus::Bitmap* b = dialog_.PictureOf(id_);
+            if (!b) return;
+            wxImage image = ToWxImage(*b);
+            if (!image.IsOk()) return;
+            wxSize s = GetClientSize();
+            if (!keepAspect_) {
+                dc.DrawBitmap(wxBitmap(image.Scale(s.x, s.y)), 0, 0);
+                return;
             }
+            double k = std::min({1.0, s.x / static_cast<double>(image.GetWidth()),
+                                 s.y / static_cast<double>(image.GetHeight())});
+            if (k < 1.0)
+                image =
+                    image.Scale(std::max(1, static_cast<int>(image.GetWidth() * k)),
+                                std::max(1, static_cast<int>(image.GetHeight() * k)), wxIMAGE_QUALITY_HIGH);
+            dc.DrawBitmap(wxBitmap(image), (s.x - image.GetWidth()) / 2, (s.y - image.GetHeight()) / 2);
         });
     }
 
 private:
     EditorDialog& dialog_;
+    int id_;
+    bool keepAspect_;
 };
+
+// The face names of the installed families, read once.
+const wxArrayString& FontFaces() {
+    static wxArrayString faces = [] {
+        wxArrayString f = wxFontEnumerator::GetFacenames();
+        f.Sort();
+        return f;
+    }();
+    return faces;
+}
 
 int DisplayDpi() {
     wxSize ppi = wxGetDisplayPPI();
@@ -336,20 +366,29 @@ void WxDialogHost::Build(const DialogLayout& layout) {
     for (const GroupSpec& g : layout.groups) {
         wxSizer* box;
         wxWindow* parent = this;
+        wxSizer* into = cols[g.column];
+        if (g.tabsId) {
+            auto page = pages_.find({g.tabsId, g.page});
+            if (page != pages_.end()) std::tie(parent, into) = page->second;
+        }
         if (!g.title.empty()) {
-            auto* sb = new wxStaticBoxSizer(wxVERTICAL, this, Wx(g.title));
+            auto* sb = new wxStaticBoxSizer(wxVERTICAL, parent, Wx(g.title));
             parent = sb->GetStaticBox();
             box = sb;
         } else {
             box = new wxBoxSizer(wxVERTICAL);
         }
+        wxWindow* groupParent = parent;
         for (const ControlRow& row : g.rows) {
+            parent = groupParent;
             auto* line = new wxBoxSizer(wxHORIZONTAL);
             for (const ControlSpec& spec : row) {
                 if (spec.kind == ControlKind::Picture) {
-                    line->Add(
-                        new PicturePanel(parent, dialog_, wxSize(layout.pictureWidth, layout.pictureHeight)),
-                        0, wxALL, 3);
+                    wxSize size(spec.width ? spec.width : layout.pictureWidth,
+                                spec.height ? spec.height : layout.pictureHeight);
+                    auto* picture = new PicturePanel(parent, dialog_, spec, size);
+                    if (spec.id) controls_[spec.id] = picture;
+                    line->Add(picture, 0, wxALL, 3);
                     continue;
                 }
                 wxWindow* w = MakeControl(parent, spec);
@@ -380,8 +419,9 @@ void WxDialogHost::Build(const DialogLayout& layout) {
             }
             box->Add(line, 0, wxLEFT | wxRIGHT, 4);
         }
-        cols[g.column]->Add(box, 0, wxEXPAND | wxBOTTOM, 6);
+        into->Add(box, 0, wxEXPAND | wxBOTTOM, 6);
     }
+    for (auto& [key, page] : pages_) page.first->GetSizer()->SetSizeHints(page.first);
     top->Add(body, 1, wxEXPAND);
     auto* buttons = new wxStdDialogButtonSizer();
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
@@ -400,7 +440,7 @@ void WxDialogHost::Build(const DialogLayout& layout) {
 
 wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
     int id = spec.id ? spec.id : wxID_ANY;
-    wxSize size(spec.width > 0 ? spec.width : -1, -1);
+    wxSize size(spec.width > 0 ? spec.width : -1, spec.height > 0 ? spec.height : -1);
     wxWindow* w = nullptr;
     switch (spec.kind) {
         case ControlKind::Label:
@@ -411,8 +451,9 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
         case ControlKind::FloatEdit:
         case ControlKind::IntSpin: {
             if (size.x < 0) size.x = spec.kind == ControlKind::Edit ? 150 : 80;
-            auto* t = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size,
-                                     spec.multiline ? wxTE_MULTILINE : 0);
+            auto* t =
+                new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size,
+                               (spec.multiline ? wxTE_MULTILINE : 0) | (spec.readOnly ? wxTE_READONLY : 0));
             BindText(t, spec.id, spec.kind == ControlKind::DigitsEdit || spec.kind == ControlKind::IntSpin);
             w = t;
             break;
@@ -456,6 +497,45 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
         case ControlKind::ColourButton:
             w = new ColourButton(this, parent, spec);
             break;
+        case ControlKind::Tabs: {
+            auto* book = new wxNotebook(parent, id);
+            for (size_t i = 0; i < spec.items.size(); ++i) {
+                auto* page = new wxPanel(book, wxID_ANY);
+                auto* sizer = new wxBoxSizer(wxVERTICAL);
+                page->SetSizer(sizer);
+                book->AddPage(page, Wx(spec.items[i]));
+                pages_[{spec.id, static_cast<int>(i)}] = {page, sizer};
+            }
+            int tid = spec.id;
+            book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this, tid](wxBookCtrlEvent& e) {
+                e.Skip();
+                if (!building_ && !quiet_) dialog_.OnCommand(tid);
+            });
+            w = book;
+            break;
+        }
+        case ControlKind::Tree: {
+            auto* t =
+                new wxTreeCtrl(parent, id, wxDefaultPosition,
+                               wxSize(spec.width > 0 ? spec.width : 150, spec.height > 0 ? spec.height : 200),
+                               wxTR_HIDE_ROOT | wxTR_SINGLE | wxTR_NO_LINES | wxTR_FULL_ROW_HIGHLIGHT);
+            t->AddRoot(wxEmptyString);
+            int tid = spec.id;
+            t->Bind(wxEVT_TREE_SEL_CHANGED, [this, tid](wxTreeEvent&) {
+                if (!building_ && !quiet_) dialog_.OnCommand(tid);
+            });
+            w = t;
+            break;
+        }
+        case ControlKind::FontCombo: {
+            auto* c =
+                new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition,
+                               wxSize(spec.width > 0 ? spec.width : 160, -1), FontFaces(), wxCB_DROPDOWN);
+            int cid = spec.id;
+            c->Bind(wxEVT_COMBOBOX, [this, cid](wxCommandEvent&) { dialog_.OnCommand(cid); });
+            w = c;
+            break;
+        }
         case ControlKind::Picture:
             break;
     }
@@ -522,6 +602,8 @@ void WxDialogHost::SetText(int id, const std::u16string& text) {
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
         t->ChangeValue(Wx(text));
         dialog_.OnTextChanged(id);
+    } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
+        c->ChangeValue(Wx(text));
     } else if (w) {
         w->SetLabel(Wx(text));
     }
@@ -530,6 +612,7 @@ void WxDialogHost::SetText(int id, const std::u16string& text) {
 std::u16string WxDialogHost::GetText(int id) const {
     wxWindow* w = Control(id);
     if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return Wide(t->GetValue());
+    if (auto* c = dynamic_cast<wxComboBox*>(w)) return Wide(c->GetValue());
     return w ? Wide(w->GetLabel()) : std::u16string();
 }
 
@@ -560,7 +643,16 @@ bool WxDialogHost::IsEnabled(int id) const {
 }
 
 void WxDialogHost::Show(int id, bool on) {
-    if (wxWindow* w = Control(id)) w->Show(on);
+    wxWindow* w = Control(id);
+    if (!w || w->IsShown() == on) return;
+    w->Show(on);
+    // A control shown again has no room until its sizer lays out once more.
+    for (wxWindow* p = w->GetParent(); p; p = p->GetParent()) {
+        if (p->GetSizer()) {
+            p->Layout();
+            break;
+        }
+    }
 }
 
 bool WxDialogHost::HasFocus(int id) const {
@@ -573,16 +665,48 @@ void WxDialogHost::SetListItems(int id, const std::vector<std::u16string>& items
     for (const auto& s : items) list.Add(Wx(s));
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) c->Set(list);
     if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(Control(id))) c->Set(list);
+    if (auto* t = dynamic_cast<wxTreeCtrl*>(Control(id))) {
+        quiet_ = true;
+        t->DeleteChildren(t->GetRootItem());
+        for (const auto& s : list) t->AppendItem(t->GetRootItem(), s);
+        quiet_ = false;
+    }
 }
 
 void WxDialogHost::SetListSelection(int id, int index) {
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) c->SetSelection(index);
     if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(Control(id))) c->SetSelection(index);
+    quiet_ = true;
+    if (auto* b = dynamic_cast<wxNotebook*>(Control(id)))
+        if (index >= 0 && index < static_cast<int>(b->GetPageCount())) b->ChangeSelection(index);
+    if (auto* t = dynamic_cast<wxTreeCtrl*>(Control(id))) {
+        wxTreeItemIdValue cookie;
+        int i = 0;
+        bool found = false;
+        for (wxTreeItemId item = t->GetFirstChild(t->GetRootItem(), cookie); item.IsOk();
+             item = t->GetNextChild(t->GetRootItem(), cookie), ++i) {
+            if (i == index) {
+                t->SelectItem(item);
+                found = true;
+            }
+        }
+        if (!found) t->UnselectAll();
+    }
+    quiet_ = false;
 }
 
 int WxDialogHost::GetListSelection(int id) const {
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) return c->GetSelection();
     if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(Control(id))) return c->GetSelection();
+    if (auto* b = dynamic_cast<wxNotebook*>(Control(id))) return b->GetSelection();
+    if (auto* t = dynamic_cast<wxTreeCtrl*>(Control(id))) {
+        wxTreeItemId selected = t->GetSelection();
+        wxTreeItemIdValue cookie;
+        int i = 0;
+        for (wxTreeItemId item = t->GetFirstChild(t->GetRootItem(), cookie); item.IsOk();
+             item = t->GetNextChild(t->GetRootItem(), cookie), ++i)
+            if (selected.IsOk() && item == selected) return i;
+    }
     return -1;
 }
 
@@ -665,6 +789,10 @@ bool WxDialogHost::ChooseOpenFile(const OpenFileRequest& request, std::u16string
 void WxDialogHost::Repaint() {
     Refresh();
     Update();
+}
+
+void WxDialogHost::RepaintControl(int id) {
+    if (wxWindow* w = Control(id)) w->Refresh();
 }
 
 ModalRunner InstallWxModalRunner(WxDialogOptions options) {

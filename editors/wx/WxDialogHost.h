@@ -76,6 +76,7 @@ public:
     bool ChooseOpenFile(const OpenFileRequest& request, std::u16string& path) override;
     int ScreenDpi() const override { return dpi_; }
     void Repaint() override;
+    void RepaintControl(int id) override;
 
 private:
     struct Spin {
@@ -96,6 +97,9 @@ private:
     int dpi_;
     int headerHeight_ = 0;
     std::map<int, wxWindow*> controls_;
+    // Tab pages: (tab control id, page) -> the page's window and its sizer.
+    std::map<std::pair<int, int>, std::pair<wxWindow*, wxSizer*>> pages_;
+    bool quiet_ = false;  // a selection set by the dialog reports nothing
     std::map<int, Spin> spins_;
     std::u16string lastBalloon_;
     int lastBalloonId_ = 0;

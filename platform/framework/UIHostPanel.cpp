@@ -192,7 +192,43 @@ void UIHostPanel::ReleaseMouse() {
     if (HasCapture()) wxWindow::ReleaseMouse();
 }
 
+namespace {
+
+constexpr int kModifierShift = 1, kModifierControl = 2, kModifierAlt = 4;
+
+// While the tree handles an input event the modifier keys read as they were
+// when the event happened, as Windows' GetKeyState does for the message being
+// handled: by the time a quick Ctrl+Z is handled, Ctrl may be up already.
+class EventModifiers {
+public:
+    EventModifiers(int& slot, const wxKeyboardState& state) : slot_(slot), previous_(slot) {
+        slot_ = (state.ShiftDown() ? kModifierShift : 0) | (state.ControlDown() ? kModifierControl : 0) |
+                (state.AltDown() ? kModifierAlt : 0);
+    }
+    ~EventModifiers() { slot_ = previous_; }
+    EventModifiers(const EventModifiers&) = delete;
+    EventModifiers& operator=(const EventModifiers&) = delete;
+
+private:
+    int& slot_;
+    int previous_;
+};
+
+}  // namespace
+
 bool UIHostPanel::IsKeyDown(int virtualKey) {
+    if (eventModifiers_ >= 0) {
+        switch (virtualKey) {
+            case win::VK_SHIFT:
+                return (eventModifiers_ & kModifierShift) != 0;
+            case win::VK_CONTROL:
+                return (eventModifiers_ & kModifierControl) != 0;
+            case win::VK_MENU:
+                return (eventModifiers_ & kModifierAlt) != 0;
+            default:
+                return false;
+        }
+    }
     switch (virtualKey) {
         case win::VK_SHIFT:
             return wxGetKeyState(WXK_SHIFT);
@@ -325,23 +361,27 @@ void UIHostPanel::OnSize(wxSizeEvent& event) {
 }
 
 void UIHostPanel::OnLeftDown(wxMouseEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     wxWindow::SetFocus();
     CaptureMouse();
     if (client_) client_->HostLButtonDown(win::POINT{event.GetX(), event.GetY()});
 }
 
 void UIHostPanel::OnLeftUp(wxMouseEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     ReleaseMouse();
     if (client_) client_->HostLButtonUp(win::POINT{event.GetX(), event.GetY()});
 }
 
 void UIHostPanel::OnLeftDClick(wxMouseEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     // The second press of a double click: its release still follows.
     CaptureMouse();
     if (client_) client_->HostLButtonDblClk(win::POINT{event.GetX(), event.GetY()});
 }
 
 void UIHostPanel::OnMotion(wxMouseEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     if (client_) client_->HostMouseMove(win::POINT{event.GetX(), event.GetY()});
 }
 
@@ -354,6 +394,7 @@ void UIHostPanel::OnWheel(wxMouseEvent& event) {
     // point is already in client coordinates.
     int perNotch = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : win::WHEEL_DELTA;
     int delta = event.GetWheelRotation() * win::WHEEL_DELTA / perNotch;
+    EventModifiers modifiers(eventModifiers_, event);
     int flags = (event.LeftIsDown() ? win::MK_LBUTTON : 0) | (event.ShiftDown() ? win::MK_SHIFT : 0) |
                 (event.ControlDown() ? win::MK_CONTROL : 0);
     if (client_) client_->HostMouseWheel(flags, delta, win::POINT{event.GetX(), event.GetY()});
@@ -364,18 +405,21 @@ void UIHostPanel::OnCaptureLost(wxMouseCaptureLostEvent&) {
 }
 
 void UIHostPanel::OnKeyDown(wxKeyEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     int vk = VirtualKeyFromWx(event.GetKeyCode());
     if (vk && client_) client_->HostKeyDown(vk, ShiftStateOf(event.ShiftDown()));
     event.Skip();  // so that the character event follows
 }
 
 void UIHostPanel::OnKeyUp(wxKeyEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     int vk = VirtualKeyFromWx(event.GetKeyCode());
     if (vk && client_) client_->HostKeyUp(vk, ShiftStateOf(event.ShiftDown()));
     event.Skip();
 }
 
 void UIHostPanel::OnChar(wxKeyEvent& event) {
+    EventModifiers modifiers(eventModifiers_, event);
     wxChar ch = event.GetUnicodeKey();
     if (ch == WXK_NONE) {
         event.Skip();
@@ -419,6 +463,7 @@ void UIHostPanel::OnCharHook(wxKeyEvent& event) {
             return;
     }
     if (!client_) return;
+    EventModifiers modifiers(eventModifiers_, event);
     client_->HostKeyDown(vk, ShiftStateOf(event.ShiftDown()));
     if (vk == win::VK_RETURN && client_) client_->HostChar('\r');
 }

@@ -84,6 +84,9 @@ private:
     std::unique_ptr<gdi::CDC> frame_;
     int paintCount_ = 0;
     CursorShape cursorShape_ = CursorShape::Arrow;
+    // The modifier keys of the input event being handled (kModifier* bits),
+    // or -1 outside of one; see IsKeyDown.
+    int eventModifiers_ = -1;
 };
 
 // The Windows virtual-key code of a wx key code (0 when there is none).

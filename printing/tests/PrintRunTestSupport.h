@@ -18,6 +18,7 @@
 
 #include "labelfile/VMQFormat.h"
 #include "platform/win/WinTypes.h"
+#include "printing/ProgramIni.h"
 #include "printing/tests/StoreTestSupport.h"
 
 namespace runtest {
@@ -88,6 +89,17 @@ inline vmq::Barcode1DRecord& Code128(vmq::Image& image, const char* field, int y
     r.font.lfHeight = 9;
     image.records.push_back(vmq::Record{vmq::RecordType::Barcode1D, r});
     return std::get<vmq::Barcode1DRecord>(image.records.back().body);
+}
+
+// Makes a NETWORK target for 127.0.0.1:port the chosen one in the settings.
+inline void ChooseNetworkTarget(CIniFile& ini, int port) {
+    PortSection s;
+    s.sectionName = u"NETWORK20240305100000";
+    s.type = PortType::NETWORK;
+    s.address = u"127.0.0.1";
+    s.port = port;
+    ASSERT_TRUE(WritePortSection(ini, s));
+    ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
 }
 
 inline std::vector<uint8_t> Bytes(const vmq::Image& image) {

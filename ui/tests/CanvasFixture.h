@@ -49,6 +49,15 @@ public:
     bool EditIcon(DElement*) override { return Ran(); }
     bool EditWordArt(DElement*) override { return Ran(); }
     bool EditDataGrid(DElement*) override { return Ran(); }
+    bool NewRfid() override { return false; }
+    bool NewTable(POINT) override { return false; }
+    bool NewText(bool, POINT) override { return false; }
+    bool NewImage(POINT) override { return false; }
+    bool NewBarcode(POINT) override { return false; }
+    bool NewBarcode2D(POINT) override { return false; }
+    bool NewWordArt(POINT) override { return false; }
+    bool NewDataGrid(POINT) override { return false; }
+    void SetToolCursor(int) override {}
 
 private:
     bool Ran() {

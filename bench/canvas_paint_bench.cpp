@@ -1,0 +1,160 @@
+// Milliseconds per repaint (the Time column) of the design canvas at
+// 1920 x 1080 on a 200 x 150 mm label of 500 elements (single-line texts,
+// Code 128s, QR Codes, boxes, ellipses, lines), painted as the host paints a
+// frame: the off-screen frame filled, the canvas painted into it.
+//   BM_Repaint/zoom 1:        the whole label at one dot per pixel.
+//   BM_Repaint/largest zoom:  zoom index 20 (32 x the fit), scrolled to the middle.
+//   BM_RepaintNewZoom:        the first frame after a zoom change, when every
+//                             cached picture of a code or text is made anew.
+//   BM_DragRepaint:           one box moved one step per frame by the mouse
+//                             (press, moves, release at the end), as a drag
+//                             repaints on every move.
+// A repaint at one zoom (every frame of a drag, a scroll, a hover) must stay
+// under 16 ms. Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/DBarcode.h"
+#include "core/DLine.h"
+#include "core/DShapes.h"
+#include "core/DText.h"
+#include "platform/framework/FakeUIHost.h"
+#include "ui/UICanvas.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using namespace tarnok;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+struct Fixture {
+    framework::FakeUIHost host{kWidth, kHeight};
+    UIManager manager;
+    std::unique_ptr<UICanvas> canvas;
+    gdi::CDC frame{kWidth, kHeight};
+    DElement* dragged = nullptr;
+
+    Fixture() {
+        canvas = std::make_unique<UICanvas>(&manager);
+        manager.SetRoot(canvas.get());
+        manager.SetHostWindow(&host);
+        canvas->NewLabel(0, 0, 0, 0, 20000, 15000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"bench", u"");
+        host.Resize(kWidth, kHeight);
+        DPaper* p = &canvas->paper;
+        for (int i = 0; i < 500; ++i) {
+            const int x = (i % 25) * 790 + 50, y = (i / 25) * 740 + 50;
+            std::unique_ptr<DElement> e;
+            switch (i % 6) {
+                case 0: {
+                    auto t = std::make_unique<DLabelSingleline>(p);
+                    t->content = t->defaultContent = u"品名 " + std::u16string(1, char16_t(u'A' + i % 26));
+                    t->Relayout(true);
+                    e = std::move(t);
+                    break;
+                }
+                case 1: {
+                    auto b = std::make_unique<DBarcode>(p);
+                    b->symbology = u"Code 128";
+                    b->content = u"A" + std::u16string(1, char16_t(u'0' + i % 10));
+                    b->narrowWidth = 1;
+                    b->symbolHeight = 500;
+                    b->Regenerate();
+                    e = std::move(b);
+                    break;
+                }
+                case 2: {
+                    auto q = std::make_unique<DBarcode2D>(p);
+                    q->symbology = u"QR Code";
+                    q->content = u"https://t.invalid/" + std::u16string(1, char16_t(u'a' + i % 26));
+                    q->magnificationX = q->magnificationY = 2;
+                    q->Regenerate(true);
+                    e = std::move(q);
+                    break;
+                }
+                case 3:
+                    e = std::make_unique<DBox>(p, POINT{0, 0}, POINT{600, 400});
+                    break;
+                case 4:
+                    e = std::make_unique<DEllipse>(p, POINT{0, 0}, POINT{600, 400});
+                    break;
+                default:
+                    e = std::make_unique<DLine>(p, POINT{0, 0}, POINT{600, 300});
+                    break;
+            }
+            e->Offset(x - e->Rect().left, y - e->Rect().top);
+            if (i == 249) dragged = e.get();
+            int id = e->id;
+            canvas->elements[id] = std::move(e);
+        }
+        canvas->PushUndo(kUndoAdd);
+    }
+    ~Fixture() { manager.SetRoot(nullptr); }
+
+    void Paint() {
+        const RECT client{0, 0, kWidth, kHeight};
+        frame.FillSolidRect(client, 0xFFFFFF);
+        manager.HostPaint(&frame, client, client);
+    }
+};
+
+void BM_Repaint(benchmark::State& state) {
+    Fixture f;
+    if (state.range(0) == 0) {
+        f.canvas->SetZoom(1.0f);
+    } else {
+        f.canvas->SetZoomIndex(20);
+        f.canvas->ScrollHorizontally(200);
+        f.canvas->ScrollVertically(150);
+    }
+    f.Paint();
+    for (auto _ : state) f.Paint();
+}
+BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->ArgNames({"largest zoom"})->Unit(benchmark::kMillisecond);
+
+// The first frame at a new zoom: every cached picture is made anew (the zoom
+// alternates between 1 and a hair above it).
+void BM_RepaintNewZoom(benchmark::State& state) {
+    Fixture f;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        f.canvas->SetZoom(flip ? 1.0f : 1.001f);
+        f.Paint();
+    }
+}
+BENCHMARK(BM_RepaintNewZoom)->Unit(benchmark::kMillisecond);
+
+void BM_DragRepaint(benchmark::State& state) {
+    Fixture f;
+    f.canvas->SetZoom(1.0f);
+    f.Paint();
+    // Press on the element (selects it), press again to start moving it.
+    const RECT r = f.dragged->Rect();
+    const float s = 203.0f / 2540.0f * f.canvas->zoom;
+    POINT at{f.canvas->viewRect.left + f.canvas->paperPixelRect.left + static_cast<int>((r.left + 50) * s),
+             f.canvas->viewRect.top + f.canvas->paperPixelRect.top + static_cast<int>((r.top + 50) * s)};
+    f.host.Click(at.x, at.y);
+    f.host.Press(at.x, at.y);
+    int step = 0;
+    const int rendersBefore = f.canvas->drawCacheRenders;
+    for (auto _ : state) {
+        ++step;
+        f.host.Move(at.x + (step % 200), at.y + (step % 100) / 2);
+        f.Paint();
+    }
+    // Cached pictures (codes, texts) made anew during the drag: none, as only
+    // the dragged box changes.
+    state.counters["pictures re-rendered per frame"] =
+        double(f.canvas->drawCacheRenders - rendersBefore) / double(std::max<int64_t>(state.iterations(), 1));
+    f.host.Release(at.x, at.y);
+}
+BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

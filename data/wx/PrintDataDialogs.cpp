@@ -1,0 +1,24 @@
+#include "data/wx/PrintDataDialogs.h"
+
+#include <wx/window.h>
+
+#include "data/wx/DataViews.h"
+
+namespace tarnok {
+
+bool DataPrintDialogFactory::RunQueryScheme(void* parent, const std::u16string& schemePath, std::string& rows) {
+    std::string result;
+    if (!RunSolutionDialog(static_cast<wxWindow*>(parent), schemePath, result)) return false;
+    rows = std::move(result);
+    return true;
+}
+
+bool DataPrintDialogFactory::RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames,
+                                          std::string& rows) {
+    std::string result;
+    if (!RunDataDialog(static_cast<wxWindow*>(parent), fieldNames, result)) return false;
+    rows = std::move(result);
+    return true;
+}
+
+}  // namespace tarnok

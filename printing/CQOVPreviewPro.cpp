@@ -1,0 +1,403 @@
+#include "printing/CQOVPreviewPro.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/dialogs/DialogService.h"
+#include "printing/CIniFile.h"
+#include "printing/PrintDialogFactory.h"
+#include "printing/ProgramIni.h"
+#include "printing/UIBasePrint.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UIManager.h"
+#include "ui/UINumericUpDown.h"
+
+namespace tarnok {
+
+namespace {
+
+constexpr COLORREF kOptionText = win::RGB(100, 100, 100);
+
+UIControl* Panel(UIControl* parent, UIBaseManager* m, int w, int h, int dock, COLORREF bg) {
+    auto* p = new UIControl(m);
+    p->SetSize(w, h);
+    p->SetDock(dock);
+    p->SetBackgroundColour(bg);
+    parent->AddChild(p);
+    return p;
+}
+
+UILabel* Label(UIControl* parent, UIBaseManager* m, const char16_t* text, int x, int y, int w, int h,
+               int fontHeight, COLORREF colour) {
+    auto* l = new UILabel(m);
+    l->SetBounds(x, y, w, h);
+    LOGFONTW font = l->GetLabelFont();
+    if (fontHeight) font.lfHeight = fontHeight;
+    l->SetLabelFont(font);
+    l->SetTextColour(colour);
+    l->SetText(text);
+    parent->AddChild(l);
+    return l;
+}
+
+UIImageButton* Button(UIControl* parent, UIBaseManager* m, OnClickListener* listener, int id, int x, int y,
+                      int w, int h, WORD normal, WORD pressed, WORD disabled = 0) {
+    auto* b = new UIImageButton(m);
+    b->SetId(id);
+    b->SetBounds(x, y, w, h);
+    b->SetStateBitmap(0, normal);
+    b->SetStateBitmap(kStatePressed, pressed);
+    if (disabled) b->SetStateBitmap(kStateDisabled, disabled);
+    b->SetOnClickListener(listener);
+    parent->AddChild(b);
+    return b;
+}
+
+UINumericUpDown* Spin(UIControl* parent, UIBaseManager* m, int x, int y, int minimum, int maximum) {
+    auto* s = new UINumericUpDown(m);
+    s->SetPosition(x, y);
+    s->SetMinimum(minimum);
+    s->SetMaximum(maximum);
+    s->SetValue(1);
+    parent->AddChild(s);
+    return s;
+}
+
+UICheckBox* Check(UIControl* parent, UIBaseManager* m, int x, int y) {
+    auto* c = new UICheckBox(m);
+    c->SetBounds(x, y, 21, 21);
+    c->SetStateBitmap(0, 13435);
+    c->SetStateBitmap(kStateChecked, 13434);
+    parent->AddChild(c);
+    return c;
+}
+
+UIControl* FindIn(UIControl* c, int id) {
+    if (!c) return nullptr;
+    if (c->GetId() == id) return c;
+    for (UIControl* child : c->GetChildren())
+        if (UIControl* found = FindIn(child, id)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+CQOVPreviewPro::CQOVPreviewPro(int offerQueryScheme, PrintJob* job, int)
+    : offerQueryScheme_(offerQueryScheme), job_(job), manager_(std::make_unique<UIManager>()) {
+    RegisterPrintingResources();
+    root_ = new UIControl(manager_.get());
+    manager_->SetRoot(root_);
+}
+
+CQOVPreviewPro::~CQOVPreviewPro() {
+    // The controls clear the manager's references to them as they go, so the tree goes first.
+    delete root_;
+    root_ = nullptr;
+    manager_->SetHostWindow(nullptr);
+    manager_.reset();
+}
+
+void CQOVPreviewPro::BuildTree() {
+    UIBaseManager* m = manager_.get();
+    root_->SetBackgroundColour(win::RGB(225, 225, 225));
+
+    UIControl* left = Panel(root_, m, 300, 500, DockLeft, win::RGB(225, 225, 225));
+    pageList_ = new UIBasePrint(m);
+    pageList_->SetDock(DockFill);
+    pageList_->SetOnDataItemDbClickListener(this);
+    pageList_->Pages().SetHost(this);
+    root_->AddChild(pageList_);
+
+    UIControl* top = Panel(left, m, 300, 120, DockTop, win::RGB(246, 246, 246));
+    top->SetMargin(1, 0, 1, 1);
+    UIControl* statusPanel = Panel(left, m, 300, 38, DockBottom, win::RGB(246, 246, 246));
+    statusPanel->SetMargin(1, 1, 1, 0);
+    auto* options = new UIRadioGroup(m);
+    options->SetSize(300, 300);
+    options->SetDock(DockFill);
+    options->SetBackgroundColour(win::RGB(251, 251, 251));
+    left->AddChild(options);
+
+    const COLORREF black = win::RGB(0, 0, 0);
+    Label(top, m, u"打印", 20, 18, 150, 20, 0, black);
+    total_ = Label(top, m, kTotalUnknown, 20, 46, 155, 20, 12, black);
+    queryScheme_ = Button(top, m, this, kIdQueryScheme, 180, 20, 110, 27, 13484, 13485);
+    dataEntry_ = Button(top, m, this, kIdDataEntry, 180, 50, 110, 27, 13449, 13450);
+    editAll_ = Button(top, m, this, kIdEditAll, 20, 80, 110, 27, 13494, 13495);
+    print_ = Button(top, m, this, kIdPrint, 180, 80, 50, 27, 13387, 13388, 13386);
+    close_ = Button(top, m, this, kIdClose, 240, 80, 50, 27, 13377, 13378);
+    queryScheme_->SetVisible(false);
+    dataEntry_->SetVisible(false);
+    editAll_->SetVisible(false);
+    print_->SetEnabled(false);
+
+    status_ = Label(statusPanel, m, kStatusLogin, 10, 10, 285, 20, 12, win::RGB(17, 85, 204));
+
+    Label(options, m, u"目标打印端口", 20, 20, 88, 20, 12, kOptionText);
+    target_ = Label(options, m, u"", 110, 20, 185, 20, 12, kOptionText);
+    chooseTarget_ = Button(options, m, this, kIdChooseTarget, 110, 50, 57, 27, 13392, 13393);
+    // The target dialog is another issue's: without it the button would do nothing.
+    chooseTarget_->SetVisible(factory_ && factory_->HasTargetChooser());
+    Label(options, m, u"打印间隔(秒)", 20, 108, 84, 20, 12, kOptionText);
+    interval_ = Spin(options, m, 105, 100, 0, 10);
+    Label(options, m, u"(0-10)", 190, 108, 100, 20, 12, kOptionText);
+    Label(options, m, u"打印份数", 20, 158, 84, 20, 12, kOptionText);
+    copies_ = Spin(options, m, 105, 150, 1, 10000);
+    copies_->SetOnValueChangedListener(this);
+    Label(options, m, u"(1-10000)", 190, 158, 100, 20, 12, kOptionText);
+    Label(options, m, u"流水份数", 20, 208, 84, 20, 12, kOptionText);
+    serialCopies_ = Spin(options, m, 105, 200, 1, 10000);
+    serialCopies_->SetOnValueChangedListener(this);
+    Label(options, m, u"(1-10000)", 190, 208, 100, 20, 12, kOptionText);
+    Label(options, m, u"打印选项", 20, 255, 84, 20, 12, kOptionText);
+    defaultValues_ = Check(options, m, 105, 250);
+    defaultValues_->SetOnCheckChangedListener(this);
+    Label(options, m, u"数据源为空时打印默认值", 130, 255, 170, 20, 12, kOptionText);
+    autoClose_ = Check(options, m, 105, 280);
+    Label(options, m, u"打印后自动关闭", 130, 285, 170, 20, 12, kOptionText);
+    uniqueKey_ = Check(options, m, 105, 310);
+    uniqueKey_->SetVisible(false);
+    keyOption_ = Label(options, m, u"关键词重复不打印", 130, 315, 170, 20, 12, kOptionText);
+    keyOption_->SetVisible(false);
+}
+
+void CQOVPreviewPro::ReadSettings() {
+    CIniFile ini(GetProgramIniPath());
+    std::u16string port;
+    ini.GetString(kDefaultSection, u"PrintPort", port);
+    target_->SetText(port.c_str());
+    const int interval = ini.GetInt(kDefaultSection, u"PrintInterval", 1);
+    if (interval >= interval_->GetMinimum() && interval <= interval_->GetMaximum())
+        interval_->SetValue(interval);
+    autoClose_->SetChecked(ini.GetInt(kDefaultSection, u"AutoClose", 0) != 0);
+    const bool defaults = ini.GetInt(kDefaultSection, u"PrintDefaultValue", 0) != 0;
+    defaultValues_->SetChecked(defaults);
+    pageList_->SetPrintDefaultValues(defaults);
+    uniqueKey_->SetChecked(ini.GetInt(kDefaultSection, u"UniqueKey", 0) != 0);
+}
+
+bool CQOVPreviewPro::OnInitDialog(framework::UIHost* host) {
+    host_ = host;
+    manager_->SetHostWindow(host);
+    root_->SetEnabled(false);  // until a label has loaded
+    BuildTree();
+    ReadSettings();
+    manager_->LayoutRoot();
+
+    if (job_) {
+        dataEntry_->SetVisible(job_->mode == 1 && factory_ && factory_->HasDataEntry());
+        if (!job_->labelBytes.empty() && LoadLabel(job_->labelBytes.data(), job_->labelBytes.size()) == 0) {
+            bool offered = false;
+            if (offerQueryScheme_) {
+                std::u16string path;
+                if (QuerySchemeFileExists(pageList_->Pages().LabelId(), path) && factory_ &&
+                    factory_->HasQueryScheme()) {
+                    queryScheme_->SetVisible(true);
+                    std::string rows;
+                    if (factory_->RunQueryScheme(DialogParent(), path, rows)) {
+                        LoadRows(rows);
+                        offered = true;
+                    }
+                }
+            }
+            if (!offered && !job_->printData.empty()) LoadRows(job_->printData);
+        }
+    }
+    manager_->LayoutRoot();
+    return true;
+}
+
+void* CQOVPreviewPro::DialogParent() const { return host_ ? host_->GetDialogParent() : nullptr; }
+
+void CQOVPreviewPro::EndDialog(int result) {
+    if (window_) window_->EndDialog(result);
+}
+
+int CQOVPreviewPro::LoadLabel(const uint8_t* bytes, size_t length) {
+    if (!pageList_) return -1;
+    const int rc = pageList_->LoadLabel(bytes, length);
+    if (rc != 0) {
+        SetStatus(kLabelLoadFailed);
+        return rc;
+    }
+    const PrintPageList& pages = pageList_->Pages();
+    editAll_->SetVisible(pages.HasFormInputs() && factory_ && factory_->HasRecordForms());
+    keyOption_->SetVisible(pages.HasKeyFields());
+    uniqueKey_->SetVisible(pages.HasKeyFields());
+    SetStatus(kLabelLoaded);
+    root_->SetEnabled(true);
+    manager_->LayoutRoot();
+    return 0;
+}
+
+int CQOVPreviewPro::ParsePrintData(const char* utf8, int length) {
+    if (!pageList_) return -1;
+    PrintPageList& pages = pageList_->Pages();
+    pages.SetSerialCopies(serialCopies_->GetValue());
+    const int rc = pages.ParsePrintData(utf8, length);
+    pageList_->ItemsChanged();
+    return rc;
+}
+
+void CQOVPreviewPro::LoadRows(const std::string& rows) {
+    currentData_ = rows;
+    ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
+}
+
+UIControl* CQOVPreviewPro::FindControl(int id) const { return FindIn(root_, id); }
+
+// ------------------------------------------------------------------ commands
+
+void CQOVPreviewPro::OnClick(UIControl* sender) {
+    switch (sender->GetId()) {
+        case kIdClose:
+            EndDialog(kDialogCancel);
+            break;
+        case kIdPrint:
+            RunPrint();
+            break;
+        case kIdEditAll:
+            RunEditAll();
+            break;
+        case kIdQueryScheme:
+            RunQuerySchemeButton();
+            break;
+        case kIdDataEntry:
+            RunDataEntry();
+            break;
+        case kIdChooseTarget:
+            RunChooseTarget();
+            break;
+        default:
+            break;
+    }
+}
+
+void CQOVPreviewPro::OnCheckChanged(UIControl* sender, bool checked) {
+    if (sender == defaultValues_) pageList_->SetPrintDefaultValues(checked);
+}
+
+void CQOVPreviewPro::OnValueChanged(UIControl* sender, int) {
+    if (sender == copies_) {
+        pageList_->SetCopies(copies_->GetValue());
+    } else if (sender == serialCopies_ && !currentData_.empty()) {
+        ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
+    }
+}
+
+void CQOVPreviewPro::RunPrint() {
+    if (printing_) return;
+    printing_ = true;
+    stopRequested_ = false;
+    closeAfterRun_ = false;
+    PrintRunOptions options;
+    options.interval = interval_->GetValue();
+    options.copies = copies_->GetValue();
+    options.printDefaultValues = defaultValues_->IsChecked();
+    options.uniqueKey = uniqueKey_->IsChecked();
+    options.autoClose = autoClose_->IsChecked();
+    options.configureContext = configureContext_;
+    PrintRun run(pageList_->Pages(), *this);
+    lastRun_ = run.Run(options);
+    printing_ = false;
+    if (lastRun_.end == PrintRunResult::End::Quit) return;  // the program is closing
+    if (closeAfterRun_) {
+        EndDialog(kDialogCancel);
+    } else if (lastRun_.end == PrintRunResult::End::Finished && lastRun_.closeDialog) {
+        EndDialog(kDialogOk);
+    }
+}
+
+void CQOVPreviewPro::RequestClose() {
+    if (printing_) {
+        // Hiding the dialog now would leave a run going on behind no window.
+        stopRequested_ = true;
+        closeAfterRun_ = true;
+        return;
+    }
+    EndDialog(kDialogCancel);
+}
+
+void CQOVPreviewPro::RunEditAll() {
+    if (!factory_ || !factory_->HasRecordForms()) return;
+    PrintPageList& pages = pageList_->Pages();
+    FormInputMapArray inputs;
+    pages.FillAllFormInputs(&inputs);
+    if (factory_->RunRecordListForm(DialogParent(), inputs) && pages.ApplyFormInputMapArray(&inputs))
+        pageList_->ItemsChanged();
+}
+
+void CQOVPreviewPro::RunQuerySchemeButton() {
+    if (!factory_ || !factory_->HasQueryScheme()) return;
+    std::u16string path;
+    if (!QuerySchemeFileExists(pageList_->Pages().LabelId(), path)) return;
+    std::string rows;
+    if (factory_->RunQueryScheme(DialogParent(), path, rows)) LoadRows(rows);
+}
+
+void CQOVPreviewPro::RunDataEntry() {
+    if (!factory_ || !factory_->HasDataEntry()) return;
+    std::vector<std::u16string> fields;
+    pageList_->GetBoundFieldNames(fields);
+    std::string rows;
+    if (factory_->RunDataEntry(DialogParent(), fields, rows)) LoadRows(rows);
+}
+
+void CQOVPreviewPro::RunChooseTarget() {
+    if (!factory_ || !factory_->HasTargetChooser()) return;
+    std::u16string chosen;
+    if (factory_->RunTargetChooser(DialogParent(), target_->GetText(), chosen))
+        target_->SetText(chosen.c_str());
+}
+
+void CQOVPreviewPro::OnDataItemDbClick(UIControl*, int index) {
+    if (!factory_ || !factory_->HasRecordForms()) return;
+    PrintPageList& pages = pageList_->Pages();
+    if (!pages.Bindings().MultiLabel()) {
+        FormInputMap inputs;
+        pages.FillFormInputMap(index, 0, &inputs);
+        if (factory_->RunRecordForm(DialogParent(), inputs) && pages.ApplyFormInputMap(index, 0, &inputs))
+            pageList_->ItemsChanged();
+    } else {
+        FormInputMapArray inputs;
+        pages.FillFormInputMapArray(index, &inputs);
+        if (factory_->RunRecordListForm(DialogParent(), inputs) && pages.ApplyFormInputMapArray(&inputs))
+            pageList_->ItemsChanged();
+    }
+}
+
+// ------------------------------------------------------------------ PrintHost
+
+void CQOVPreviewPro::SetStatus(const std::u16string& text) {
+    if (status_) status_->SetText(text.c_str());
+}
+
+void CQOVPreviewPro::SetTotalText(const std::u16string& text) {
+    if (total_) total_->SetText(text.c_str());
+}
+
+void CQOVPreviewPro::EnablePrint(bool enabled) {
+    if (print_) {
+        print_->SetEnabled(enabled);
+        print_->Invalidate();
+    }
+}
+
+void CQOVPreviewPro::EnableControls(bool enabled) {
+    root_->SetEnabled(enabled);
+    root_->Invalidate();
+}
+
+void CQOVPreviewPro::ItemsChanged() {
+    if (pageList_) pageList_->ItemsChanged();
+}
+
+void CQOVPreviewPro::ShowMessage(const std::u16string& text) {
+    messages_.push_back(text);
+    if (dialogs_) dialogs_->MessageBox(text, MsgButtons::Ok);
+}
+
+bool CQOVPreviewPro::PumpMessagesFor(unsigned ms) { return window_ ? window_->PumpMessagesFor(ms) : true; }
+
+}  // namespace tarnok

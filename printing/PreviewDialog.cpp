@@ -1,0 +1,96 @@
+#include "printing/PreviewDialog.h"
+
+#include <wx/app.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/framework/UIHostPanel.h"
+#include "platform/framework/UiThreadQueue.h"
+
+namespace tarnok {
+
+PreviewDialog::PreviewDialog(wxWindow* parent, CQOVPreviewPro& controller)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("打印预览"), wxDefaultPosition, wxSize(840, 620),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX | wxMINIMIZE_BOX),
+      controller_(controller) {
+    panel_ = new framework::UIHostPanel(
+        this, wxID_ANY,
+        framework::UIHostPanelOptions{.timerMilliseconds = 200, .timerId = 1, .dialogKeys = true});
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(panel_, 1, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_CLOSE_WINDOW, &PreviewDialog::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &PreviewDialog::OnCharHook, this);
+}
+
+PreviewDialog::~PreviewDialog() {
+    controller_.SetWindow(nullptr);
+    controller_.SetDialogService(nullptr);
+}
+
+void PreviewDialog::SetUp() {
+    controller_.SetWindow(this);
+    controller_.SetDialogService(&dialogs_);
+    controller_.OnInitDialog(panel_);
+    Layout();
+    Maximize(true);
+}
+
+int PreviewDialog::RunModal() {
+    SetUp();
+    ShowModal();
+    return result_;
+}
+
+void PreviewDialog::OpenModeless() {
+    SetUp();
+    Show();
+}
+
+void PreviewDialog::EndDialog(int result) {
+    result_ = result;
+    if (IsModal())
+        EndModal(result == kDialogOk ? wxID_OK : wxID_CANCEL);
+    else
+        Hide();
+}
+
+bool PreviewDialog::PumpMessagesFor(unsigned ms) {
+    // The tree is disabled meanwhile, so what the user does here only paints, moves or sizes the
+    // window, or (Esc, the close box) asks the run to stop.
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        if (wxTheApp) wxTheApp->Yield(true);
+        framework::UiThreadQueue::Instance().ProcessPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(ms));
+    return wxTheApp != nullptr;
+}
+
+void PreviewDialog::OnClose(wxCloseEvent& event) {
+    if (controller_.IsPrinting() && event.CanVeto()) {
+        event.Veto();  // the run stops after its current page, then the dialog closes
+        controller_.RequestClose();
+        return;
+    }
+    controller_.RequestClose();
+}
+
+void PreviewDialog::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        controller_.RequestClose();
+        return;
+    }
+    event.Skip();
+}
+
+int RunPrintPreview(wxWindow* parent, int offerQueryScheme, PrintJob* job, PrintDialogFactory* factory) {
+    CQOVPreviewPro controller(offerQueryScheme, job);
+    controller.SetFactory(factory);
+    PreviewDialog dialog(parent, controller);
+    return dialog.RunModal();
+}
+
+}  // namespace tarnok
