@@ -28,8 +28,7 @@ bool CanvasCommands::SelectAll() {
 bool CanvasCommands::SendToBack() { return c_.SendToBack(); }
 bool CanvasCommands::BringToFront() { return c_.BringToFront(); }
 bool CanvasCommands::EditFirstSelected() { return c_.EditFirstSelected(); }
-// The RFID wizard comes with the editors; until then nothing is created.
-bool CanvasCommands::NewRfid() { return false; }
+bool CanvasCommands::NewRfid() { return c_.NewRfid(); }
 bool CanvasCommands::RulersVisible() const { return c_.showRulers; }
 void CanvasCommands::SetRulersVisible(bool on) { c_.SetRulersVisible(on); }
 bool CanvasCommands::GridVisible() const { return c_.showGrid; }

@@ -953,8 +953,7 @@ CommandState CMainFrame::CommandStateOf(int id) {
             return s;
         case cmd::kUpload:
         case cmd::kOpenCloud:
-        case cmd::kToolRfid:
-            // The cloud store and the RFID wizard come with their own subsystems.
+            // The cloud store comes with its own subsystem.
             s.handled = true;
             s.enabled = false;
             return s;

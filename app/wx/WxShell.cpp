@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "app/wx/MainFrame.h"
+#include "app/wx/PrintBridge.h"
 #include "core/TextHelpers.h"
 #include "data/wx/DataViews.h"
 #include "editors/DialogHost.h"
@@ -88,7 +89,11 @@ bool WxShellDialogs::RunSaveLabelDialog(const std::u16string& userLabelsFolder, 
 }
 
 void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
-    if (printDialog) printDialog(parent_, offerQueryScheme, job);
+    if (printDialog) {
+        printDialog(parent_, offerQueryScheme, job);
+        return;
+    }
+    RunProgramPrintDialog(parent_, offerQueryScheme, job);
 }
 
 // The sample print goes with the print dialog; until it is plugged in nothing is sent.

@@ -45,7 +45,7 @@ public:
     // Called once the paper wizard is on screen (window tests drive it from here).
     std::function<void(editors::WxDialogHost&)> onPaperWizardShown;
 
-    // The print dialog's window form, plugged in where it is built.
+    // Another window form of the print dialog (tests); the program's own when unset.
     std::function<void(wxWindow* parent, int offerQueryScheme, const PrintJob& job)> printDialog;
 
 private:
