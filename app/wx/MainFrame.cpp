@@ -968,21 +968,13 @@ CommandState CMainFrame::CommandStateOf(int id) {
         return s;
     }
     if (!doc) {
-        // Without a label only the program's own commands run.
-        switch (id) {
-            case cmd::kFileNew:
-            case cmd::kFileOpen:
-            case cmd::kExit:
-            case cmd::kHelpManual:
-            case cmd::kVideoTutorials:
-            case cmd::kDataSources:
-            case cmd::kDataSets:
-                return s;
-            default:
-                s.handled = true;
-                s.enabled = false;
-                return s;
-        }
+        // Without a label the label's commands are off; anything else (the
+        // frame window itself, the program's commands) is left alone.
+        const bool labelCommand = (id >= cmd::kSave && id <= cmd::kUpload) || id == cmd::kPaste ||
+                                  id == cmd::kFileClose || id == cmd::kFileSaveTab || id == cmd::kCloseWindow;
+        s.handled = labelCommand;
+        s.enabled = !labelCommand;
+        return s;
     }
     CanvasCommands canvas(doc->canvas);
     return UpdateDocCommand(id, doc->selectionCounts, canvas);
