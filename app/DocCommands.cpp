@@ -450,9 +450,9 @@ CommandState UpdateDocCommand(int id, const SelectionCounts& n, CommandCanvas& c
             // A tool without a button (RFID, icons) leaves the marks as they are.
             const int tool = c.Tool();
             bool known = false;
-            for (int t : {cmd::kToolSelect, cmd::kToolLine, cmd::kToolBox, cmd::kToolEllipse, cmd::kToolDiamond,
-                          cmd::kToolTable, cmd::kToolText, cmd::kToolImage, cmd::kToolBarcode, cmd::kToolBarcode2D,
-                          cmd::kToolWordArt})
+            for (int t : {cmd::kToolSelect, cmd::kToolLine, cmd::kToolBox, cmd::kToolEllipse,
+                          cmd::kToolDiamond, cmd::kToolTable, cmd::kToolText, cmd::kToolImage,
+                          cmd::kToolBarcode, cmd::kToolBarcode2D, cmd::kToolWordArt})
                 known = known || ToolMarks(tool, t);
             if (!known) s.handled = false;
             s.checked = ToolMarks(tool, id);

@@ -34,7 +34,8 @@ inline constexpr int kToolSelect = 32830, kToolLine = 32831, kToolBox = 32832, k
 inline constexpr int kToolDiamond = 32834, kToolTable = 32835, kToolText = 32837, kToolImage = 32838;
 inline constexpr int kToolBarcode = 32839, kToolBarcode2D = 32840, kToolWordArt = 32841;
 inline constexpr int kTableObject = 32842, kToolRfid = 32843;
-inline constexpr int kSingleLineText = 32914, kMultiLineText = 32915, kStaticTable = 32916, kDynamicTable = 32917;
+inline constexpr int kSingleLineText = 32914, kMultiLineText = 32915, kStaticTable = 32916,
+                     kDynamicTable = 32917;
 // Text and line format.
 inline constexpr int kFontName = 32850, kFontSize = 32851, kBold = 32852, kItalic = 32853, kUnderline = 32854;
 inline constexpr int kInverse = 32855, kTextColor = 32856, kBackColor = 32857;
@@ -44,8 +45,10 @@ inline constexpr int kLineColor = 32867, kFillColor = 32868, kPenWidth = 32869, 
 // Arrange.
 inline constexpr int kAlignTops = 32820, kAlignMiddles = 32821, kAlignBottoms = 32822, kAlignLefts = 32823;
 inline constexpr int kAlignCentres = 32824, kAlignRights = 32825, kSameWidth = 32826, kSameHeight = 32827;
-inline constexpr int kSpaceAcross = 32828, kSpaceDown = 32829, kCentreInPaperH = 32880, kCentreInPaperV = 32881;
-inline constexpr int kRotateLeft1 = 32891, kRotateRight1 = 32892, kRotateLeft90 = 32893, kRotateRight90 = 32894;
+inline constexpr int kSpaceAcross = 32828, kSpaceDown = 32829, kCentreInPaperH = 32880,
+                     kCentreInPaperV = 32881;
+inline constexpr int kRotateLeft1 = 32891, kRotateRight1 = 32892, kRotateLeft90 = 32893,
+                     kRotateRight90 = 32894;
 // Frame: tabs and program dialogs.
 inline constexpr int kCloseAllTabs = 32910, kCloseOtherTabs = 32911, kCloseLeftTabs = 32912;
 inline constexpr int kCloseRightTabs = 32913, kCloseWindow = 57648;

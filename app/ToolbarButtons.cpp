@@ -64,7 +64,8 @@ bool DrawImageButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, const B
     return true;
 }
 
-bool DrawColorButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, int32_t colour, const ButtonState& s) {
+bool DrawColorButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, int32_t colour,
+                     const ButtonState& s) {
     int w = 0, h = 0;
     if (!ImageSize(image, w, h)) return false;
     Crisp(g);
@@ -92,7 +93,8 @@ bool DrawColorButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, int32_t
     return true;
 }
 
-bool DrawMenuButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, bool horizontal, const ButtonState& s) {
+bool DrawMenuButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, bool horizontal,
+                    const ButtonState& s) {
     int w = 0, h = 0;
     if (!ImageSize(image, w, h)) return false;
     Crisp(g);
@@ -126,7 +128,8 @@ bool DrawMenuButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, bool hor
     return true;
 }
 
-void DrawPenWidthItem(Graphics& g, const win::RECT& r, int barHeight, bool selected, win::COLORREF background) {
+void DrawPenWidthItem(Graphics& g, const win::RECT& r, int barHeight, bool selected,
+                      win::COLORREF background) {
     Crisp(g);
     const win::COLORREF bg = selected ? kPenItemSelected : background;
     SolidBrush fill{Color(255, bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF)};

@@ -29,7 +29,8 @@ struct ButtonState {
 
 // An image button: false when there is no image (the caller draws the button
 // its own way). A disabled button always shows frame 1.
-bool DrawImageButton(Gdiplus::Graphics& g, const win::RECT& r, tarnok::CTIFBitmap* image, const ButtonState& s);
+bool DrawImageButton(Gdiplus::Graphics& g, const win::RECT& r, tarnok::CTIFBitmap* image,
+                     const ButtonState& s);
 
 // A colour button: image, drop-down arrow at the right and the colour strip at
 // the bottom; a negative colour ("无", automatic) is an empty strip outlined

@@ -105,12 +105,12 @@ protected:
         std::filesystem::create_directories(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
-        std::map<std::string, std::string> vars{{"TARNOK_DATA_ROOT", dir.str() + "/root"},
-                                                {"XDG_RUNTIME_DIR", runtime},
-                                                {"HOME", dir.str()}};
+        std::map<std::string, std::string> vars{
+            {"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
         dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
         windows.maximise = false;
-        objects = std::make_unique<ProgramObjects>(dialogs, &windows, TestEnvironment(vars, dir.str() + "/bin/tarnok"));
+        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
+                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
         windows.app = &objects->app();
         CQOVCommandLineInfo cmd;
         ASSERT_TRUE(objects->app().InitInstance(cmd));
@@ -260,7 +260,8 @@ TEST(MainFrameRules, TabsCloseInDocumentOrder) {
         {cmd::kCloseAllTabs, 0, -1, {}, false},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(TabsToClose(r.command, r.count, r.active), r.closed) << r.command << " " << r.count << " " << r.active;
+        EXPECT_EQ(TabsToClose(r.command, r.count, r.active), r.closed)
+            << r.command << " " << r.count << " " << r.active;
         EXPECT_EQ(TabCommandEnabled(r.command, r.count, r.active), r.enabled) << r.command << " " << r.active;
     }
 }

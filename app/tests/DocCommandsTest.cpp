@@ -57,7 +57,9 @@ struct RecordingCanvas : CommandCanvas {
     bool IsUnderline() const override { return underline; }
     bool IsInverse() const override { return inverse; }
     bool SetFontColour(win::COLORREF c) override { return Rec("SetFontColour(" + std::to_string(c) + ")"); }
-    bool SetTextBackColour(win::COLORREF c) override { return Rec("SetTextBackColour(" + std::to_string(c) + ")"); }
+    bool SetTextBackColour(win::COLORREF c) override {
+        return Rec("SetTextBackColour(" + std::to_string(c) + ")");
+    }
     bool SetTextHAlign(int a) override { return Rec("SetTextHAlign(" + std::to_string(a) + ")"); }
     bool SetTextVAlign(int a) override { return Rec("SetTextVAlign(" + std::to_string(a) + ")"); }
     int GetTextHAlign() const override { return hAlign; }
@@ -118,38 +120,72 @@ TEST(DocCommandsTest, EachCommandReachesItsCanvasOperation) {
         std::string expected;
     };
     const Row rows[] = {
-        {cmd::kUndo, "Undo"}, {cmd::kRedo, "Redo"}, {cmd::kCut, "Cut"}, {cmd::kCopy, "Copy"},
-        {cmd::kPaste, "Paste"}, {cmd::kDelete, "DeleteSelection"}, {cmd::kSelectAll, "SelectAll"},
-        {cmd::kSendToBack, "SendToBack"}, {cmd::kBringToFront, "BringToFront"},
-        {cmd::kEditProperties, "EditFirstSelected"}, {cmd::kToolRfid, "NewRfid"},
+        {cmd::kUndo, "Undo"},
+        {cmd::kRedo, "Redo"},
+        {cmd::kCut, "Cut"},
+        {cmd::kCopy, "Copy"},
+        {cmd::kPaste, "Paste"},
+        {cmd::kDelete, "DeleteSelection"},
+        {cmd::kSelectAll, "SelectAll"},
+        {cmd::kSendToBack, "SendToBack"},
+        {cmd::kBringToFront, "BringToFront"},
+        {cmd::kEditProperties, "EditFirstSelected"},
+        {cmd::kToolRfid, "NewRfid"},
         {cmd::kRulers, "SetRulersVisible(0)"},  // rulers are on: the command turns them off
-        {cmd::kGrid, "SetGridVisible(1)"}, {cmd::kFormatPainter, "SetFormatPainter(1)"},
-        {cmd::kZoomIn, "SetZoomIndex(11)"}, {cmd::kZoomOut, "SetZoomIndex(9)"},
+        {cmd::kGrid, "SetGridVisible(1)"},
+        {cmd::kFormatPainter, "SetFormatPainter(1)"},
+        {cmd::kZoomIn, "SetZoomIndex(11)"},
+        {cmd::kZoomOut, "SetZoomIndex(9)"},
         {cmd::kZoomActual, "SetZoomIndex(10)"},
         // Tools: both table commands make tables; the dynamic one the data grid.
-        {cmd::kToolSelect, "SetTool(0)"}, {cmd::kToolLine, "SetTool(1)"}, {cmd::kToolImage, "SetTool(2)"},
-        {cmd::kSingleLineText, "SetTool(3)"}, {cmd::kMultiLineText, "SetTool(4)"},
-        {cmd::kToolEllipse, "SetTool(5)"}, {cmd::kToolBox, "SetTool(6)"}, {cmd::kToolTable, "SetTool(7)"},
-        {cmd::kStaticTable, "SetTool(7)"}, {cmd::kToolBarcode2D, "SetTool(8)"}, {cmd::kToolBarcode, "SetTool(9)"},
-        {cmd::kToolDiamond, "SetTool(10)"}, {cmd::kToolWordArt, "SetTool(12)"}, {cmd::kDynamicTable, "SetTool(14)"},
-        {cmd::kFontName, "SetFontFace"}, {cmd::kFontSize, "SetFontSize(12)"},  // points, not pixels
-        {cmd::kBold, "ToggleBold"}, {cmd::kItalic, "ToggleItalic"}, {cmd::kUnderline, "ToggleUnderline"},
-        {cmd::kInverse, "ToggleInverse"}, {cmd::kTextColor, "SetFontColour(255)"},
-        {cmd::kBackColor, "SetTextBackColour(65280)"}, {cmd::kLineColor, "SetLineColour(16711680)"},
+        {cmd::kToolSelect, "SetTool(0)"},
+        {cmd::kToolLine, "SetTool(1)"},
+        {cmd::kToolImage, "SetTool(2)"},
+        {cmd::kSingleLineText, "SetTool(3)"},
+        {cmd::kMultiLineText, "SetTool(4)"},
+        {cmd::kToolEllipse, "SetTool(5)"},
+        {cmd::kToolBox, "SetTool(6)"},
+        {cmd::kToolTable, "SetTool(7)"},
+        {cmd::kStaticTable, "SetTool(7)"},
+        {cmd::kToolBarcode2D, "SetTool(8)"},
+        {cmd::kToolBarcode, "SetTool(9)"},
+        {cmd::kToolDiamond, "SetTool(10)"},
+        {cmd::kToolWordArt, "SetTool(12)"},
+        {cmd::kDynamicTable, "SetTool(14)"},
+        {cmd::kFontName, "SetFontFace"},
+        {cmd::kFontSize, "SetFontSize(12)"},  // points, not pixels
+        {cmd::kBold, "ToggleBold"},
+        {cmd::kItalic, "ToggleItalic"},
+        {cmd::kUnderline, "ToggleUnderline"},
+        {cmd::kInverse, "ToggleInverse"},
+        {cmd::kTextColor, "SetFontColour(255)"},
+        {cmd::kBackColor, "SetTextBackColour(65280)"},
+        {cmd::kLineColor, "SetLineColour(16711680)"},
         {cmd::kFillColor, "SetFillColour(1193046)"},
-        {cmd::kAlignLeft, "SetTextHAlign(0)"}, {cmd::kAlignHCenter, "SetTextHAlign(1)"},
-        {cmd::kAlignRight, "SetTextHAlign(2)"}, {cmd::kAlignTop, "SetTextVAlign(0)"},
-        {cmd::kAlignVCenter, "SetTextVAlign(1)"}, {cmd::kAlignBottom, "SetTextVAlign(2)"},
+        {cmd::kAlignLeft, "SetTextHAlign(0)"},
+        {cmd::kAlignHCenter, "SetTextHAlign(1)"},
+        {cmd::kAlignRight, "SetTextHAlign(2)"},
+        {cmd::kAlignTop, "SetTextVAlign(0)"},
+        {cmd::kAlignVCenter, "SetTextVAlign(1)"},
+        {cmd::kAlignBottom, "SetTextVAlign(2)"},
         {cmd::kPenWidth, "SetLineWidth(30)"},  // "3 pt": 30 hundredths of a millimetre
         {cmd::kPenStyle, "SetLineStyle(4)"},
-        {cmd::kAlignTops, "AlignSelection(0)"}, {cmd::kAlignMiddles, "AlignSelection(1)"},
-        {cmd::kAlignBottoms, "AlignSelection(2)"}, {cmd::kAlignLefts, "AlignSelection(3)"},
-        {cmd::kAlignCentres, "AlignSelection(4)"}, {cmd::kAlignRights, "AlignSelection(5)"},
-        {cmd::kCentreInPaperH, "CentreHorizontally"}, {cmd::kCentreInPaperV, "CentreVertically"},
-        {cmd::kSameWidth, "MakeSameWidth"}, {cmd::kSameHeight, "MakeSameHeight"},
-        {cmd::kSpaceAcross, "SpaceEvenlyHorizontally"}, {cmd::kSpaceDown, "SpaceEvenlyVertically"},
-        {cmd::kRotateLeft1, "RotateSelection(-1)"}, {cmd::kRotateRight1, "RotateSelection(1)"},
-        {cmd::kRotateLeft90, "RotateSelection(-90)"}, {cmd::kRotateRight90, "RotateSelection(90)"},
+        {cmd::kAlignTops, "AlignSelection(0)"},
+        {cmd::kAlignMiddles, "AlignSelection(1)"},
+        {cmd::kAlignBottoms, "AlignSelection(2)"},
+        {cmd::kAlignLefts, "AlignSelection(3)"},
+        {cmd::kAlignCentres, "AlignSelection(4)"},
+        {cmd::kAlignRights, "AlignSelection(5)"},
+        {cmd::kCentreInPaperH, "CentreHorizontally"},
+        {cmd::kCentreInPaperV, "CentreVertically"},
+        {cmd::kSameWidth, "MakeSameWidth"},
+        {cmd::kSameHeight, "MakeSameHeight"},
+        {cmd::kSpaceAcross, "SpaceEvenlyHorizontally"},
+        {cmd::kSpaceDown, "SpaceEvenlyVertically"},
+        {cmd::kRotateLeft1, "RotateSelection(-1)"},
+        {cmd::kRotateRight1, "RotateSelection(1)"},
+        {cmd::kRotateLeft90, "RotateSelection(-90)"},
+        {cmd::kRotateRight90, "RotateSelection(90)"},
     };
     for (const Row& r : rows) EXPECT_EQ(RunOne(r.id, &controls), r.expected) << r.id;
 
@@ -178,14 +214,15 @@ TEST(DocCommandsTest, FontSizeBoxTakesOnlyPositiveWholeNumbers) {
         int expected;  // 0: refused
     };
     const Row rows[] = {
-        {u"12", 12}, {u"+12", 12}, {u"8", 8}, {u"072", 72},
-        {u"10.5", 0}, {u"abc", 0}, {u"", 0}, {u"+", 0},  // "+" alone has no digit
-        {u"0", 0}, {u"+0", 0}, {u"-3", 0}, {u"1 2", 0}, {u"99999999999999", 0},
+        {u"12", 12}, {u"+12", 12}, {u"8", 8},  {u"072", 72}, {u"10.5", 0},
+        {u"abc", 0}, {u"", 0},     {u"+", 0},  // "+" alone has no digit
+        {u"0", 0},   {u"+0", 0},   {u"-3", 0}, {u"1 2", 0},  {u"99999999999999", 0},
     };
     for (const Row& r : rows) {
         int points = -1;
         const bool ok = ParseFontSize(r.text, points);
-        EXPECT_EQ(ok, r.expected != 0) << std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text));
+        EXPECT_EQ(ok, r.expected != 0)
+            << std::string(r.text, r.text + std::char_traits<char16_t>::length(r.text));
         if (ok) EXPECT_EQ(points, r.expected);
     }
     // A refused size never reaches the canvas.
@@ -209,8 +246,8 @@ TEST(DocCommandsTest, EnableRulesFollowTheSelection) {
     SelectionCounts oneMultiline{.texts = 1, .multilineTexts = 1, .selected = 1, .total = 4};
 
     // Nothing selected: the text format stays enabled (it sets the format of new elements).
-    for (int id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kTextColor, cmd::kAlignRight, cmd::kAlignBottom,
-                   cmd::kLineColor, cmd::kFillColor, cmd::kPenWidth})
+    for (int id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kTextColor, cmd::kAlignRight,
+                   cmd::kAlignBottom, cmd::kLineColor, cmd::kFillColor, cmd::kPenWidth})
         EXPECT_TRUE(enabled(id, none)) << id;
     for (int id : {cmd::kDelete, cmd::kCut, cmd::kCopy, cmd::kCentreInPaperH, cmd::kRotateRight90,
                    cmd::kSendToBack, cmd::kBringToFront, cmd::kEditProperties, cmd::kAlignTops})
@@ -269,13 +306,18 @@ TEST(DocCommandsTest, ChecksAndRadioMarksFollowTheCanvas) {
         int tool;
         std::vector<int> marked;
     };
-    const std::vector<int> toolIds = {cmd::kToolSelect, cmd::kToolLine, cmd::kToolBox, cmd::kToolEllipse,
-                                      cmd::kToolDiamond, cmd::kToolTable, cmd::kToolText, cmd::kToolImage,
-                                      cmd::kToolBarcode, cmd::kToolBarcode2D, cmd::kToolWordArt, cmd::kTableObject};
+    const std::vector<int> toolIds = {cmd::kToolSelect,    cmd::kToolLine,    cmd::kToolBox,
+                                      cmd::kToolEllipse,   cmd::kToolDiamond, cmd::kToolTable,
+                                      cmd::kToolText,      cmd::kToolImage,   cmd::kToolBarcode,
+                                      cmd::kToolBarcode2D, cmd::kToolWordArt, cmd::kTableObject};
     const Row rows[] = {
-        {0, {cmd::kToolSelect}}, {3, {cmd::kToolText}}, {4, {cmd::kToolText}},
-        {7, {cmd::kToolTable, cmd::kTableObject}}, {14, {cmd::kToolTable, cmd::kTableObject}},
-        {9, {cmd::kToolBarcode}}, {12, {cmd::kToolWordArt}},
+        {0, {cmd::kToolSelect}},
+        {3, {cmd::kToolText}},
+        {4, {cmd::kToolText}},
+        {7, {cmd::kToolTable, cmd::kTableObject}},
+        {14, {cmd::kToolTable, cmd::kTableObject}},
+        {9, {cmd::kToolBarcode}},
+        {12, {cmd::kToolWordArt}},
     };
     for (const Row& r : rows) {
         c.tool = r.tool;

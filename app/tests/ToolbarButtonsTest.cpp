@@ -28,7 +28,9 @@ struct Canvas {
     }
 };
 
-std::unique_ptr<CTIFBitmap> Image(unsigned id) { return std::unique_ptr<CTIFBitmap>(CTIFBitmap::LoadResource(id)); }
+std::unique_ptr<CTIFBitmap> Image(unsigned id) {
+    return std::unique_ptr<CTIFBitmap>(CTIFBitmap::LoadResource(id));
+}
 
 // One frame of an image drawn alone at (x, y), for comparison.
 uint32_t FramePixel(unsigned id, int frame, int x, int y) {
@@ -44,10 +46,10 @@ constexpr win::RECT kButton{0, 0, 40, 40};
 }  // namespace
 
 TEST(ToolbarArtworkTest, EveryToolbarImageHasTwoFramesOfItsSize) {
-    const unsigned big[] = {313, 314, 320, 316, 315, 329, 319, 326, 480, 481, 482, 322, 317, 324, 325, 323, 311,
-                            321, 309, 312, 318, 453, 454, 455, 456, 460, 461, 462, 463, 464, 465, 441, 445, 447,
-                            443, 442, 448, 449, 494, 444, 440, 446, 450, 435, 433, 430, 432, 431, 434, 492, 493,
-                            488, 489, 490, 491, 478, 476, 479, 477};
+    const unsigned big[] = {313, 314, 320, 316, 315, 329, 319, 326, 480, 481, 482, 322, 317, 324, 325,
+                            323, 311, 321, 309, 312, 318, 453, 454, 455, 456, 460, 461, 462, 463, 464,
+                            465, 441, 445, 447, 443, 442, 448, 449, 494, 444, 440, 446, 450, 435, 433,
+                            430, 432, 431, 434, 492, 493, 488, 489, 490, 491, 478, 476, 479, 477};
     for (unsigned id : big) {
         auto image = Image(id);
         ASSERT_TRUE(image) << id;
@@ -76,7 +78,7 @@ TEST(ToolbarButtonsTest, ImageButtonHighlightsAndShowsTheDisabledFrame) {
     {
         Canvas c;
         ASSERT_TRUE(bar.DrawButton(c.g, kButton, 32830, {.highlighted = true}));
-        EXPECT_EQ(c.At(0, 0), 0x0A246Au);   // outline
+        EXPECT_EQ(c.At(0, 0), 0x0A246Au);    // outline
         EXPECT_EQ(c.At(39, 39), 0x0A246Au);  // width - 1 by height - 1 covers the last pixels
         EXPECT_EQ(c.At(39, 20), 0x0A246Au);
         // The fill: 0x50 of 0x0A246A over white.
@@ -125,8 +127,8 @@ TEST(ToolbarButtonsTest, MenuButtonArrowFollowsTheOrientation) {
     {
         Canvas c;
         ASSERT_TRUE(toolbar::DrawMenuButton(c.g, kButton, image.get(), true, {}));
-        EXPECT_EQ(c.At(33, 19), 0u);          // at the right
-        EXPECT_EQ(c.At(19, 33), 0xFFFFFFu);   // nothing at the bottom
+        EXPECT_EQ(c.At(33, 19), 0u);         // at the right
+        EXPECT_EQ(c.At(19, 33), 0xFFFFFFu);  // nothing at the bottom
     }
     Canvas c;
     ASSERT_TRUE(toolbar::DrawMenuButton(c.g, kButton, image.get(), false, {.highlighted = true}));

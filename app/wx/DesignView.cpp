@@ -1,12 +1,13 @@
 #include "app/wx/DesignView.h"
 
-#include "app/wx/CommandIds.h"
-
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "app/ClientApp.h"
 #include "app/DocCommands.h"
+#include "app/wx/CommandIds.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 CQOVClientView::CQOVClientView(wxWindow* parent, CQOVClientApp& app, CQOVProDoc* doc)
@@ -29,17 +30,19 @@ CQOVClientView::CQOVClientView(wxWindow* parent, CQOVClientApp& app, CQOVProDoc*
         // The keyboard's menu key gives no point: the menu opens at the view's corner.
         ShowEditMenu(p == wxDefaultPosition ? wxPoint(0, 0) : host_->ScreenToClient(p));
     });
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnAutoSaveTimer(); }, kTimerId);
+    Bind(
+        wxEVT_TIMER, [this](wxTimerEvent&) { OnAutoSaveTimer(); }, kTimerId);
     timer_.Start(kTimerMs);
 }
 
 CQOVClientView::~CQOVClientView() {
     timer_.Stop();
-    if (doc_) {
-        app_.UnregisterView(Handle());
-        // The manager has no host window once the view is gone.
-        if (doc_->uiManager.GetHostWindow() == host_) doc_->uiManager.SetHostWindow(nullptr);
-    }
+    app_.UnregisterView(Handle());
+    // A closed label's document is gone before its tab (its manager has let
+    // go of the host already); an open one's manager loses its host window.
+    const bool open = std::any_of(app_.documents.begin(), app_.documents.end(),
+                                  [this](const auto& d) { return d.get() == doc_; });
+    if (open && doc_->uiManager.GetHostWindow() == host_) doc_->uiManager.SetHostWindow(nullptr);
 }
 
 void CQOVClientView::OnAutoSaveTimer() {

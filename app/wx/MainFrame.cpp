@@ -15,13 +15,14 @@
 #include <wx/rawbmp.h>
 #include <wx/statusbr.h>
 #include <wx/stdpaths.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 
 #include "app/ClientApp.h"
-#include "app/wx/DesignView.h"
 #include "app/wx/CommandIds.h"
+#include "app/wx/DesignView.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "platform/win/Files.h"
@@ -31,10 +32,11 @@ using tarnok::FromWx;
 using tarnok::ToWx;
 
 namespace mainframe {
-const win::COLORREF kPalette[32] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00,
-    0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF, 0xFF8080, 0xE03058, 0x00E080, 0x80E000, 0x0060C0, 0xFFA8FF,
-    0x00D8D8, 0xECECEC, 0xFF0090, 0xFF8800, 0x80A080, 0xC06000, 0x0080FF, 0x8050FF, 0xC080FF, 0x606060};
+const win::COLORREF kPalette[32] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                                    0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF,
+                                    0x00FFFF, 0xFFFFFF, 0xFF8080, 0xE03058, 0x00E080, 0x80E000, 0x0060C0,
+                                    0xFFA8FF, 0x00D8D8, 0xECECEC, 0xFF0090, 0xFF8800, 0x80A080, 0xC06000,
+                                    0x0080FF, 0x8050FF, 0xC080FF, 0x606060};
 }  // namespace mainframe
 
 namespace {
@@ -77,7 +79,8 @@ public:
     void DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override {
         if (!DrawOwn(dc, item, rect)) wxAuiDefaultToolBarArt::DrawButton(dc, wnd, item, rect);
     }
-    void DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override {
+    void DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item,
+                            const wxRect& rect) override {
         if (!DrawOwn(dc, item, rect)) wxAuiDefaultToolBarArt::DrawDropDownButton(dc, wnd, item, rect);
     }
 
@@ -172,9 +175,10 @@ struct LookColours {
     uint32_t background, caption;
 };
 constexpr LookColours kLooks[] = {
-    {205, 0xD4D0C8, 0x0A246A}, {206, 0xF0EEEA, 0x3A6EA5}, {207, 0xECE9D8, 0x0054E3}, {208, 0xC3DAF9, 0x3B61C4},
-    {209, 0xEEEDE5, 0x3D5A80}, {210, 0xE9ECEE, 0x4D6082}, {215, 0xBFDBFF, 0x15428B}, {216, 0x535353, 0x111111},
-    {217, 0xD0D4DD, 0x4C535C}, {218, 0xC9E2E5, 0x2E6E77}, {219, 0xDCE6F4, 0x1E395B},
+    {205, 0xD4D0C8, 0x0A246A}, {206, 0xF0EEEA, 0x3A6EA5}, {207, 0xECE9D8, 0x0054E3},
+    {208, 0xC3DAF9, 0x3B61C4}, {209, 0xEEEDE5, 0x3D5A80}, {210, 0xE9ECEE, 0x4D6082},
+    {215, 0xBFDBFF, 0x15428B}, {216, 0x535353, 0x111111}, {217, 0xD0D4DD, 0x4C535C},
+    {218, 0xC9E2E5, 0x2E6E77}, {219, 0xDCE6F4, 0x1E395B},
 };
 
 }  // namespace
@@ -264,9 +268,9 @@ bool CMainFrame::OnCreate() {
 
     // Accelerators 130; the other shortcuts of the menu texts reach the canvas as keys.
     wxAcceleratorEntry keys[] = {
-        {wxACCEL_CTRL, 'N', WxIdOf(cmd::kFileNew)},   {wxACCEL_CTRL, 'O', WxIdOf(cmd::kFileOpen)},
-        {wxACCEL_CTRL, 'S', WxIdOf(cmd::kSave)},      {wxACCEL_NORMAL, WXK_F6, WxIdOf(57680)},
-        {wxACCEL_SHIFT, WXK_F6, WxIdOf(57681)},      {wxACCEL_NORMAL, WXK_F5, WxIdOf(cmd::kRefresh)},
+        {wxACCEL_CTRL, 'N', WxIdOf(cmd::kFileNew)}, {wxACCEL_CTRL, 'O', WxIdOf(cmd::kFileOpen)},
+        {wxACCEL_CTRL, 'S', WxIdOf(cmd::kSave)},    {wxACCEL_NORMAL, WXK_F6, WxIdOf(57680)},
+        {wxACCEL_SHIFT, WXK_F6, WxIdOf(57681)},     {wxACCEL_NORMAL, WXK_F5, WxIdOf(cmd::kRefresh)},
     };
     SetAcceleratorTable(wxAcceleratorTable(6, keys));
 
@@ -304,9 +308,9 @@ void CMainFrame::BuildMenus() {
         auto* m = new wxMenu;
         m->Append(WxIdOf(kStatusBarId), U8("状态栏(&S)"), wxEmptyString, wxITEM_CHECK);
         auto* looks = new wxMenu;
-        const std::pair<int, const char*> items[] = {{205, "Windows 2000风格"},   {206, "Office XP风格"},
-                                                     {207, "Windows XP风格"},     {208, "Office 2003风格"},
-                                                     {209, "Visual Studio 2005风格"}, {210, "Visual Studio 2008风格"}};
+        const std::pair<int, const char*> items[] = {
+            {205, "Windows 2000风格"}, {206, "Office XP风格"},          {207, "Windows XP风格"},
+            {208, "Office 2003风格"},  {209, "Visual Studio 2005风格"}, {210, "Visual Studio 2008风格"}};
         for (auto& [id, text] : items) looks->AppendRadioItem(id, U8(text));
         auto* office = new wxMenu;
         office->AppendRadioItem(215, U8("蓝色样式(&B)"));
@@ -364,7 +368,8 @@ void CMainFrame::BuildMenus() {
 // ---- toolbars
 
 wxAuiToolBar* CMainFrame::NewToolBar(int id, bool vertical) {
-    long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | (vertical ? wxAUI_TB_VERTICAL : wxAUI_TB_HORIZONTAL);
+    long style =
+        wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER | (vertical ? wxAUI_TB_VERTICAL : wxAUI_TB_HORIZONTAL);
     auto* bar = new wxAuiToolBar(this, id, wxDefaultPosition, wxDefaultSize, style);
     auto* art = new ToolbarArt;
     art->vertical = vertical;
@@ -372,12 +377,13 @@ wxAuiToolBar* CMainFrame::NewToolBar(int id, bool vertical) {
     return bar;
 }
 
-void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const char* tooltip, unsigned image) {
+void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const char* tooltip,
+                              unsigned image) {
     toolBarOf_[command] = index;
     if (images_.LoadImage(command, image)) {
         auto* tif = images_.Image(command);
-        bar->AddTool(WxIdOf(command), U8(tooltip), FrameBitmap(tif, 0, 0, 0), FrameBitmap(tif, 1, 0, 0), wxITEM_NORMAL,
-                     U8(tooltip), wxEmptyString, nullptr);
+        bar->AddTool(WxIdOf(command), U8(tooltip), FrameBitmap(tif, 0, 0, 0), FrameBitmap(tif, 1, 0, 0),
+                     wxITEM_NORMAL, U8(tooltip), wxEmptyString, nullptr);
         static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
             [this, command](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
                 return images_.DrawButton(g, r, command, s);
@@ -429,13 +435,30 @@ bool CMainFrame::CreateToolBars() {
     // Main toolbar.
     wxAuiToolBar* main = toolBars_[0] = NewToolBar(kMainBarId, false);
     const Tool mainTools[] = {
-        {cmd::kFileNew, "新建", 313}, {cmd::kFileOpen, "打开", 314}, {cmd::kSave, "保存", 320},
-        {cmd::kPrint, "打印", 316}, {cmd::kSamplePrint, "打样", 315}, {cmd::kQuickInput, "快速录入", 329},
-        {0, nullptr, 0}, {cmd::kRulers, "标尺", 319}, {cmd::kGrid, "网格", 326}, {0, nullptr, 0},
-        {cmd::kCut, "剪切", 480}, {cmd::kCopy, "复制", 481}, {cmd::kPaste, "粘贴", 482}, {0, nullptr, 0},
-        {cmd::kUndo, "撤销", 322}, {cmd::kRedo, "重做", 317}, {0, nullptr, 0}, {cmd::kZoomIn, "放大", 324},
-        {cmd::kZoomOut, "缩小", 325}, {cmd::kZoomActual, "实际大小", 323}, {0, nullptr, 0},
-        {cmd::kFormatPainter, "格式刷", 311}, {cmd::kSettings, "设置", 321}, {cmd::kUpload, "上传", 309},
+        {cmd::kFileNew, "新建", 313},
+        {cmd::kFileOpen, "打开", 314},
+        {cmd::kSave, "保存", 320},
+        {cmd::kPrint, "打印", 316},
+        {cmd::kSamplePrint, "打样", 315},
+        {cmd::kQuickInput, "快速录入", 329},
+        {0, nullptr, 0},
+        {cmd::kRulers, "标尺", 319},
+        {cmd::kGrid, "网格", 326},
+        {0, nullptr, 0},
+        {cmd::kCut, "剪切", 480},
+        {cmd::kCopy, "复制", 481},
+        {cmd::kPaste, "粘贴", 482},
+        {0, nullptr, 0},
+        {cmd::kUndo, "撤销", 322},
+        {cmd::kRedo, "重做", 317},
+        {0, nullptr, 0},
+        {cmd::kZoomIn, "放大", 324},
+        {cmd::kZoomOut, "缩小", 325},
+        {cmd::kZoomActual, "实际大小", 323},
+        {0, nullptr, 0},
+        {cmd::kFormatPainter, "格式刷", 311},
+        {cmd::kSettings, "设置", 321},
+        {cmd::kUpload, "上传", 309},
         {cmd::kAbout, "关于", 312},
     };
     for (const Tool& t : mainTools) {
@@ -444,7 +467,8 @@ bool CMainFrame::CreateToolBars() {
         else
             AddImageTool(main, 0, t.command, t.tooltip, t.image);
     }
-    for (int id : {cmd::kRulers, cmd::kGrid, cmd::kFormatPainter}) main->FindTool(WxIdOf(id))->SetKind(wxITEM_CHECK);
+    for (int id : {cmd::kRulers, cmd::kGrid, cmd::kFormatPainter})
+        main->FindTool(WxIdOf(id))->SetKind(wxITEM_CHECK);
     if (!main->Realize()) {
         dialogs_.MessageBox(mainframe::kToolBarFailed[0], tarnok::MsgButtons::Ok);
         return false;
@@ -454,8 +478,8 @@ bool CMainFrame::CreateToolBars() {
     wxAuiToolBar* font = toolBars_[1] = NewToolBar(kFontBarId, false);
     wxArrayString faces = wxFontEnumerator::GetFacenames();
     faces.Sort();
-    fontNameBox = new wxComboBox(font, WxIdOf(cmd::kFontName), U8("宋体"), wxDefaultPosition, wxSize(150, -1), faces,
-                                 wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    fontNameBox = new wxComboBox(font, WxIdOf(cmd::kFontName), U8("宋体"), wxDefaultPosition, wxSize(150, -1),
+                                 faces, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     font->AddControl(fontNameBox, U8("字体"));
     font->AddSeparator();
     wxArrayString sizes;
@@ -465,16 +489,19 @@ bool CMainFrame::CreateToolBars() {
     fontSizeBox->SetSelection(0);
     font->AddControl(fontSizeBox, U8("字体大小"));
     font->AddSeparator();
-    const Tool formatTools[] = {{cmd::kBold, "粗体", 453}, {cmd::kItalic, "斜体", 454},
-                                {cmd::kUnderline, "下划线", 455}, {cmd::kInverse, "反色", 456}};
+    const Tool formatTools[] = {{cmd::kBold, "粗体", 453},
+                                {cmd::kItalic, "斜体", 454},
+                                {cmd::kUnderline, "下划线", 455},
+                                {cmd::kInverse, "反色", 456}};
     for (const Tool& t : formatTools) AddImageTool(font, 1, t.command, t.tooltip, t.image);
     font->AddSeparator();
     AddColourTool(font, cmd::kTextColor, "字体颜色", 457);
     AddColourTool(font, cmd::kBackColor, "背景颜色", 458);
     font->AddSeparator();
-    const Tool alignTools[] = {{cmd::kAlignLeft, "左对齐", 460},   {cmd::kAlignHCenter, "水平居中对齐", 461},
-                               {cmd::kAlignRight, "右对齐", 462},  {cmd::kAlignTop, "上对齐", 463},
-                               {cmd::kAlignVCenter, "垂直居中对齐", 464}, {cmd::kAlignBottom, "下对齐", 465}};
+    const Tool alignTools[] = {
+        {cmd::kAlignLeft, "左对齐", 460},          {cmd::kAlignHCenter, "水平居中对齐", 461},
+        {cmd::kAlignRight, "右对齐", 462},         {cmd::kAlignTop, "上对齐", 463},
+        {cmd::kAlignVCenter, "垂直居中对齐", 464}, {cmd::kAlignBottom, "下对齐", 465}};
     for (const Tool& t : alignTools) AddImageTool(font, 1, t.command, t.tooltip, t.image);
     font->AddSeparator();
     AddColourTool(font, cmd::kLineColor, "线条颜色", 468);
@@ -486,8 +513,9 @@ bool CMainFrame::CreateToolBars() {
     for (const char16_t* s : toolbar::kPenStyles) styles.Add(ToWx(s));
     penStyleBox = new wxChoice(font, WxIdOf(cmd::kPenStyle), wxDefaultPosition, wxSize(80, -1), styles);
     font->AddControl(penStyleBox, U8("线条样式"));
-    for (int id : {cmd::kBold, cmd::kItalic, cmd::kUnderline, cmd::kInverse, cmd::kAlignLeft, cmd::kAlignHCenter,
-                   cmd::kAlignRight, cmd::kAlignTop, cmd::kAlignVCenter, cmd::kAlignBottom})
+    for (int id :
+         {cmd::kBold, cmd::kItalic, cmd::kUnderline, cmd::kInverse, cmd::kAlignLeft, cmd::kAlignHCenter,
+          cmd::kAlignRight, cmd::kAlignTop, cmd::kAlignVCenter, cmd::kAlignBottom})
         font->FindTool(WxIdOf(id))->SetKind(wxITEM_CHECK);
     if (!font->Realize()) {
         dialogs_.MessageBox(mainframe::kToolBarFailed[1], tarnok::MsgButtons::Ok);
@@ -503,21 +531,26 @@ bool CMainFrame::CreateToolBars() {
 
     // Object toolbar, docked at the left.
     wxAuiToolBar* object = toolBars_[2] = NewToolBar(kObjectBarId, true);
-    const Tool objectTools[] = {{cmd::kToolSelect, "选择工具", 441}, {cmd::kToolLine, "直线工具", 445},
-                                {cmd::kToolBox, "矩形工具", 447},    {cmd::kToolEllipse, "椭圆工具", 443},
+    const Tool objectTools[] = {{cmd::kToolSelect, "选择工具", 441},
+                                {cmd::kToolLine, "直线工具", 445},
+                                {cmd::kToolBox, "矩形工具", 447},
+                                {cmd::kToolEllipse, "椭圆工具", 443},
                                 {cmd::kToolDiamond, "菱形工具", 442}};
     for (const Tool& t : objectTools) AddImageTool(object, 2, t.command, t.tooltip, t.image);
     AddMenuTool(object, cmd::kTableObject, "表格对象", 448);
     AddMenuTool(object, cmd::kToolText, "文本对象", 449);
-    const Tool objectTools2[] = {{cmd::kToolWordArt, "艺术字工具", 494}, {cmd::kToolImage, "图片工具", 444},
-                                 {cmd::kToolBarcode, "一维码工具", 440}, {cmd::kToolBarcode2D, "二维码工具", 446}};
+    const Tool objectTools2[] = {{cmd::kToolWordArt, "艺术字工具", 494},
+                                 {cmd::kToolImage, "图片工具", 444},
+                                 {cmd::kToolBarcode, "一维码工具", 440},
+                                 {cmd::kToolBarcode2D, "二维码工具", 446}};
     for (const Tool& t : objectTools2) AddImageTool(object, 2, t.command, t.tooltip, t.image);
-    for (auto* item : {object->FindTool(WxIdOf(cmd::kToolSelect)), object->FindTool(WxIdOf(cmd::kToolLine)),
-                       object->FindTool(WxIdOf(cmd::kToolBox)), object->FindTool(WxIdOf(cmd::kToolEllipse)),
-                       object->FindTool(WxIdOf(cmd::kToolDiamond)), object->FindTool(WxIdOf(cmd::kTableObject)),
-                       object->FindTool(WxIdOf(cmd::kToolText)), object->FindTool(WxIdOf(cmd::kToolWordArt)),
-                       object->FindTool(WxIdOf(cmd::kToolImage)), object->FindTool(WxIdOf(cmd::kToolBarcode)),
-                       object->FindTool(WxIdOf(cmd::kToolBarcode2D))})
+    for (auto* item :
+         {object->FindTool(WxIdOf(cmd::kToolSelect)), object->FindTool(WxIdOf(cmd::kToolLine)),
+          object->FindTool(WxIdOf(cmd::kToolBox)), object->FindTool(WxIdOf(cmd::kToolEllipse)),
+          object->FindTool(WxIdOf(cmd::kToolDiamond)), object->FindTool(WxIdOf(cmd::kTableObject)),
+          object->FindTool(WxIdOf(cmd::kToolText)), object->FindTool(WxIdOf(cmd::kToolWordArt)),
+          object->FindTool(WxIdOf(cmd::kToolImage)), object->FindTool(WxIdOf(cmd::kToolBarcode)),
+          object->FindTool(WxIdOf(cmd::kToolBarcode2D))})
         item->SetKind(wxITEM_CHECK);
     if (!object->Realize()) {
         dialogs_.MessageBox(mainframe::kToolBarFailed[2], tarnok::MsgButtons::Ok);
@@ -527,14 +560,25 @@ bool CMainFrame::CreateToolBars() {
     // Align toolbar, docked at the right.
     wxAuiToolBar* align = toolBars_[3] = NewToolBar(kAlignBarId, true);
     const Tool arrangeTools[] = {
-        {cmd::kAlignTops, "顶部对齐", 435}, {cmd::kAlignMiddles, "垂直居中对齐", 433},
-        {cmd::kAlignBottoms, "底部对齐", 430}, {cmd::kAlignLefts, "左对齐", 432},
-        {cmd::kAlignCentres, "对平居中对齐", 431}, {cmd::kAlignRights, "右对齐", 434}, {0, nullptr, 0},
-        {cmd::kCentreInPaperH, "水平居中", 492}, {cmd::kCentreInPaperV, "垂直居中", 493}, {0, nullptr, 0},
-        {cmd::kSameWidth, "宽度相等", 488}, {cmd::kSameHeight, "高度相等", 489},
-        {cmd::kSpaceAcross, "水平间距相等", 490}, {cmd::kSpaceDown, "垂直间距相等", 491}, {0, nullptr, 0},
-        {cmd::kRotateLeft1, "逆时针旋转1°", 478}, {cmd::kRotateRight1, "顺时针旋转1°", 476},
-        {cmd::kRotateLeft90, "逆时针旋转90°", 479}, {cmd::kRotateRight90, "顺时针旋转90°", 477},
+        {cmd::kAlignTops, "顶部对齐", 435},
+        {cmd::kAlignMiddles, "垂直居中对齐", 433},
+        {cmd::kAlignBottoms, "底部对齐", 430},
+        {cmd::kAlignLefts, "左对齐", 432},
+        {cmd::kAlignCentres, "对平居中对齐", 431},
+        {cmd::kAlignRights, "右对齐", 434},
+        {0, nullptr, 0},
+        {cmd::kCentreInPaperH, "水平居中", 492},
+        {cmd::kCentreInPaperV, "垂直居中", 493},
+        {0, nullptr, 0},
+        {cmd::kSameWidth, "宽度相等", 488},
+        {cmd::kSameHeight, "高度相等", 489},
+        {cmd::kSpaceAcross, "水平间距相等", 490},
+        {cmd::kSpaceDown, "垂直间距相等", 491},
+        {0, nullptr, 0},
+        {cmd::kRotateLeft1, "逆时针旋转1°", 478},
+        {cmd::kRotateRight1, "顺时针旋转1°", 476},
+        {cmd::kRotateLeft90, "逆时针旋转90°", 479},
+        {cmd::kRotateRight90, "顺时针旋转90°", 477},
     };
     for (const Tool& t : arrangeTools) {
         if (t.command == 0)
@@ -549,10 +593,14 @@ bool CMainFrame::CreateToolBars() {
 
     for (auto* bar : toolBars_) bar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::ShowToolMenu, this);
 
-    aui_.AddPane(main, wxAuiPaneInfo().Name("main").Caption(U8("主工具栏")).ToolbarPane().Top().Row(0).Position(0));
-    aui_.AddPane(font, wxAuiPaneInfo().Name("font").Caption(U8("字体工具栏")).ToolbarPane().Top().Row(1).Position(0));
-    aui_.AddPane(object, wxAuiPaneInfo().Name("object").Caption(U8("对象工具栏")).ToolbarPane().Left().GripperTop());
-    aui_.AddPane(align, wxAuiPaneInfo().Name("align").Caption(U8("对齐工具栏")).ToolbarPane().Right().GripperTop());
+    aui_.AddPane(main,
+                 wxAuiPaneInfo().Name("main").Caption(U8("主工具栏")).ToolbarPane().Top().Row(0).Position(0));
+    aui_.AddPane(
+        font, wxAuiPaneInfo().Name("font").Caption(U8("字体工具栏")).ToolbarPane().Top().Row(1).Position(0));
+    aui_.AddPane(object,
+                 wxAuiPaneInfo().Name("object").Caption(U8("对象工具栏")).ToolbarPane().Left().GripperTop());
+    aui_.AddPane(align,
+                 wxAuiPaneInfo().Name("align").Caption(U8("对齐工具栏")).ToolbarPane().Right().GripperTop());
     return true;
 }
 
@@ -589,8 +637,9 @@ void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& a
     if (automatic_[command]) menu.Append(kColourNone, U8("无"));
     for (int i = 0; i < 32; ++i) {
         const win::COLORREF c = mainframe::kPalette[i];
-        auto* item = new wxMenuItem(&menu, kColourMenuFirst + i, wxString::Format("#%02X%02X%02X", c & 0xFF,
-                                                                                  (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        auto* item =
+            new wxMenuItem(&menu, kColourMenuFirst + i,
+                           wxString::Format("#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
         wxBitmap swatch(16, 16);
         {
             wxMemoryDC dc(swatch);
@@ -674,7 +723,8 @@ void CMainFrame::SetStatusText(int pane, const std::u16string& text) {
     }
 }
 
-void CMainFrame::SetFontControls(const std::u16string& face, int points, uint32_t textColor, uint32_t backColor) {
+void CMainFrame::SetFontControls(const std::u16string& face, int points, uint32_t textColor,
+                                 uint32_t backColor) {
     if (fontNameBox) fontNameBox->ChangeValue(ToWx(face));
     if (fontSizeBox) fontSizeBox->ChangeValue(wxString::Format("%d", points));
     colours_[cmd::kTextColor] = static_cast<int32_t>(textColor);
@@ -731,7 +781,8 @@ void CMainFrame::SyncTabs() {
             // Titles follow a save under a new name.
             auto* view = ViewOf(d.get());
             const int page = notebook_->GetPageIndex(view);
-            if (page >= 0 && notebook_->GetPageText(page) != ToWx(d->title)) notebook_->SetPageText(page, ToWx(d->title));
+            if (page >= 0 && notebook_->GetPageText(page) != ToWx(d->title))
+                notebook_->SetPageText(page, ToWx(d->title));
             continue;
         }
         auto* view = new CQOVProView(notebook_, app_, d.get());
@@ -897,6 +948,30 @@ void CMainFrame::RunCommand(int id) {
     if (id >= mainframe::kLookFirst && id <= mainframe::kLookLast) {
         OnApplicationLook(id);
         return;
+    }
+    // The edit menu's shortcuts are the menu's: while a text box (the font
+    // boxes) has the keyboard, they edit its text, not the label.
+    if (auto* text = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus())) {
+        switch (id) {
+            case cmd::kCut:
+                text->Cut();
+                return;
+            case cmd::kCopy:
+                text->Copy();
+                return;
+            case cmd::kPaste:
+                text->Paste();
+                return;
+            case cmd::kSelectAll:
+                text->SelectAll();
+                return;
+            case cmd::kUndo:
+                text->Undo();
+                return;
+            case cmd::kRedo:
+                text->Redo();
+                return;
+        }
     }
     CQOVProDoc* doc = ActiveDocument();
     if (!doc) return;

@@ -35,7 +35,7 @@ inline constexpr const char* kHelpFileName = "tarnok-manual.html";
 // Creation failures.
 inline constexpr const char16_t* kMenuBarFailed = u"未能创建菜单栏\n";
 inline constexpr const char16_t* kToolBarFailed[4] = {u"未能创建工具栏01\n", u"未能创建工具栏02\n",
-                                                       u"未能创建工具栏03\n", u"未能创建工具栏04\n"};
+                                                      u"未能创建工具栏03\n", u"未能创建工具栏04\n"};
 inline constexpr const char16_t* kStatusBarFailed = u"未能创建状态栏\n";
 inline constexpr const char16_t* kPanesFailed = u"未能创建停靠窗口\n";
 // Looks 205 to 219; the stored default is 215.
@@ -49,10 +49,10 @@ inline constexpr int kFontSizes[16] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24,
 // The program dialogs that other subsystems provide; a missing one leaves its
 // command disabled.
 struct FrameDialogs {
-    std::function<void(wxWindow*)> settings;     // 32813 "设置"
-    std::function<void(wxWindow*)> printLog;     // 32929
+    std::function<void(wxWindow*)> settings;      // 32813 "设置"
+    std::function<void(wxWindow*)> printLog;      // 32929
     std::function<void(wxWindow*)> addinManager;  // 32944
-    std::function<void(wxWindow*)> about;        // 57664
+    std::function<void(wxWindow*)> about;         // 57664
 };
 
 // Which documents a tab-closing command closes, in document-list order. Empty
@@ -104,7 +104,8 @@ public:
     void SetStatusText(int pane, const std::u16string& text) override;
     void ShowPaperProperties(tarnok::UIBaseCanvas& canvas) override {}
     void ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DElement* element) override {}
-    void SetFontControls(const std::u16string& face, int points, uint32_t textColor, uint32_t backColor) override;
+    void SetFontControls(const std::u16string& face, int points, uint32_t textColor,
+                         uint32_t backColor) override;
     void SetLineColorButton(uint32_t color) override;
     void SetFillColorButton(uint32_t color) override;
     void RefreshMyLabels() override {}

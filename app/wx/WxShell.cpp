@@ -1,11 +1,12 @@
 #include "app/wx/WxShell.h"
 
 #include <wx/button.h>
-#include <cstdio>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <cstdio>
 
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
@@ -32,7 +33,9 @@ tarnok::MsgAnswer WxShellDialogs::MessageBox(const std::u16string& text, tarnok:
     }
     return service_.MessageBox(text, buttons);
 }
-void WxShellDialogs::BalloonTip(int controlId, const std::u16string& text) { service_.BalloonTip(controlId, text); }
+void WxShellDialogs::BalloonTip(int controlId, const std::u16string& text) {
+    service_.BalloonTip(controlId, text);
+}
 bool WxShellDialogs::OpenFile(const tarnok::FileDialogSpec& spec, std::u16string& path) {
     return service_.OpenFile(spec, path);
 }
