@@ -1,8 +1,10 @@
 // The designer window under Xvfb, driven by synthesized input: a start on a
 // temporary data root, a new label through the real paper wizard, a box drawn
-// with the box tool, a save through the save-label dialog, close and reopen.
+// with the box tool, a Code 128 through the barcode wizard (decoded from the
+// view's screenshot), a save through the save-label dialog, close and reopen.
 // Screenshots go to build/<preset>/artifacts/designer_*.png. Also the frame's
 // rules that need no window (tab closing in document order, stored looks).
+#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -25,7 +27,9 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
+#include "core/DBarcode.h"
 #include "core/DShapes.h"
+#include "editors/BarcodeWizard.h"
 #include "editors/DialogHost.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
@@ -196,6 +200,55 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_TRUE(doc->IsModified());
     Artifact(frame, "box");
 
+    // A Code 128 through the barcode tool: a click on the paper opens the
+    // barcode wizard, which takes typed content and OK.
+    editors::WxDialogOptions wizardOptions;
+    wizardOptions.onShown = [](editors::WxDialogHost& h) {
+        Pump(200);
+        wxWindow* content = h.Control(CBarcodeWizard::kContent);
+        if (content) {
+            ClickAt(content->GetScreenRect().GetPosition() + wxPoint(10, content->GetSize().y / 2));
+            wxUIActionSimulator keys;
+            keys.Text("TARNOK128");
+            Pump(200);
+        }
+        wxWindow* ok = h.Control(editors::IDOK);
+        if (ok) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        Pump(100);
+        if (h.IsModal()) h.EndModal(editors::IDCANCEL);
+    };
+    editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
+    ClickTool(cmd::kToolBarcode);
+    EXPECT_EQ(doc->canvas.tool, tarnok::kToolBarcode);
+    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 300, size.y / 2 - 200)));
+    const bool made = PumpUntil([&] { return doc->canvas.elements.size() == 2; });
+    editors::SetModalRunner(previousRunner);
+    ASSERT_TRUE(made) << "no barcode was made";
+    tarnok::DBarcode* code = nullptr;
+    for (auto& [id, e] : doc->canvas.elements)
+        if (auto* b = dynamic_cast<tarnok::DBarcode*>(e.get())) code = b;
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->defaultContent, u"TARNOK128");
+    // The code as the view shows it decodes.
+    doc->canvas.SelectOnly(nullptr);
+    Pump(300);
+    const std::string viewShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_code128.png";
+    ASSERT_TRUE(SaveWindowShot(view->Host(), viewShot));
+    wxImage shot(wxString::FromUTF8(viewShot), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            lum[static_cast<size_t>(y) * shot.GetWidth() + x] =
+                static_cast<uint8_t>((shot.GetRed(x, y) + 2 * shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 4);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::Result read = ZXing::ReadBarcode(
+        ZXing::ImageView(lum.data(), shot.GetWidth(), shot.GetHeight(), ZXing::ImageFormat::Lum), hints);
+    EXPECT_TRUE(read.isValid());
+    EXPECT_EQ(read.text(), "TARNOK128");
+
     // Ctrl+S: the save-label dialog takes a name typed into it.
     WhenShown namer(kSaveLabelNameId, [](wxWindow* w) {
         auto* text = static_cast<wxTextCtrl*>(w);
@@ -220,8 +273,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     tarnok::DElementMap elements;
     ASSERT_TRUE(tarnok::DecodeVMQ(bytes, &paper, &elements, true));
     EXPECT_EQ(paper.labelWidth, 6500);
-    ASSERT_EQ(elements.size(), 1u);
-    EXPECT_NE(dynamic_cast<tarnok::DBox*>(elements.begin()->second.get()), nullptr);
+    ASSERT_EQ(elements.size(), 2u);  // the box and the code
 
     // Close from the File menu's command, then the label comes back as a second start hands it over.
     frame->RunCommand(cmd::kFileClose);
@@ -232,7 +284,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     frame->SyncTabs();
     ASSERT_EQ(App().documents.size(), 1u);
     CQOVProDoc* reopened = App().documents.front().get();
-    EXPECT_EQ(reopened->canvas.elements.size(), 1u);
+    EXPECT_EQ(reopened->canvas.elements.size(), 2u);
     EXPECT_EQ(frame->Notebook()->GetPageText(0), "demo");
     Pump(300);
     Artifact(frame, "reopened");

@@ -785,6 +785,7 @@ void CMainFrame::SyncTabs() {
                 notebook_->SetPageText(page, ToWx(d->title));
             continue;
         }
+        if (canvasDialogs) d->canvas.SetDialogFactory(canvasDialogs);
         auto* view = new CQOVProView(notebook_, app_, d.get());
         notebook_->AddPage(view, ToWx(d->title), true);
         added = d.get();

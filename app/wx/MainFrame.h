@@ -27,6 +27,9 @@ class wxChoice;
 class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
+namespace tarnok {
+class CanvasDialogFactory;
+}
 
 namespace mainframe {
 inline constexpr const char16_t* kTitle = u"乔码森专业版";
@@ -123,6 +126,8 @@ public:
     wxOwnerDrawnComboBox* penWidthBox = nullptr;
     wxChoice* penStyleBox = nullptr;
     FrameDialogs programDialogs;
+    // The dialogs every label's canvas opens.
+    tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 
 protected:
     CQOVClientApp& app_;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "app/wx/EditorCanvasDialogs.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
 #include "core/TextHelpers.h"
@@ -111,6 +112,11 @@ bool WxShellDialogs::ChooseDataSet(std::u16string& name, std::map<std::u16string
 
 // ---- WxAppWindows
 
+WxAppWindows::WxAppWindows(WxShellDialogs& dialogs)
+    : dialogs_(dialogs), canvasDialogs_(std::make_unique<EditorCanvasDialogs>(dialogs)) {}
+
+WxAppWindows::~WxAppWindows() = default;
+
 bool WxAppWindows::InitFramework() {
     // Editors opened by the canvas run modally through the wx view.
     editors::InstallWxModalRunner();
@@ -120,6 +126,7 @@ bool WxAppWindows::InitFramework() {
 bool WxAppWindows::CreateMainFrame() {
     if (!app) return false;
     frame_ = new CMainFramePro(*app, dialogs_);
+    frame_->canvasDialogs = canvasDialogs_.get();
     dialogs_.SetParent(frame_);
     if (!frame_->OnCreate()) {
         frame_->Destroy();

@@ -17,6 +17,9 @@ class CMainFramePro;
 namespace editors {
 class WxDialogHost;
 }
+namespace tarnok {
+class CanvasDialogFactory;
+}
 
 class WxShellDialogs : public ShellDialogs {
 public:
@@ -56,7 +59,8 @@ private:
 // The window side of a normal start: the main frame, shown maximised.
 class WxAppWindows : public AppWindows {
 public:
-    explicit WxAppWindows(WxShellDialogs& dialogs) : dialogs_(dialogs) {}
+    explicit WxAppWindows(WxShellDialogs& dialogs);
+    ~WxAppWindows() override;
     // The application the frame serves; set before InitInstance.
     CQOVClientApp* app = nullptr;
     // Window tests show the frame at a fixed size instead of maximised.
@@ -72,6 +76,7 @@ public:
 private:
     WxShellDialogs& dialogs_;
     CMainFramePro* frame_ = nullptr;  // owned by wx
+    std::unique_ptr<tarnok::CanvasDialogFactory> canvasDialogs_;
 };
 
 // The save-label stand-in's control ids (window tests type into them).
