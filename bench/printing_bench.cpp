@@ -3,13 +3,21 @@
 // drained into a file, interval 0, repeated keys barred and every page logged.
 // The run counts as done only when its log rows and serial numbers are durable
 // (the stores' batches end before Run returns). The parts below it time the
-// steps of one page on their own, to show where the time goes.
+// steps of one page on their own, to show where the time goes; the last row
+// measures the memory of whole runs of 10,000 and 100,000 records over TCP,
+// one process each (run with --benchmark_repetitions for min and median).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +33,7 @@
 #include "printing/PrintRun.h"
 #include "printing/ProgramIni.h"
 #include "printing/SQLiteHelper.h"
+#include "printing/StoreClock.h"
 
 namespace {
 
@@ -33,13 +42,14 @@ using namespace tarnok;
 constexpr int kRecords = 10000;
 constexpr const char* kLabelId = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
 
-std::vector<uint8_t> LabelBytes() {
+// 60 x 40 mm: a key text, a name text and a Code 128 on the serial number.
+vmq::Image BenchLabel(const char* language = "ZPL") {
     vmq::Image image;
     image.paper.labelWidth = 6000;
     image.paper.labelHeight = 4000;
     image.paper.columns = image.paper.rows = 1;
     image.paper.dpi = 203;
-    image.paper.language = "ZPL";
+    image.paper.language = language;
     image.paper.id = kLabelId;
     vmq::TextRecord text;
     text.x = text.y = 100;
@@ -71,18 +81,79 @@ std::vector<uint8_t> LabelBytes() {
     win::SetFaceName(code.font, u"Arial");
     code.font.lfHeight = 9;
     image.records.push_back({vmq::RecordType::Barcode1D, code});
+    return image;
+}
+
+std::vector<uint8_t> Write(const vmq::Image& image) {
     std::vector<uint8_t> out;
     vmq::WriteImage(image, out);
     return out;
 }
 
-std::string Rows(int n, int first = 0) {
+std::vector<uint8_t> LabelBytes(const char* language = "ZPL") { return Write(BenchLabel(language)); }
+
+constexpr const char* kRunLanguages[] = {"ZPL", "TSPL"};
+
+// The label the batch figures compare with other tools on: the bench label with its name in Chinese,
+// a QR Code on the serial number beside the Code 128, a box and a line.
+std::vector<uint8_t> MixedLabelBytes() {
+    vmq::Image image = BenchLabel();
+    auto& name = std::get<vmq::TextRecord>(image.records[1].body);
+    name.content = "品名";
+    win::SetFaceName(name.font, u"宋体");
+    std::get<vmq::Barcode1DRecord>(image.records[2].body).width = 3000;
+    vmq::Barcode2DRecord qr;
+    qr.x = 3600;
+    qr.y = 1400;
+    qr.width = qr.height = 2000;
+    qr.symbology = "QR Code";
+    qr.content = "0";
+    qr.dataSource = "No";
+    qr.serialFactor = true;
+    qr.serialFactorId = "F1";
+    image.records.push_back({vmq::RecordType::Barcode2D, qr});
+    vmq::RectangleRecord box;
+    box.x = box.y = 50;
+    box.width = 5900;
+    box.height = 3900;
+    box.lineWidth = 20;
+    image.records.push_back({vmq::RecordType::Rectangle, box});
+    vmq::LineRecord line;
+    line.x = 50;
+    line.x2 = 5950;
+    line.y = line.y2 = 1300;
+    line.lineWidth = 20;
+    image.records.push_back({vmq::RecordType::Line, line});
+    return Write(image);
+}
+
+// withNo: each record brings its own "No" too, today's date and seven digits from 0000001, as the
+// serial number definition makes them.
+std::string Rows(int n, int first = 0, bool withNo = false) {
+    std::string today = LocalTimeText(StoreNow()).substr(0, 10);
+    today.erase(std::remove(today.begin(), today.end(), '-'), today.end());
     std::string rows = "[";
     for (int i = 0; i < n; ++i) {
         if (i) rows += ',';
-        rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"}";
+        rows += R"({"Key":"K)" + std::to_string(first + i) + R"(","Name":"Item )" + std::to_string(i) + "\"";
+        if (withNo) rows += R"(,"No":")" + today + std::to_string(10000001 + i).substr(1) + "\"";
+        rows += "}";
     }
     return rows + "]";
+}
+
+// The program folder's target, and the serial-number definition the label binds.
+void UseTargetAndSerial(const PortSection& target) {
+    CIniFile ini(GetProgramIniPath());
+    WritePortSection(ini, target);
+    ChooseTarget(ini, target.sectionName, target.type);
+    FlowNO flow;
+    flow.FID = u"F1";
+    flow.FName = u"bench";
+    flow.FIndexMax = 9999999;
+    flow.FIndexLength = 7;
+    flow.FIndexType = 0;
+    DBFlowHelper::GetInstance()->Insert(flow);
 }
 
 // A fresh program folder with the target, the serial definition and the label loaded.
@@ -120,20 +191,11 @@ struct Setup {
             ::fsync(out);
             ::close(out);
         });
-        CIniFile ini(GetProgramIniPath());
         PortSection usb;
         usb.sectionName = u"USB20240305100000";
         usb.type = PortType::USB;
         usb.path = Utf8StringToWide(fifo);
-        WritePortSection(ini, usb);
-        ChooseTarget(ini, usb.sectionName, usb.type);
-        FlowNO flow;
-        flow.FID = u"F1";
-        flow.FName = u"bench";
-        flow.FIndexMax = 9999999;
-        flow.FIndexLength = 7;
-        flow.FIndexType = 0;
-        DBFlowHelper::GetInstance()->Insert(flow);
+        UseTargetAndSerial(usb);
     }
     // Stops the drain once the pipe is empty; the bytes that reached the file.
     size_t Finish() {
@@ -148,9 +210,20 @@ struct Setup {
     }
 };
 
+// range(0) picks the printer language of kRunLanguages; range(1) 0 prints the same label without
+// its stores (no label id, so no log; no key field, no serial number: the rows bring the changing
+// code), the speed they are measured against.
 void BM_PrintRun10000(benchmark::State& state) {
-    const std::vector<uint8_t> label = LabelBytes();
-    const std::string rows = Rows(kRecords);
+    const bool stores = state.range(1) != 0;
+    state.SetLabel(std::string(kRunLanguages[state.range(0)]) + (stores ? " log+key+serial" : " no stores"));
+    vmq::Image image = BenchLabel(kRunLanguages[state.range(0)]);
+    if (!stores) {
+        image.paper.id.clear();
+        std::get<vmq::TextRecord>(image.records[0].body).keyField = false;
+        std::get<vmq::Barcode1DRecord>(image.records[2].body).serialFactor = false;
+    }
+    const std::vector<uint8_t> label = Write(image);
+    const std::string rows = Rows(kRecords, 0, !stores);
     int64_t pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -164,7 +237,7 @@ void BM_PrintRun10000(benchmark::State& state) {
         PrintRun run(list, host);
         PrintRunOptions options;
         options.interval = 0;
-        options.uniqueKey = true;
+        options.uniqueKey = stores;
         const PrintRunResult r = run.Run(options);
 
         state.PauseTiming();
@@ -182,7 +255,11 @@ void BM_PrintRun10000(benchmark::State& state) {
     }
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PrintRun10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PrintRun10000)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // ---- where one page's time goes ----
 
@@ -255,6 +332,147 @@ void BM_LoadRows10000(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_LoadRows10000)->Unit(benchmark::kMillisecond);
+
+// ---- memory of a whole run ----
+
+// A ZPL print peer on 127.0.0.1: reads each job (8-byte header, the bytes it announces) and answers
+// it as printed.
+class ZplPeer {
+public:
+    ZplPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ZplPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    static bool ReadN(int fd, uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t r = ::recv(fd, p, n, 0);
+            if (r <= 0) return false;
+            p += r;
+            n -= static_cast<size_t>(r);
+        }
+        return true;
+    }
+    void Serve() {
+        std::vector<uint8_t> job;
+        for (;;) {
+            const int c = ::accept(listener_, nullptr, nullptr);
+            if (c < 0) return;
+            uint8_t header[8];
+            if (ReadN(c, header, 8)) {
+                const uint32_t n =
+                    header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
+                job.resize(n);
+                if (ReadN(c, job.data(), n)) {
+                    const uint8_t reply[104] = {0, 0, 0, 0, 'O', 'K'};
+                    ::send(c, reply, sizeof reply, MSG_NOSIGNAL);
+                }
+            }
+            ::close(c);
+        }
+    }
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One process per run, so that its peak is its own: RSS after the rows are loaded, at the end of the
+// run, and the peak; in KiB, or all -1 when the run failed.
+struct RunMemory {
+    long afterLoad = -1, afterRun = -1, peak = -1;
+};
+
+RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        char tmpl[] = "/tmp/printing-bench-XXXXXX";
+        const std::string dir = mkdtemp(tmpl);
+        win::SetProgramFolderOverride(dir);
+        PortSection net;
+        net.sectionName = u"NETWORK20240305100000";
+        net.type = PortType::NETWORK;
+        net.address = u"127.0.0.1";
+        net.port = port;
+        UseTargetAndSerial(net);
+
+        RunMemory m;
+        {
+            const std::vector<uint8_t> label = MixedLabelBytes();
+            HeadlessPrintHost host;
+            PrintPageList list(&host);
+            list.LoadLabel(label.data(), label.size());
+            if (list.ParsePrintData(rows.data(), static_cast<int>(rows.size())) == 0) {
+                m.afterLoad = ResidentKb();
+                PrintRun run(list, host);
+                PrintRunOptions options;
+                options.interval = 0;
+                options.uniqueKey = true;
+                const PrintRunResult r = run.Run(options);
+                if (r.failed == 0 && r.total == records && r.storesDurable) m.afterRun = ResidentKb();
+            }
+        }
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        m.peak = m.afterRun < 0 ? -1 : usage.ru_maxrss;
+        std::filesystem::remove_all(dir);
+        const bool sent = ::write(out[1], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out[1]);
+    RunMemory m;
+    if (pid < 0 || ::read(out[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) m = {};
+    ::close(out[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return m;
+}
+
+// The mixed label with the options of BM_PrintRun10000 (key field, unique keys, serial number, log),
+// range(0) records to a TCP print peer; the rows text is made before the child starts and is part
+// of every figure.
+void BM_RunMemory(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const std::string rows = Rows(records);
+    ZplPeer peer;
+    RunMemory m;
+    for (auto _ : state) {
+        m = MeasureRunInChild(records, rows, peer.port());
+        if (m.peak < 0) {
+            state.SkipWithError("the run did not print every page durably");
+            break;
+        }
+    }
+    state.counters["loaded_MB"] = static_cast<double>(m.afterLoad) / 1024.0;
+    state.counters["end_MB"] = static_cast<double>(m.afterRun) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(m.peak) / 1024.0;
+}
+BENCHMARK(BM_RunMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "editors/PaperWizard.h"
 
 #include "core/TextHelpers.h"
+#include "ui/PaperTextures.h"
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
 
@@ -159,7 +160,10 @@ DialogLayout CPaperWizard::Layout() const {
          .rows = {{{.kind = ControlKind::Radio, .id = kTextureNone, .text = u"无", .firstInGroup = true},
                    {.kind = ControlKind::Radio, .id = kTextureBox, .text = u"箱纹"},
                    {.kind = ControlKind::Radio, .id = kTextureCloth, .text = u"布纹"},
-                   {.kind = ControlKind::Radio, .id = kTextureWall, .text = u"墙纹"}}},
+                   {.kind = ControlKind::Radio, .id = kTextureWall, .text = u"墙纹"}},
+                  {{.kind = ControlKind::Picture, .id = kTextureBoxSample, .width = 54, .height = 20},
+                   {.kind = ControlKind::Picture, .id = kTextureClothSample, .width = 54, .height = 20},
+                   {.kind = ControlKind::Picture, .id = kTextureWallSample, .width = 54, .height = 20}}},
          .column = 1});
     l.groups.push_back(
         {.title = u"旋转(R)",
@@ -169,6 +173,16 @@ DialogLayout CPaperWizard::Layout() const {
                    {.kind = ControlKind::Radio, .id = kRotate270, .text = u"270°"}}},
          .column = 1});
     return l;
+}
+
+const Gdiplus::Bitmap* CPaperWizard::PictureOf(int id) const {
+    // The design view's own paper textures.
+    switch (id) {
+        case kTextureBoxSample: return tarnok::LoadPaperTexture(1);
+        case kTextureClothSample: return tarnok::LoadPaperTexture(2);
+        case kTextureWallSample: return tarnok::LoadPaperTexture(3);
+        default: return nullptr;
+    }
 }
 
 void CPaperWizard::OnInit() {

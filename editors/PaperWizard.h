@@ -55,6 +55,8 @@ public:
     static constexpr int kBackground = 13018;
     static constexpr int kTextureNone = 13003, kTextureBox = 13004, kTextureCloth = 13005,
                          kTextureWall = 13252;
+    // The texture samples beside the radio buttons.
+    static constexpr int kTextureBoxSample = 13398, kTextureClothSample = 13399, kTextureWallSample = 13400;
     static constexpr int kRotate0 = 15008, kRotate90 = 15009, kRotate180 = 15010, kRotate270 = 15011;
     static constexpr int kImport = 15322;
 
@@ -74,6 +76,7 @@ public:
     editors::DialogLayout Layout() const override;
     void OnInit() override;
     bool OnOk() override;
+    const Gdiplus::Bitmap* PictureOf(int id) const override;
     void OnCommand(int id) override;
     bool AcceptsChar(int id, char32_t ch, const std::u16string& text, int selStart,
                      int selEnd) const override;

@@ -243,22 +243,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const size_t examined = std::min(pages.ItemCount(), kPagesExamined);
     for (size_t i = 0; i < examined; ++i) {
-        PrintItem& item = *pages.Items()[i];
-        const int copies = GetRecordCopies(item.page);
+        const Json::Value page = pages.Items()[i]->Page();
+        const int copies = GetRecordCopies(page);
         if (copies < 1 || copies > kMaxRecordCopies) std::abort();
         std::list<std::string> keys;
-        CollectRecordKeys(item.page, u"A", keys);
+        CollectRecordKeys(page, u"A", keys);
         std::string text;
-        for (int sub = 0; sub < PageRecordCount(item.page); ++sub) {
-            GetRecordItemText(item.page, sub, u"B", text);
-            GetRecordItemJson(item.page, sub, u"C", text);
+        for (int sub = 0; sub < PageRecordCount(page); ++sub) {
+            GetRecordItemText(page, sub, u"B", text);
+            GetRecordItemJson(page, sub, u"C", text);
         }
         // What is sent and logged reads back as the same page (text that is not UTF-8 aside: the
         // writer turns it into other characters).
-        const std::string styled = PageToStyledJson(item.page);
+        const std::string styled = PageToStyledJson(page);
         Json::Value reread;
         const bool read = JsonParseInto(reread, styled);
-        if (ValidText(item.page) && (!read || !Same(item.page, reread))) {
+        if (ValidText(page) && (!read || !Same(page, reread))) {
             std::fprintf(stderr, "page %zu reads back otherwise:\n%s", i, styled.c_str());
             std::abort();
         }

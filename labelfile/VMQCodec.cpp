@@ -1017,11 +1017,12 @@ bool CopyLabelFileWithNewId(const std::string& srcPath, const std::string& dstPa
 }
 
 bool ReadLabelIdFromFile(const std::string& path, std::u16string& id) {
-    // The header check needs the file's length; labels are small, so the file is
-    // read whole and checked like an image.
+    // Only the header is read; the length it must state comes from the file system, so a large
+    // file that is no label costs no memory.
     std::vector<uint8_t> bytes;
-    if (!win::ReadWholeFile(path, bytes, std::numeric_limits<uint32_t>::max())) return false;
-    if (vmq::CheckHeader(bytes.data(), bytes.size()) != vmq::ParseStatus::Ok) return false;
+    uint64_t fileSize = 0;
+    if (!win::ReadFileHead(path, vmq::kHeaderSize, bytes, fileSize)) return false;
+    if (vmq::CheckHeaderOfFile(bytes.data(), bytes.size(), fileSize) != vmq::ParseStatus::Ok) return false;
     const char* field = reinterpret_cast<const char*>(bytes.data() + vmq::kPaperIdOffset);
     size_t n = 0;
     while (n < vmq::kPaperIdSize && field[n] != 0) ++n;

@@ -17,6 +17,7 @@
 #include "labelfile/KWordArt.h"
 #include "labelfile/VMQFormat.h"
 #include "printer/BaseEncoder.h"
+#include "printer/EncoderGraphicCache.h"
 #include "printer/GraphicEmittersGdi.h"
 #include "printer/TransportSpooler.h"
 
@@ -172,6 +173,19 @@ VMQContext::~VMQContext() { Clear(); }
 void VMQContext::Clear() {
     elements.clear();
     keyFields.clear();
+    graphicCache_.reset();
+}
+
+size_t VMQContext::TextGraphicsReused() const { return graphicCache_ ? graphicCache_->Hits() : 0; }
+
+void VMQContext::StoreRepeatedGraphics(bool on) {
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->SetStoring(on);
+}
+
+int VMQContext::Sent(int rc) {
+    if (graphicCache_) graphicCache_->OutputSent(rc == 0);
+    return rc;
 }
 
 int VMQContext::Fail(int code, std::u16string text) {
@@ -280,8 +294,10 @@ struct VMQContext::Cells {
 
     explicit Cells(const KPaper& p)
         : columns(std::max(p.columns, 1)), rows(std::max(p.rows, 1)), multiUp(p.columns > 1 || p.rows > 1) {}
-    // Capped so that a damaged paper block cannot overflow the count.
-    int Count() const { return static_cast<int>(std::min<long long>(1LL * columns * rows, 1 << 20)); }
+    // The reader refuses larger sheets; the cap keeps a paper block set by hand from overflowing.
+    int Count() const {
+        return static_cast<int>(std::min(vmq::SheetCells(columns, rows), vmq::kMaxSheetCells));
+    }
 
     // fn(cell index, record) for every cell that has a record: an array fills
     // the cells in order, anything else is one record for the first cell.
@@ -431,6 +447,9 @@ int VMQContext::EncodeJob(bool useDefaults, int copies, const char* recordJson, 
     std::unique_ptr<BaseEncoder> encoder =
         CreateEncoderFor(paper.language, &paper, copies, fullSetup, rfidLockPassword);
     if (!encoder) return Fail(-4, u"打印失败：不支持的打印机语言！");
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->BeginOutput();
+    encoder->SetGraphicCache(graphicCache_.get());
     encoder->Begin();
     if (rfid.valid) {
         std::string rfidValue;
@@ -504,8 +523,10 @@ int VMQContext::RenderSheet(bool useDefaults, const Json::Value& value, bool lab
     const long long sheetH = static_cast<long long>(cells.rows) * labelH +
                              static_cast<long long>(cells.rows - 1) * paper.rowGapDots + paper.marginTopDots +
                              paper.marginBottomDots;
-    constexpr long long kLargest = 1 << 15;  // dots; far beyond any label stock
-    if (sheetW > kLargest || sheetH > kLargest) return Fail(context::kBitmapFailed, u"创建位图失败");
+    // Dots; far beyond any label stock. One label is checked alone: its sheet may be wider.
+    constexpr long long kLargest = 1 << 15;
+    if (labelW > kLargest || labelH > kLargest || (!labelOnly && (sheetW > kLargest || sheetH > kLargest)))
+        return Fail(context::kBitmapFailed, u"创建位图失败");
 
     std::unique_ptr<Gdiplus::Bitmap> label = NewWhiteBitmap(labelW, labelH);
     if (!label) return Fail(context::kBitmapFailed, u"创建位图失败");

@@ -12,39 +12,39 @@ int VMQContext::SendToFile(const char* recordJson, int recordJsonLength, int cop
                            const std::string& path) {
     std::vector<char> bytes;
     if (int code = Encode(true, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToFile(bytes.data(), bytes.size(), path, Status(), transportEnv);
+    return Sent(WriteToFile(bytes.data(), bytes.size(), path, Status(), transportEnv));
 }
 
 int VMQContext::SendToLpt(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& portName) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToLpt(bytes.data(), bytes.size(), portName, Status(), transportEnv);
+    return Sent(WriteToLpt(bytes.data(), bytes.size(), portName, Status(), transportEnv));
 }
 
 int VMQContext::SendToCom(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& portName, int baudRate, int byteSize, int parity, int stopBits) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits, Status(),
-                      transportEnv);
+    return Sent(WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits, Status(),
+                           transportEnv));
 }
 
 int VMQContext::SendToTcp(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& address, int port) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return SendTcpJob(bytes.data(), bytes.size(), address, port, Status(), transportEnv);
+    return Sent(SendTcpJob(bytes.data(), bytes.size(), address, port, Status(), transportEnv));
 }
 
 int VMQContext::SendToUsb(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& devicePath) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToUsb(bytes.data(), bytes.size(), devicePath, Status(), transportEnv);
+    return Sent(WriteToUsb(bytes.data(), bytes.size(), devicePath, Status(), transportEnv));
 }
 
-void VMQContext::SheetMediaSizeOf(int& width, int& length) const {
+bool VMQContext::SheetMediaSizeOf(int& width, int& length) const {
     SheetLayout sheet;
     sheet.columns = paper.columns;
     sheet.rows = paper.rows;
@@ -57,9 +57,11 @@ void VMQContext::SheetMediaSizeOf(int& width, int& length) const {
     sheet.topMargin = paper.marginTop;
     sheet.bottomMargin = paper.marginBottom;
     sheet.rotation = paper.rotation;
-    const spool::MediaSize media = SheetMediaSize(sheet);
+    spool::MediaSize media;
+    if (!SheetMediaSize(sheet, media)) return false;
     width = media.width;
     length = media.length;
+    return true;
 }
 
 int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
@@ -67,7 +69,7 @@ int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int reco
     if (raw) {
         std::vector<char> bytes;
         if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-        return WriteRawToSpooler(bytes.data(), bytes.size(), printerName, Status(), transportEnv);
+        return Sent(WriteRawToSpooler(bytes.data(), bytes.size(), printerName, Status(), transportEnv));
     }
     // Pages take the records as the printer languages do: a record text that
     // does not parse, or that does not fit the sheet, is refused, not printed
@@ -76,7 +78,9 @@ int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int reco
     bool multiUp = false;
     if (int code = CheckRecords(recordJson, recordJsonLength, value, multiUp)) return code;
     spool::MediaSize media;
-    SheetMediaSizeOf(media.width, media.length);
+    // A sheet no page can hold is refused; the printer's default page would cut it.
+    if (!fitToPage && !SheetMediaSizeOf(media.width, media.length))
+        return Fail(context::kPageTooLarge, u"打印失败：标签纸尺寸超出打印页面范围！");
     const double dpi = pageDpi > 0 ? pageDpi : paper.dpi;
     return PrintPagesToSpooler(
         printerName, fitToPage ? nullptr : &media, dpi, copies,

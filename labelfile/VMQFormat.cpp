@@ -876,14 +876,22 @@ uint32_t RecordSize(RecordType type, int version) {
     return 0;
 }
 
-ParseStatus CheckHeader(const uint8_t* data, size_t size) {
-    if (!data || size < 3 || std::memcmp(data, "VMQ", 3) != 0) return ParseStatus::Damaged;
+ParseStatus CheckHeaderOfFile(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+    if (!head || headSize < 3 || std::memcmp(head, "VMQ", 3) != 0) return ParseStatus::Damaged;
     // Everything below needs the whole header.
-    if (size < kHeaderSize) return ParseStatus::Damaged;
-    Reader r(data, size);
-    if (r.U32(4) != size) return ParseStatus::Damaged;
+    if (headSize < kHeaderSize || fileSize < headSize) return ParseStatus::Damaged;
+    Reader r(head, headSize);
+    if (r.U32(4) != fileSize) return ParseStatus::Damaged;
     if (r.I32(8) < kOldestVersion) return ParseStatus::TooOld;
     return ParseStatus::Ok;
+}
+
+ParseStatus CheckHeader(const uint8_t* data, size_t size) { return CheckHeaderOfFile(data, size, size); }
+
+void BoundSheet(int32_t& columns, int32_t& rows) {
+    if (columns > kMaxSheetCells) columns = static_cast<int32_t>(kMaxSheetCells);
+    const int64_t maxRows = kMaxSheetCells / (columns < 1 ? 1 : columns);
+    if (rows > maxRows) rows = static_cast<int32_t>(maxRows);
 }
 
 ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
@@ -917,6 +925,7 @@ ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
     p.offsetVertical = r.I32(184);
     int32_t rfidLen = r.I32(188);
     if (count < 0) return ParseStatus::Damaged;
+    BoundSheet(p.columns, p.rows);
 
     uint64_t pos = kHeaderSize;
     if (fieldListLen > 0) {

@@ -194,6 +194,19 @@ struct Image {
     std::vector<Record> records;           // table order = drawing order
 };
 
+// Most labels one sheet may hold (columns x rows, each counted as at least 1). The reader bounds a
+// paper block to it (BoundSheet), so the page loader and the print side fill the same cells.
+inline constexpr int64_t kMaxSheetCells = int64_t{1} << 20;
+
+// columns x rows of a paper block, each counted as at least 1, in wide arithmetic.
+inline int64_t SheetCells(int32_t columns, int32_t rows) {
+    return static_cast<int64_t>(columns < 1 ? 1 : columns) * static_cast<int64_t>(rows < 1 ? 1 : rows);
+}
+
+// Columns at most kMaxSheetCells, then rows at most what keeps columns x rows within it; counts
+// below 1 stay as they are (they count as 1).
+void BoundSheet(int32_t& columns, int32_t& rows);
+
 enum class ParseStatus {
     Ok = 0,
     Damaged = -1,   // short, wrong magic, wrong length, or a part reaching past the end
@@ -202,6 +215,8 @@ enum class ParseStatus {
 
 // Only the header checks: length, magic, total length and version.
 ParseStatus CheckHeader(const uint8_t* data, size_t size);
+// The same on the first bytes of a file (at least kHeaderSize of them to pass) and its length.
+ParseStatus CheckHeaderOfFile(const uint8_t* head, size_t headSize, uint64_t fileSize);
 
 // Parses a whole image. Unknown record codes are skipped (they get no Record).
 ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out);

@@ -1,6 +1,8 @@
 #include "printer/TransportSpooler.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/TextHelpers.h"
 #include "platform/spool/PdfDocument.h"
@@ -48,13 +50,16 @@ int WriteRawToSpooler(const void* data, size_t size, const std::string& printerN
     return status.Set(kSpoolIncomplete, u"打印失败：打印机未接收全部数据！");
 }
 
-spool::MediaSize SheetMediaSize(const SheetLayout& s) {
-    int cols = s.columns < 1 ? 1 : s.columns;
-    int rows = s.rows < 1 ? 1 : s.rows;
-    int width = cols * s.labelWidth + (cols - 1) * s.columnGap + s.leftMargin + s.rightMargin;
-    int length = rows * s.labelHeight + (rows - 1) * s.rowGap + s.topMargin + s.bottomMargin;
+bool SheetMediaSize(const SheetLayout& s, spool::MediaSize& out) {
+    const int64_t cols = s.columns < 1 ? 1 : s.columns;
+    const int64_t rows = s.rows < 1 ? 1 : s.rows;
+    int64_t width = (cols * s.labelWidth + (cols - 1) * s.columnGap + s.leftMargin + s.rightMargin) * 10;
+    int64_t length = (rows * s.labelHeight + (rows - 1) * s.rowGap + s.topMargin + s.bottomMargin) * 10;
     if (s.rotation == 90 || s.rotation == 270) std::swap(width, length);
-    return {width * 10, length * 10};
+    constexpr int64_t kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    if (width < kMin || width > kMax || length < kMin || length > kMax) return false;
+    out = {static_cast<int>(width), static_cast<int>(length)};
+    return true;
 }
 
 bool PaintPageBitmap(const PrintPage& page, const uint8_t* bgr24, int width, int height, int stride) {

@@ -52,8 +52,9 @@ struct SheetLayout {
 
 // The page a sheet needs (hundredths of a millimetre): columns × label width +
 // gaps + both margins across, likewise down; width and length swapped for a
-// rotation of 90 or 270 degrees.
-spool::MediaSize SheetMediaSize(const SheetLayout& sheet);
+// rotation of 90 or 270 degrees. Summed in 64 bits: false (out untouched) when
+// a side does not fit an int, as for tens of thousands of long labels.
+bool SheetMediaSize(const SheetLayout& sheet, spool::MediaSize& out);
 
 // One page being drawn: a Cairo context in device pixels at dpi, and the page's
 // size in those pixels (what a Windows printer reports as HORZRES and VERTRES).

@@ -171,77 +171,222 @@ void PrintPageList::GetSerialFactorFields(const std::u16string& id, std::vector<
         if (boundId == id) out.push_back(field);
 }
 
+namespace {
+
+// The texts of the elements of a top-level JSON array, found without parsing them, so that rows
+// are parsed one record at a time instead of all at once. False for anything but a plain array
+// (another root, comments, text after it, an unclosed string): the caller then parses it whole.
+bool SplitTopLevelArray(const char* p, const char* end,
+                        std::vector<std::pair<const char*, const char*>>& out) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto skip = [&] {
+        while (p < end && space(*p)) ++p;
+    };
+    skip();
+    if (p == end || *p != '[') return false;
+    ++p;
+    skip();
+    if (p < end && *p == ']') {
+        ++p;
+        skip();
+        return p == end;
+    }
+    for (;;) {
+        skip();
+        const char* begin = p;
+        int depth = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (c == '"') {
+                for (++p; p < end && *p != '"'; ++p)
+                    if (*p == '\\' && p + 1 < end) ++p;
+                if (p == end) return false;
+            } else if (c == '/') {
+                return false;  // a comment: the reader knows them
+            } else if (c == '[' || c == '{') {
+                ++depth;
+            } else if (c == ']' || c == '}') {
+                if (depth == 0) break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (p == end || *p == '}') return false;
+        const char* last = p;
+        while (last > begin && space(last[-1])) --last;
+        if (last == begin) return false;
+        out.emplace_back(begin, last);
+        if (*p == ']') {
+            ++p;
+            skip();
+            return p == end;
+        }
+        ++p;  // ','
+    }
+}
+
+}  // namespace
+
+// Numbers the records of a load in order and groups them into pages, one record at a time, so
+// that only the page being built is ever expanded.
+class PrintPageList::PageBuilder {
+public:
+    PageBuilder(PrintPageList& list, int total) : list_(list), total_(total) {
+        list_.ClearItems();
+        cells_ = list_.bindings_.MultiLabel() ? list_.bindings_.CellsPerSheet() : 1;
+        list_.items_.reserve(static_cast<size_t>(total_ / cells_ + (total_ % cells_ != 0)));
+        DBFlowHelper* store = list_.UsesSerialNumbers() ? list_.FlowStore() : nullptr;
+        if (!store || total_ < 1) return;
+        for (const std::u16string& id : list_.bindings_.serialFactors) {
+            std::list<std::u16string> numbers;
+            if (!store->TakeNumbers(false, id, total_, numbers)) continue;
+            Preview preview;
+            list_.GetSerialFactorFields(id, preview.fields);
+            if (preview.fields.empty()) continue;
+            preview.numbers = std::move(numbers);
+            previews_.push_back(std::move(preview));
+        }
+    }
+
+    void Add(Json::Value&& record) {
+        if (record.isObject() || record.isNull()) {
+            for (Preview& p : previews_) {
+                if (p.numbers.empty()) continue;
+                const std::string text = WideStringToUtf8(p.numbers.front());
+                p.numbers.pop_front();  // freed as the pages take their place
+                for (const std::u16string& f : p.fields) record[WideStringToUtf8(f)] = text;
+            }
+            // Numbers go into object records only; a null one becomes an object here, as the rows allow.
+            record[kFieldPageNumber] = index_ + 1;
+            record[kFieldPageCount] = Json::UInt(total_);
+        }
+        if (cells_ > 1) {
+            if (index_ % cells_ == 0) sheet_ = Json::Value(Json::arrayValue);
+            sheet_.append(std::move(record));
+            if ((index_ + 1) % cells_ == 0 || index_ + 1 == total_) NewItem(sheet_);
+        } else {
+            NewItem(record);
+        }
+        ++index_;
+    }
+
+private:
+    struct Preview {
+        std::vector<std::u16string> fields;
+        std::list<std::u16string> numbers;  // those not yet written into a record
+    };
+    void NewItem(const Json::Value& page) {
+        list_.items_.push_back(std::make_unique<PrintItem>());
+        list_.items_.back()->SetPage(page);
+    }
+
+    PrintPageList& list_;
+    int total_;
+    int cells_ = 1;
+    int index_ = 0;
+    Json::Value sheet_;
+    std::vector<Preview> previews_;
+};
+
 int PrintPageList::ParsePrintData(const char* utf8, int length) {
     if (host_) host_->EnablePrint(false);
     try {
+        if (!utf8 || length < 0) return Fail(-1, kRowsBadFormat);
+        // A plain array is read one record at a time, twice (to count, then to build the pages), so
+        // that no more than one record is ever expanded; anything else is parsed whole and checked.
+        std::vector<std::pair<const char*, const char*>> spans;
+        bool split = SplitTopLevelArray(utf8, utf8 + length, spans);
         Json::Value root;
-        if (!utf8 || length < 0 || !JsonParseInto(root, std::string(utf8, static_cast<size_t>(length))))
-            return Fail(-1, kRowsBadFormat);
-        if (!root.isNull() && !root.isArray()) return Fail(-2, kRowsBadFormat);
-        if (root.empty()) return Fail(-3, kRowsEmpty);
+        auto parseWhole = [&]() -> int {
+            split = false;
+            spans = {};
+            if (!JsonParseInto(root, utf8, utf8 + length)) return Fail(-1, kRowsBadFormat);
+            if (!root.isNull() && !root.isArray()) return Fail(-2, kRowsBadFormat);
+            if (root.empty()) return Fail(-3, kRowsEmpty);
+            return 0;
+        };
+        if (!split) {
+            if (int rc = parseWhole()) return rc;
+        } else if (spans.empty()) {
+            return Fail(-3, kRowsEmpty);
+        }
+        // Record i as the rows give it; false when its text is not JSON.
+        auto recordAt = [&](size_t i, Json::Value& out) {
+            if (split) return JsonParseInto(out, spans[i].first, spans[i].second);
+            out = root[static_cast<Json::ArrayIndex>(i)];
+            return true;
+        };
 
         const auto copiesRule = bindings_.fieldFormats.find(kFieldCopiesW);
-        if (copiesRule != bindings_.fieldFormats.end()) {
-            for (Json::Value& record : root) {
-                if (!record.isObject() && !record.isNull()) continue;
+        const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
+        // The copies rule written into the record; its repeats, 0 for an element that is no record.
+        auto prepare = [&](Json::Value& record) {
+            if (!record.isObject() && !record.isNull()) return 0;
+            if (copiesRule != bindings_.fieldFormats.end()) {
                 int n = 0;
                 if (RuleNumber(copiesRule->second, kFieldCopiesW, record, n) && n >= 1)
                     record[kFieldCopies] = std::min(n, kMaxCopiesFromRule);
-            }
-        }
-
-        const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
-        // Counted before copying, so a huge expansion is refused before it takes the memory.
-        long long total = 0;
-        unsigned long long totalBytes = 0;
-        std::vector<int> repeats;
-        repeats.reserve(root.size());
-        for (const Json::Value& record : root) {
-            if (!record.isObject() && !record.isNull()) {
-                repeats.push_back(0);
-                continue;
             }
             int c = 0;
             const bool known = serialRule != bindings_.fieldFormats.end()
                                    ? RuleNumber(serialRule->second, kFieldSerialCopiesW, record, c)
                                    : GetRecordSerialCopies(record, c);
-            int n = serialCopies_;
-            if (known && c >= 1)
-                n = static_cast<int>(
-                    std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
-            repeats.push_back(n);
-            total += n;
-            if (total > kMaxLoadedRecords) {
-                SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
-                return kTooManyRecords;
-            }
-            // Big records repeated many times would take the memory of the machine: a few KB of
-            // rows may ask for gigabytes.
-            totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
-            if (totalBytes > kMaxLoadedBytes) {
-                SetStatus(Printf(u"打印数据过多：展开后超过", static_cast<long long>(kMaxLoadedBytes >> 20),
-                                 u"MB！"));
-                return kTooManyRecords;
+            if (!known || c < 1) return serialCopies_;
+            return static_cast<int>(
+                std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
+        };
+
+        // Counted before anything is copied, so a huge expansion is refused before it takes the memory.
+        std::vector<int> repeats;
+        long long total = 0;
+        Json::Value record;
+        for (bool counted = false; !counted;) {
+            counted = true;
+            const size_t count = split ? spans.size() : root.size();
+            repeats.assign(count, 0);
+            total = 0;
+            unsigned long long totalBytes = 0;
+            for (size_t i = 0; i < count; ++i) {
+                if (!recordAt(i, record)) {
+                    // The whole text decides what is wrong with it.
+                    if (int rc = parseWhole()) return rc;
+                    counted = false;
+                    break;
+                }
+                const int n = repeats[i] = prepare(record);
+                total += n;
+                if (total > kMaxLoadedRecords) {
+                    SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
+                    return kTooManyRecords;
+                }
+                // Big records repeated many times would take the memory of the machine: a few KB of
+                // rows may ask for gigabytes.
+                totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
+                if (totalBytes > kMaxLoadedBytes) {
+                    SetStatus(Printf(u"打印数据过多：展开后超过",
+                                     static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
+                    return kTooManyRecords;
+                }
             }
         }
+        if (total == 0) return Fail(-4, kRowsEmpty);
 
-        Json::Value result(Json::arrayValue);
-        Json::ArrayIndex i = 0;
-        for (Json::Value& record : root) {
-            const int n = repeats[i++];
+        PageBuilder pages(*this, static_cast<int>(total));
+        for (size_t i = 0; i < repeats.size(); ++i) {
+            const int n = repeats[i];
             if (n == 0) continue;
+            recordAt(i, record);
+            if (!split) root[static_cast<Json::ArrayIndex>(i)] = Json::Value();
+            prepare(record);
             record[kFieldSerialCopies] = n;
             for (int r = 1; r <= n; ++r) {
-                record[kFieldSerialPage] = r;
-                // The last repeat takes the record itself: most rows are not repeated at all.
-                if (r == n)
-                    result.append(std::move(record));
-                else
-                    result.append(record);
+                Json::Value copy = r < n ? record : std::move(record);
+                copy[kFieldSerialPage] = r;
+                pages.Add(std::move(copy));
             }
         }
-        if (result.empty()) return Fail(-4, kRowsEmpty);
-        LoadRecords(result);
+        LoadDone();
         return 0;
     } catch (const std::exception&) {
         return Fail(-1, kRowsLoadFault);
@@ -249,49 +394,13 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
 }
 
 void PrintPageList::LoadRecords(Json::Value& records) {
-    ClearItems();
     const int n = records.isArray() ? static_cast<int>(records.size()) : 0;
+    PageBuilder pages(*this, n);
+    for (int i = 0; i < n; ++i) pages.Add(std::move(records[static_cast<Json::ArrayIndex>(i)]));
+    LoadDone();
+}
 
-    DBFlowHelper* store = UsesSerialNumbers() ? FlowStore() : nullptr;
-    if (store && n > 0) {
-        std::vector<std::u16string> fields;
-        for (const std::u16string& id : bindings_.serialFactors) {
-            std::list<std::u16string> numbers;
-            if (!store->TakeNumbers(false, id, n, numbers)) continue;
-            GetSerialFactorFields(id, fields);
-            if (fields.empty()) continue;
-            auto next = numbers.begin();
-            for (Json::Value& record : records) {
-                if (!record.isObject() && !record.isNull()) continue;
-                if (next == numbers.end()) break;
-                const std::string text = WideStringToUtf8(*next++);
-                for (const std::u16string& f : fields) record[WideStringToUtf8(f)] = text;
-            }
-        }
-    }
-
-    const bool multi = bindings_.MultiLabel();
-    const int cells = bindings_.CellsPerSheet();
-    items_.reserve(multi ? static_cast<size_t>((n + cells - 1) / cells) : static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Json::Value& record = records[static_cast<Json::ArrayIndex>(i)];
-        // Numbers go into object records only; a null one becomes an object here, as the rows allow.
-        if (record.isObject() || record.isNull()) {
-            record[kFieldPageNumber] = i + 1;
-            record[kFieldPageCount] = Json::UInt(n);
-        }
-        if (multi) {
-            if (i % cells == 0) {
-                items_.push_back(std::make_unique<PrintItem>());
-                items_.back()->page = Json::Value(Json::arrayValue);
-            }
-            items_.back()->page.append(std::move(record));
-        } else {
-            items_.push_back(std::make_unique<PrintItem>());
-            items_.back()->page = std::move(record);
-        }
-    }
-
+void PrintPageList::LoadDone() {
     if (host_) {
         host_->SetTotalText(Printf(u"总计：", static_cast<long long>(items_.size()), u" 张标签"));
         host_->ItemsChanged();
@@ -301,6 +410,11 @@ void PrintPageList::LoadRecords(Json::Value& records) {
 }
 
 int PrintPageList::FillSerialNumbers(PrintItem& item, std::u16string& message) {
+    Json::Value page = item.Page();
+    return FillSerialNumbers(item, page, message);
+}
+
+int PrintPageList::FillSerialNumbers(PrintItem& item, Json::Value& page, std::u16string& message) {
     message.clear();
     if (!UsesSerialNumbers()) return 0;
     DBFlowHelper* store = FlowStore();
@@ -308,23 +422,28 @@ int PrintPageList::FillSerialNumbers(PrintItem& item, std::u16string& message) {
         message = u"流水号库不可用，本页未打印！";
         return DBFlowHelper::kStoreFailed;
     }
-    Json::Value& page = item.page;
     const int count = page.isArray() ? static_cast<int>(page.size()) : 1;
     std::vector<std::u16string> fields;
+    bool written = false;
     for (const std::u16string& id : bindings_.serialFactors) {
         GetSerialFactorFields(id, fields);
         if (fields.empty() || count < 1) continue;
         std::list<std::u16string> numbers;
         const int rc = store->CommitNumbers(id, count, numbers, message);
-        if (rc != DBFlowHelper::kOk) return rc;
+        if (rc != DBFlowHelper::kOk) {
+            if (written) item.SetPage(page);  // the numbers taken so far stay in the page
+            return rc;
+        }
         auto next = numbers.begin();
         for (int i = 0; i < count && next != numbers.end(); ++i) {
             const std::string text = WideStringToUtf8(*next++);
             Json::Value* record = PageRecord(page, i);
             if (!record) continue;
             for (const std::u16string& f : fields) (*record)[WideStringToUtf8(f)] = text;
+            written = true;
         }
     }
+    if (written) item.SetPage(page);
     return 0;
 }
 
@@ -342,7 +461,8 @@ void PrintPageList::FillInputs(const Json::Value& page, int subIndex, FormInputM
 
 // Writes the values that differ from the record's text; the count written, -1 when the record
 // cannot be addressed. Untouched members keep their type (a number stays a number).
-int PrintPageList::ApplyInputs(Json::Value& page, int subIndex, const FormInputMap& in) {
+int PrintPageList::ApplyInputs(PrintItem& item, int subIndex, const FormInputMap& in) {
+    Json::Value page = item.Page();
     if (!PageRecord(page, subIndex)) return -1;
     int written = 0;
     for (const auto& [field, input] : in.inputs) {
@@ -353,6 +473,7 @@ int PrintPageList::ApplyInputs(Json::Value& page, int subIndex, const FormInputM
         if (value == current) continue;
         if (SetRecordItemText(page, subIndex, field.c_str(), value.c_str())) ++written;
     }
+    if (written > 0) item.SetPage(page);
     return written;
 }
 
@@ -363,20 +484,20 @@ void PrintPageList::FillFormInputMap(int itemIndex, int subIndex, FormInputMap* 
     if (bindings_.inputs.empty()) return;
     static const Json::Value kNone(Json::arrayValue);  // addresses nothing: every value empty
     const bool valid = itemIndex >= 0 && static_cast<size_t>(itemIndex) < items_.size();
-    FillInputs(valid ? items_[static_cast<size_t>(itemIndex)]->page : kNone, 0, out);
+    FillInputs(valid ? items_[static_cast<size_t>(itemIndex)]->Page() : kNone, 0, out);
 }
 
 bool PrintPageList::ApplyFormInputMap(int itemIndex, int subIndex, FormInputMap* in) {
     (void)subIndex;
     if (!in || bindings_.inputs.empty() || itemIndex < 0 || static_cast<size_t>(itemIndex) >= items_.size())
         return false;
-    return ApplyInputs(items_[static_cast<size_t>(itemIndex)]->page, 0, *in) > 0;
+    return ApplyInputs(*items_[static_cast<size_t>(itemIndex)], 0, *in) > 0;
 }
 
 void PrintPageList::FillFormInputMapArray(int itemIndex, FormInputMapArray* out) const {
     if (!out || bindings_.inputs.empty() || itemIndex < 0 || static_cast<size_t>(itemIndex) >= items_.size())
         return;
-    const Json::Value& page = items_[static_cast<size_t>(itemIndex)]->page;
+    const Json::Value page = items_[static_cast<size_t>(itemIndex)]->Page();
     const int records = PageRecordCount(page);
     for (int i = 0; i < records; ++i) {
         auto* map = new FormInputMap();
@@ -397,8 +518,7 @@ bool PrintPageList::ApplyFormInputMapArray(FormInputMapArray* in) {
     bool any = false;
     for (const FormInputMap* map : in->maps) {
         if (!map || map->recordIndex < 0 || static_cast<size_t>(map->recordIndex) >= items_.size()) continue;
-        if (ApplyInputs(items_[static_cast<size_t>(map->recordIndex)]->page, map->subIndex, *map) > 0)
-            any = true;
+        if (ApplyInputs(*items_[static_cast<size_t>(map->recordIndex)], map->subIndex, *map) > 0) any = true;
     }
     return any;
 }

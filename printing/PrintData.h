@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "labelfile/VMQFormat.h"
 #include "printing/FormInput.h"
 #include "printing/PrintRows.h"
 
@@ -49,7 +51,10 @@ struct LabelBindings {
     std::map<std::u16string, Format> fieldFormats;         // field -> rule (first wins)
 
     bool MultiLabel() const { return columns > 1 || rows > 1; }
-    int CellsPerSheet() const { return columns * rows; }
+    // The reader bounds the sheet (vmq::kMaxSheetCells), so the count fits an int.
+    int CellsPerSheet() const {
+        return static_cast<int>(std::min(vmq::SheetCells(columns, rows), vmq::kMaxSheetCells));
+    }
     void Clear() { *this = LabelBindings(); }
 };
 
@@ -92,6 +97,8 @@ public:
     // Takes the page's serial numbers for good and writes them into it. 0, or a negative code with
     // message: the page must then not be printed (its numbers would be previews).
     int FillSerialNumbers(PrintItem& item, std::u16string& message);
+    // The same on the page already expanded (item.Page()), which is written back into the item.
+    int FillSerialNumbers(PrintItem& item, Json::Value& page, std::u16string& message);
 
     // Form inputs of the page list.
     void FillFormInputMap(int itemIndex, int subIndex, FormInputMap* out) const;
@@ -119,7 +126,9 @@ private:
     int Fail(int code, const char16_t* text);
     void SetStatus(const std::u16string& text);
     void FillInputs(const Json::Value& page, int subIndex, FormInputMap* out) const;
-    int ApplyInputs(Json::Value& page, int subIndex, const FormInputMap& in);
+    int ApplyInputs(PrintItem& item, int subIndex, const FormInputMap& in);
+    void LoadDone();
+    class PageBuilder;
 
     PrintHost* host_ = nullptr;
     DBFlowHelper* flowStore_ = nullptr;

@@ -5,10 +5,7 @@
 
 namespace tarnok {
 
-void HeadlessPrintHost::SetStatus(const std::u16string& text) {
-    status = text;
-    statusHistory.push_back(text);
-}
+void HeadlessPrintHost::SetStatus(const std::u16string& text) { status = text; }
 
 bool HeadlessPrintHost::PumpMessagesFor(unsigned ms) {
     ++pumps;

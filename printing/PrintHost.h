@@ -32,7 +32,7 @@ public:
     virtual bool StopRequested() { return false; }
 };
 
-// No window: statuses are kept, the pump only waits (no 20 ms floor when ms is 0, so batch runs
+// No window: the status shown is kept, the pump only waits (no 20 ms floor when ms is 0, so batch runs
 // go at full speed) and a quit can be requested from another thread or a test.
 class HeadlessPrintHost : public PrintHost {
 public:
@@ -46,8 +46,7 @@ public:
     // Makes the pump return false once it has been called this many more times (0: never).
     void QuitAfterPumps(int n) { quitAfter = n; }
 
-    std::u16string status;
-    std::vector<std::u16string> statusHistory;
+    std::u16string status;  // only what is shown: a run sets it once per page
     std::u16string total;
     std::vector<std::u16string> messages;
     bool printEnabled = false;

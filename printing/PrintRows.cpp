@@ -4,7 +4,10 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "core/TextHelpers.h"
 #include "core/ValueFormat.h"
@@ -100,19 +103,99 @@ bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::l
     return true;
 }
 
-bool JsonParseInto(Json::Value& target, const std::string& text) {
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+bool JsonParseInto(Json::Value& target, const char* begin, const char* end) {
+    // One reader per thread: making one takes longer than parsing a short record.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     Json::Value parsed;
     std::string errors;
     try {
-        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
+        if (!reader->parse(begin, end, &parsed, &errors)) return false;
     } catch (const std::exception&) {
         return false;
     }
     target = std::move(parsed);
     return true;
+}
+
+bool JsonParseInto(Json::Value& target, const std::string& text) {
+    return JsonParseInto(target, text.data(), text.data() + text.size());
+}
+
+std::string CompactJsonText(const Json::Value& value) {
+    // Bytes of texts are written as they are (emitUTF8), so text that is not UTF-8 survives.
+    thread_local const std::unique_ptr<Json::StreamWriter> writer = [] {
+        Json::StreamWriterBuilder builder;
+        builder["indentation"] = "";
+        builder["emitUTF8"] = true;
+        return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
+    }();
+    std::ostringstream out;
+    writer->write(value, &out);
+    return out.str();  // a copy the size of the text: the stream's buffer has room to spare
+}
+
+namespace {
+
+// The pseudo fields a one-record page holds beside its text, each with the one type it is held in.
+struct PseudoField {
+    const char* name;
+    Json::ValueType type;
+};
+constexpr PseudoField kPseudo[] = {
+    {tarnok::kFieldPageNumber, Json::intValue},
+    {tarnok::kFieldPageCount, Json::uintValue},
+    {tarnok::kFieldSerialCopies, Json::intValue},
+    {tarnok::kFieldSerialPage, Json::intValue},
+};
+
+}  // namespace
+
+Json::Value PrintItem::Page() const {
+    Json::Value page;
+    if (textSize_ > 0) JsonParseInto(page, text_.get(), text_.get() + textSize_);
+    for (int i = 0; i < kPseudoFields; ++i) {
+        if (!(pseudoHeld_ & (1u << i))) continue;
+        if (kPseudo[i].type == Json::uintValue)
+            page[kPseudo[i].name] = static_cast<Json::LargestUInt>(pseudo_[i]);
+        else
+            page[kPseudo[i].name] = static_cast<Json::LargestInt>(pseudo_[i]);
+    }
+    return page;
+}
+
+void PrintItem::SetPage(const Json::Value& page) {
+    pseudoHeld_ = 0;
+    if (!page.isObject()) {
+        SetText(page.isNull() ? std::string() : CompactJsonText(page));
+        return;
+    }
+    // Only a member of exactly the type it comes back in is taken out, so the page reads back the same.
+    Json::Value rest = page;
+    static_assert(std::size(kPseudo) == kPseudoFields);
+    for (int i = 0; i < kPseudoFields; ++i) {
+        const Json::Value* v = rest.find(kPseudo[i].name, kPseudo[i].name + std::strlen(kPseudo[i].name));
+        if (!v || v->type() != kPseudo[i].type) continue;
+        const bool fits = kPseudo[i].type == Json::uintValue
+                              ? v->asLargestUInt() <= INT32_MAX
+                              : v->asLargestInt() >= INT32_MIN && v->asLargestInt() <= INT32_MAX;
+        if (!fits) continue;  // held in the text as it is
+        pseudo_[i] =
+            static_cast<int32_t>(kPseudo[i].type == Json::uintValue ? v->asLargestUInt() : v->asLargestInt());
+        rest.removeMember(kPseudo[i].name);
+        pseudoHeld_ |= static_cast<uint8_t>(1u << i);
+    }
+    // An object left empty is written "{}" so that it reads back as an object.
+    SetText(CompactJsonText(rest));
+}
+
+void PrintItem::SetText(const std::string& text) {
+    textSize_ = static_cast<uint32_t>(text.size());  // a page's text is far below 4 GB (the load caps it)
+    text_.reset(textSize_ > 0 ? new char[textSize_] : nullptr);
+    if (textSize_ > 0) std::memcpy(text_.get(), text.data(), textSize_);
 }
 
 std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }

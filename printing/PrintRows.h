@@ -6,8 +6,11 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarnok {
 
@@ -24,15 +27,32 @@ inline constexpr int kMaxRecordCopies = 999;
 
 }  // namespace tarnok
 
-// One page of the page list: one unit of printing, status and logging.
+// One page of the page list: one unit of printing, status and logging. The page is held as compact
+// JSON text for the life of the list (a parsed record takes about ten times its text, and a list may
+// hold 100,000 of them); it is expanded when it is sent, logged or shown.
 struct PrintItem {
     static constexpr int kNew = 0;
     static constexpr int kPrinted = 2;
     static constexpr int kFailed = -1;
 
-    Json::Value page;
+    // The page as a value (null for a page never set).
+    Json::Value Page() const;
+    void SetPage(const Json::Value& page);
+    std::string_view PageText() const { return {text_.get(), textSize_}; }
+
     int status = kNew;
     std::u16string message;  // the error of the last failed attempt
+
+private:
+    void SetText(const std::string& text);
+
+    // The pseudo fields every record of a one-record page carries ("$页码$", "$总页数$", "$流水份数$",
+    // "$流水页码$") take most of its text: they are held as numbers beside it.
+    static constexpr int kPseudoFields = 4;
+    std::unique_ptr<char[]> text_;  // exactly the text: a string would keep room to spare
+    uint32_t textSize_ = 0;
+    uint8_t pseudoHeld_ = 0;  // bit i: pseudo_[i] was taken out of the text
+    int32_t pseudo_[kPseudoFields] = {};
 };
 
 // Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,
@@ -62,6 +82,11 @@ bool CollectRecordKeys(const Json::Value& page, const char16_t* keyField, std::l
 
 // Parses text and replaces target only on success.
 bool JsonParseInto(Json::Value& target, const std::string& text);
+bool JsonParseInto(Json::Value& target, const char* begin, const char* end);
+
+// The value as compact JSON text that JsonParseInto reads back as the same value (texts that are
+// not UTF-8 included).
+std::string CompactJsonText(const Json::Value& value);
 
 // The page as styled JSON text, as it is sent and logged.
 std::string PageToStyledJson(const Json::Value& page);

@@ -47,8 +47,11 @@ private:
 
 }  // namespace
 
-std::u16string PrintSummaryText(int total, int failed) {
-    return u"打印完成！总计：" + Num(total) + u" 成功：" + Num(total - failed) + u" 失败：" + Num(failed);
+std::u16string PrintSummaryText(int total, int failed, int notLogged) {
+    std::u16string text =
+        u"打印完成！总计：" + Num(total) + u" 成功：" + Num(total - failed) + u" 失败：" + Num(failed);
+    if (notLogged > 0) text += kPagesNotLogged + Num(notLogged);
+    return text;
 }
 
 std::u16string UnsupportedTargetText(const std::u16string& typeText) {
@@ -168,6 +171,8 @@ SQLiteHelper* PrintRun::LogDatabase(std::u16string* error) {
 
 KeyCheck PrintRun::IsKeyLogged(const std::list<std::string>& keys, std::u16string& message) {
     message.clear();
+    for (const std::string& key : keys)
+        if (printedKeys_.count(key)) return KeyCheck::Found;
     std::u16string why;
     SQLiteHelper* db = LogDatabase(&why);
     const KeyCheck found = db ? db->FindKeys(keys) : KeyCheck::Failed;
@@ -176,24 +181,28 @@ KeyCheck PrintRun::IsKeyLogged(const std::list<std::string>& keys, std::u16strin
     return found;
 }
 
-void PrintRun::LogRecord(int amount, const PrintItem& item, const std::u16string& keyField) {
+bool PrintRun::LogRecord(int amount, const Json::Value& page, const std::u16string& keyField,
+                         const std::string* pageJson) {
     SQLiteHelper* db = LogDatabase(nullptr);
-    if (!db) return;  // the page stays printed; there is no log to write
+    // A label without a valid id has no log; one whose log cannot be opened has lost its rows.
+    if (!db) return !IsGuidString(pages_.LabelId());
     const std::string keyName = WideStringToUtf8(keyField);
+    bool all = true;
     auto logOne = [&](const Json::Value& record) {
         std::string key;
         if (!keyField.empty() && !RecordKeyText(record, keyName, key)) return;
-        const std::string data = PageToStyledJson(record);
-        db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
-                      static_cast<int>(data.size()));
+        const std::string data = &record == &page && pageJson ? *pageJson : PageToStyledJson(record);
+        if (!db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
+                           static_cast<int>(data.size())))
+            all = false;
     };
-    const Json::Value& page = item.page;
     if (page.isArray()) {
         for (const Json::Value& record : page)
             if (record.isObject() || record.isNull()) logOne(record);
     } else if (page.isObject()) {
         logOne(page);
     }
+    return all;
 }
 
 void PrintRun::SetRecordStatus(int index, int result, const std::u16string& message) {
@@ -211,8 +220,8 @@ void PrintRun::SetRecordStatus(int index, int result, const std::u16string& mess
     host_.ItemsChanged();
 }
 
-void PrintRun::ShowPrintSummary(int total, int failed) {
-    host_.SetStatus(PrintSummaryText(total, failed));
+void PrintRun::ShowPrintSummary(int total, int failed, int notLogged) {
+    host_.SetStatus(PrintSummaryText(total, failed, notLogged));
     host_.EnableControls(true);
 }
 
@@ -266,6 +275,12 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             host_.EnableControls(true);
             return stop(PrintRunResult::End::Unsupported, UnsupportedTargetText(target.typeText));
     }
+    // Ports reach the printer itself, page after page: a text graphic that
+    // repeats may be stored in it once. Not through the spooler, whose jobs
+    // can still be cancelled after they were handed over.
+    if (target.type == PortType::LPT || target.type == PortType::USB || target.type == PortType::COM ||
+        target.type == PortType::NETWORK)
+        context.StoreRepeatedGraphics(true);
     std::unique_ptr<ParamFile> pdf;
     ContextPageRenderer renderer(context);
     if (target.type == PortType::FILE)
@@ -288,8 +303,10 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     };
     std::vector<Pending> pendingLog;
 
+    printedKeys_.clear();
     auto& items = pages_.Items();
     int failed = 0;
+    int notLogged = 0;
     bool quit = false;
     bool stopped = false;
     for (size_t i = 0; i < items.size() && !quit; ++i) {
@@ -310,18 +327,19 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
 
         // 8.1: numbers are taken before the key checks, so a refused page still uses them.
         std::u16string why;
-        if (pages_.FillSerialNumbers(item, why) != 0) {
+        Json::Value page = item.Page();
+        if (pages_.FillSerialNumbers(item, page, why) != 0) {
             refuse(why);
             continue;
         }
         // 8.2
+        std::list<std::string> keys;
         if (keyMode) {
-            std::list<std::string> keys;
-            if (!CollectRecordKeys(item.page, keyField.c_str(), keys)) {
+            if (!CollectRecordKeys(page, keyField.c_str(), keys)) {
                 refuse(kKeyMissing);
                 continue;
             }
-            if (uniqueKey) {
+            if (uniqueKey && !options.reprint) {
                 const KeyCheck found = IsKeyLogged(keys, why);
                 if (found != KeyCheck::NotFound) {
                     refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
@@ -335,10 +353,10 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             quit = true;
             break;
         }
-        const std::string json = PageToStyledJson(item.page);
+        const std::string json = PageToStyledJson(page);
         const char* data = json.data();
         const int length = static_cast<int>(json.size());
-        const int sendCopies = GetRecordCopies(item.page) * copies;
+        const int sendCopies = GetRecordCopies(page) * copies;
         int rc = 0;
         std::u16string message;
         switch (target.type) {
@@ -367,25 +385,31 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                 break;
         }
         if (rc != 0 && message.empty()) message = context.message;
-        // 8.6-8.8
+        // The page's status, then its log rows before the interval: a page sent is logged at once, so
+        // a run cut short in its pause (a crash, a kill) cannot print that page again.
         SetRecordStatus(index, rc, message);
-        if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {
-            quit = true;
-            break;
-        }
         if (rc != 0) {
             ++failed;
         } else if (pdf) {
             pendingLog.push_back({index, 1});  // one page image, whatever the copies
-        } else {
-            LogRecord(sendCopies, item, keyField);
+            printedKeys_.insert(keys.begin(), keys.end());
+        } else if (!LogRecord(sendCopies, page, keyField, &json)) {
+            ++notLogged;
+            printedKeys_.insert(keys.begin(), keys.end());
+        }
+        // The interval.
+        if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {
+            quit = true;
+            break;
         }
     }
 
     if (quit) {
         // The program is closing: no summary, no PDF; the controls stay disabled.
         result.end = PrintRunResult::End::Quit;
-        result.storesDurable = logBatch.End() && flowBatch.End();
+        result.notLogged = notLogged;
+        const bool logDurable = logBatch.End();
+        result.storesDurable = flowBatch.End() && logDurable && notLogged == 0;
         result.total = static_cast<int>(items.size());
         result.failed = failed;
         return result;
@@ -396,7 +420,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         if (pdf->WritePdf(&renderer)) {
             result.pdfPath = pdf->GetPdfPath();
             for (const Pending& p : pendingLog)
-                LogRecord(p.amount, *items[static_cast<size_t>(p.index)], keyField);
+                if (!LogRecord(p.amount, items[static_cast<size_t>(p.index)]->Page(), keyField)) ++notLogged;
         } else {
             // Nothing reached a file: those pages are not printed.
             pdfFailure = pdf->GetLastMessage();
@@ -406,12 +430,15 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             }
         }
     }
-    result.storesDurable = logBatch.End() && flowBatch.End();
+    const bool logDurable = logBatch.End();
+    const bool batchesDurable = flowBatch.End() && logDurable;
+    result.notLogged = notLogged;
+    result.storesDurable = batchesDurable && notLogged == 0;
 
     result.total = static_cast<int>(items.size());
     result.failed = failed;
-    ShowPrintSummary(result.total, failed);
-    result.message = PrintSummaryText(result.total, failed);
+    ShowPrintSummary(result.total, failed, notLogged);
+    result.message = PrintSummaryText(result.total, failed, notLogged);
     if (!pdfFailure.empty()) host_.ShowMessage(pdfFailure);
     if (!result.storesDurable) host_.ShowMessage(kStoresNotDurable);
     result.closeDialog = options.autoClose;

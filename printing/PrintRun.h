@@ -5,8 +5,11 @@
 // key checks, the send, its status, the message pump for the interval, and its
 // log rows; at the end the summary and, for FILE targets, the PDF.
 
+#include <json/value.h>
+
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 
 #include "printing/PrintParams.h"
@@ -30,9 +33,12 @@ inline constexpr const char16_t* kKeyCheckFailed = u"关键词检查失败：";
 inline constexpr const char16_t* kKeyLogUnreadable = u"无法读取打印日志！";
 // After the summary, when the run's log rows or serial numbers could not be made durable.
 inline constexpr const char16_t* kStoresNotDurable = u"打印日志或流水号保存失败！";
+// Appended to the summary with the count of printed pages whose log rows could not be written.
+inline constexpr const char16_t* kPagesNotLogged = u" 未写入日志：";
 
-// "打印完成！总计：%d 成功：%d 失败：%d".
-std::u16string PrintSummaryText(int total, int failed);
+// "打印完成！总计：%d 成功：%d 失败：%d", and kPagesNotLogged with the count when printed pages
+// could not be logged.
+std::u16string PrintSummaryText(int total, int failed, int notLogged = 0);
 // "不支持的打印端口类型：<type>！": targets this run cannot send to.
 std::u16string UnsupportedTargetText(const std::u16string& typeText);
 
@@ -42,6 +48,7 @@ struct PrintRunOptions {
     int copies = 1;    // 1..10000
     bool printDefaultValues = false;
     bool uniqueKey = false;  // the check box; the run needs key fields too
+    bool reprint = false;    // a confirmed reprint: logged keys are not refused
     bool autoClose = false;
     // Called on the print context after it is made, before the label loads (tests point the
     // transports elsewhere).
@@ -62,7 +69,8 @@ struct PrintRunResult {
     int total = 0;
     int failed = 0;
     bool closeDialog = false;   // auto close after a finished run
-    bool storesDurable = true;  // EndBatch of the log and the serial store
+    int notLogged = 0;          // printed pages whose log rows could not be written
+    bool storesDurable = true;  // EndBatch of the log and the serial store, and every log row written
     std::u16string pdfPath;     // FILE: the written PDF
     std::u16string message;     // the last status text of the run
 };
@@ -86,13 +94,17 @@ public:
 
     PrintRunResult Run(const PrintRunOptions& options);
 
-    // Whether the label's print log holds one of the keys; Failed (fails closed) when the label id
-    // cannot name a log or the log cannot be read, with message set.
+    // Whether one of the keys was printed earlier in this run or the label's print log holds it;
+    // Failed (fails closed) when the label id cannot name a log or the log cannot be read, with
+    // message set.
     KeyCheck IsKeyLogged(const std::list<std::string>& keys, std::u16string& message);
-    // One log row per record of the page; in key mode only records with a key, which is the row's key.
-    void LogRecord(int amount, const PrintItem& item, const std::u16string& keyField);
+    // One log row per record of the page (an item's page, expanded); in key mode only records with a key,
+    // which is the row's key. False when a row could not be written (a label without an id has no log: true).
+    // pageJson, when given, is the page's styled JSON text already made for its send.
+    bool LogRecord(int amount, const Json::Value& page, const std::u16string& keyField,
+                   const std::string* pageJson = nullptr);
     void SetRecordStatus(int index, int result, const std::u16string& message);
-    void ShowPrintSummary(int total, int failed);
+    void ShowPrintSummary(int total, int failed, int notLogged = 0);
 
 private:
     SQLiteHelper* LogDatabase(std::u16string* error);
@@ -102,6 +114,9 @@ private:
     SQLiteHelper* log_ = nullptr;
     bool logResolved_ = false;
     std::u16string logError_;
+    // Keys of the pages printed in this run that the log does not hold: those of a FILE target (logged
+    // after the PDF) and those whose rows could not be written. They count as logged.
+    std::set<std::string> printedKeys_;
 };
 
 }  // namespace tarnok

@@ -68,7 +68,7 @@ bool SQLiteHelper::QueryLog(int kind, const std::u16string& pattern, tarnok::tim
                             tarnok::time64_t endDate, tarnok::PrintLogArray* out) {
     if (!out) return false;
     const tarnok::time64_t from = tarnok::LocalMidnight(startDate);
-    const tarnok::time64_t to = tarnok::LocalMidnight(endDate) + 86400;
+    const tarnok::time64_t to = tarnok::NextLocalMidnight(endDate);
     Op op(store_);
     if (!op.Ok()) return false;
     out->Clear();

@@ -47,7 +47,8 @@ public:
         "TEXT, FData TEXT, FAmount INTEGER)";
     // The repeated-key check looks keys up on every page; without an index it
     // reads the whole log each time.
-    static constexpr const char* kKeyIndex = "CREATE INDEX IF NOT EXISTS b_LogDetail_FKey ON b_LogDetail (FKey)";
+    static constexpr const char* kKeyIndex =
+        "CREATE INDEX IF NOT EXISTS b_LogDetail_FKey ON b_LogDetail (FKey)";
 
     explicit SQLiteHelper(const std::u16string& path);
     virtual ~SQLiteHelper();
@@ -58,7 +59,7 @@ public:
     bool InsertLog(int amount, const char* key, int keyLength, const char* data, int dataLength);
     // Whether a row carries one of the keys; an empty list is NotFound.
     KeyCheck FindKeys(const std::list<std::string>& keys);
-    // Rows with startDate's local midnight <= FTime < endDate's local midnight + 86400. An empty
+    // Rows with startDate's local midnight <= FTime < the local midnight after endDate's day. An empty
     // pattern takes every row; else kind 1 matches FData, any other kind FKey, with LIKE '%pattern%'.
     bool QueryLog(int kind, const std::u16string& pattern, tarnok::time64_t startDate,
                   tarnok::time64_t endDate, tarnok::PrintLogArray* out);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "core/TextHelpers.h"
 
@@ -31,6 +34,8 @@ bool Connection::Open(const std::string& pathUtf8) {
 }
 
 void Connection::Close() {
+    for (auto& [sql, stmt] : kept_) sqlite3_finalize(stmt);
+    kept_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -44,6 +49,19 @@ bool Connection::Exec(const char* sql) {
     if (rc != SQLITE_OK) lastError_ = err ? err : sqlite3_errstr(rc);
     sqlite3_free(err);
     return rc == SQLITE_OK;
+}
+
+bool Connection::ExecWaiting(const char* sql) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (Exec(sql)) return true;
+        const int primary = lastResult_ & 0xff;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
 }
 
 bool Connection::TableExists(const char* table) {
@@ -65,16 +83,52 @@ bool Connection::TableExists(const char* table) {
     return rc == SQLITE_OK && !count.empty() && count[0] != '0';
 }
 
+sqlite3_stmt* Connection::TakeKept(const std::string& sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    kept_.erase(it);
+    return stmt;
+}
+
+void Connection::GiveBack(const std::string& sql, sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    if (!keepStatements_ || !db_) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    kept_.emplace(sql, stmt);
+}
+
 Statement::Statement(Connection& c, const std::string& sql) : c_(c) {
-    int rc = sqlite3_prepare_v2(c.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    if (c.keepStatements_) {
+        stmt_ = c.TakeKept(sql);
+        if (stmt_) {
+            sql_ = sql;
+            c_.SetResult(SQLITE_OK);
+            return;
+        }
+    }
+    const unsigned flags = c.keepStatements_ ? SQLITE_PREPARE_PERSISTENT : 0;
+    int rc =
+        sqlite3_prepare_v3(c.Handle(), sql.c_str(), static_cast<int>(sql.size()), flags, &stmt_, nullptr);
     c_.SetResult(rc);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
+    } else if (c.keepStatements_) {
+        sql_ = sql;
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (sql_.empty())
+        sqlite3_finalize(stmt_);
+    else
+        c_.GiveBack(sql_, stmt_);
+}
 
 bool Statement::BindText(int index, const char* text, int length) {
     if (!text || length < 0) {
@@ -166,6 +220,15 @@ bool Store::Op::Connect() {
         s.batchReady_ = false;
         db_ = &s.batch_;
     }
+    if (!ConnectFile()) {
+        if (db_ == &s.batch_) s.batchFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Store::Op::ConnectFile() {
+    Store& s = store_;
     Connection& db = *db_;
     if (!db.Open(s.pathUtf8_)) {
         s.lastError_ = u"Open database " + s.path_ + u" failed.";
@@ -183,12 +246,16 @@ bool Store::Op::Connect() {
         return false;
     }
     if (db_ == &s.batch_) {
-        if (!db.Exec("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
+        // Each checkpoint syncs the file; a run checkpoints once at its end, so the log may grow to
+        // about 40 MB in between instead of syncing every few hundred pages.
+        if (!db.ExecWaiting("PRAGMA journal_mode=WAL") || !db.Exec("PRAGMA synchronous=NORMAL") ||
+            !db.Exec("PRAGMA wal_autocheckpoint=10000") ||
             !FileIdentity(s.pathUtf8_, s.batchDev_, s.batchIno_)) {
             Finish(false);
             db.Close();
             return false;
         }
+        db.KeepStatements(true);
         s.batchReady_ = true;
     }
     return true;
@@ -213,7 +280,7 @@ bool Store::EnsureTable() {
 
 void Store::BeginBatch() {
     std::lock_guard<std::mutex> g(lock_);
-    ++batchDepth_;
+    if (batchDepth_++ == 0) batchFailed_ = false;
 }
 
 bool Store::EndBatch() {
@@ -224,20 +291,26 @@ bool Store::EndBatch() {
 }
 
 bool Store::CloseBatch() {
-    if (!batch_.IsOpen()) return true;
+    // A connect that failed inside the batch failed its operation; the batch keeps its error text.
+    const bool failed = batchFailed_;
+    batchFailed_ = false;
+    if (!batch_.IsOpen()) return !failed;
     // Copy the WAL into the database and sync it; then leave the file in rollback-journal mode,
     // as other readers of these files expect. Should another connection keep the WAL in use, the
     // WAL itself is synced so that every commit is on disk all the same.
     bool durable = batch_.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // Tried once: while another station's run has the file open the mode cannot change, and waiting
+    // for that run would hold this one's end; the file then stays in WAL mode, which SQLite reads alike.
     batch_.Exec("PRAGMA journal_mode=DELETE");
     batch_.Close();
+    batch_.KeepStatements(false);
     batchReady_ = false;
     durable = SyncFile(pathUtf8_ + "-wal") && SyncFile(pathUtf8_) && durable;
     if (!durable) {
         lastResult_ = SQLITE_IOERR;
         lastError_ = u"Sync database " + path_ + u" failed.";
     }
-    return durable;
+    return durable && !failed;
 }
 
 }  // namespace tarnok::sqlite

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
 
     // Runs SQL without results through sqlite3_exec; false with the error text kept.
     bool Exec(const char* sql);
+    // Exec, tried again while another connection's lock makes it fail at once (a journal-mode change
+    // answers SQLITE_BUSY without calling the busy handler), for up to kBusyTimeoutMs in all.
+    bool ExecWaiting(const char* sql);
     // "SELECT count(type) FROM sqlite_master WHERE type = 'table' and name = '<table>'": true when
     // the count's first character is not '0'; false also when the check itself fails (see LastResult).
     bool TableExists(const char* table);
@@ -39,8 +43,20 @@ public:
     const std::string& LastError() const { return lastError_; }
     void SetResult(int rc);
 
+    // A connection that lives for a batch keeps its statements prepared until it closes: a print
+    // run repeats the same few statements on every page.
+    void KeepStatements(bool keep) { keepStatements_ = keep; }
+
 private:
+    friend class Statement;
+    // A kept statement of that text, taken out of the cache (null when there is none).
+    sqlite3_stmt* TakeKept(const std::string& sql);
+    // Back into the cache, reset and unbound; finalized when the connection keeps none.
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    bool keepStatements_ = false;
+    std::multimap<std::string, sqlite3_stmt*> kept_;
     int lastResult_ = SQLITE_OK;
     std::string lastError_;
 };
@@ -69,6 +85,7 @@ public:
 private:
     Connection& c_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
 };
 
 // One database file and one table, used by one store object. Each operation takes the object's
@@ -82,7 +99,8 @@ class Store {
 public:
     // indexSql, when given, runs after the table check at every connect (it must
     // be idempotent: CREATE INDEX IF NOT EXISTS), so older files get it too.
-    Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql = nullptr);
+    Store(const std::u16string& path, const char* table, const char* createSql,
+          const char* indexSql = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -102,6 +120,7 @@ public:
 
     private:
         bool Connect();
+        bool ConnectFile();
         Store& store_;
         std::lock_guard<std::mutex> guard_;
         Connection local_;
@@ -133,7 +152,8 @@ private:
     mutable std::mutex lock_;
     int batchDepth_ = 0;
     Connection batch_;
-    bool batchReady_ = false;  // open, in WAL mode, table checked
+    bool batchReady_ = false;   // open, in WAL mode, table checked
+    bool batchFailed_ = false;  // a connect of this batch failed: EndBatch reports it
     dev_t batchDev_ = 0;
     ino_t batchIno_ = 0;
 };

@@ -38,14 +38,23 @@ std::string LocalTimeText(time64_t t) {
     return buf;
 }
 
-time64_t LocalMidnight(time64_t t) {
+namespace {
+
+time64_t MidnightOfDay(time64_t t, int dayOffset) {
     std::tm tm{};
-    if (!LocalTimeParts(t, tm)) return t;
+    if (!LocalTimeParts(t, tm)) return t + static_cast<time64_t>(dayOffset) * 86400;
+    tm.tm_mday += dayOffset;  // mktime carries it into the month and year
     tm.tm_hour = 0;
     tm.tm_min = 0;
     tm.tm_sec = 0;
     tm.tm_isdst = -1;
     return static_cast<time64_t>(std::mktime(&tm));
 }
+
+}  // namespace
+
+time64_t LocalMidnight(time64_t t) { return MidnightOfDay(t, 0); }
+
+time64_t NextLocalMidnight(time64_t t) { return MidnightOfDay(t, 1); }
 
 }  // namespace tarnok

@@ -21,5 +21,8 @@ bool LocalTimeParts(time64_t t, std::tm& out);
 std::string LocalTimeText(time64_t t);
 // Local midnight (00:00:00) of the day that holds t.
 time64_t LocalMidnight(time64_t t);
+// Local midnight that starts the day after the one holding t: 23, 24 or 25 hours after
+// LocalMidnight(t), as daylight saving time makes that day.
+time64_t NextLocalMidnight(time64_t t);
 
 }  // namespace tarnok

@@ -444,7 +444,8 @@ std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
                               static_cast<double>(h) / static_cast<double>(SheetHeight()));
     const int cellW = static_cast<int>(paper_.labelWidth * s),
               cellH = static_cast<int>(paper_.labelHeight * s);
-    const int records = PageRecordCount(item.page);
+    const Json::Value page = item.Page();  // pages are held as text: expanded once per tile
+    const int records = PageRecordCount(page);
     const int columns = std::max(1, paper_.columns), rows = std::max(1, paper_.rows);
     if (cellW > 0 && cellH > 0) {
         CDC cell(cellW, cellH);
@@ -452,7 +453,7 @@ std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
         for (int row = 0; row < rows && k < records; ++row) {
             for (int col = 0; col < columns && k < records; ++col, ++k) {
                 cell.FillSolidRect(RECT{0, 0, cellW, cellH}, kTileEmptyCell);
-                DrawCell(&cell, s, item.page, k);
+                DrawCell(&cell, s, page, k);
                 const int x = RoundHalfAway(
                     (static_cast<double>(paper_.labelWidth + paper_.columnGap) * col + paper_.marginLeft) *
                     s);
@@ -464,7 +465,7 @@ std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
     }
 
     content->SelectFont(tileFont_);
-    const std::u16string copies = Number(static_cast<long long>(GetRecordCopies(item.page)) * copies_);
+    const std::u16string copies = Number(static_cast<long long>(GetRecordCopies(page)) * copies_);
     SIZE ext = content->GetTextExtent(copies.c_str(), static_cast<int>(copies.size()));
     DrawHaloText(content.get(), w - 20 - ext.cx, h - 20 - ext.cy, win::RGB(0, 0, 0), copies);
     const std::u16string position = Number(index + 1) + u" / " + Number(static_cast<long long>(items.size()));

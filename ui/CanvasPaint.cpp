@@ -18,6 +18,7 @@
 #include "core/DWordArt.h"
 #include "core/TextHelpers.h"
 #include "platform/resources/Resources.h"
+#include "ui/PaperTextures.h"
 #include "ui/UIBaseCanvas.h"
 #include "ui/UIBaseManager.h"
 #include "ui/UIBitmap.h"
@@ -53,9 +54,6 @@ enum : WORD {
     kRightArrowPressed = 12515,
     kUpArrowPressed = 12516,
     kDownArrowPressed = 12517,
-    kTextureWall = 12518,
-    kTextureBox = 12519,
-    kTextureCloth = 12520,
     kRfidMarker = 12535,
 };
 
@@ -78,18 +76,7 @@ Gdiplus::Bitmap* LoadPngResource(WORD id) {
     return it->second.get();
 }
 
-WORD TextureResource(int texture) {
-    switch (texture) {
-        case 1:
-            return kTextureBox;
-        case 2:
-            return kTextureCloth;
-        case 3:
-            return kTextureWall;
-        default:
-            return 0;
-    }
-}
+WORD TextureResource(int texture) { return static_cast<WORD>(PaperTextureResource(texture)); }
 
 RECT Shifted(RECT r, const POINT& by) {
     r.Offset(by.x, by.y);
@@ -163,6 +150,11 @@ bool InsideRounded(int x, int y, int w, int h, int radius) {
 }
 
 }  // namespace
+
+Gdiplus::Bitmap* LoadPaperTexture(int texture) {
+    const WORD id = TextureResource(texture);
+    return id ? LoadPngResource(id) : nullptr;
+}
 
 // ---------------------------------------------------------------- rulers
 

@@ -11,6 +11,7 @@
 
 #include "editors/MemoryDialogHost.h"
 #include "editors/PaperWizard.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/spool/testing/PrivateCupsd.h"
 
 using namespace editors;
@@ -376,4 +377,15 @@ TEST(PaperWizard, ImportFromAPrivateCupsQueue) {
     EXPECT_EQ(w.paper.labelHeight, 15000);
     EXPECT_EQ(w.paper.dpi, 300);
     if (HasFailure()) cupsd.KeepFiles();
+}
+
+TEST(PaperWizard, TextureSamplesAreTheDesignViewsOwnTextures) {
+    W w(1);
+    for (int id : {W::kTextureBoxSample, W::kTextureClothSample, W::kTextureWallSample}) {
+        const Gdiplus::Bitmap* sample = w.PictureOf(id);
+        ASSERT_NE(sample, nullptr) << id;
+        EXPECT_GT(sample->GetWidth(), 0u);
+    }
+    EXPECT_NE(w.PictureOf(W::kTextureBoxSample), w.PictureOf(W::kTextureWallSample));
+    EXPECT_EQ(w.PictureOf(W::kTextureNone), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "core/DShapes.h"
 #include "core/DTable.h"
 #include "labelfile/VMQCodec.h"
+#include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 using namespace tarnok;
@@ -40,7 +41,7 @@ TEST(VMQCodecDesigner, DamagedPositionsAndSizesStayInsideTenMetres) {
     paper.marginLeft = INT_MIN;
     paper.rowGap = 1000001;      // one past the limit
     paper.columnGap = -1000000;  // at the limit
-    paper.columns = INT_MAX;     // counts are not lengths: kept
+    paper.columns = INT_MAX;     // bounded to the cells of one sheet when read
     DElementMap map;
     auto box = std::make_unique<DBox>(&paper, POINT{0, 0}, POINT{1, 1});
     box->x = INT_MAX;
@@ -60,8 +61,8 @@ TEST(VMQCodecDesigner, DamagedPositionsAndSizesStayInsideTenMetres) {
     EXPECT_EQ(p2.marginLeft, -1000000);
     EXPECT_EQ(p2.rowGap, 1000000);
     EXPECT_EQ(p2.columnGap, -1000000);
-    EXPECT_EQ(p2.columns, INT_MAX);
-    // -10 m of margin, then INT_MAX labels of 10 m whose -10 m gaps take back
+    EXPECT_EQ(p2.columns, tarnok::vmq::kMaxSheetCells);
+    // -10 m of margin, then 2^20 labels of 10 m whose -10 m gaps take back
     // all but one: summed in int this wrapped.
     EXPECT_EQ(p2.SheetWidth(), 0);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -1083,6 +1085,36 @@ TEST(VMQCodec, CopyLabelFileChangesOnlyTheId) {
     EXPECT_EQ(newId.size(), 36u);
     EXPECT_TRUE(IsGuidString(newId));
     EXPECT_NE(newId, oldId);
+    std::filesystem::remove_all(dir);
+}
+
+// The id check reads the header only: a large file costs no memory, and the length the header
+// states is compared with the file system's.
+TEST(VMQCodec, LabelIdIsReadFromTheHeaderAlone) {
+    auto dir = TempDir();
+    std::vector<uint8_t> image = GoldenFromModel();
+    constexpr uint32_t kBig = 256u << 20;  // sparse: no disk, but 256 MiB to whoever reads it whole
+    image[4] = kBig & 0xFF, image[5] = (kBig >> 8) & 0xFF, image[6] = (kBig >> 16) & 0xFF, image[7] = kBig >> 24;
+    const std::string big = (dir / "big.vmq").string();
+    ASSERT_TRUE(win::WriteFileAtomic(big, image.data(), image.size()));
+    ASSERT_EQ(truncate(big.c_str(), kBig), 0);
+
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    std::u16string id;
+    ASSERT_TRUE(ReadLabelIdFromFile(big, id));
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(id, u"0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "peak RSS grew by this many KiB";
+
+    // One byte short of what the header states, or one byte past it: not a label.
+    for (off_t size : {off_t{kBig} - 1, off_t{kBig} + 1}) {
+        ASSERT_EQ(truncate(big.c_str(), size), 0);
+        std::u16string kept = u"unchanged";
+        EXPECT_FALSE(ReadLabelIdFromFile(big, kept)) << size;
+        EXPECT_EQ(kept, u"unchanged");
+    }
+    EXPECT_FALSE(ReadLabelIdFromFile(dir.string(), id)) << "a folder";
     std::filesystem::remove_all(dir);
 }
 

@@ -18,6 +18,10 @@ bool PathExists(const std::string& path);       // lstat succeeds
 // than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes = SIZE_MAX);
 
+// Reads the first bytes of a regular file, at most maxBytes (fewer when the file is shorter), and
+// its length as the file system gives it; false when it cannot be opened or read.
+bool ReadFileHead(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, uint64_t& fileSize);
+
 // Writes data to a temporary file beside path, flushes it to disk and renames it
 // over path. False (and path untouched) on any failure.
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);

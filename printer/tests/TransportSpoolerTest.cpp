@@ -158,7 +158,8 @@ TEST(TransportSpooler, PagesAreDrawnAtThePapersSizeAndSentAsOnePdf) {
     sheet.labelHeight = 300;
     sheet.columnGap = 20;
     sheet.leftMargin = sheet.rightMargin = 15;
-    spool::MediaSize media = SheetMediaSize(sheet);
+    spool::MediaSize media;
+    ASSERT_TRUE(SheetMediaSize(sheet, media));
     EXPECT_EQ(8500, media.width);  // 2 × 40 + 2 + 1.5 + 1.5 mm
     EXPECT_EQ(3000, media.length);
 
@@ -234,10 +235,36 @@ TEST(TransportSpooler, RotatedSheetsTurnThePage) {
     sheet.bottomMargin = 20;
     for (int rotation : {0, 90, 180, 270}) {
         sheet.rotation = rotation;
-        spool::MediaSize m = SheetMediaSize(sheet);
+        spool::MediaSize m;
+        ASSERT_TRUE(SheetMediaSize(sheet, m));
         bool turned = rotation == 90 || rotation == 270;
         EXPECT_EQ(turned ? 8600 : 6000, m.width) << rotation;
         EXPECT_EQ(turned ? 6000 : 8600, m.length) << rotation;
+    }
+}
+
+// 30,000 columns of 10 m labels: the width in hundredths of a millimetre wrapped in 32 bits.
+TEST(TransportSpooler, SheetsNoPageCanHoldAreRefused) {
+    SheetLayout sheet;
+    sheet.labelWidth = sheet.labelHeight = 100000;
+    const struct {
+        int columns, rows, rotation;
+        bool fits;
+        int width, length;
+    } cases[] = {
+        {30000, 1, 0, false, 0, 0},
+        {1, 30000, 90, false, 0, 0},
+        {2147, 1, 0, true, 2147000000, 1000000},  // the widest that fits
+        {2148, 1, 270, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        sheet.columns = c.columns;
+        sheet.rows = c.rows;
+        sheet.rotation = c.rotation;
+        spool::MediaSize m{7, 7};
+        EXPECT_EQ(c.fits, SheetMediaSize(sheet, m)) << c.columns << " x " << c.rows;
+        EXPECT_EQ(c.fits ? c.width : 7, m.width);
+        EXPECT_EQ(c.fits ? c.length : 7, m.length);
     }
 }
 

@@ -453,4 +453,53 @@ TEST_F(FlowStoreTest, BatchCommitsSurviveACrashAndEndDurable) {
     EXPECT_EQ(Sql(DbPath(), "select FIndex from b_FlowNo"), "9");
 }
 
+// Another process holding the write lock (a second station, a log viewer, a save of definitions)
+// makes a batch wait as a single operation does, instead of failing at once.
+TEST_F(FlowStoreTest, BatchWaitsForAnotherWritersLock) {
+    DBFlowHelper* store = DBFlowHelper::GetInstance();
+    ASSERT_TRUE(store->Insert(Definition(u"A", u"a")));
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(DbPath().c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(1);
+        if (write(held[1], "h", 1) != 1) _exit(1);
+        usleep(400 * 1000);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    close(held[1]);
+    char c;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    close(held[0]);
+
+    store->BeginBatch();
+    std::list<std::u16string> out;
+    std::u16string message;
+    EXPECT_EQ(store->CommitNumbers(u"A", 1, out, message), DBFlowHelper::kOk) << WideStringToUtf8(message);
+    EXPECT_EQ(Narrow(out), std::vector<std::string>{"SN00000"});
+    EXPECT_EQ(store->CommitNumbers(u"A", 1, out, message), DBFlowHelper::kOk) << WideStringToUtf8(message);
+    EXPECT_TRUE(store->EndBatch());
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Sql(DbPath(), "select FIndex from b_FlowNo"), "2");
+}
+
+TEST_F(FlowStoreTest, BatchThatNeverOpenedIsNotDurable) {
+    DBFlowHelper nowhere(u"/nonexistent-folder/Flow.db");
+    nowhere.BeginBatch();
+    std::list<std::u16string> out;
+    std::u16string message;
+    EXPECT_EQ(nowhere.CommitNumbers(u"A", 1, out, message), DBFlowHelper::kStoreFailed);
+    EXPECT_FALSE(nowhere.EndBatch());
+    nowhere.BeginBatch();  // a batch in which nothing was tried has nothing to lose
+    EXPECT_TRUE(nowhere.EndBatch());
+}
+
 }  // namespace

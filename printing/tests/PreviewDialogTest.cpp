@@ -140,8 +140,31 @@ TEST_F(PreviewDialogTest, DataEntryButtonFollowsTheModeAndTheDialogsThatExist) {
         EXPECT_EQ(c.shown, dialog->FindControl(kIdDataEntry)->IsVisible()) << c.why;
         EXPECT_EQ(c.goodLabel, dialog->Root()->IsEnabled()) << c.why;
         EXPECT_EQ(c.goodLabel ? kLabelLoaded : kLabelLoadFailed, Status()) << c.why;
-        EXPECT_FALSE(Visible(kIdChooseTarget)) << "the target dialog is not built yet";
+        EXPECT_FALSE(Visible(kIdChooseTarget)) << "a factory without the target dialog";
     }
+}
+
+TEST_F(PreviewDialogTest, TargetButtonRunsTheFactorysTargetDialogAndShowsItsChoice) {
+    struct ChooserFactory : PrintDialogFactory {
+        bool HasTargetChooser() const override { return true; }
+        bool RunTargetChooser(void*, const std::u16string& current, std::u16string& chosen) override {
+            shown.push_back(current);
+            if (accept) chosen = u"USB1";
+            return accept;
+        }
+        bool accept = false;
+        std::vector<std::u16string> shown;
+    } factory;
+    ini.WriteString(kDefaultSection, u"PrintPort", u"LPT1");
+    job.labelBytes = LabelBytes();
+    Open(0, &factory);
+    ASSERT_TRUE(Visible(kIdChooseTarget));
+    ClickControl(kIdChooseTarget);  // cancelled
+    EXPECT_EQ(u"LPT1", dialog->TargetLabel()->GetText());
+    factory.accept = true;
+    ClickControl(kIdChooseTarget);
+    EXPECT_EQ(u"USB1", dialog->TargetLabel()->GetText());
+    EXPECT_EQ((std::vector<std::u16string>{u"LPT1", u"LPT1"}), factory.shown);
 }
 
 TEST_F(PreviewDialogTest, SettingsFillTheOptions) {
@@ -201,9 +224,9 @@ TEST_F(PreviewDialogTest, DataCommandsGoThroughTheFactory) {
     const RECT r = list->GetWindowRect();
     host.DoubleClick(r.left + 50, r.top + list->TileOrigin(1).y + 20);
     std::string value;
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1]->page, 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1]->Page(), 0, u"A", value));
     EXPECT_EQ("edited", value);
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0]->page, 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0]->Page(), 0, u"A", value));
     EXPECT_EQ("1", value);
 
     // The print-data dialog gets the bound fields; its rows replace every page.
@@ -226,7 +249,7 @@ TEST_F(PreviewDialogTest, OptionsChangeTheTilesAndTheSerialCopiesReload) {
     dialog->CopiesSpin()->SetValue(3);
     dialog->CopiesSpin()->NotifyValueChanged();
     EXPECT_EQ(3, dialog->PageList()->GetCopies());
-    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0]->page)) << "records unchanged";
+    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0]->Page())) << "records unchanged";
 
     dialog->PageList()->Pages().Items()[0]->status = PrintItem::kPrinted;
     dialog->SerialCopiesSpin()->SetValue(3);

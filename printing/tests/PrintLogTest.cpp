@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -99,6 +101,51 @@ TEST_F(PrintLogTest, QueryTakesWholeLocalDaysFromStartToEnd) {
 
     ASSERT_TRUE(log->QueryLog(0, u"", At(2024, 3, 4), At(2024, 3, 2), &out));
     EXPECT_EQ(out.Size(), 0u);
+}
+
+// The zone of a test, restored when it ends.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", old_.c_str(), 1);
+        tzset();
+    }
+
+private:
+    std::string old_;
+};
+
+TEST_F(PrintLogTest, QueryEndsAtTheNextLocalMidnightOnDaylightSavingDays) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    SQLiteHelper* log = OpenLog();
+    // Berlin local time is UTC+2 in summer, UTC+1 in winter. 2024-10-27 has 25 hours, 2024-03-31 23.
+    const struct {
+        tarnok::time64_t at;
+        const char* key;
+    } rows[] = {
+        {At(2024, 10, 27, 22, 30), "oct27-23:30"},  // the 25-hour day's last hour
+        {At(2024, 10, 27, 23, 0), "oct28-00:00"},
+        {At(2024, 3, 31, 21, 59, 59), "mar31-23:59:59"},
+        {At(2024, 3, 31, 22, 30), "apr01-00:30"},  // within 24 h of the 23-hour day's start
+    };
+    for (const auto& r : rows) {
+        SetNow(r.at);
+        ASSERT_TRUE(Insert(log, r.key, "{}"));
+    }
+    tarnok::PrintLogArray out;
+    ASSERT_TRUE(log->QueryLog(0, u"", At(2024, 10, 27, 12), At(2024, 10, 27, 12), &out));
+    EXPECT_EQ(Keys(out), (std::vector<std::string>{"oct27-23:30"}));
+    EXPECT_EQ(WideStringToUtf8(out.records[0].timeText), "2024-10-27 23:30:00");
+    ASSERT_TRUE(log->QueryLog(0, u"", At(2024, 3, 31, 12), At(2024, 3, 31, 12), &out));
+    EXPECT_EQ(Keys(out), (std::vector<std::string>{"mar31-23:59:59"}));
 }
 
 TEST_F(PrintLogTest, KeywordIsALikePatternOnKeyOrData) {

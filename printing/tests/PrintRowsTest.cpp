@@ -105,4 +105,54 @@ TEST(PrintRows, ParseReplacesTheTargetOnlyOnSuccess) {
     EXPECT_TRUE(v.isArray());
 }
 
+// Pages are held as compact text (their pseudo fields as numbers beside it) and read back as the
+// very same value: member types, texts that are not UTF-8, NUL in names and texts.
+TEST(PrintRows, PagesReadBackAsTheSameValue) {
+    Json::Value numbered(Json::objectValue);
+    numbered["A"] = "x";
+    numbered["$页码$"] = 7;
+    numbered["$总页数$"] = Json::UInt(100000);
+    numbered["$流水份数$"] = 2;
+    numbered["$流水页码$"] = 1;
+    Json::Value other = numbered;
+    other["$页码$"] = "7";       // a text: stays in the text
+    other["$总页数$"] = 100000;  // an int where the loader writes an unsigned
+    other["$流水份数$"] = 2.0;
+    other["$流水页码$"] = Json::Int64(-1) << 40;
+    Json::Value odd(Json::objectValue);
+    odd[std::string("n\0m", 3)] = std::string("\xff\xfe\x01\0z", 5);
+    odd["r"] = 0.1;
+    odd["u"] = Json::UInt64(18446744073709551615ull);
+    Json::Value sheet(Json::arrayValue);
+    sheet.append(numbered);
+    sheet.append(Json::Value());
+    Json::Value onlyPseudo(Json::objectValue);
+    onlyPseudo["$页码$"] = 1;
+    // Inside a sheet the unsigned page count reads back as an int of the same value: text cannot
+    // tell them apart, and every reader takes them alike.
+    const struct {
+        Json::Value page;
+        bool sameTypes;
+    } cases[] = {{numbered, true},
+                 {other, true},
+                 {odd, true},
+                 {onlyPseudo, true},
+                 {Json::Value(Json::objectValue), true},
+                 {Json::Value(), true},
+                 {sheet, false}};
+    for (const auto& c : cases) {
+        PrintItem item;
+        item.SetPage(c.page);
+        const Json::Value back = item.Page();
+        if (c.sameTypes) EXPECT_TRUE(c.page == back) << c.page.toStyledString() << back.toStyledString();
+        EXPECT_EQ(PageToStyledJson(c.page), PageToStyledJson(back));
+    }
+    PrintItem item;
+    item.SetPage(numbered);
+    EXPECT_EQ(R"({"A":"x"})", item.PageText()) << "the pseudo fields are held beside the text";
+    item.SetPage(Json::Value(Json::arrayValue));
+    EXPECT_EQ("[]", item.PageText()) << "nothing of the earlier page is left";
+    EXPECT_EQ(Json::Value(Json::arrayValue), item.Page());
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 // real SQLite files in a temporary program folder and a fixed clock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -190,7 +192,7 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ("A1:6,123:3,Z:3", LogRows());
     // Every page took its number, refused and failed ones too.
     EXPECT_EQ(8, StoredIndex(u"F1"));
-    EXPECT_EQ("N007", pages.Items()[6]->page["No"].asString());
+    EXPECT_EQ("N007", pages.Items()[6]->Page()["No"].asString());
 
     // The options were kept for the next run.
     EXPECT_EQ(0, ini.GetInt(kDefaultSection, u"PrintInterval", -1));
@@ -198,7 +200,6 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ(0, ini.GetInt(kDefaultSection, u"AutoClose", -1));
 
     // A second run tries only the pages not printed; the total counts every page.
-    host.statusHistory.clear();
     const PrintRunResult again = Print(options);
     EXPECT_EQ(u"打印完成！总计：7 成功：4 失败：3", host.status);
     EXPECT_EQ((std::vector<int>{2, 2, -1, -1, -1, 2, 2}), Statuses());
@@ -206,6 +207,27 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ("A1:6,123:3,Z:3,P:3", LogRows());
     EXPECT_EQ(12, StoredIndex(u"F1")) << "four pages were tried again";
     EXPECT_EQ(again.total, 7);
+}
+
+TEST_F(PrintRunTest, ConfirmedReprintPrintsRecordsWhoseKeysAreLogged) {
+    runtest::PrintPeer peer([](int) { return 0; });
+    NetworkTarget(peer.port());
+    vmq::Image image = Label();
+    runtest::KeyText(image, "K");
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    Load(image, R"([{"K":"A1"}])");
+    Print(options);
+    Load(image, R"([{"K":"A1"}])");
+    Print(options);
+    EXPECT_EQ((std::vector<int>{-1}), Statuses()) << "a repeat is refused";
+    Load(image, R"([{"K":"A1"}])");
+    options.reprint = true;  // the log viewer's reprint, confirmed by the user
+    Print(options);
+    EXPECT_EQ((std::vector<int>{2}), Statuses());
+    EXPECT_EQ(2u, peer.Jobs().size());
+    EXPECT_EQ("A1:1,A1:1", LogRows());
+    EXPECT_EQ(1, ini.GetInt(kDefaultSection, u"UniqueKey", -1)) << "the user's option is kept";
 }
 
 TEST_F(PrintRunTest, FileRunWritesOnePdfPagePerRecordAtTheLabelSize) {
@@ -249,6 +271,104 @@ TEST_F(PrintRunTest, FileRunRendersTheWholeSheetOfAMultiLabelPage) {
     EXPECT_EQ((std::vector<bool>{true, true}), InkPerCell(out + "-1.pgm"));
     EXPECT_EQ((std::vector<bool>{true, false}), InkPerCell(out + "-2.pgm"));
     EXPECT_EQ(":1,:1,:1", LogRows()) << "one row per record of a printed sheet";
+}
+
+// A FILE target logs after the PDF is written, so the log alone cannot see a key printed earlier
+// in the same run.
+TEST_F(PrintRunTest, KeysPrintedEarlierInTheRunCountAsLoggedForEveryTarget) {
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "FILE" : "NETWORK");
+        std::filesystem::remove_all(dir_ + "/Files/Logs");
+        runtest::PrintPeer peer;
+        if (file)
+            FileTarget();
+        else
+            NetworkTarget(peer.port());
+        vmq::Image image = Label();
+        runtest::KeyText(image, "K");
+        Load(image, R"([{"K":"dup"},{"K":"dup"}])");
+        PrintRunOptions options;
+        options.uniqueKey = true;
+        const PrintRunResult r = Print(options);
+        EXPECT_EQ(u"打印完成！总计：2 成功：1 失败：1", host.status);
+        EXPECT_EQ(u"关键词已存在！", Message(1));
+        EXPECT_EQ("dup:1", LogRows());
+        EXPECT_TRUE(r.storesDurable);
+    }
+}
+
+// A log that takes no rows (here a trigger refuses them; a full disk or a lock held past the busy
+// timeout do the same): the pages print, the run says they were not logged, and their keys still
+// bar a repeat in the same run.
+TEST_F(PrintRunTest, PagesWhoseLogRowsCannotBeWrittenAreReportedNotLogged) {
+    runtest::PrintPeer peer;
+    NetworkTarget(peer.port());
+    std::filesystem::create_directories(dir_ + "/Files/Logs");
+    Sql(LogPath(), SQLiteHelper::kCreateTable);
+    Sql(LogPath(),
+        "create trigger refuse before insert on b_LogDetail begin select raise(fail, 'disk full'); end");
+    vmq::Image image = Label();
+    runtest::KeyText(image, "K");
+    Load(image, R"([{"K":"a"},{"K":"b"},{"K":"a"}])");
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    const PrintRunResult r = Print(options);
+    EXPECT_EQ(u"打印完成！总计：3 成功：2 失败：1 未写入日志：2", host.status);
+    EXPECT_EQ(host.status, r.message);
+    EXPECT_EQ(2, r.notLogged);
+    EXPECT_FALSE(r.storesDurable);
+    EXPECT_EQ((std::vector<int>{2, 2, -1}), Statuses());
+    EXPECT_EQ(u"关键词已存在！", Message(2));
+    EXPECT_EQ(2u, peer.Jobs().size());
+    EXPECT_EQ((std::vector<std::u16string>{kStoresNotDurable}), host.messages);
+    EXPECT_EQ("", LogRows());
+}
+
+// Another process holds the log's and the serial store's write locks as the run starts (a second
+// station, a log viewer, a save of definitions): the run waits as a single operation would, and
+// every page is printed, numbered and logged.
+TEST_F(PrintRunTest, RunWaitsForStoresLockedByAnotherProcess) {
+    Definition(u"F1", 1);
+    runtest::PrintPeer peer;
+    NetworkTarget(peer.port());
+    std::filesystem::create_directories(dir_ + "/Files/Logs");
+    Sql(LogPath(), SQLiteHelper::kCreateTable);
+    Load(KeyedLabel(), R"([{"K":"a"},{"K":"b"},{"K":"c"}])");
+
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        sqlite3* log = nullptr;
+        sqlite3* flow = nullptr;
+        if (sqlite3_open(LogPath().c_str(), &log) != SQLITE_OK ||
+            sqlite3_open((dir_ + "/Flow.db").c_str(), &flow) != SQLITE_OK ||
+            sqlite3_exec(log, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(flow, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(1);
+        if (write(held[1], "h", 1) != 1) _exit(1);
+        usleep(400 * 1000);
+        sqlite3_exec(flow, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(log, "COMMIT", nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    close(held[1]);
+    char c;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    close(held[0]);
+
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    const PrintRunResult r = Print(options);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(u"打印完成！总计：3 成功：3 失败：0", host.status);
+    EXPECT_TRUE(r.storesDurable);
+    EXPECT_EQ("a:1,b:1,c:1", LogRows());
+    EXPECT_EQ(4, StoredIndex(u"F1"));
+    EXPECT_EQ(3u, peer.Jobs().size());
 }
 
 TEST_F(PrintRunTest, PagesOfAPdfThatCannotBeWrittenAreNotPrinted) {
@@ -370,7 +490,9 @@ TEST_F(PrintRunTest, UnreadableLogRefusesPagesWhenKeysMustBeUnique) {
     EXPECT_TRUE(peer.Jobs().empty());
 }
 
-TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryOrLogRow) {
+// A page is logged as soon as it is sent: a run that ends in the pause after it (a quit here, a crash
+// or a kill alike) cannot print it again unlogged.
+TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryButThePageIsLogged) {
     runtest::PrintPeer peer;
     NetworkTarget(peer.port());
     vmq::Image image = Label();
@@ -381,7 +503,7 @@ TEST_F(PrintRunTest, QuitDuringTheIntervalEndsTheRunWithoutSummaryOrLogRow) {
     EXPECT_EQ(PrintRunResult::End::Quit, r.end);
     EXPECT_EQ(u"打印线程已启动", host.status);
     EXPECT_EQ((std::vector<int>{2, 2, 0}), Statuses());
-    EXPECT_EQ(":1", LogRows()) << "page 2 was sent but its wait was cut short";
+    EXPECT_EQ(":1,:1", LogRows()) << "page 2 was sent before its wait was cut short";
     EXPECT_FALSE(host.controlsEnabled);
     EXPECT_FALSE(r.closeDialog);
 }
