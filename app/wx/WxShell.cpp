@@ -127,6 +127,8 @@ bool WxAppWindows::CreateMainFrame() {
     if (!app) return false;
     frame_ = new CMainFramePro(*app, dialogs_);
     frame_->canvasDialogs = canvasDialogs_.get();
+    frame_->programDialogs.settings = RunProgramSettings;
+    frame_->programDialogs.printLog = RunProgramPrintLog;
     dialogs_.SetParent(frame_);
     if (!frame_->OnCreate()) {
         frame_->Destroy();
