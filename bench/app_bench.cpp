@@ -117,6 +117,7 @@ struct Designer {
     }
     ~Designer() {
         if (auto* frame = windows.MainFrame()) {
+            frame->ReleasePaneCanvas();
             objects->app().CloseAllDocuments();
             frame->SyncTabs();
             frame->Destroy();
@@ -164,6 +165,7 @@ void BM_Open500Elements(benchmark::State& state) {
     for (auto _ : state) {
         d.Open(label);
         state.PauseTiming();
+        d.windows.MainFrame()->ReleasePaneCanvas();
         d.objects->app().CloseAllDocuments();
         d.windows.MainFrame()->SyncTabs();
         state.ResumeTiming();

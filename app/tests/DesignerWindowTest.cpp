@@ -126,6 +126,7 @@ protected:
     }
     void TearDown() override {
         if (frame) {
+            frame->ReleasePaneCanvas();
             objects->app().CloseAllDocuments();
             frame->SyncTabs();
             frame->Destroy();

@@ -25,6 +25,7 @@
 #include "app/wx/DesignView.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
+#include "editors/wx/PropertiesWnd.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
@@ -280,6 +281,16 @@ bool CMainFrame::OnCreate() {
     notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &CMainFrame::OnPageClose, this);
     notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
     notebook_->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &CMainFrame::OnTabRightUp, this);
+
+    propertiesPane = new CPropertiesWnd(this, nullptr, WxIdOf(CPropertiesWnd::kPaneId));
+    aui_.AddPane(propertiesPane, wxAuiPaneInfo()
+                                     .Name("properties")
+                                     .Caption(U8("属性"))
+                                     .Right()
+                                     .Layer(1)
+                                     .BestSize(280, 400)
+                                     .CloseButton(true)
+                                     .MaximizeButton(false));
 
     OnApplicationLook(EffectiveLook(appLook));
     aui_.Update();
@@ -723,6 +734,18 @@ void CMainFrame::SetStatusText(int pane, const std::u16string& text) {
     }
 }
 
+void CMainFrame::ShowPaperProperties(tarnok::UIBaseCanvas& canvas) {
+    if (propertiesPane) propertiesPane->ShowPaperProperties(canvas);
+}
+
+void CMainFrame::ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DElement* element) {
+    if (propertiesPane) propertiesPane->ShowElementProperties(canvas, element);
+}
+
+void CMainFrame::ReleasePaneCanvas() {
+    if (propertiesPane) propertiesPane->SetCanvas(nullptr);
+}
+
 void CMainFrame::SetFontControls(const std::u16string& face, int points, uint32_t textColor,
                                  uint32_t backColor) {
     if (fontNameBox) fontNameBox->ChangeValue(ToWx(face));
@@ -791,15 +814,21 @@ void CMainFrame::SyncTabs() {
         added = d.get();
     }
     SetMenuBar(app_.documents.empty() ? menuNoLabel_ : menuLabel_);
+    if (propertiesPane) {
+        CQOVProDoc* active = ActiveDocument();
+        propertiesPane->SetCanvas(active ? &active->canvas : nullptr);
+    }
     if (added) {
         if (auto* view = ViewOf(added)) view->Host()->SetFocus();
     }
 }
 
 bool CMainFrame::CloseDocument(CQOVProDoc* doc) {
-    if (!doc || !app_.CloseDocument(doc)) return false;
+    if (!doc) return false;
+    ReleasePaneCanvas();
+    const bool closed = app_.CloseDocument(doc);
     SyncTabs();
-    return true;
+    return closed;
 }
 
 void CMainFrame::OnFileOpen() {
@@ -819,6 +848,7 @@ void CMainFrame::CloseTabs(int command) {
         docs.push_back(app_.documents[i].get());
         if (docs.back() == ActiveDocument()) active = static_cast<int>(i);
     }
+    ReleasePaneCanvas();
     for (int i : TabsToClose(command, static_cast<int>(docs.size()), active)) {
         // Close all stops at the first label the user keeps open.
         if (!app_.CloseDocument(docs[i]) && command == cmd::kCloseAllTabs) break;
@@ -837,6 +867,7 @@ void CMainFrame::OnPageChanged(wxAuiNotebookEvent& e) {
     e.Skip();
     // The panes and the font toolbar follow the label whose tab became active.
     if (CQOVProDoc* doc = ActiveDocument()) {
+        if (propertiesPane) propertiesPane->SetCanvas(&doc->canvas);
         doc->OnDataSourceChanged(&doc->canvas);
         doc->OnSelectItemsChanged(&doc->canvas, 0);
     }
@@ -857,6 +888,7 @@ void CMainFrame::OnTabRightUp(wxAuiNotebookEvent& e) {
 
 void CMainFrame::OnClose(wxCloseEvent& e) {
     // Every label with its save question; a kept label keeps the program open.
+    ReleasePaneCanvas();
     if (!app_.CloseAllDocuments() && e.CanVeto()) {
         SyncTabs();
         e.Veto();

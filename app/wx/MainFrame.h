@@ -27,6 +27,7 @@ class wxChoice;
 class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
+class CPropertiesWnd;
 namespace tarnok {
 class CanvasDialogFactory;
 }
@@ -79,6 +80,8 @@ public:
     void SyncTabs();
     CQOVProDoc* ActiveDocument() const;
     CQOVClientView* ViewOf(const CQOVProDoc* doc) const;
+    // The properties pane lets go of every canvas before labels may close.
+    void ReleasePaneCanvas();
     // Closes one label with its save question; false when it stays open.
     bool CloseDocument(CQOVProDoc* doc);
     void OnFileOpen();
@@ -105,8 +108,8 @@ public:
 
     // ---- FrameSink
     void SetStatusText(int pane, const std::u16string& text) override;
-    void ShowPaperProperties(tarnok::UIBaseCanvas& canvas) override {}
-    void ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DElement* element) override {}
+    void ShowPaperProperties(tarnok::UIBaseCanvas& canvas) override;
+    void ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DElement* element) override;
     void SetFontControls(const std::u16string& face, int points, uint32_t textColor,
                          uint32_t backColor) override;
     void SetLineColorButton(uint32_t color) override;
@@ -126,6 +129,8 @@ public:
     wxOwnerDrawnComboBox* penWidthBox = nullptr;
     wxChoice* penStyleBox = nullptr;
     FrameDialogs programDialogs;
+    // The docking pane "属性" (null before OnCreate).
+    CPropertiesWnd* propertiesPane = nullptr;
     // The dialogs every label's canvas opens.
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 

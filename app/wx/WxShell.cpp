@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "app/wx/EditorCanvasDialogs.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
 #include "core/TextHelpers.h"
@@ -16,6 +15,7 @@
 #include "editors/DialogHost.h"
 #include "editors/PaperWizard.h"
 #include "editors/wx/WxDialogHost.h"
+#include "editors/wx/WxEditorDialogFactory.h"
 #include "platform/win/Files.h"
 
 using tarnok::FromWx;
@@ -112,20 +112,17 @@ bool WxShellDialogs::ChooseDataSet(std::u16string& name, std::map<std::u16string
 
 // ---- WxAppWindows
 
-WxAppWindows::WxAppWindows(WxShellDialogs& dialogs)
-    : dialogs_(dialogs), canvasDialogs_(std::make_unique<EditorCanvasDialogs>(dialogs)) {}
+WxAppWindows::WxAppWindows(WxShellDialogs& dialogs) : dialogs_(dialogs) {}
 
 WxAppWindows::~WxAppWindows() = default;
 
-bool WxAppWindows::InitFramework() {
-    // Editors opened by the canvas run modally through the wx view.
-    editors::InstallWxModalRunner();
-    return true;
-}
+bool WxAppWindows::InitFramework() { return true; }
 
 bool WxAppWindows::CreateMainFrame() {
     if (!app) return false;
     frame_ = new CMainFramePro(*app, dialogs_);
+    // The canvas's wizards and editors, over the frame; their modal runner is the wx view.
+    canvasDialogs_ = std::make_unique<editors::WxEditorDialogFactory>(frame_);
     frame_->canvasDialogs = canvasDialogs_.get();
     frame_->programDialogs.settings = RunProgramSettings;
     frame_->programDialogs.printLog = RunProgramPrintLog;
