@@ -3,9 +3,13 @@
 #include "core/TextHelpers.h"
 #include "editors/Barcode2DWizard.h"
 #include "editors/BarcodeWizard.h"
+#include "editors/DataGridWizard.h"
 #include "editors/PaperWizard.h"
+#include "editors/RfidWizard.h"
 #include "editors/ShapeEditors.h"
 #include "editors/TableDialogs.h"
+#include "editors/TextWizards.h"
+#include "editors/WordArtWizard.h"
 
 namespace editors {
 
@@ -36,15 +40,56 @@ const std::function<void()> kCanvasClearsKeyMarks;
 
 // ---------------------------------------------------------------- creation wizards
 
-// The RFID, text, word-art and data-grid wizards are not part of this program
-// yet: their commands end as a cancelled dialog would (never "No", which
-// would remove the label's RFID settings).
-int EditorDialogFactory::RunRfidWizard(const CanvasDialogContext&, DRfidSetting&) { return kDialogCancel; }
-int EditorDialogFactory::RunTextWizard(const CanvasDialogContext&, DLabel&, bool) { return kDialogCancel; }
-int EditorDialogFactory::RunWordArtWizard(const CanvasDialogContext&, DWordArt&, bool) {
+int EditorDialogFactory::RunRfidWizard(const CanvasDialogContext& context, DRfidSetting& setting) {
+    CRfidWizard wizard(context.localMode, FieldsOf(context));
+    wizard.setting = setting;
+    wizard.variables = VariablesOf(context);
+    const int result = wizard.DoModal();
+    // The remove button ends the wizard with No: the canvas then drops the
+    // label's RFID settings. The setting it was handed stays as it came.
+    if (result == IDNO) return kDialogNo;
+    if (result != IDOK) return kDialogCancel;
+    setting = wizard.setting;
+    return kDialogOk;
+}
+
+namespace {
+template <class Wizard, class Text>
+int RunText(const CanvasDialogContext& context, Text& text) {
+    // A new text comes in with the canvas's current format (font, colour,
+    // alignment), so the wizard starts from it rather than from its own
+    // defaults; an edited one starts from the element.
+    Wizard wizard(context.localMode, FieldsOf(context), text);
+    wizard.variables = VariablesOf(context);
+    if (wizard.DoModal() != IDOK) return kDialogCancel;
+    wizard.ApplyTo(text);
+    return kDialogOk;
+}
+}  // namespace
+
+int EditorDialogFactory::RunTextWizard(const CanvasDialogContext& context, DLabel& text, bool) {
+    if (auto* multi = dynamic_cast<DLabelMultiline*>(&text)) return RunText<CLabelMultiline>(context, *multi);
+    if (auto* single = dynamic_cast<DLabelSingleline*>(&text)) return RunText<CLabelWizard>(context, *single);
     return kDialogCancel;
 }
-int EditorDialogFactory::RunDataGridWizard(const CanvasDialogContext&, DGrid&, bool) { return kDialogCancel; }
+
+int EditorDialogFactory::RunWordArtWizard(const CanvasDialogContext&, DWordArt& art, bool editing) {
+    std::unique_ptr<CLabelArtWizard> wizard =
+        editing ? std::make_unique<CLabelArtWizard>(art) : std::make_unique<CLabelArtWizard>();
+    if (wizard->DoModal() != IDOK) return kDialogCancel;
+    wizard->ApplyTo(art);
+    return kDialogOk;
+}
+
+int EditorDialogFactory::RunDataGridWizard(const CanvasDialogContext& context, DGrid& grid, bool editing) {
+    std::unique_ptr<CDataGridWizard> wizard =
+        editing ? std::make_unique<CDataGridWizard>(context.localMode, FieldsOf(context), grid)
+                : std::make_unique<CDataGridWizard>(context.localMode, FieldsOf(context));
+    if (wizard->DoModal() != IDOK) return kDialogCancel;
+    // Whether anything changed is the canvas's to tell, field by field.
+    wizard->ApplyTo(grid);
+    return kDialogOk;
+}
 
 int EditorDialogFactory::RunTableWizard(const CanvasDialogContext&, int paperWidth, int paperHeight,
                                         TableWizardValues& values) {

@@ -13,13 +13,17 @@
 #include "core/TextHelpers.h"
 #include "editors/Barcode2DWizard.h"
 #include "editors/BarcodeWizard.h"
+#include "editors/DataGridWizard.h"
 #include "editors/EditorDialogFactory.h"
 #include "editors/EditorIds.h"
 #include "editors/MemoryDialogHost.h"
 #include "editors/PaperWizard.h"
 #include "editors/Pickers.h"
+#include "editors/RfidWizard.h"
 #include "editors/ShapeEditors.h"
 #include "editors/TableDialogs.h"
+#include "editors/TextWizards.h"
+#include "editors/WordArtWizard.h"
 #include "labelfile/VMQCodec.h"
 #include "ui/tests/CanvasDecode.h"
 #include "ui/tests/CanvasScriptedDialogs.h"
@@ -223,17 +227,140 @@ TEST_F(EditorFactoryTest, NewPictureOpensTheChosenFile) {
     EXPECT_EQ(Steps(), 1);
 }
 
-TEST_F(EditorFactoryTest, WizardsNotInThisProgramYetChangeNothing) {
-    canvas->paper.rfidJson = R"({"kept":true})";
-    const auto before = LabelBytes();
-    EXPECT_FALSE(canvas->NewText(false, POINT{0, 0}));
-    EXPECT_FALSE(canvas->NewText(true, POINT{0, 0}));
-    EXPECT_FALSE(canvas->NewWordArt(POINT{0, 0}));
-    EXPECT_FALSE(canvas->NewDataGrid(POINT{0, 0}));
-    EXPECT_FALSE(canvas->NewRfid());
-    EXPECT_EQ(canvas->paper.rfidJson, R"({"kept":true})") << "a wizard that is not there never answers No";
-    EXPECT_EQ(LabelBytes(), before);
+TEST_F(EditorFactoryTest, NewTextsWordArtAndGridTakeTheWizardsResult) {
+    // A face of the format bar that no wizard default has: a new text keeps it.
+    win::SetFaceName(canvas->currentFormat.font, u"黑体");
+    canvas->currentFormat.font.lfHeight = 18;
+    struct Case {
+        const char* kind;
+        std::function<bool()> create;
+        std::vector<Script> type;
+        std::function<void(DElement&)> check;
+    };
+    const Case cases[] = {
+        {"single-line text",
+         [&] {
+             return canvas->NewText(false, POINT{700, 800});
+         },
+         {[](MemoryDialogHost& h) {
+             h.Click(ids::kDataSourceCheckAlt);
+             h.Type(ids::kDataSourceNameAlt, u"品名");
+             h.Type(CLabelWizard::kContent, u"苹果");
+             h.Click(CLabelWizard::kKeyField);
+         }},
+         [](DElement& e) {
+             auto& t = dynamic_cast<DLabelSingleline&>(e);
+             EXPECT_EQ(t.x, 700);
+             EXPECT_EQ(t.y, 800);
+             EXPECT_EQ(t.dataSource, u"品名");
+             EXPECT_EQ(t.defaultContent, u"苹果");
+             EXPECT_EQ(t.content, u"苹果");
+             EXPECT_EQ(t.keyField, 1);
+             EXPECT_EQ(win::GetFaceName(t.font), u"黑体") << "the format bar's face";
+             EXPECT_GT(t.width, 0) << "laid out";
+         }},
+        {"multi-line text",
+         [&] {
+             return canvas->NewText(true, POINT{300, 2000});
+         },
+         {[](MemoryDialogHost& h) { h.Type(CLabelMultiline::kContent, u"第一行\r\n第二行"); }},
+         [](DElement& e) {
+             auto& t = dynamic_cast<DLabelMultiline&>(e);
+             EXPECT_EQ(t.x, 300);
+             EXPECT_EQ(t.defaultContent, u"第一行\r\n第二行");
+             EXPECT_EQ(t.content, t.defaultContent);
+             EXPECT_EQ(t.keyField, 0);
+         }},
+        {"word art",
+         [&] {
+             return canvas->NewWordArt(POINT{1200, 900});
+         },
+         {[](MemoryDialogHost& h) {
+             h.Type(CLabelArtWizard::kText, u"艺术字");
+             h.Click(CLabelArtWizard::kNoPrint);
+         }},
+         [](DElement& e) {
+             auto& a = dynamic_cast<DWordArt&>(e);
+             EXPECT_EQ(a.text, u"艺术字");
+             EXPECT_EQ(a.printable, 0);
+             EXPECT_EQ(a.x, 1200);
+             EXPECT_EQ(a.y, 900);
+         }},
+        {"data grid",
+         [&] {
+             return canvas->NewDataGrid(POINT{5000, 3000});
+         },
+         {[](MemoryDialogHost& h) {
+              h.Type(CDataGridWizard::kSource, u"Items");
+              h.Type(CDataGridWizard::kRows, u"3");
+              h.Click(CDataGridWizard::kAdd);
+          },
+          [](MemoryDialogHost& column) {
+              column.Type(CGridEditorDlg::kName, u"名称");
+              column.Type(CGridEditorDlg::kSource, u"name");
+          }},
+         [this](DElement& e) {
+             auto& g = dynamic_cast<DGrid&>(e);
+             EXPECT_EQ(g.dataSource, u"Items");
+             EXPECT_EQ(g.rows, 3);
+             ASSERT_EQ(g.columns.size(), 1u);
+             EXPECT_EQ(g.columns[0]->dataSource, u"name");
+             EXPECT_EQ(g.x, 100) << "placed 1 mm in, wherever the click was";
+             EXPECT_EQ(g.width, canvas->paper.labelWidth - 200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        canvas->elements.clear();
+        canvas->SelectOnly(nullptr);
+        const int steps = Steps();
+        const auto before = LabelBytes();
+        EXPECT_FALSE(WithDialogs(c.type, false, c.create));
+        EXPECT_EQ(LabelBytes(), before) << "Cancel";
+        EXPECT_EQ(Steps(), steps);
+        ASSERT_TRUE(WithDialogs(c.type, true, c.create));
+        DElement* e = Only();
+        ASSERT_NE(e, nullptr);
+        c.check(*e);
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(SelectedIds(), std::vector<int>{e->id});
+    }
+}
+
+TEST_F(EditorFactoryTest, RfidWizardSetsReplacesAndRemovesTheLabelsSetting) {
+    const Script typeUrl = [](MemoryDialogHost& h) {
+        h.Type(CRfidWizard::kContent, u"https://a.example.cn");
+    };
+    EXPECT_FALSE(WithDialogs({typeUrl}, false, [&] { return canvas->NewRfid(); }));
+    EXPECT_TRUE(canvas->paper.rfidJson.empty());
     EXPECT_EQ(Steps(), 0);
+
+    ASSERT_TRUE(WithDialogs({typeUrl}, true, [&] { return canvas->NewRfid(); }));
+    DRfidSetting stored;
+    ASSERT_TRUE(stored.FromJson(canvas->paper.rfidJson));
+    EXPECT_EQ(stored.text, u"https://a.example.cn");
+    EXPECT_EQ(Steps(), 1);
+
+    // Opened again the wizard shows the label's setting; OK without a change
+    // is no change.
+    EXPECT_FALSE(WithDialogs(
+        {[](MemoryDialogHost& h) { EXPECT_EQ(h.GetText(CRfidWizard::kContent), u"https://a.example.cn"); }},
+        true, [&] { return canvas->NewRfid(); }));
+    EXPECT_EQ(Steps(), 1);
+
+    // The remove button ends with No: the setting goes, in one undo step.
+    const Script remove = [](MemoryDialogHost& h) { h.Click(CRfidWizard::kRemove); };
+    {
+        editors::ScopedModalRunner runner(editors::MemoryRunner({remove}));
+        ASSERT_TRUE(canvas->NewRfid());
+    }
+    EXPECT_TRUE(canvas->paper.rfidJson.empty());
+    EXPECT_EQ(Steps(), 2);
+    {
+        editors::ScopedModalRunner runner(editors::MemoryRunner({remove}));
+        EXPECT_FALSE(canvas->NewRfid()) << "nothing to remove";
+    }
+    EXPECT_EQ(Steps(), 2);
 }
 
 // ---------------------------------------------------------------- edits
@@ -358,6 +485,80 @@ TEST_F(EditorFactoryTest, EveryEditorChangesItsElementInOneStepAndCancelNothing)
              auto& c = dynamic_cast<DBarcode2D&>(e);
              EXPECT_EQ(c.content, u"new");
              EXPECT_TRUE(c.fixedSize);
+         }},
+        {"single-line text",
+         [&] {
+             auto text = std::make_unique<DLabelSingleline>(&canvas->paper);
+             text->defaultContent = text->content = u"旧";
+             text->Relayout(true);
+             return onPaper(std::move(text));
+         },
+         {[](MemoryDialogHost& h) {
+             EXPECT_EQ(h.GetText(CLabelWizard::kContent), u"旧");
+             h.Type(CLabelWizard::kContent, u"新的内容");
+             h.Click(CLabelWizard::kNoPrint);
+         }},
+         [](DElement& e) {
+             auto& t = dynamic_cast<DLabelSingleline&>(e);
+             EXPECT_EQ(t.defaultContent, u"新的内容");
+             EXPECT_EQ(t.content, u"新的内容");
+             EXPECT_EQ(t.printable, 0);
+         }},
+        {"multi-line text",
+         [&] {
+             auto text = std::make_unique<DLabelMultiline>(&canvas->paper);
+             text->defaultContent = text->content = u"旧";
+             text->Relayout(true);
+             return onPaper(std::move(text));
+         },
+         {[](MemoryDialogHost& h) {
+             h.Type(CLabelMultiline::kContent, u"甲\r\n乙");
+             h.Click(CLabelMultiline::kInverse);
+         }},
+         [](DElement& e) {
+             auto& t = dynamic_cast<DLabelMultiline&>(e);
+             EXPECT_EQ(t.content, u"甲\r\n乙");
+             EXPECT_NE(t.inverse, 0);
+         }},
+        {"word art",
+         [&] {
+             auto art = std::make_unique<DWordArt>(&canvas->paper);
+             art->SetText(u"旧字");
+             return onPaper(std::move(art));
+         },
+         {[](MemoryDialogHost& h) {
+             EXPECT_EQ(h.GetText(CLabelArtWizard::kText), u"旧字");
+             h.Type(CLabelArtWizard::kText, u"新字");
+             h.Click(CLabelArtWizard::kOutline);
+         }},
+         [](DElement& e) {
+             auto& a = dynamic_cast<DWordArt&>(e);
+             EXPECT_EQ(a.text, u"新字");
+             EXPECT_TRUE(a.outline);
+         }},
+        {"data grid",
+         [&] {
+             auto grid = std::make_unique<DGrid>(&canvas->paper, POINT{100, 100}, 5000, 4, 0, 500, 20, 0, 0,
+                                                 u"Items");
+             DGridColumns columns;
+             auto column = std::make_unique<DGridColumn>();
+             column->name = u"名称";
+             column->dataSource = u"name";
+             columns.push_back(std::move(column));
+             grid->SetColumns(columns);
+             return onPaper(std::move(grid));
+         },
+         {[](MemoryDialogHost& h) {
+             EXPECT_EQ(h.GetText(CDataGridWizard::kSource), u"Items");
+             h.Type(CDataGridWizard::kRows, u"7");
+             h.Type(CDataGridWizard::kSource, u"Lines");
+         }},
+         [](DElement& e) {
+             auto& g = dynamic_cast<DGrid&>(e);
+             EXPECT_EQ(g.rows, 7);
+             EXPECT_EQ(g.dataSource, u"Lines");
+             ASSERT_EQ(g.columns.size(), 1u) << "the columns stay";
+             EXPECT_EQ(g.columns[0]->dataSource, u"name");
          }},
     };
     for (const Case& c : cases) {

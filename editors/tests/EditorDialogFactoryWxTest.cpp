@@ -143,6 +143,19 @@ TEST(EditorDialogFactoryWindow, DoubleClickOpensTheRealEditorAndOkChangesTheLabe
     Pump(30);
 }
 
+TEST(EditorDialogFactoryWindow, TheDateInputPreviewFormatsWhileTheFactoryLives) {
+    std::u16string year;
+    const editors::DatePatternFormatter none = editors::SetDatePatternFormatter(nullptr);
+    {
+        editors::WxEditorDialogFactory dialogs(static_cast<wxWindow*>(nullptr));
+        ASSERT_TRUE(editors::FormatNowWithPattern(u"YYYY", year));
+        EXPECT_EQ(year.size(), 4u);
+        EXPECT_FALSE(editors::FormatNowWithPattern(u"", year)) << "an empty pattern previews nothing";
+    }
+    EXPECT_FALSE(editors::FormatNowWithPattern(u"YYYY", year)) << "the formatter before it is back";
+    editors::SetDatePatternFormatter(none);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display

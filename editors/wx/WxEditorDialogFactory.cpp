@@ -1,5 +1,8 @@
 #include "editors/wx/WxEditorDialogFactory.h"
 
+#include "core/DatePattern.h"
+#include "editors/Pickers.h"
+
 namespace editors {
 
 namespace {
@@ -16,8 +19,16 @@ WxEditorDialogFactory::WxEditorDialogFactory(const WxDialogOptions& options)
     : EditorDialogFactory(nullptr), service_(options.parent) {
     SetMessages(&service_);
     previous_ = InstallWxModalRunner(options);
+    // The date-input dialog previews its pattern at the current time; an
+    // empty pattern has nothing to preview.
+    previousDateFormatter_ = SetDatePatternFormatter([](const std::u16string& pattern, std::u16string& out) {
+        return !pattern.empty() && tarnok::FormatNowWithDatePattern(pattern.c_str(), out);
+    });
 }
 
-WxEditorDialogFactory::~WxEditorDialogFactory() { SetModalRunner(std::move(previous_)); }
+WxEditorDialogFactory::~WxEditorDialogFactory() {
+    SetDatePatternFormatter(std::move(previousDateFormatter_));
+    SetModalRunner(std::move(previous_));
+}
 
 }  // namespace editors

@@ -8,6 +8,7 @@
 
 #include "editors/EditorDialog.h"
 #include "editors/EditorDialogFactory.h"
+#include "editors/Pickers.h"
 #include "editors/wx/WxDialogHost.h"
 #include "platform/dialogs/WxDialogService.h"
 
@@ -15,8 +16,9 @@ namespace editors {
 
 class WxEditorDialogFactory : public EditorDialogFactory {
 public:
-    // Installs the wx view as this thread's modal runner; the runner before
-    // it is put back when the factory goes.
+    // Installs the wx view as this thread's modal runner and the date-pattern
+    // formatter of the date-input dialog; those before them are put back when
+    // the factory goes.
     explicit WxEditorDialogFactory(wxWindow* parent);
     // The same with the view's options (their parent is the dialogs' parent).
     explicit WxEditorDialogFactory(const WxDialogOptions& options);
@@ -27,6 +29,7 @@ public:
 private:
     tarnok::WxDialogService service_;
     ModalRunner previous_;
+    DatePatternFormatter previousDateFormatter_;
 };
 
 }  // namespace editors
