@@ -1,6 +1,7 @@
 #include "app/ClientDoc.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "app/ClientData.h"
@@ -274,7 +275,8 @@ void CQOVClientDoc::OnSelectItemsChanged(tarnok::UIControl*, int) {
         if (auto* line = dynamic_cast<tarnok::DLine*>(e)) {
             ctx_.frame->SetLineColorButton(line->color);
         } else if (auto* text = dynamic_cast<tarnok::DLabel*>(e)) {
-            int points = win::MulDiv(win::MulDiv(text->font.lfHeight, 72, 2540), 72, 96);
+            // The one point rule both ways: the size box shows what it sends back.
+            int points = win::MulDiv(std::abs(text->font.lfHeight), 72, 2540);
             ctx_.frame->SetFontControls(std::u16string(text->font.lfFaceName), points, text->textColor,
                                         text->backgroundColor);
         } else if (auto* shape = dynamic_cast<tarnok::DShape*>(e)) {

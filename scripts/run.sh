@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the project needs, builds the release configuration and runs it.
-# Until the desktop program exists this runs the benchmarks.
+# Installs what the project needs, builds the release configuration and starts
+# the designer with the sample label of testdata open (a copy, so the golden
+# file stays as it is). Without a display the program runs under Xvfb, saves a
+# screenshot of its main window and says where the file is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/setup.sh
 cmake --preset release
 cmake --build --preset release
-# The toolkit's repaint benchmark draws into a real window: without a display
-# the benchmarks run on a 1920 x 1080 Xvfb screen.
-for b in build/release/bench/*_bench; do
-  [ -x "$b" ] || continue
-  if [ -n "${DISPLAY:-}" ]; then
-    "$b"
-  else
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$b"
-  fi
-done
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarnok-run-XXXXXX")
+cp testdata/vmq/text-codes-v6.vmq "$work/sample.vmq"
+program=$root/build/release/app/tarnok
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program" open "$work/sample.vmq"
+fi
+# No display: a private data root and settings, so nothing of the user's changes.
+mkdir -p "$work/root" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+shot="$root/build/release/screenshots/main-window.png"
+mkdir -p "$(dirname "$shot")"
+TARNOK_DATA_ROOT="$work/root" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+TARNOK_SCREENSHOT="$shot" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" "$program" open "$work/sample.vmq"
+echo "No display: the main window's screenshot is $shot"

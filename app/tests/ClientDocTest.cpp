@@ -386,7 +386,7 @@ TEST_F(DocTest, ListenersFeedTheStatusBarFontToolbarAndPanes) {
     CQOVProDoc listening(ShellContext{&folders, &dialogs, &fonts, &clock, &printOpen});
     ASSERT_TRUE(listening.OnNewDocument());
     tarnok::DLabelSingleline* t2 = PutText(listening, u"品名");
-    t2->font.lfHeight = 1270;  // half an inch: 36 pt, shown at 96 dpi as 27
+    t2->font.lfHeight = 1270;  // half an inch: 36 pt, as the size box sends it back
     const std::u16string face = u"宋体";
     std::copy(face.begin(), face.end(), t2->font.lfFaceName);
     t2->textColor = 0x0000FF;
@@ -394,7 +394,7 @@ TEST_F(DocTest, ListenersFeedTheStatusBarFontToolbarAndPanes) {
     listening.SelectElementById(t2->id);
     listening.OnSelectItemsChanged(&listening.canvas, 1);
     EXPECT_EQ(fonts.face, u"宋体");
-    EXPECT_EQ(fonts.points, 27);
+    EXPECT_EQ(fonts.points, 36);
     EXPECT_EQ(fonts.fore, 0x0000FFu);
     EXPECT_EQ(fonts.back, 0x00FF00u);
     EXPECT_GE(fonts.elementShown, 1);

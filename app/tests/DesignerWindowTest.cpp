@@ -1,0 +1,354 @@
+// The designer window under Xvfb, driven by synthesized input: a start on a
+// temporary data root, a new label through the real paper wizard, a box drawn
+// with the box tool, a Code 128 through the barcode wizard (decoded from the
+// view's screenshot), a save through the save-label dialog, close and reopen.
+// Screenshots go to build/<preset>/artifacts/designer_*.png. Also the frame's
+// rules that need no window (tab closing in document order, stored looks).
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/aui/auibook.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "app/ClientApp.h"
+#include "app/tests/AppFixture.h"
+#include "app/wx/CommandIds.h"
+#include "app/wx/DesignView.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/WindowShot.h"
+#include "app/wx/WxShell.h"
+#include "core/DBarcode.h"
+#include "core/DShapes.h"
+#include "editors/BarcodeWizard.h"
+#include "editors/DialogHost.h"
+#include "editors/wx/WxDialogHost.h"
+#include "labelfile/VMQCodec.h"
+
+using namespace apptest;
+
+namespace {
+
+void Pump(int ms = 150) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+template <typename Done>
+bool PumpUntil(Done done, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void ClickAt(const wxPoint& screen) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump(60);
+    sim.MouseClick();
+    Pump(150);
+}
+
+// Runs action once the window with that id is on screen (inside whatever
+// modal loop shows it); the watch ends after timeoutMs either way.
+class WhenShown : public wxTimer {
+public:
+    WhenShown(int id, std::function<void(wxWindow*)> action, int timeoutMs = 5000)
+        : id_(id), action_(std::move(action)), left_(timeoutMs / 50) {
+        Start(50);
+    }
+    void Notify() override {
+        wxWindow* w = wxWindow::FindWindowById(id_);
+        if ((w && w->IsShownOnScreen()) || --left_ <= 0) {
+            Stop();
+            if (w && action_) action_(w);
+        }
+    }
+
+private:
+    int id_;
+    std::function<void(wxWindow*)> action_;
+    int left_;
+};
+
+void Artifact(wxWindow* w, const std::string& name) {
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/designer_" + name + ".png";
+    w->Refresh();
+    w->Update();
+    Pump(200);
+    EXPECT_TRUE(SaveWindowShot(w, path)) << path;
+}
+
+class DesignerSession : public ::testing::Test {
+protected:
+    TempDir dir;
+    WxShellDialogs dialogs;
+    WxAppWindows windows{dialogs};
+    std::unique_ptr<ProgramObjects> objects;
+    CMainFramePro* frame = nullptr;
+
+    void SetUp() override {
+        const std::string runtime = dir.str() + "/runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
+        std::map<std::string, std::string> vars{
+            {"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
+        dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
+        windows.maximise = false;
+        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
+                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
+        windows.app = &objects->app();
+        CQOVCommandLineInfo cmd;
+        ASSERT_TRUE(objects->app().InitInstance(cmd));
+        frame = windows.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->SetSize(40, 40, 1280, 800);
+        frame->Raise();
+        Pump(400);
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->ReleasePaneCanvas();
+            objects->app().CloseAllDocuments();
+            frame->SyncTabs();
+            frame->Destroy();
+            Pump(100);
+        }
+        if (objects) objects->app().ExitInstance();
+        objects.reset();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    CQOVProApp& App() { return objects->app(); }
+
+    // Clicks the toolbar button of a command.
+    void ClickTool(int command) {
+        for (int i = 0; i < 4; ++i) {
+            wxAuiToolBar* bar = frame->ToolBar(i);
+            const wxRect r = bar->GetToolRect(WxIdOf(command));
+            if (r.IsEmpty()) continue;
+            ClickAt(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+            return;
+        }
+        ADD_FAILURE() << "no button for " << command;
+    }
+};
+
+TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
+    EXPECT_EQ(dialogs.unattendedMessages, std::vector<std::u16string>{u"快速录入插件加载失败！"});
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);  // menu 130: no label open
+    Artifact(frame, "start");
+
+    // File New through its toolbar button: the paper wizard comes up and is confirmed.
+    int wizards = 0;
+    dialogs.onPaperWizardShown = [&wizards](editors::WxDialogHost& h) {
+        ++wizards;
+        Pump(200);
+        wxWindow* ok = h.Control(editors::IDOK);
+        ASSERT_NE(ok, nullptr);
+        ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    };
+    ClickTool(cmd::kFileNew);
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; })) << wizards << " wizards";
+    CQOVProDoc* doc = App().documents.front().get();
+    ASSERT_EQ(frame->Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(frame->ActiveDocument(), doc);
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 6u);  // menu 131
+    EXPECT_EQ(doc->canvas.paper.labelWidth, 6500);       // the wizard's new label: 65 x 45 mm
+    EXPECT_TRUE(frame->IsEnabled());
+    // One label open: the other-tab commands are off.
+    for (int id : {cmd::kCloseOtherTabs, cmd::kCloseLeftTabs, cmd::kCloseRightTabs})
+        EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+
+    // The box tool, then a drag across the middle of the view.
+    ClickTool(cmd::kToolBox);
+    EXPECT_EQ(doc->canvas.tool, tarnok::kToolBox);
+    EXPECT_TRUE(frame->CommandStateOf(cmd::kToolBox).checked);
+    CQOVClientView* view = frame->ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    const wxSize size = view->Host()->GetClientSize();
+    const wxPoint from = view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 120, size.y / 2 - 60));
+    const wxPoint to = view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 + 120, size.y / 2 + 60));
+    wxUIActionSimulator sim;
+    sim.MouseMove(from);
+    Pump(80);
+    sim.MouseDown();
+    Pump(80);
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(from + (to - from) * step / 6);
+        Pump(40);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return doc->canvas.elements.size() == 1; })) << "the box tool drew nothing";
+    EXPECT_NE(dynamic_cast<tarnok::DBox*>(doc->canvas.elements.begin()->second.get()), nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    Artifact(frame, "box");
+
+    // A Code 128 through the barcode tool: a click on the paper opens the
+    // barcode wizard, which takes typed content and OK.
+    editors::WxDialogOptions wizardOptions;
+    wizardOptions.onShown = [](editors::WxDialogHost& h) {
+        Pump(200);
+        wxWindow* content = h.Control(CBarcodeWizard::kContent);
+        if (content) {
+            ClickAt(content->GetScreenRect().GetPosition() + wxPoint(10, content->GetSize().y / 2));
+            wxUIActionSimulator keys;
+            keys.Text("TARNOK128");
+            Pump(200);
+        }
+        wxWindow* ok = h.Control(editors::IDOK);
+        if (ok) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        Pump(100);
+        if (h.IsModal()) h.EndModal(editors::IDCANCEL);
+    };
+    editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
+    ClickTool(cmd::kToolBarcode);
+    EXPECT_EQ(doc->canvas.tool, tarnok::kToolBarcode);
+    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 300, size.y / 2 - 200)));
+    const bool made = PumpUntil([&] { return doc->canvas.elements.size() == 2; });
+    editors::SetModalRunner(previousRunner);
+    ASSERT_TRUE(made) << "no barcode was made";
+    tarnok::DBarcode* code = nullptr;
+    for (auto& [id, e] : doc->canvas.elements)
+        if (auto* b = dynamic_cast<tarnok::DBarcode*>(e.get())) code = b;
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->defaultContent, u"TARNOK128");
+    // The code as the view shows it decodes.
+    doc->canvas.SelectOnly(nullptr);
+    Pump(300);
+    const std::string viewShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_code128.png";
+    ASSERT_TRUE(SaveWindowShot(view->Host(), viewShot));
+    wxImage shot(wxString::FromUTF8(viewShot), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            lum[static_cast<size_t>(y) * shot.GetWidth() + x] =
+                static_cast<uint8_t>((shot.GetRed(x, y) + 2 * shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 4);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::Result read = ZXing::ReadBarcode(
+        ZXing::ImageView(lum.data(), shot.GetWidth(), shot.GetHeight(), ZXing::ImageFormat::Lum), hints);
+    EXPECT_TRUE(read.isValid());
+    EXPECT_EQ(read.text(), "TARNOK128");
+
+    // Ctrl+S: the save-label dialog takes a name typed into it.
+    WhenShown namer(kSaveLabelNameId, [](wxWindow* w) {
+        auto* text = static_cast<wxTextCtrl*>(w);
+        text->SetFocus();
+        text->SelectAll();
+        Pump(100);
+        wxUIActionSimulator keys;
+        keys.Text("demo");
+        Pump(150);
+        keys.Char(WXK_RETURN);
+        Pump(100);
+    });
+    view->Host()->SetFocus();
+    Pump(100);
+    sim.Char('s', wxMOD_CONTROL);
+    const std::string saved = tarnok::WideStringToUtf8(App().data.UserLabelsFolder()) + "/demo.vmq";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(saved); })) << saved;
+    EXPECT_FALSE(doc->IsModified());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(win::ReadWholeFile(saved, bytes, 1 << 20));
+    tarnok::DPaper paper;
+    tarnok::DElementMap elements;
+    ASSERT_TRUE(tarnok::DecodeVMQ(bytes, &paper, &elements, true));
+    EXPECT_EQ(paper.labelWidth, 6500);
+    ASSERT_EQ(elements.size(), 2u);  // the box and the code
+
+    // Close from the File menu's command, then the label comes back as a second start hands it over.
+    frame->RunCommand(cmd::kFileClose);
+    EXPECT_TRUE(App().documents.empty());
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 0u);
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuCount(), 4u);
+    App().HandleOpenRequest(tarnok::Utf8StringToWide(saved));
+    frame->SyncTabs();
+    ASSERT_EQ(App().documents.size(), 1u);
+    CQOVProDoc* reopened = App().documents.front().get();
+    EXPECT_EQ(reopened->canvas.elements.size(), 2u);
+    EXPECT_EQ(frame->Notebook()->GetPageText(0), "demo");
+    Pump(300);
+    Artifact(frame, "reopened");
+}
+
+}  // namespace
+
+TEST(MainFrameRules, TabsCloseInDocumentOrder) {
+    struct Row {
+        int command, count, active;
+        std::vector<int> closed;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {cmd::kCloseOtherTabs, 1, 0, {}, false},  // one label: nothing to close
+        {cmd::kCloseLeftTabs, 1, 0, {}, false},
+        {cmd::kCloseRightTabs, 1, 0, {}, false},
+        {cmd::kCloseOtherTabs, 3, 1, {0, 2}, true},  // the middle one active: all three on
+        {cmd::kCloseLeftTabs, 3, 1, {0}, true},
+        {cmd::kCloseRightTabs, 3, 1, {2}, true},
+        {cmd::kCloseLeftTabs, 3, 0, {}, false},  // the first-opened label active: nothing on its left
+        {cmd::kCloseRightTabs, 3, 2, {}, false},
+        {cmd::kCloseOtherTabs, 3, -1, {}, true},  // no active label: nothing closes
+        {cmd::kCloseAllTabs, 3, 1, {0, 1, 2}, true},
+        {cmd::kCloseAllTabs, 0, -1, {}, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(TabsToClose(r.command, r.count, r.active), r.closed)
+            << r.command << " " << r.count << " " << r.active;
+        EXPECT_EQ(TabCommandEnabled(r.command, r.count, r.active), r.enabled) << r.command << " " << r.active;
+    }
+}
+
+TEST(MainFrameRules, StoredLooksOutsideTheMenuTakeTheDefault) {
+    EXPECT_EQ(EffectiveLook(205), 205);
+    EXPECT_EQ(EffectiveLook(219), 219);  // in no menu, still honoured
+    EXPECT_EQ(EffectiveLook(211), 215);  // 211 to 214 are no looks
+    EXPECT_EQ(EffectiveLook(300), 215);
+    EXPECT_EQ(EffectiveLook(-1), 215);
+}
+
+TEST(MainFrameRules, WideCommandIdsMapBothWays) {
+    for (int command : {cmd::kSave, cmd::kPaste, cmd::kFileOpen, cmd::kCloseWindow, 59393}) {
+        const int id = WxIdOf(command);
+        EXPECT_LT(id, 0x7FFF);
+        EXPECT_EQ(WxIdOf(command), id);  // stable
+        EXPECT_EQ(CommandOfWxId(id), command);
+    }
+    EXPECT_EQ(WxIdOf(215), 215);  // fits: unchanged
+    EXPECT_EQ(CommandOfWxId(132), 132);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}

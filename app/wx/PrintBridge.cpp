@@ -1,0 +1,19 @@
+#include "app/wx/PrintBridge.h"
+
+#include "data/wx/PrintDataDialogs.h"
+#include "printing/LogViewerView.h"
+#include "printing/PreviewDialog.h"
+#include "printing/SettingsViews.h"
+
+void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job) {
+    tarnok::DataPrintDialogFactory dataDialogs;
+    // The print dialog reads the job only while it runs; it never changes it.
+    tarnok::RunPrintPreview(parent, offerQueryScheme, const_cast<PrintJob*>(&job), &dataDialogs);
+}
+
+void RunProgramSettings(wxWindow* parent) { tarnok::RunProgramSetup(parent); }
+
+void RunProgramPrintLog(wxWindow* parent) {
+    tarnok::DataPrintDialogFactory dataDialogs;
+    tarnok::RunProgramLogViewer(parent, &dataDialogs);
+}

@@ -1,0 +1,120 @@
+// The designer program: the process objects, the start paths of the
+// application object, and the wx main loop, which also takes what later starts
+// hand over and the quick-input plug-in's answers.
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/ClientApp.h"
+#include "app/CommandLineInfo.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/WindowShot.h"
+#include "app/wx/WxShell.h"
+#include "platform/gdiplus/GdiPlus.h"
+
+namespace {
+
+class TarnokApp : public wxApp {
+public:
+    int startCode = 0;
+
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        objects_ = std::make_unique<ProgramObjects>(dialogs_, &windows_, ProcessEnvironment());
+        windows_.app = &objects_->app();
+        // Screenshots (scripts/run.sh without a display) want a fixed-size window.
+        const char* shot = std::getenv("TARNOK_SCREENSHOT");
+        if (shot && *shot) {
+            windows_.maximise = false;
+            dialogs_.unattended = true;
+            shotPath_ = shot;
+        }
+        CQOVCommandLineInfo cmd;
+        cmd.ParseCommandLine(argc, argv.operator char**());
+        if (!objects_->app().InitInstance(cmd)) {
+            // Install, uninstall, preview and a hand-over end here; only a failed normal start is an error.
+            startCode = objects_->app().startPath == StartPath::Normal ? 1 : 0;
+            objects_->app().ExitInstance();
+            objects_.reset();
+            return false;
+        }
+        CMainFramePro* frame = windows_.MainFrame();
+        frame->SetSize(1280, 800);
+        frame->SyncTabs();
+        poll_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+        poll_.Start(100);
+        if (!shotPath_.empty()) CallAfter([this] { ShotAndQuit(); });
+        return true;
+    }
+
+    int OnExit() override {
+        poll_.Stop();
+        if (objects_) {
+            objects_->app().ExitInstance();
+            objects_.reset();
+        }
+        return wxApp::OnExit();
+    }
+
+private:
+    void Poll() {
+        if (!objects_) return;
+        CQOVProApp& app = objects_->app();
+        const size_t before = app.documents.size();
+        app.PollInstance(0);
+        app.DeliverQuickInputAnswers();
+        if (app.documents.size() != before && windows_.MainFrame()) windows_.MainFrame()->SyncTabs();
+    }
+
+    // Lets the window paint for a moment, saves it and ends the program.
+    void ShotAndQuit() {
+        auto* timer = new wxTimer;
+        timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+            CMainFramePro* frame = windows_.MainFrame();
+            if (frame) {
+                frame->Refresh();
+                frame->Update();
+                if (SaveWindowShot(frame, shotPath_))
+                    std::printf("screenshot: %s\n", shotPath_.c_str());
+                else
+                    startCode = 1;
+                frame->Destroy();
+            }
+            timer->Stop();
+            delete timer;
+        });
+        timer->StartOnce(1500);
+    }
+
+    WxShellDialogs dialogs_;
+    WxAppWindows windows_{dialogs_};
+    std::unique_ptr<ProgramObjects> objects_;
+    wxTimer poll_;
+    std::string shotPath_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TarnokApp);
+
+int main(int argc, char** argv) {
+    // The faces labels name map to the same fonts in the widgets as in the drawing.
+    Gdiplus::LoadFontConfiguration();
+    auto* app = new TarnokApp;
+    wxApp::SetInstance(app);
+    if (!wxEntryStart(argc, argv)) return 1;
+    int rc;
+    if (!app->CallOnInit()) {
+        rc = app->startCode;
+    } else {
+        rc = app->OnRun();
+        rc = rc != 0 ? rc : app->startCode;
+    }
+    wxEntryCleanup();
+    return rc;
+}

@@ -1,0 +1,145 @@
+#include "app/wx/WxShell.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+
+#include "app/wx/MainFrame.h"
+#include "app/wx/PrintBridge.h"
+#include "core/TextHelpers.h"
+#include "data/wx/DataViews.h"
+#include "editors/DialogHost.h"
+#include "editors/PaperWizard.h"
+#include "editors/wx/WxDialogHost.h"
+#include "editors/wx/WxEditorDialogFactory.h"
+#include "platform/win/Files.h"
+
+using tarnok::FromWx;
+using tarnok::ToWx;
+
+void WxShellDialogs::SetParent(wxWindow* parent) {
+    parent_ = parent;
+    service_.SetParent(parent);
+}
+
+tarnok::MsgAnswer WxShellDialogs::MessageBox(const std::u16string& text, tarnok::MsgButtons buttons) {
+    if (unattended) {
+        std::fprintf(stderr, "message: %s\n", tarnok::WideStringToUtf8(text).c_str());
+        unattendedMessages.push_back(text);
+        return buttons == tarnok::MsgButtons::YesNo ? tarnok::MsgAnswer::No : tarnok::MsgAnswer::Ok;
+    }
+    return service_.MessageBox(text, buttons);
+}
+void WxShellDialogs::BalloonTip(int controlId, const std::u16string& text) {
+    service_.BalloonTip(controlId, text);
+}
+bool WxShellDialogs::OpenFile(const tarnok::FileDialogSpec& spec, std::u16string& path) {
+    return service_.OpenFile(spec, path);
+}
+bool WxShellDialogs::SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) {
+    return service_.SaveFile(spec, path);
+}
+
+bool WxShellDialogs::RunPaperWizard(int localMode, tarnok::DPaper& params) {
+    CPaperWizard wizard(localMode);
+    editors::WxDialogOptions options;
+    options.parent = parent_;
+    if (onPaperWizardShown) options.onShown = onPaperWizardShown;
+    editors::WxDialogHost host(wizard, options);
+    if (host.RunModal() != editors::IDOK) return false;
+    params = wizard.paper;
+    return true;
+}
+
+namespace {
+
+// A label name is a file name: no folder separators, no leading dot, not empty.
+bool IsLabelName(const std::u16string& name) {
+    if (name.empty() || name[0] == u'.' || name.size() > 120) return false;
+    for (char16_t ch : name)
+        if (ch == u'/' || ch == u'\\' || ch < 0x20) return false;
+    return true;
+}
+
+}  // namespace
+
+bool WxShellDialogs::RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) {
+    wxDialog dlg(parent_, wxID_ANY, wxString::FromUTF8("保存标签"));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(&dlg, wxID_ANY, wxString::FromUTF8("标签名称：")), 0, wxALL, 8);
+    auto* name = new wxTextCtrl(&dlg, kSaveLabelNameId, wxString::FromUTF8("新建标签"), wxDefaultPosition,
+                                wxSize(260, -1), wxTE_PROCESS_ENTER);
+    sizer->Add(name, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
+    sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
+    dlg.SetSizerAndFit(sizer);
+    name->Bind(wxEVT_TEXT_ENTER, [&](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
+    name->SelectAll();
+    name->SetFocus();
+    for (;;) {
+        if (dlg.ShowModal() != wxID_OK) return false;
+        std::u16string text = FromWx(name->GetValue());
+        if (IsLabelName(text)) {
+            out.name = text;
+            out.categoryFolder = userLabelsFolder;
+            out.filePath = userLabelsFolder + u"/" + text + u".vmq";
+            return true;
+        }
+        service_.MessageBox(u"标签名称无效！", tarnok::MsgButtons::Ok);
+    }
+}
+
+void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
+    if (printDialog) {
+        printDialog(parent_, offerQueryScheme, job);
+        return;
+    }
+    RunProgramPrintDialog(parent_, offerQueryScheme, job);
+}
+
+// The sample print goes with the print dialog; until it is plugged in nothing is sent.
+bool WxShellDialogs::RunSamplePrint(tarnok::UIBaseCanvas&, const std::u16string&, int) { return false; }
+
+bool WxShellDialogs::ChooseDataSet(std::u16string& name, std::map<std::u16string, int>& fieldTypes) {
+    tarnok::DataSetFieldMap fields;
+    if (!tarnok::RunDataSetDialog(parent_, true, &name, &fields)) return false;
+    fieldTypes = fields;
+    return true;
+}
+
+// ---- WxAppWindows
+
+WxAppWindows::WxAppWindows(WxShellDialogs& dialogs) : dialogs_(dialogs) {}
+
+WxAppWindows::~WxAppWindows() = default;
+
+bool WxAppWindows::InitFramework() { return true; }
+
+bool WxAppWindows::CreateMainFrame() {
+    if (!app) return false;
+    frame_ = new CMainFramePro(*app, dialogs_);
+    // The canvas's wizards and editors, over the frame; their modal runner is the wx view.
+    canvasDialogs_ = std::make_unique<editors::WxEditorDialogFactory>(frame_);
+    frame_->canvasDialogs = canvasDialogs_.get();
+    frame_->programDialogs.settings = RunProgramSettings;
+    frame_->programDialogs.printLog = RunProgramPrintLog;
+    dialogs_.SetParent(frame_);
+    if (!frame_->OnCreate()) {
+        frame_->Destroy();
+        frame_ = nullptr;
+        dialogs_.SetParent(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void WxAppWindows::ShowMainFrameMaximised() {
+    if (!frame_) return;
+    if (maximise) frame_->Maximize(true);
+    frame_->Show(true);
+}
+
+FrameSink* WxAppWindows::Frame() { return frame_; }
