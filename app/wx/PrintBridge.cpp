@@ -1,12 +1,12 @@
 #include "app/wx/PrintBridge.h"
 
-#include "data/wx/PrintDataDialogs.h"
+#include "data/entry/views/ProgramPrintDialogs.h"
 #include "printing/LogViewerView.h"
 #include "printing/PreviewDialog.h"
 #include "printing/SettingsViews.h"
 
 void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job) {
-    tarnok::DataPrintDialogFactory dataDialogs;
+    tarnok::ProgramPrintDialogFactory dataDialogs;
     // The print dialog reads the job only while it runs; it never changes it.
     tarnok::RunPrintPreview(parent, offerQueryScheme, const_cast<PrintJob*>(&job), &dataDialogs);
 }
@@ -14,6 +14,6 @@ void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJo
 void RunProgramSettings(wxWindow* parent) { tarnok::RunProgramSetup(parent); }
 
 void RunProgramPrintLog(wxWindow* parent) {
-    tarnok::DataPrintDialogFactory dataDialogs;
+    tarnok::ProgramPrintDialogFactory dataDialogs;
     tarnok::RunProgramLogViewer(parent, &dataDialogs);
 }
