@@ -1,5 +1,9 @@
 #include "printing/PrintData.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <list>
@@ -400,6 +404,12 @@ void PrintPageList::LoadRecords(Json::Value& records) {
 }
 
 void PrintPageList::LoadDone() {
+#ifdef __GLIBC__
+    // Loading leaves the heap full of small freed pieces (the previewed serial numbers, the records
+    // expanded one at a time) that the allocator keeps in bins the pages' texts never reuse. Handing
+    // them back keeps a long list's memory at what its pages take.
+    malloc_trim(0);
+#endif
     if (host_) {
         host_->SetTotalText(Printf(u"总计：", static_cast<long long>(items_.size()), u" 张标签"));
         host_->ItemsChanged();
