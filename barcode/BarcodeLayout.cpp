@@ -75,13 +75,46 @@ public:
     // generation hold until it changes.
     uint64_t Generation() const { return generation_; }
 
+    // A one-line text near-aligned at the origin, placed at (dx, dy) into to
+    // once it has been worked out where (place(bounds) gives dx): from the
+    // cache when the text is kept, else outlined for this once; a text is
+    // kept from its second time on (a run of serial numbers shows each text
+    // once, and filling the cache with them would only churn it).
+    template <class Where>
+    void PlaceLine(GraphicsPath& to, const Face& face, const char16_t* text, int length, float emSize, float dy,
+                   Where place) {
+        Reserve(1);
+        SetProbe(face, text, length, emSize, 0, 0, 0, 0, false);
+        if (auto it = entries_.find(probe_); it != entries_.end()) {
+            Place(to, face, text, length, emSize, 0, 0, place(it->second.bounds), dy);
+            return;
+        }
+        // A direct-mapped table of the texts seen: a text pushed out by
+        // another only waits one more time to be kept.
+        const uint64_t hash = KeyHash()(probe_) | 1;
+        uint64_t& slot = seenOnce_[hash % seenOnce_.size()];
+        const bool seen = slot == hash;
+        slot = hash;
+        if (seen) {
+            const Entry& e = Get(face, text, length, emSize, 0, 0);
+            Place(to, face, text, length, emSize, 0, 0, place(e.bounds), dy, false);
+            return;
+        }
+        once_.path.Reset();
+        Gdiplus::StringFormat format(0, 0);
+        format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+        format.SetAlignment(Gdiplus::StringAlignmentNear);
+        once_.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
+                                    &format, &once_.bounds);
+        to.AddPathMoved(once_.path, place(once_.bounds), dy);
+    }
+
     // The outlines at the origin. boxWidth 0: near-aligned at the origin; else
     // centred in the box (0, 0, boxWidth, boxHeight). Call Reserve first.
     const Entry& Get(const Face& face, const char16_t* text, int length, float emSize, int boxWidth,
-                     int boxHeight, bool* made = nullptr) {
+                     int boxHeight) {
         SetProbe(face, text, length, emSize, boxWidth, boxHeight, 0, 0, false);
         auto [it, added] = entries_.try_emplace(probe_);
-        if (made) *made = added;
         if (!added) return it->second;
         Entry& e = it->second;
         Gdiplus::StringFormat format(0, 0);
@@ -91,12 +124,12 @@ public:
             e.path.AddString(
                 text, length, face.family.get(), face.style, emSize,
                 Gdiplus::RectF(0, 0, static_cast<float>(boxWidth), static_cast<float>(boxHeight)), &format);
+            e.path.GetBounds(&e.bounds);
         } else {
             format.SetAlignment(Gdiplus::StringAlignmentNear);
-            e.path.AddString(text, length, face.family.get(), face.style, emSize, Gdiplus::Point(0, 0),
-                             &format);
+            e.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
+                                    &format, &e.bounds);
         }
-        e.path.GetBounds(&e.bounds);
         points_ += e.path.Points().size();
         return e;
     }
@@ -114,15 +147,14 @@ public:
         }
         Key key = probe_;
         const Entry& origin = Get(face, text, length, emSize, boxWidth, boxHeight);
+        if (!keep) {
+            to.AddPathMoved(origin.path, dx, dy);
+            return nullptr;
+        }
         const auto& from = origin.path.Points();
         moved_.resize(from.size());
         for (size_t i = 0; i < from.size(); ++i) moved_[i] = Gdiplus::PointF(from[i].X + dx, from[i].Y + dy);
         const int count = static_cast<int>(moved_.size());
-        if (!keep) {
-            GraphicsPath once(moved_.data(), origin.path.Types().data(), count);
-            to.AddPath(&once, false);
-            return nullptr;
-        }
         Entry& e = entries_.try_emplace(std::move(key), moved_.data(), origin.path.Types().data(), count)
                        .first->second;
         e.bounds = origin.bounds;
@@ -198,6 +230,8 @@ private:
     size_t points_ = 0;  // held by the entries
     uint64_t generation_ = 0;
     std::vector<Gdiplus::PointF> moved_;  // reused
+    std::vector<uint64_t> seenOnce_ = std::vector<uint64_t>(4096);  // hashes of texts seen once, not kept
+    Entry once_;                            // such a text's outlines, reused
     Key probe_;  // reused: a lookup allocates nothing for texts beyond the short-string size
 };
 
@@ -241,14 +275,12 @@ void PlaceText(GraphicsPath& path, const LayoutInput& in, const TextStyle& ts, i
     if (align == 3 && count < 2) align = 1;
     GlyphCache& cache = Glyphs();
     if (align >= 0 && align <= 2) {
-        cache.Reserve(1);
-        // Label texts mostly change from one label to the next: a text's
-        // placement is kept from its second time on.
-        bool firstTime = false;
-        const Gdiplus::RectF& b = cache.Get(ts.face, text.c_str(), count, ts.emSize, 0, 0, &firstTime).bounds;
-        float x = align == 0 ? -b.X : align == 1 ? (width - b.Width) * 0.5f - b.X : width - b.Width - b.X;
-        cache.Place(path, ts.face, text.c_str(), count, ts.emSize, 0, 0, x, static_cast<float>(textY),
-                    !firstTime);
+        cache.PlaceLine(path, ts.face, text.c_str(), count, ts.emSize, static_cast<float>(textY),
+                        [&](const Gdiplus::RectF& b) {
+                            return align == 0   ? -b.X
+                                   : align == 1 ? (width - b.Width) * 0.5f - b.X
+                                                : width - b.Width - b.X;
+                        });
     } else if (align == 3) {
         cache.Reserve(count);
         std::vector<const GlyphCache::Entry*> glyphs(count);

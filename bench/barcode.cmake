@@ -1,8 +1,9 @@
-# Symbols per second, path built, for the symbologies labels use most; libzint
-# building the same symbols in the same run when it is installed.
-if(TARGET barcode)
+# Symbols per second, path built and drawn into a bitmap, for the symbologies
+# labels use most; libzint building the same symbols in the same run when it
+# is installed.
+if(TARGET barcode AND TARGET labelfile)
   add_executable(barcode_bench ${CMAKE_CURRENT_SOURCE_DIR}/barcode_bench.cpp)
-  target_link_libraries(barcode_bench PRIVATE barcode benchmark::benchmark)
+  target_link_libraries(barcode_bench PRIVATE barcode labelfile benchmark::benchmark)
   find_path(ZINT_INCLUDE_DIR zint.h)
   find_library(ZINT_LIBRARY zint)
   if(ZINT_INCLUDE_DIR AND ZINT_LIBRARY)

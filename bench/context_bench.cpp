@@ -32,7 +32,8 @@ int RecordCount() {
 }
 const int kRecords = RecordCount();
 
-std::vector<char> FixtureLabel(const char* language) {
+// fixedName: the product name is a fixed text (no field), as a caption is.
+std::vector<char> FixtureLabel(const char* language, bool fixedName = false) {
     vmq::Image image;
     image.paper.labelWidth = 6000;
     image.paper.labelHeight = 4000;
@@ -51,7 +52,7 @@ std::vector<char> FixtureLabel(const char* language) {
         r.font.lfWeight = 400;
         return r;
     };
-    image.records.push_back({vmq::RecordType::Text, text(200, 200, "产品名称", "name")});
+    image.records.push_back({vmq::RecordType::Text, text(200, 200, "产品名称", fixedName ? "" : "name")});
     image.records.push_back({vmq::RecordType::Text, text(200, 800, "SN00000000", "sn")});
     vmq::Barcode1DRecord code;
     code.x = 200, code.y = 1500, code.width = 3500, code.height = 1000;
@@ -89,13 +90,15 @@ long PeakRssKb() {
     return u.ru_maxrss;
 }
 
-void PrintRecords(benchmark::State& state, const char* language) {
-    const std::vector<char> label = FixtureLabel(language);
+void PrintRecords(benchmark::State& state, const char* language, bool fixedName = false) {
+    const std::vector<char> label = FixtureLabel(language, fixedName);
     VMQContext ctx;
     if (ctx.Load(label.data(), static_cast<int>(label.size()), 0, 1) != 0) {
         state.SkipWithError("label did not load");
         return;
     }
+    // A run to one printer, as the print run sends to a port.
+    if (fixedName) ctx.StoreRepeatedGraphics(true);
     char path[] = "/tmp/context-bench-XXXXXX";
     int fd = mkstemp(path);
     FILE* file = fdopen(fd, "wb");
@@ -117,7 +120,7 @@ void PrintRecords(benchmark::State& state, const char* language) {
                 break;
             }
             bytes += out.size();
-            std::fwrite(out.data(), 1, out.size(), file);
+            ctx.Sent(std::fwrite(out.data(), 1, out.size(), file) == out.size() ? 0 : -1);
             if (i == 999) rssAfterFirstThousand = PeakRssKb();
         }
         std::fflush(file);
@@ -136,8 +139,14 @@ void PrintRecords(benchmark::State& state, const char* language) {
 void Zpl(benchmark::State& state) { PrintRecords(state, "ZPL"); }
 void Tspl(benchmark::State& state) { PrintRecords(state, "TSPL"); }
 void EscPos(benchmark::State& state) { PrintRecords(state, "ESC"); }
+// The same label with the Chinese text fixed: what a label part that does not
+// change costs per label.
+void ZplFixedText(benchmark::State& state) { PrintRecords(state, "ZPL", true); }
+void TsplFixedText(benchmark::State& state) { PrintRecords(state, "TSPL", true); }
 
 BENCHMARK(Zpl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZplFixedText)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TsplFixedText)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Tspl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EscPos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

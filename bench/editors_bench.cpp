@@ -11,6 +11,7 @@
 #include "editors/Barcode2DWizard.h"
 #include "editors/BarcodeWizard.h"
 #include "editors/MemoryDialogHost.h"
+#include "editors/RfidWizard.h"
 
 namespace {
 
@@ -47,6 +48,16 @@ void QrPreview500(benchmark::State& state) {
     Refresh(state, wizard, 500);
 }
 BENCHMARK(QrPreview500)->Unit(benchmark::kMillisecond);
+
+// The RFID wizard's web-address check on contents of growing length: a dot
+// near the end (accepted) and none at all (refused after the whole scan).
+void RfidUrlCheck(benchmark::State& state) {
+    std::u16string text = u"https://" + std::u16string(static_cast<size_t>(state.range(0)), u'a');
+    if (state.range(1)) text[text.size() - 4] = u'.';
+    for (auto _ : state) benchmark::DoNotOptimize(editors::IsRfidUrl(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(RfidUrlCheck)->ArgsProduct({{1000, 30000, 1000000}, {0, 1}})->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -16,6 +16,8 @@ pkg_check_modules(IEC16022 REQUIRED IMPORTED_TARGET libiec16022)
 # Windows and dialogs (wxWidgets 3.2 on GTK 3), HTTP, spreadsheets and ODBC.
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base aui propgrid adv html webview)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# The HTTP tests run a TLS server of their own on 127.0.0.1.
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
 pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
 pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 # Window tests turn the mouse wheel through the X server (XTest), which the wx

@@ -16,9 +16,12 @@ struct DataField {
 
 using DataFieldList = std::vector<std::unique_ptr<DataField>>;
 
+// A group owns its fields; clearing a list deletes what it holds.
 struct DataFieldGroup {
     std::u16string name;
     DataFieldList fields;
 };
+
+using DataFieldGroupList = std::vector<std::unique_ptr<DataFieldGroup>>;
 
 }  // namespace tarnok

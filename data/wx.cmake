@@ -1,7 +1,7 @@
 # data_wx: the thin wxWidgets views of the data dialogs, kept apart so that the
 # controllers in the data target stay free of wx.
 file(GLOB data_wx_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wx/*.cpp)
-tarnok_add_library(data_wx SOURCES ${data_wx_sources} LIBS data platform_dialogs_wx platform_resources tarnok_wx)
+tarnok_add_library(data_wx SOURCES ${data_wx_sources} LIBS data printing_settings_wx platform_dialogs_wx platform_resources tarnok_wx)
 # The list icons (png/<id>.png, ours: scripts/make-data-artwork.c), linked into every
 # program that links the views, so that their table registers itself.
 include(TarnokResources)

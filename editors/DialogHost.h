@@ -43,6 +43,8 @@ public:
     virtual void SetListItems(int id, const std::vector<std::u16string>& items) = 0;
     virtual void SetListSelection(int id, int index) = 0;
     virtual int GetListSelection(int id) const = 0;
+    // List views and icon lists use the same three: an item of a list view is
+    // its cells joined by '\t'; the selection is the selection mark.
 
     // Spins. A spin with a buddy box reads its position from the box's text,
     // kept inside its range; a spin without one only reports deltas.
@@ -73,6 +75,8 @@ public:
     virtual void Repaint() = 0;
     // Repaints one control (a preview picture), by default the whole dialog.
     virtual void RepaintControl(int id) { Repaint(); }
+    // Closes the dialog with a result of its own (IDNO: "remove it").
+    virtual void EndDialog(int result) = 0;
 };
 
 }  // namespace editors

@@ -25,6 +25,8 @@ enum class ControlKind {
     Tabs,          // tab control; items are the page titles, its pages the groups that name it
     Tree,          // a flat tree list (SetListItems / selection like a list)
     FontCombo,     // the face names of the installed font families, free text too
+    ListView,      // report list: columns, rows given as items with the cells joined by '\t'
+    IconList,      // icon list: one picture per item cut from imageResource
 };
 
 struct ControlSpec {
@@ -33,7 +35,7 @@ struct ControlSpec {
     std::u16string text;
     int spinId = 0;
     int width = 0;   // pixels; 0 for the kind's own width
-    int height = 0;  // pixels; trees and pictures (0: the layout's picture size)
+    int height = 0;  // pixels; trees, lists and pictures (0: the kind's own, or the layout's picture size)
     bool disabled = false;
     bool firstInGroup = false;
     // Colour buttons: the automatic entry, when there is one.
@@ -46,6 +48,14 @@ struct ControlSpec {
     // Pictures: drawn whole and centred, scaled down only when larger than the
     // area (a preview), instead of stretched over it.
     bool keepAspect = false;
+    // List views: the column titles and widths in pixels.
+    std::vector<std::pair<std::u16string, int>> columns;
+    // Icon lists: the resource holding the pictures side by side, each
+    // imageWidth wide, with imageMask as the transparent colour.
+    unsigned imageResource = 0;
+    int imageWidth = 0;
+    win::COLORREF imageMask = win::RGB(255, 0, 0);
+    std::vector<int> itemImages;  // the picture of each item; empty: item i shows picture i
 };
 
 using ControlRow = std::vector<ControlSpec>;
@@ -75,6 +85,7 @@ struct DialogLayout {
     std::vector<GroupSpec> groups;
     int pictureWidth = 0;  // a Picture control's size in pixels
     int pictureHeight = 0;
+    int defaultButton = 0;  // the button Enter presses; 0 for OK
 };
 
 }  // namespace editors

@@ -39,7 +39,7 @@ int EditorDialog::DoModal() {
     ModalRunner runner = tRunner;  // a nested dialog may install another
     int rc = runner(*this);
     Detach();
-    return rc == IDOK ? IDOK : IDCANCEL;
+    return rc == IDOK || rc == IDNO ? rc : IDCANCEL;
 }
 
 CFloatEdit& EditorDialog::Float(int editId, int spinId) {
@@ -203,6 +203,14 @@ FormatDialog SetFormatDialog(FormatDialog dialog) { return Install(std::move(dia
 bool RunFormatDialog(FormatRequest& request) {
     auto& hook = Installed<FormatDialog>();
     return hook ? hook(request) : false;
+}
+
+DatePatternFormatter SetDatePatternFormatter(DatePatternFormatter formatter) {
+    return Install(std::move(formatter));
+}
+bool FormatNowWithPattern(const std::u16string& pattern, std::u16string& out) {
+    auto& hook = Installed<DatePatternFormatter>();
+    return hook ? hook(pattern, out) : false;
 }
 
 }  // namespace editors

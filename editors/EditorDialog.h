@@ -53,7 +53,8 @@ public:
     // The picture of one Picture control (the dialog's only one by default).
     virtual const Gdiplus::Bitmap* PictureOf(int id) const { return Picture(); }
 
-    // Runs the dialog modally through the installed runner: IDOK or IDCANCEL.
+    // Runs the dialog modally through the installed runner: IDOK or IDCANCEL
+    // (IDNO from a dialog that ends itself that way).
     int DoModal();
 
 protected:

@@ -164,6 +164,10 @@ bool MemoryDialogHost::PressOk() {
     return true;
 }
 
+void MemoryDialogHost::EndDialog(int result) {
+    if (RequireOpen()) result_ = result;
+}
+
 void MemoryDialogHost::PressCancel() {
     if (!RequireOpen()) return;
     result_ = IDCANCEL;
@@ -282,7 +286,7 @@ ModalRunner MemoryRunner(std::vector<std::function<void(MemoryDialogHost&)>> scr
         auto script = std::move(queue->front());
         queue->pop_front();
         script(host);
-        return host.Result() == IDOK ? IDOK : IDCANCEL;
+        return host.Result() == IDOK || host.Result() == IDNO ? host.Result() : IDCANCEL;
     };
 }
 

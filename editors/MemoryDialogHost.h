@@ -94,6 +94,7 @@ public:
     bool ChooseOpenFile(const OpenFileRequest& request, std::u16string& path) override;
     int ScreenDpi() const override { return dpi_; }
     void Repaint() override { ++repaints_; }
+    void EndDialog(int result) override;
 
 private:
     struct Control {

@@ -53,4 +53,11 @@ using FormatDialog = std::function<bool(FormatRequest& request)>;
 FormatDialog SetFormatDialog(FormatDialog dialog);
 bool RunFormatDialog(FormatRequest& request);
 
+// Formats the current local time with a date pattern of a date input (the
+// data layer's formatter installs itself here): false when the pattern is
+// empty or unusable, or when no formatter is installed.
+using DatePatternFormatter = std::function<bool(const std::u16string& pattern, std::u16string& out)>;
+DatePatternFormatter SetDatePatternFormatter(DatePatternFormatter formatter);
+bool FormatNowWithPattern(const std::u16string& pattern, std::u16string& out);
+
 }  // namespace editors

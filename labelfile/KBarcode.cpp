@@ -86,10 +86,9 @@ std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
         int64_t{w} * h > Gdiplus::kMaxImagePixels) {
         return nullptr;
     }
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB);
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB,
+                                                    Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
-    Gdiplus::Graphics g(bitmap.get());
-    g.Clear(Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
     return bitmap;
 }
 
@@ -212,7 +211,8 @@ Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
     auto bitmap = NewRendering(box.Width, box.Height, reversed);
     if (!bitmap) return nullptr;
-    Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
+    // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
+    if (quietZone != 0) Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
     FillInk(bitmap.get(), path, reversed);
     return bitmap.release();
 }

@@ -17,6 +17,7 @@
 #include "labelfile/KWordArt.h"
 #include "labelfile/VMQFormat.h"
 #include "printer/BaseEncoder.h"
+#include "printer/EncoderGraphicCache.h"
 #include "printer/GraphicEmittersGdi.h"
 #include "printer/TransportSpooler.h"
 
@@ -172,6 +173,19 @@ VMQContext::~VMQContext() { Clear(); }
 void VMQContext::Clear() {
     elements.clear();
     keyFields.clear();
+    graphicCache_.reset();
+}
+
+size_t VMQContext::TextGraphicsReused() const { return graphicCache_ ? graphicCache_->Hits() : 0; }
+
+void VMQContext::StoreRepeatedGraphics(bool on) {
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->SetStoring(on);
+}
+
+int VMQContext::Sent(int rc) {
+    if (graphicCache_) graphicCache_->OutputSent(rc == 0);
+    return rc;
 }
 
 int VMQContext::Fail(int code, std::u16string text) {
@@ -433,6 +447,9 @@ int VMQContext::EncodeJob(bool useDefaults, int copies, const char* recordJson, 
     std::unique_ptr<BaseEncoder> encoder =
         CreateEncoderFor(paper.language, &paper, copies, fullSetup, rfidLockPassword);
     if (!encoder) return Fail(-4, u"打印失败：不支持的打印机语言！");
+    if (!graphicCache_) graphicCache_ = std::make_unique<EncoderGraphicCache>();
+    graphicCache_->BeginOutput();
+    encoder->SetGraphicCache(graphicCache_.get());
     encoder->Begin();
     if (rfid.valid) {
         std::string rfidValue;

@@ -23,6 +23,7 @@ class Bitmap;
 namespace tarnok {
 
 class BaseEncoder;
+class EncoderGraphicCache;
 struct PrintPage;
 struct TumraAddinBinding;
 
@@ -95,6 +96,22 @@ public:
     int SendToTumra(const char* recordJson, int recordJsonLength, int copies, const std::string& printerName,
                     const std::string& paperName, int chipClass, int upChannel);
 
+    // From here on every send goes to one printer, in order (a print run):
+    // a text graphic that repeats may be stored in the printer once and
+    // recalled by the labels after it (ZPL). Off again: every label carries
+    // its graphics, as outside a run.
+    void StoreRepeatedGraphics(bool on);
+
+    // What became of the output of the last Encode (0: it reached the
+    // printer), passed through: graphics it stored in the printer count as
+    // held only then. The sends call it; so does a caller that delivers
+    // Encode's bytes itself.
+    int Sent(int rc);
+
+    // How many text graphics Encode took from the ones kept since Load
+    // instead of rasterising them again.
+    size_t TextGraphicsReused() const;
+
     // The page size a GDI job asks for (hundredths of a millimetre), turned for
     // a rotation of 90 or 270 degrees; false when it does not fit an int.
     bool SheetMediaSizeOf(int& width, int& length) const;
@@ -135,6 +152,8 @@ private:
 
     // The first element skipped for invalid 1-D content during one draw pass.
     std::u16string invalidBarcode_;
+    // Text graphics kept from one Encode to the next (emptied by Load and Clear).
+    std::unique_ptr<EncoderGraphicCache> graphicCache_;
 };
 
 // The encoder that the printer-language name chooses (case-insensitive; any

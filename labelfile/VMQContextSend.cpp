@@ -12,36 +12,36 @@ int VMQContext::SendToFile(const char* recordJson, int recordJsonLength, int cop
                            const std::string& path) {
     std::vector<char> bytes;
     if (int code = Encode(true, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToFile(bytes.data(), bytes.size(), path, Status(), transportEnv);
+    return Sent(WriteToFile(bytes.data(), bytes.size(), path, Status(), transportEnv));
 }
 
 int VMQContext::SendToLpt(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& portName) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToLpt(bytes.data(), bytes.size(), portName, Status(), transportEnv);
+    return Sent(WriteToLpt(bytes.data(), bytes.size(), portName, Status(), transportEnv));
 }
 
 int VMQContext::SendToCom(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& portName, int baudRate, int byteSize, int parity, int stopBits) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits, Status(),
-                      transportEnv);
+    return Sent(WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits, Status(),
+                           transportEnv));
 }
 
 int VMQContext::SendToTcp(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& address, int port) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return SendTcpJob(bytes.data(), bytes.size(), address, port, Status(), transportEnv);
+    return Sent(SendTcpJob(bytes.data(), bytes.size(), address, port, Status(), transportEnv));
 }
 
 int VMQContext::SendToUsb(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,
                           const std::string& devicePath) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return WriteToUsb(bytes.data(), bytes.size(), devicePath, Status(), transportEnv);
+    return Sent(WriteToUsb(bytes.data(), bytes.size(), devicePath, Status(), transportEnv));
 }
 
 bool VMQContext::SheetMediaSizeOf(int& width, int& length) const {
@@ -69,7 +69,7 @@ int VMQContext::SendToPrinter(bool useDefaults, const char* recordJson, int reco
     if (raw) {
         std::vector<char> bytes;
         if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-        return WriteRawToSpooler(bytes.data(), bytes.size(), printerName, Status(), transportEnv);
+        return Sent(WriteRawToSpooler(bytes.data(), bytes.size(), printerName, Status(), transportEnv));
     }
     // Pages take the records as the printer languages do: a record text that
     // does not parse, or that does not fit the sheet, is refused, not printed

@@ -328,12 +328,50 @@ bool BaseEncoder::GraphicFromGridText(const GraphicFamily& family, const KGrid& 
                            false, true, false, false, false, request, out);
 }
 
+namespace {
+
+template <class T>
+void AppendRaw(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything GraphicFromText makes a text's graphic from.
+std::string TextGraphicKey(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request) {
+    std::string key;
+    key.reserve(160 + label.text.size() * 2 + request.name.size());
+    for (int v : {static_cast<int>(family.format), int{family.darkIsOne}, int{family.trimText}, request.angle,
+                  static_cast<int>(request.offset.x), static_cast<int>(request.offset.y),
+                  static_cast<int>(request.position.x), static_cast<int>(request.position.y),
+                  int{request.text}, int{request.reversed}, label.widthDots, label.heightDots, label.hAlign,
+                  label.vAlign, label.lineSpacing, int{label.autoSize}, int{label.singleLine},
+                  int{label.reverse}, int{label.fillWholeBox}, int{label.shrinkToFit}})
+        AppendRaw(key, v);
+    AppendRaw(key, label.font);
+    AppendRaw(key, request.name.size());
+    key.append(request.name);
+    key.append(reinterpret_cast<const char*>(label.text.data()), label.text.size() * sizeof(char16_t));
+    return key;
+}
+
+}  // namespace
+
 bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
-                            Graphic& out) {
-    return GraphicFromText(family, label.text.c_str(), &label.font, label.widthDots, label.heightDots,
-                           label.hAlign, label.vAlign, label.lineSpacing, label.autoSize != 0,
-                           label.singleLine != 0, label.reverse != 0, label.fillWholeBox != 0,
-                           label.shrinkToFit != 0, request, out);
+                            Graphic& out) const {
+    std::string key;
+    lastText_ = nullptr;
+    if (graphicCache_) {
+        key = TextGraphicKey(family, label, request);
+        if ((lastText_ = graphicCache_->Find(key))) {
+            out = lastText_->graphic;
+            return true;
+        }
+    }
+    const bool ok = GraphicFromText(family, label.text.c_str(), &label.font, label.widthDots, label.heightDots,
+                                    label.hAlign, label.vAlign, label.lineSpacing, label.autoSize != 0,
+                                    label.singleLine != 0, label.reverse != 0, label.fillWholeBox != 0,
+                                    label.shrinkToFit != 0, request, out);
+    if (ok && graphicCache_) lastText_ = graphicCache_->Put(key, out);
+    return ok;
 }
 
 bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,

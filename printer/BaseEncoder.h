@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/WinTypes.h"
+#include "printer/EncoderGraphicCache.h"
 #include "printer/Raster.h"
 
 namespace tarnok {
@@ -128,6 +129,10 @@ public:
         return p;
     }
 
+    // Where text graphics are kept between the labels of a run; null: made
+    // afresh every time. The cache outlives the encoder.
+    void SetGraphicCache(EncoderGraphicCache* cache) { graphicCache_ = cache; }
+
     // Elements left out of the job, in drawing order.
     const std::vector<UnwrittenElement>& Unwritten() const { return unwritten; }
 
@@ -215,8 +220,13 @@ protected:
     // One element through a language's graphic chain at its own size: the
     // request carries the language's turn, offset and position. Word art is
     // rasterised by the raster pipeline (RasterizeWordArt), as everywhere.
-    static bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
-                          Graphic& out);
+    // A text goes through the graphic cache when there is one.
+    bool GraphicOf(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request,
+                   Graphic& out) const;
+    // The cache, and its entry for the text graphic GraphicOf made last (null
+    // without a cache or when it was too large to keep).
+    EncoderGraphicCache* GraphicCache() const { return graphicCache_; }
+    EncoderGraphicCache::Entry* LastTextEntry() const { return lastText_; }
     static bool GraphicOf(const GraphicFamily& family, const KImage& image, const GraphicRequest& request,
                           Graphic& out);
     static bool GraphicOf(const GraphicFamily& family, const KBox& box, const GraphicRequest& request,
@@ -310,6 +320,8 @@ protected:
 
 private:
     std::vector<UnwrittenElement> unwritten;
+    EncoderGraphicCache* graphicCache_ = nullptr;
+    mutable EncoderGraphicCache::Entry* lastText_ = nullptr;
 };
 
 }  // namespace tarnok

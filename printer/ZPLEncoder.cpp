@@ -460,7 +460,26 @@ void ZPLEncoder::DrawText(KLabel* label) {
     const bool ok = GraphicOf(kZplGraphics, *label, Turned(TurnAngle(label->angle)), graphic);
     // A text of spaces has no ink to lose.
     if (!ok && IsBlank(label->text) && label->reverse == 0) return;
+    if (ok && WriteStoredText(graphic, {label->xDots, label->yDots})) return;
     WriteText(ok, graphic, {label->xDots, label->yDots}, label);
+}
+
+bool ZPLEncoder::WriteStoredText(const Graphic& graphic, win::POINT pivot) {
+    EncoderGraphicCache::Entry* entry = LastTextEntry();
+    if (!entry) return false;
+    // The download as made for the temporary name; the same rows go out under
+    // the stored one.
+    const std::string head = std::string("~DGR:") + kZplGraphicName;
+    if (graphic.text.compare(0, head.size(), head) != 0) return false;
+    const std::string rest = graphic.text.substr(head.size());
+    std::string name;
+    bool inPrinter = false;
+    if (!GraphicCache()->StoredName(*entry, rest, name, inPrinter)) return false;
+    name += ".GRF";
+    if (!inPrinter) AppendBytes(output, "~DGR:" + name + rest);
+    const win::POINT p = Mapped(pivot.x, pivot.y);
+    AppendF(output, kRecallB, p.x + graphic.offset.x, p.y + graphic.offset.y, name.c_str());
+    return true;
 }
 
 void ZPLEncoder::DrawImage(KImage* image) {

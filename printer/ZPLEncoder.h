@@ -49,6 +49,10 @@ private:
     void WriteRecall(const Graphic& graphic, win::POINT pivot, const char* recall);
     // Recall A (with ^BY1,,10).
     void WriteGraphicCommand(const Graphic& graphic, win::POINT pivot) override;
+    // A text graphic the run lets the printer keep: its download under its
+    // stored name the first time, then only the recall. False when it goes
+    // out as every other graphic does.
+    bool WriteStoredText(const Graphic& graphic, win::POINT pivot);
     // A text graphic with recall B; a failed one is recorded as not written.
     void WriteText(bool ok, const Graphic& graphic, win::POINT pivot, const KElement* element);
     // A horizontal or vertical border: native ^GB when solid, else a graphic.

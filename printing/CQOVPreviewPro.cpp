@@ -296,6 +296,7 @@ void CQOVPreviewPro::RunPrint() {
     options.copies = copies_->GetValue();
     options.printDefaultValues = defaultValues_->IsChecked();
     options.uniqueKey = uniqueKey_->IsChecked();
+    options.reprint = job_ && job_->reprint;
     options.autoClose = autoClose_->IsChecked();
     options.configureContext = configureContext_;
     PrintRun run(pageList_->Pages(), *this);

@@ -17,4 +17,7 @@ struct PrintJob {
     std::string printData;
     // The whole label; empty means there is nothing to print.
     std::vector<uint8_t> labelBytes;
+    // A reprint from the print log that the user confirmed: records whose keys are logged
+    // already are printed, not refused as repeats.
+    bool reprint = false;
 };

@@ -275,6 +275,12 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             host_.EnableControls(true);
             return stop(PrintRunResult::End::Unsupported, UnsupportedTargetText(target.typeText));
     }
+    // Ports reach the printer itself, page after page: a text graphic that
+    // repeats may be stored in it once. Not through the spooler, whose jobs
+    // can still be cancelled after they were handed over.
+    if (target.type == PortType::LPT || target.type == PortType::USB || target.type == PortType::COM ||
+        target.type == PortType::NETWORK)
+        context.StoreRepeatedGraphics(true);
     std::unique_ptr<ParamFile> pdf;
     ContextPageRenderer renderer(context);
     if (target.type == PortType::FILE)
@@ -333,7 +339,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                 refuse(kKeyMissing);
                 continue;
             }
-            if (uniqueKey) {
+            if (uniqueKey && !options.reprint) {
                 const KeyCheck found = IsKeyLogged(keys, why);
                 if (found != KeyCheck::NotFound) {
                     refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);

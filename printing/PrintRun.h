@@ -48,6 +48,7 @@ struct PrintRunOptions {
     int copies = 1;    // 1..10000
     bool printDefaultValues = false;
     bool uniqueKey = false;  // the check box; the run needs key fields too
+    bool reprint = false;    // a confirmed reprint: logged keys are not refused
     bool autoClose = false;
     // Called on the print context after it is made, before the label loads (tests point the
     // transports elsewhere).

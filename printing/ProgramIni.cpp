@@ -24,7 +24,10 @@ constexpr PortTypeRow kPortTypes[] = {
     {PortType::FILE, u"FILE"}, {PortType::SERVICE, u"SERVICE"}, {PortType::SERVER, u"SERVER"},
 };
 
-// Section names compare without ASCII letter case, as the ini store does.
+bool IsFile(const std::u16string& path) { return win::FileExists(WideStringToUtf8(path)); }
+
+}  // namespace
+
 bool SameIniName(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -36,9 +39,6 @@ bool SameIniName(const std::u16string& a, const std::u16string& b) {
     return true;
 }
 
-bool IsFile(const std::u16string& path) { return win::FileExists(WideStringToUtf8(path)); }
-
-}  // namespace
 
 std::u16string GetProgramIniPath() {
     const std::string name = win::BaseName(win::GetModuleFileName()) + ".ini";

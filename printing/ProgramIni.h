@@ -34,6 +34,9 @@ bool QuerySchemeFileExists(const std::u16string& labelId, std::u16string& out,
 // 3 and returns false.
 bool LoadProgramSettings();
 
+// Section and key names compare without ASCII letter case, as the ini store does.
+bool SameIniName(const std::u16string& a, const std::u16string& b);
+
 enum class PortType { LPT, COM, NETWORK, USB, TUMRA, LOCAL, FILE, SERVICE, SERVER, Unknown };
 
 // "LPT", "COM", ...; "" for Unknown.

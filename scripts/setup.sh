@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-liberation fontconfig tzdata
   clang libclang-rt-14-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libxtst-dev libgtk-3-dev
-  libcurl4-openssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
+  libcurl4-openssl-dev libssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
   python3-fonttools
 )
 

@@ -269,10 +269,12 @@ TEST(BarcodeLayout, TextAndBarPointsStayPut) {
           {726, 122.073883f, 84.1312103f, 3},
           {1448, 202, 0, 0},
           {1451, 202, 80, 0x81}}},
+        // All twenty characters: the last one was once lost to cairo's culling
+        // of glyphs far outside the surface an outline was built on.
         {{u"Code 128", u"LBL-2026-00012345678", 2, 80, 1, nullptr},
          {444, 98},
-         1882,
-         {{0, 142.956696f, 94.1707001f, 0}, {941, 252.019119f, 92.7108307f, 3}, {1881, 442, 80, 0x81}}},
+         2079,
+         {{0, 138.550323f, 94.1707001f, 0}, {941, 247.612747f, 92.7108307f, 3}, {2078, 442, 80, 0x81}}},
         {{u"Code 39", u"AB12", 2, 80, 3, nullptr},
          {201, 98},
          481,

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "data/wx/DataViews.h"
+#include "printing/SettingsViews.h"
 
 namespace tarnok {
 
@@ -19,6 +20,10 @@ bool DataPrintDialogFactory::RunDataEntry(void* parent, const std::vector<std::u
     if (!RunDataDialog(static_cast<wxWindow*>(parent), fieldNames, result)) return false;
     rows = std::move(result);
     return true;
+}
+
+bool DataPrintDialogFactory::RunTargetChooser(void* parent, const std::u16string& current, std::u16string& chosen) {
+    return RunProgramPrintSetting(static_cast<wxWindow*>(parent), false, current, chosen);
 }
 
 }  // namespace tarnok

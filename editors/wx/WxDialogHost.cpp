@@ -12,6 +12,8 @@
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
@@ -430,6 +432,8 @@ void WxDialogHost::Build(const DialogLayout& layout) {
     buttons->AddButton(cancel);
     buttons->Realize();
     ok->SetDefault();
+    if (auto* b = dynamic_cast<wxButton*>(Control(layout.defaultButton)); b && layout.defaultButton != IDOK)
+        b->SetDefault();
     controls_[IDOK] = ok;
     controls_[IDCANCEL] = cancel;
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOkButton(); });
@@ -497,8 +501,51 @@ wxWindow* WxDialogHost::MakeControl(wxWindow* parent, const ControlSpec& spec) {
         case ControlKind::ColourButton:
             w = new ColourButton(this, parent, spec);
             break;
+        case ControlKind::ListView: {
+            auto* l = new wxListCtrl(parent, id, wxDefaultPosition,
+                                     wxSize(size.x, spec.height > 0 ? spec.height : 150),
+                                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+            int total = 0;
+            for (size_t i = 0; i < spec.columns.size(); ++i) {
+                l->InsertColumn(static_cast<long>(i), Wx(spec.columns[i].first), wxLIST_FORMAT_LEFT,
+                                spec.columns[i].second);
+                total += spec.columns[i].second;
+            }
+            if (size.x < 0) l->SetMinSize(wxSize(total + 8, spec.height > 0 ? spec.height : 150));
+            int lid = spec.id;
+            l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, lid](wxListEvent&) {
+                if (!building_ && !quiet_) dialog_.OnCommand(lid);
+            });
+            w = l;
+            break;
+        }
+        case ControlKind::IconList: {
+            auto* l = new wxListCtrl(parent, id, wxDefaultPosition,
+                                     wxSize(size.x > 0 ? size.x : 520, spec.height > 0 ? spec.height : 240),
+                                     wxLC_ICON | wxLC_SINGLE_SEL);
+            std::unique_ptr<Gdiplus::Bitmap> b(tarnok::LoadPngResource(spec.imageResource));
+            if (b && b->GetLastStatus() == Gdiplus::Ok && spec.imageWidth > 0) {
+                wxImage strip = ToWxImage(*b);
+                int count = strip.GetWidth() / spec.imageWidth;
+                auto* images = new wxImageList(spec.imageWidth, strip.GetHeight(), true, count);
+                wxColour mask = WxColour(spec.imageMask);
+                for (int i = 0; i < count; ++i) {
+                    wxImage one =
+                        strip.GetSubImage(wxRect(i * spec.imageWidth, 0, spec.imageWidth, strip.GetHeight()));
+                    images->Add(wxBitmap(one), mask);
+                }
+                l->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+            }
+            iconImages_[spec.id] = spec.itemImages;
+            int lid = spec.id;
+            l->Bind(wxEVT_LIST_ITEM_SELECTED, [this, lid](wxListEvent&) {
+                if (!building_ && !quiet_) dialog_.OnCommand(lid);
+            });
+            w = l;
+            break;
+        }
         case ControlKind::Tabs: {
-            auto* book = new wxNotebook(parent, id);
+            auto* book = new wxNotebook(parent, id, wxDefaultPosition, wxSize(size.x, -1));
             for (size_t i = 0; i < spec.items.size(); ++i) {
                 auto* page = new wxPanel(book, wxID_ANY);
                 auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -587,7 +634,7 @@ void WxDialogHost::OnOkButton() {
 int WxDialogHost::RunModal() {
     if (options_.onShown) CallAfter([this] { options_.onShown(*this); });
     int rc = ShowModal();
-    return rc == IDOK ? IDOK : IDCANCEL;
+    return rc == IDOK || rc == IDNO ? rc : IDCANCEL;
 }
 
 wxWindow* WxDialogHost::Control(int id) const {
@@ -661,6 +708,27 @@ bool WxDialogHost::HasFocus(int id) const {
 }
 
 void WxDialogHost::SetListItems(int id, const std::vector<std::u16string>& items) {
+    if (auto* l = dynamic_cast<wxListCtrl*>(Control(id))) {
+        quiet_ = true;
+        l->DeleteAllItems();
+        bool icons = l->HasFlag(wxLC_ICON);
+        for (size_t i = 0; i < items.size(); ++i) {
+            std::u16string rest = items[i];
+            std::vector<std::u16string> cells;
+            for (size_t tab; !icons && (tab = rest.find(u'\t')) != std::u16string::npos;
+                 rest.erase(0, tab + 1))
+                cells.push_back(rest.substr(0, tab));
+            cells.push_back(rest);
+            int image = static_cast<int>(i);
+            auto spec = iconImages_.find(id);
+            if (spec != iconImages_.end() && i < spec->second.size()) image = spec->second[i];
+            long row = icons ? l->InsertItem(static_cast<long>(i), Wx(cells[0]), image)
+                             : l->InsertItem(static_cast<long>(i), Wx(cells[0]));
+            for (size_t c = 1; c < cells.size(); ++c) l->SetItem(row, static_cast<long>(c), Wx(cells[c]));
+        }
+        quiet_ = false;
+        return;
+    }
     wxArrayString list;
     for (const auto& s : items) list.Add(Wx(s));
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) c->Set(list);
@@ -674,6 +742,18 @@ void WxDialogHost::SetListItems(int id, const std::vector<std::u16string>& items
 }
 
 void WxDialogHost::SetListSelection(int id, int index) {
+    if (auto* l = dynamic_cast<wxListCtrl*>(Control(id))) {
+        quiet_ = true;  // the dialog's own choice is no user's click
+        long old = l->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (old >= 0) l->SetItemState(old, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        if (index >= 0 && index < l->GetItemCount()) {
+            l->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            l->EnsureVisible(index);
+        }
+        quiet_ = false;
+        return;
+    }
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) c->SetSelection(index);
     if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(Control(id))) c->SetSelection(index);
     quiet_ = true;
@@ -696,6 +776,8 @@ void WxDialogHost::SetListSelection(int id, int index) {
 }
 
 int WxDialogHost::GetListSelection(int id) const {
+    if (auto* l = dynamic_cast<wxListCtrl*>(Control(id)))
+        return static_cast<int>(l->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
     if (auto* c = dynamic_cast<wxChoice*>(Control(id))) return c->GetSelection();
     if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(Control(id))) return c->GetSelection();
     if (auto* b = dynamic_cast<wxNotebook*>(Control(id))) return b->GetSelection();
@@ -785,6 +867,8 @@ bool WxDialogHost::ChooseFont(win::LOGFONTW& font) {
 bool WxDialogHost::ChooseOpenFile(const OpenFileRequest& request, std::u16string& path) {
     return options_.services.openFile && options_.services.openFile(this, request, path);
 }
+
+void WxDialogHost::EndDialog(int result) { EndModal(result); }
 
 void WxDialogHost::Repaint() {
     Refresh();

@@ -77,6 +77,7 @@ public:
     int ScreenDpi() const override { return dpi_; }
     void Repaint() override;
     void RepaintControl(int id) override;
+    void EndDialog(int result) override;
 
 private:
     struct Spin {
@@ -101,6 +102,7 @@ private:
     std::map<std::pair<int, int>, std::pair<wxWindow*, wxSizer*>> pages_;
     bool quiet_ = false;  // a selection set by the dialog reports nothing
     std::map<int, Spin> spins_;
+    std::map<int, std::vector<int>> iconImages_;  // icon lists: the picture of each item
     std::u16string lastBalloon_;
     int lastBalloonId_ = 0;
     bool building_ = true;

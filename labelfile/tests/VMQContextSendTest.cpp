@@ -292,3 +292,73 @@ TEST(VMQContextSend, RfidOnlyLabelEncodesTheTagAlone) {
     ASSERT_EQ(ctx.Encode(true, 1, nullptr, 0, out), 0) << WideStringToUtf8(ctx.message);
     EXPECT_NE(Str(out).find("^RFW,H,2,4,1^FDABCD1234^FS"), std::string::npos) << Str(out);
 }
+
+// In a run to one printer a ZPL text that repeats goes out once under a
+// stored name and is recalled after that: the stored rows are the very rows
+// the temporary graphic carried, a failed send makes it go out again, and
+// outside a run every label carries its graphics as before.
+TEST(VMQContextSend, RunStoresARepeatedZplTextOnceAndRecallsIt) {
+    TempDir dir;
+    vmq::Image image = LabelImage("ZPL");
+    Add(image, vmq::RecordType::Text, Text(100, 100, "固定 FIXED"));
+    Add(image, vmq::RecordType::Text, Text(100, 800, "DEF", "t"));
+    VMQContext ctx;
+    ASSERT_EQ(Load(ctx, image), 0);
+    ctx.StoreRepeatedGraphics(true);
+    int n = 0;
+    auto send = [&](const std::string& value, const fs::path& where) {
+        const std::string json = "{\"t\":\"" + value + "\"}";
+        return ctx.SendToFile(json.c_str(), static_cast<int>(json.size()), 1, where);
+    };
+    auto next = [&](const std::string& value) {
+        const fs::path file = dir / ("label" + std::to_string(++n) + ".prn");
+        EXPECT_EQ(send(value, file), 0) << WideStringToUtf8(ctx.message);
+        return ReadAll(file);
+    };
+    // The payload of a download (after its name) up to the recall after it.
+    auto rows = [](const std::string& job, size_t at) {
+        const size_t from = job.find(',', at);
+        return job.substr(from, job.find("^FO", from) - from);
+    };
+
+    const std::string first = next("A-001");
+    EXPECT_EQ(Count(first, "~DGR:TEMP.GRF"), 2u);
+    const std::string fixedRows = rows(first, first.find("~DGR:TEMP.GRF"));
+
+    const std::string second = next("A-002");
+    EXPECT_EQ(Count(second, "~DGR:TEMP.GRF"), 1u);  // the changing text
+    size_t own = second.find("~DGR:");
+    while (own != std::string::npos && second.compare(own, 13, "~DGR:TEMP.GRF") == 0)
+        own = second.find("~DGR:", own + 1);
+    ASSERT_NE(own, std::string::npos);
+    const std::string name = second.substr(own + 5, 12);  // eight characters and ".GRF"
+    ASSERT_EQ(name.substr(8), ".GRF");
+    EXPECT_EQ(rows(second, own), fixedRows);
+    const std::string recall = "^XGR:" + name + ",1,1^FS";
+    EXPECT_EQ(Count(second, recall), 1u);
+
+    const std::string third = next("A-003");
+    EXPECT_EQ(Count(third, "~DGR:" + name), 0u);
+    EXPECT_EQ(Count(third, recall), 1u);
+    EXPECT_EQ(Count(third, "~DGR:TEMP.GRF"), 1u);
+    // Recalled where it was placed before.
+    const auto placed = [&](const std::string& job) {
+        const size_t r = job.find(recall);
+        return job.substr(job.rfind("^FO", r), r - job.rfind("^FO", r));
+    };
+    EXPECT_EQ(placed(third), placed(second));
+
+    // A send that failed may have left the printer without it.
+    EXPECT_NE(send("A-004", dir / "missing/label.prn"), 0);
+    EXPECT_EQ(Count(next("A-005"), "~DGR:" + name), 1u);
+    EXPECT_EQ(Count(next("A-006"), "~DGR:" + name), 0u);
+
+    // Outside a run: the bytes of a fresh context.
+    ctx.StoreRepeatedGraphics(false);
+    VMQContext fresh;
+    ASSERT_EQ(Load(fresh, image), 0);
+    const char json[] = "{\"t\":\"A-007\"}";
+    std::vector<char> expected;
+    ASSERT_EQ(fresh.Encode(true, 1, json, static_cast<int>(sizeof json - 1), expected), 0);
+    EXPECT_EQ(next("A-007"), Str(expected));
+}

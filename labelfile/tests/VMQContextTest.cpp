@@ -717,3 +717,35 @@ TEST(VMQContextEncode, PpleLockPasswordComesFromTheSettingWithItsDefault) {
         EXPECT_EQ(Str(out).find(c.absent), std::string::npos) << Str(out);
     }
 }
+
+// A text that stays the same from label to label is rasterised twice per
+// loaded label and its graphic used again; the bytes of every label are still
+// those a fresh context makes, in every language, with changing texts beside it.
+TEST(VMQContextEncode, TextGraphicsKeptBetweenLabelsGiveTheSameBytes) {
+    const char* records[] = {"{\"t\":\"第一 A-001\"}", "{\"t\":\"第二 A-002\"}", "{\"t\":\"第一 A-001\"}",
+                             "{\"t\":\"X\"}"};
+    for (const char* language : {"ZPL", "TSPL", "CPCL", "PPLA", "PPLB", "IPL", "PPLE"}) {
+        vmq::Image image = LabelImage(language);
+        Add(image, vmq::RecordType::Text, Text(100, 100, "固定文本 FIXED"));
+        Add(image, vmq::RecordType::Text, Text(100, 800, "DEF", "t"));
+        auto turned = Text(2500, 1000, "TURNED");
+        turned.width = 1200;
+        turned.height = 500;
+        turned.angle = 90;
+        Add(image, vmq::RecordType::Text, turned);
+        VMQContext kept;
+        ASSERT_EQ(Load(kept, image), 0);
+        for (const char* record : records) {
+            VMQContext fresh;
+            ASSERT_EQ(Load(fresh, image), 0);
+            std::vector<char> a, b;
+            const int length = static_cast<int>(std::strlen(record));
+            ASSERT_EQ(kept.Encode(false, 1, record, length, a), 0) << language << WideStringToUtf8(kept.message);
+            ASSERT_EQ(fresh.Encode(false, 1, record, length, b), 0) << language;
+            EXPECT_TRUE(a == b) << language << " " << record;
+        }
+        // A graphic is kept from its second time: the two fixed texts are
+        // taken from the cache on labels 3 and 4.
+        EXPECT_EQ(kept.TextGraphicsReused(), 4u) << language;
+    }
+}

@@ -202,10 +202,11 @@ void Matrix::TransformPoint(double& x, double& y) const {
 
 Status Matrix::TransformPoints(PointF* pts, INT count) const {
     if (!pts || count < 0) return lastStatus_ = InvalidParameter;
+    // TransformPoint written out: paths of thousands of points pass here.
+    const double a = m_[0], b = m_[1], c = m_[2], d = m_[3], e = m_[4], f = m_[5];
     for (INT i = 0; i < count; ++i) {
-        double x = pts[i].X, y = pts[i].Y;
-        TransformPoint(x, y);
-        pts[i] = PointF(static_cast<REAL>(x), static_cast<REAL>(y));
+        const double x = pts[i].X, y = pts[i].Y;
+        pts[i] = PointF(static_cast<REAL>(a * x + c * y + e), static_cast<REAL>(b * x + d * y + f));
     }
     return lastStatus_ = Ok;
 }

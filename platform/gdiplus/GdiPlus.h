@@ -636,6 +636,9 @@ private:
 
 class Graphics;
 class GraphicsPath;
+namespace internal {
+struct Extents;
+}
 class FontCollection;
 
 struct CharacterRange {
@@ -831,6 +834,9 @@ public:
     Status AddCurve(const PointF* pts, INT count, REAL tension = 0.5f);
     Status AddClosedCurve(const PointF* pts, INT count, REAL tension = 0.5f);
     Status AddPath(const GraphicsPath* other, bool connect);
+    // AddPath(&other, false) with every point moved by (dx, dy) (float sums,
+    // as a translated copy of other would hold them), without the copy.
+    Status AddPathMoved(const GraphicsPath& other, REAL dx, REAL dy);
 
     // Glyph outlines of a string; origin is the top-left of the layout. [text]
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
@@ -841,6 +847,11 @@ public:
                      const Point& origin, const StringFormat* format);
     Status AddString(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
                      const Rect& layoutRect, const StringFormat* format);
+    // AddString at a point, and in *added the bounds GetBounds would give of
+    // the outlines it added (a run of serial numbers needs both, text after
+    // text). [text]
+    Status AddStringBounded(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                            const PointF& origin, const StringFormat* format, RectF* added);
 
     Status Transform(const Matrix* matrix);
     // Replaces curves by line segments within flatness (world units).
@@ -883,12 +894,22 @@ public:
     // For the text half: appends a cairo path (move-to starts a figure, line-to
     // adds a line point, curve-to three Bezier points, close-path closes).
     Status AppendCairoPath(const cairo_path_t* path);
-    // Appends this path to cr's current path (cr's matrix applies).
-    void AppendTo(cairo_t* cr) const;
+    // For the text half: appends whole closed figures as they are; false,
+    // with nothing added, past the point limit.
+    bool AppendFigures(const PointF* points, const BYTE* types, size_t count);
+    // Appends this path to cr's current path (cr's matrix applies); the second
+    // form only the points [first, end), which must be whole figures.
+    void AppendTo(cairo_t* cr) const { AppendTo(cr, 0, points_.size()); }
+    void AppendTo(cairo_t* cr, size_t first, size_t end) const;
 
 private:
     Status AddPoint(REAL x, REAL y, BYTE type);
     Status BeginFigureAt(REAL x, REAL y);
+    // AddString; where the outlines came from the ones kept per character,
+    // *placed is set and their extent is in *extents (both may be null). [text]
+    Status AddStringAt(const WCHAR* string, INT length, const FontFamily* family, INT style, REAL emSize,
+                       const RectF& layoutRect, const StringFormat* format, internal::Extents* extents,
+                       bool* placed);
 
     std::vector<PointF> points_;
     std::vector<BYTE> types_;
@@ -1007,7 +1028,8 @@ protected:
     friend class Bitmap;
 
     void SetStatus(Status s) const { lastStatus_ = s; }
-    bool AllocatePixels(INT w, INT h, PixelFormat format);
+    // rgb: the colour 24bppRGB and 32bppRGB pixels start as (else black).
+    bool AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb = 0);
     void ReleasePixels();
     void TakePixels(Image& from);  // moves from's pixel storage here
     Status DecodeFrame(UINT index);
@@ -1042,6 +1064,9 @@ public:
     // transparent black, 1bpp all 0 (black). Sizes <= 0 or above the limits:
     // InvalidParameter / OutOfMemory as last status.
     Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB);
+    // A 24bppRGB or 32bppRGB bitmap whose pixels start as that colour (its
+    // alpha is ignored): one pass instead of a black bitmap and a Clear.
+    Bitmap(INT width, INT height, PixelFormat format, const Color& opaque);
     ~Bitmap() override;
 
     // Decodes (see Image::FromMemory). Never null.
@@ -1284,6 +1309,11 @@ private:
     Status Finish(Status s) const;  // records s as the last status, marks the target dirty
     Status StrokeCurrentPath(const Pen* pen) const;
     Status FillCurrentPath(const Brush* brush, FillMode mode) const;
+    // FillPath's own way for paths of rectangles: rectangles apart from the
+    // other figures, whole-pixel ones as spans; false when it does not apply
+    // and nothing was drawn (GdiPlusSpans.cpp).
+    bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const;
+    bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const;
     Status AddClip(ClipShape shape, CombineMode mode);
     Status DrawImageCore(Image* image, const double* srcToWorld, double srcx, double srcy, double srcw,
                          double srch);

@@ -5,14 +5,20 @@
 // pixel centres sit on whole coordinates as GDI+ has them (a 1-pixel line at
 // y = 5 lights row 5). Fills of whole-number rectangles cover exactly their
 // pixels either way: with smoothing their edges fall on pixel edges, without
-// it pixel centres on an edge follow cairo's half-open rule.
+// it pixel centres on an edge follow cairo's half-open rule. (That holds for
+// cairo's rectangle fill; its general scan converter, which a path with curves
+// takes, also lights centres on a right edge: FillPath keeps rectangles apart
+// from curves, see GdiPlusSpans.cpp.)
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/GdiPlusInternal.h"
 
 namespace Gdiplus {
+
+using internal::Invertible;
 
 namespace {
 
@@ -37,11 +43,6 @@ void MulRow(const double a[6], const double b[6], double out[6]) {
     r[4] = a[4] * b[0] + a[5] * b[2] + b[4];
     r[5] = a[4] * b[1] + a[5] * b[3] + b[5];
     std::memcpy(out, r, sizeof r);
-}
-
-bool Invertible(const double m[6]) {
-    double det = m[0] * m[3] - m[1] * m[2];
-    return det != 0 && std::isfinite(det) && std::isfinite(m[4]) && std::isfinite(m[5]);
 }
 
 }  // namespace
@@ -421,6 +422,7 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
     if (!brush || !path) return lastStatus_ = InvalidParameter;
     ApplyState();
+    if (FillAlignedSpans(brush, *path)) return Finish(Ok);
     path->AppendTo(cr_);
     return FillCurrentPath(brush, path->GetFillMode());
 }

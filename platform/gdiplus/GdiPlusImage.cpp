@@ -2,6 +2,7 @@
 // rasters), pixel access, LockBits in GDI+'s layouts, rotation and cloning.
 // Decoding and encoding live in GdiPlusCodec.cpp.
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 
@@ -68,7 +69,32 @@ void Image::ReleasePixels() {
     width_ = height_ = 0;
 }
 
-bool Image::AllocatePixels(INT w, INT h, PixelFormat format) {
+namespace {
+
+// An image surface over memory that is not cleared first, for pixels that are
+// all written at once right after (cairo's own surfaces start zeroed: a
+// second pass over every pixel). The surface frees the memory.
+cairo_surface_t* UnclearedSurface(cairo_format_t format, int w, int h) {
+    const int stride = cairo_format_stride_for_width(format, w);
+    if (stride <= 0) return cairo_image_surface_create(format, w, h);
+    void* data = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    if (!data) return cairo_image_surface_create(format, 0, 0);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
+    static const cairo_user_data_key_t key{};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &key, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        std::free(data);
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return cairo_image_surface_create(format, w, h);
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
     ReleasePixels();
     if (w <= 0 || h <= 0 || !SupportedStorage(format)) {
         lastStatus_ = InvalidParameter;
@@ -89,7 +115,7 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format) {
         }
     } else {
         cairo_format_t cf = IsAlphaPixelFormat(format) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-        surface_ = cairo_image_surface_create(cf, w, h);
+        surface_ = cf == CAIRO_FORMAT_RGB24 ? UnclearedSurface(cf, w, h) : cairo_image_surface_create(cf, w, h);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface_);
             surface_ = nullptr;
@@ -101,9 +127,10 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format) {
             cairo_surface_flush(surface_);
             uint8_t* data = cairo_image_surface_get_data(surface_);
             int stride = cairo_image_surface_get_stride(surface_);
+            const uint32_t pixel = 0xFF000000u | (rgb & 0xFFFFFFu);
             for (INT y = 0; y < h; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(data + size_t(stride) * y);
-                std::fill(row, row + w, 0xFF000000u);
+                std::fill(row, row + w, pixel);
             }
             cairo_surface_mark_dirty(surface_);
         }
@@ -220,6 +247,15 @@ Bitmap::Bitmap() = default;
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
     dpiX_ = dpiY_ = 96.0f;
     AllocatePixels(width, height, format);
+}
+
+Bitmap::Bitmap(INT width, INT height, PixelFormat format, const Color& opaque) {
+    dpiX_ = dpiY_ = 96.0f;
+    if (format != PixelFormat24bppRGB && format != PixelFormat32bppRGB) {
+        lastStatus_ = InvalidParameter;
+        return;
+    }
+    AllocatePixels(width, height, format, opaque.GetValue());
 }
 
 Bitmap::~Bitmap() = default;

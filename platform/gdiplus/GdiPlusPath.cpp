@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/GdiPlusInternal.h"
 
 namespace Gdiplus {
 
@@ -82,6 +83,37 @@ void BezierRange(double p0, double p1, double p2, double p3, double& lo, double&
     consider((-b + s) / (2 * a));
     consider((-b - s) / (2 * a));
 }
+
+}  // namespace
+
+namespace internal {
+
+Extents ExtentsOf(const PointF* pts, const BYTE* types, size_t n) {
+    Extents e{pts[0].X, pts[0].X, pts[0].Y, pts[0].Y};
+    for (size_t i = 0; i < n; ++i) {
+        BYTE kind = types[i] & PathPointTypePathTypeMask;
+        if (kind == PathPointTypeBezier && i > 0 && i + 2 < n) {
+            BezierRange(pts[i - 1].X, pts[i].X, pts[i + 1].X, pts[i + 2].X, e.minX, e.maxX);
+            BezierRange(pts[i - 1].Y, pts[i].Y, pts[i + 1].Y, pts[i + 2].Y, e.minY, e.maxY);
+            i += 2;
+            continue;
+        }
+        e.minX = std::min<double>(e.minX, pts[i].X);
+        e.maxX = std::max<double>(e.maxX, pts[i].X);
+        e.minY = std::min<double>(e.minY, pts[i].Y);
+        e.maxY = std::max<double>(e.maxY, pts[i].Y);
+    }
+    return e;
+}
+
+RectF BoundsOf(const Extents& e) {
+    return RectF(static_cast<REAL>(e.minX), static_cast<REAL>(e.minY), static_cast<REAL>(e.maxX - e.minX),
+                 static_cast<REAL>(e.maxY - e.minY));
+}
+
+}  // namespace internal
+
+namespace {
 
 void FlattenBezier(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, double tol,
                    std::vector<PointF>& out, int depth = 0) {
@@ -465,6 +497,7 @@ namespace {
 template <class T>
 void AppendBlock(std::vector<T>& to, const T* from, size_t count) {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0) return;
     const size_t base = to.size();
     if (to.capacity() < base + count) to.reserve(std::max(base + count, 2 * to.capacity()));
     to.resize(base + count);
@@ -491,6 +524,26 @@ Status GraphicsPath::AddPath(const GraphicsPath* other, bool connect) {
     if (join)
         types_[base] = static_cast<BYTE>((types_[base] & ~PathPointTypePathTypeMask) | PathPointTypeLine);
     newFigure_ = other->newFigure_;
+    return lastStatus_ = Ok;
+}
+
+bool GraphicsPath::AppendFigures(const PointF* points, const BYTE* types, size_t count) {
+    if (points_.size() + count > static_cast<size_t>(kMaxPathPoints)) return false;
+    AppendBlock(points_, points, count);
+    AppendBlock(types_, types, count);
+    newFigure_ = true;
+    return true;
+}
+
+Status GraphicsPath::AddPathMoved(const GraphicsPath& other, REAL dx, REAL dy) {
+    if (&other == this) return lastStatus_ = InvalidParameter;
+    if (other.points_.empty()) return lastStatus_ = Ok;
+    const size_t base = points_.size();
+    points_.resize(base + other.points_.size());
+    for (size_t i = 0; i < other.points_.size(); ++i)
+        points_[base + i] = PointF(other.points_[i].X + dx, other.points_[i].Y + dy);
+    AppendBlock(types_, other.types_.data(), other.types_.size());
+    newFigure_ = other.newFigure_;
     return lastStatus_ = Ok;
 }
 
@@ -539,20 +592,8 @@ Status GraphicsPath::GetBounds(RectF* bounds, const Matrix* matrix, const Pen* p
         matrix->TransformPoints(moved.data(), static_cast<INT>(moved.size()));
     }
     const std::vector<PointF>& pts = matrix ? moved : points_;
-    double minX = pts[0].X, maxX = pts[0].X, minY = pts[0].Y, maxY = pts[0].Y;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        BYTE kind = types_[i] & PathPointTypePathTypeMask;
-        if (kind == PathPointTypeBezier && i > 0 && i + 2 < pts.size()) {
-            BezierRange(pts[i - 1].X, pts[i].X, pts[i + 1].X, pts[i + 2].X, minX, maxX);
-            BezierRange(pts[i - 1].Y, pts[i].Y, pts[i + 1].Y, pts[i + 2].Y, minY, maxY);
-            i += 2;
-            continue;
-        }
-        minX = std::min<double>(minX, pts[i].X);
-        maxX = std::max<double>(maxX, pts[i].X);
-        minY = std::min<double>(minY, pts[i].Y);
-        maxY = std::max<double>(maxY, pts[i].Y);
-    }
+    internal::Extents e = internal::ExtentsOf(pts.data(), types_.data(), pts.size());
+    double minX = e.minX, maxX = e.maxX, minY = e.minY, maxY = e.maxY;
     if (pen) {
         double half = pen->GetWidth() / 2;
         if (matrix) {
@@ -677,9 +718,9 @@ Status GraphicsPath::AppendCairoPath(const cairo_path_t* path) {
     return lastStatus_ = Ok;
 }
 
-void GraphicsPath::AppendTo(cairo_t* cr) const {
-    size_t n = points_.size();
-    for (size_t i = 0; i < n; ++i) {
+void GraphicsPath::AppendTo(cairo_t* cr, size_t first, size_t n) const {
+    n = std::min(n, points_.size());
+    for (size_t i = first; i < n; ++i) {
         BYTE kind = types_[i] & PathPointTypePathTypeMask;
         const PointF& p = points_[i];
         if (kind == PathPointTypeStart) {

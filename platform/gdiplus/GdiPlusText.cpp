@@ -42,9 +42,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/gdiplus/GdiPlusInternal.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
@@ -103,6 +105,8 @@ struct PangoState {
     PangoFontMap* fontMap = nullptr;
     PangoContext* smooth = nullptr;  // antialiased glyphs
     PangoContext* mono = nullptr;    // one-bit glyphs
+    // Outlines are built on an unbounded surface: cairo drops glyphs placed
+    // more than ten ems outside a bounded one, even from a path.
     cairo_surface_t* scratchSurface = nullptr;
 };
 
@@ -128,7 +132,7 @@ PangoState& Pango() {
         s->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         s->smooth = MakeContext(s->fontMap, CAIRO_ANTIALIAS_DEFAULT, CAIRO_HINT_STYLE_NONE);
         s->mono = MakeContext(s->fontMap, CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_FULL);
-        s->scratchSurface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        s->scratchSurface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
         return s;
     }();
     return *state;
@@ -997,38 +1001,260 @@ void ClipTrimmed(cairo_t* cr, const TextLayout& layout, const PlacedLine& p) {
 
 bool ValidText(const WCHAR* string, INT length) { return string != nullptr || length == 0; }
 
-// The glyph outlines of a line, taken at the reference size (where cairo's
-// fixed-point coordinates have room and precision whatever the em size) and
-// mapped to world units. Null when cairo fails.
-cairo_path_t* LineOutline(const TextLayout& layout, const PlacedLine& p) {
+// The glyph outlines of a line at the reference size (where cairo's
+// fixed-point coordinates have room and precision whatever the em size), its
+// start at the origin. Null when cairo fails.
+cairo_path_t* ReferenceLinePath(PangoLayoutLine* line) {
     cairo_t* cr = cairo_create(Pango().scratchSurface);
     cairo_move_to(cr, 0, 0);
-    if (p.trimmed) {
-        // Only the shown characters: the shown part laid out on its own.
-        PangoLayout* part = pango_layout_copy(layout.Native());
-        pango_layout_set_width(part, -1);
-        pango_layout_set_ellipsize(part, PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_text(part, layout.Text().bytes.data() + p.startByte, p.endByte - p.startByte);
-        pango_cairo_layout_line_path(cr, pango_layout_get_line_readonly(part, 0));
-        g_object_unref(part);
-    } else {
-        pango_cairo_layout_line_path(cr, p.line);
-    }
+    pango_cairo_layout_line_path(cr, line);
     cairo_path_t* path = cairo_copy_path(cr);
     cairo_destroy(cr);
     if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS) {
         if (path != nullptr) cairo_path_destroy(path);
         return nullptr;
     }
-    const double s = layout.Scale(), dx = p.x, dy = p.top + layout.Ascent();
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-        for (int k = 1; k < path->data[i].header.length; ++k) {
-            cairo_path_data_t& point = path->data[i + k];
+    return path;
+}
+
+// Reference outlines moved to world units: x = dx + x * s (the one formula
+// both ways to a line's outlines use, so that they agree to the bit).
+void MapOutline(cairo_path_data_t* data, int count, double s, double dx, double dy) {
+    for (int i = 0; i < count; i += data[i].header.length) {
+        for (int k = 1; k < data[i].header.length; ++k) {
+            cairo_path_data_t& point = data[i + k];
             point.point.x = dx + point.point.x * s;
             point.point.y = dy + point.point.y * s;
         }
     }
+}
+
+// The glyph outlines of a line mapped to world units. Null when cairo fails.
+cairo_path_t* LineOutline(const TextLayout& layout, const PlacedLine& p) {
+    cairo_path_t* path = nullptr;
+    if (p.trimmed) {
+        // Only the shown characters: the shown part laid out on its own.
+        PangoLayout* part = pango_layout_copy(layout.Native());
+        pango_layout_set_width(part, -1);
+        pango_layout_set_ellipsize(part, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_text(part, layout.Text().bytes.data() + p.startByte, p.endByte - p.startByte);
+        path = ReferenceLinePath(pango_layout_get_line_readonly(part, 0));
+        g_object_unref(part);
+    } else {
+        path = ReferenceLinePath(p.line);
+    }
+    if (path != nullptr) MapOutline(path->data, path->num_data, layout.Scale(), p.x, p.top + layout.Ascent());
     return path;
+}
+
+// ---------------------------------------------------------------- outlines from glyphs
+
+// One-line texts of printable ASCII (serial numbers, barcode texts) are put
+// together from outlines kept per character instead of being laid out and
+// outlined through Pango each time: a run of serial numbers has few distinct
+// characters but a new text on every label. The result is the same to the
+// bit. Lines are laid out without kerning or ligatures, so each character is
+// one glyph placed at the sum of the advances before it, in Pango units; the
+// renderer turns that into a double, and cairo appends the glyph's outline
+// (kept in 24.8 fixed point) moved by that position rounded to fixed point,
+// which is what Assemble below does.
+class GlyphOutlines {
+public:
+    static constexpr char16_t kFirst = 0x20, kLast = 0x7E;
+
+    static bool Covers(const char16_t* s, int n) {
+        for (int i = 0; i < n; ++i)
+            if (s[i] < kFirst || s[i] > kLast) return false;
+        return n > 0;
+    }
+
+    // Where reference outlines go in world units: x = dx + x * scale.
+    struct Placement {
+        double scale = 0, dx = 0, dy = 0;
+        bool operator==(const Placement&) const = default;
+    };
+
+    // The line's outlines appended to out as AppendCairoPath appends the
+    // assembled line, from outlines kept per character and place in the line
+    // (a run of serial numbers puts the same characters at the same places),
+    // with their extent added to *extents; false, with nothing added, when a
+    // character cannot be put together so.
+    bool Place(const std::shared_ptr<const FamilyData>& family, INT style, const char16_t* s, int n,
+               const Placement& at, GraphicsPath& out, internal::Extents* extents, bool& any) {
+        Face& face = FaceFor(family, style);
+        bool latin = false;
+        for (int i = 0; i < n && !latin; ++i) latin = IsLetter(s[i]);
+        // Placed outlines are bounded over all faces together (a label file
+        // may name many).
+        if (placedCount_ > kMaxPlaced) {
+            for (auto& f : faces_) f->placed.clear();
+            placedCount_ = 0;
+        }
+        if (!(face.placement == at)) {
+            placedCount_ -= face.placed.size();
+            face.placed.clear();
+            face.placement = at;
+        }
+        thread_local std::vector<const PlacedGlyph*> glyphs;
+        glyphs.clear();
+        size_t total = 0;
+        int64_t x = 0;  // Pango units
+        for (int i = 0; i < n; ++i) {
+            const Glyph& g = GlyphFor(face, *family, style, s[i], latin);
+            if (!g.usable) return false;
+            const bool afterLetter = latin && !IsLetter(s[i]);
+            auto [it, added] = face.placed.try_emplace(x * 256 + (afterLetter ? 128 : 0) + (s[i] - kFirst));
+            PlacedGlyph& placed = it->second;
+            placedCount_ += added;
+            if (added && !g.ops.empty()) {
+                std::vector<cairo_path_data_t> ops = g.ops;
+                Shift(ops.data(), ops.size(), FixedPosition(x));
+                MapOutline(ops.data(), static_cast<int>(ops.size()), at.scale, at.dx, at.dy);
+                GraphicsPath alone;
+                cairo_path_t path{CAIRO_STATUS_SUCCESS, ops.data(), static_cast<int>(ops.size())};
+                alone.AppendCairoPath(&path);
+                placed.points = alone.Points();
+                placed.types = alone.Types();
+                if (!placed.points.empty())
+                    placed.extents =
+                        internal::ExtentsOf(placed.points.data(), placed.types.data(), placed.points.size());
+            }
+            glyphs.push_back(&placed);
+            total += placed.points.size();
+            x += g.advance;
+        }
+        if (!out.AppendFigures(nullptr, nullptr, 0) || out.GetPointCount() + total > (16u << 20)) return false;
+        any = false;
+        for (const PlacedGlyph* g : glyphs) {
+            if (g->points.empty()) continue;
+            out.AppendFigures(g->points.data(), g->types.data(), g->points.size());
+            if (extents) {
+                if (any)
+                    extents->Add(g->extents);
+                else
+                    *extents = g->extents;
+            }
+            any = true;
+        }
+        return true;
+    }
+
+    void Clear() {
+        faces_.clear();
+        placedCount_ = 0;
+    }
+
+private:
+    struct PlacedGlyph {
+        std::vector<PointF> points;
+        std::vector<BYTE> types;
+        internal::Extents extents{};
+    };
+    struct Glyph {
+        bool known = false, usable = false;
+        int advance = 0;                     // Pango units
+        std::vector<cairo_path_data_t> ops;  // reference outline at the origin; none for a blank
+    };
+    struct Face {
+        std::shared_ptr<const FamilyData> family;  // held, so the key stays unique
+        INT style = 0;
+        std::array<std::array<Glyph, kLast - kFirst + 1>, 2> glyphs;  // [after a letter][character]
+        Placement placement;                                        // of the glyphs placed
+        std::unordered_map<int64_t, PlacedGlyph> placed;           // by place in the line and character
+    };
+
+    Face& FaceFor(const std::shared_ptr<const FamilyData>& family, INT style) {
+        for (auto& f : faces_)
+            if (f->family == family && f->style == style) return *f;
+        // Families come from label files: keep the set bounded.
+        if (faces_.size() >= 64) Clear();
+        auto f = std::make_unique<Face>();
+        f->family = family;
+        f->style = style;
+        faces_.push_back(std::move(f));
+        return *faces_.back();
+    }
+
+    static bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+    // cairo's rounding of a glyph position to fixed point: to nearest, ties
+    // to even.
+    static double FixedPosition(int64_t pangoUnits) {
+        return std::nearbyint(static_cast<double>(pangoUnits) / 4.0) / 256.0;
+    }
+
+    static void Shift(cairo_path_data_t* data, size_t count, double dx) {
+        for (size_t k = 0; k < count; k += data[k].header.length)
+            for (int j = 1; j < data[k].header.length; ++j) data[k + j].point.x += dx;
+    }
+
+    // c laid out alone, or among letters after an "A" whose outline is then
+    // taken off again.
+    const Glyph& GlyphFor(Face& face, const FamilyData& family, INT style, char16_t c, bool latin) {
+        const bool afterLetter = latin && !IsLetter(c);
+        Glyph& g = face.glyphs[afterLetter][c - kFirst];
+        if (g.known) return g;
+        g.known = true;
+        const Glyph* lead = afterLetter ? &GlyphFor(face, family, style, u'A', false) : nullptr;
+        if (lead && !lead->usable) return g;
+        const char16_t text[2] = {u'A', c};
+        const int count = afterLetter ? 2 : 1;
+        TextLayout layout;
+        const StringFormat::Impl& format = *StringFormat::GenericTypographic()->GetImpl();
+        layout.Build(Pango().smooth, afterLetter ? text : &c, count, family, style, kRefEm, RectF(0, 0, 0, 0),
+                     format);
+        if (layout.Lines().size() != 1) return g;
+        PangoLayoutLine* line = layout.Lines()[0].line;
+        if (line->runs == nullptr || line->runs->next != nullptr) return g;
+        const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+        if (run->glyphs->num_glyphs != count) return g;
+        for (int i = 0; i < count; ++i) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+            if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) || info.geometry.x_offset != 0 ||
+                info.geometry.y_offset != 0)
+                return g;
+        }
+        if (lead && run->glyphs->glyphs[0].geometry.width != lead->advance) return g;
+        cairo_path_t* path = ReferenceLinePath(line);
+        if (path == nullptr) return g;
+        std::vector<cairo_path_data_t> ops(path->data, path->data + path->num_data);
+        cairo_path_destroy(path);
+        if (lead && !lead->ops.empty()) {
+            // The "A" comes first, as it is alone, up to the move-to cairo
+            // writes after its last close-path: that one carries the start of
+            // c's outline instead and stays.
+            size_t n = lead->ops.size();
+            if (n >= 2 && lead->ops[n - 2].header.type == CAIRO_PATH_MOVE_TO) n -= 2;
+            if (ops.size() < n) return g;
+            for (size_t k = 0; k < n; k += lead->ops[k].header.length) {
+                if (ops[k].header.type != lead->ops[k].header.type ||
+                    ops[k].header.length != lead->ops[k].header.length)
+                    return g;
+                for (int j = 1; j < ops[k].header.length; ++j)
+                    if (ops[k + j].point.x != lead->ops[k + j].point.x ||
+                        ops[k + j].point.y != lead->ops[k + j].point.y)
+                        return g;
+            }
+            ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(n));
+            Shift(ops.data(), ops.size(), -FixedPosition(lead->advance));
+        }
+        // A blank glyph leaves a move-to alone (the starting one, or the one
+        // after the "A"): it adds nothing.
+        const bool blank = ops.empty() || (ops.size() == 2 && ops[0].header.type == CAIRO_PATH_MOVE_TO);
+        if (!blank) g.ops = std::move(ops);
+        g.advance = run->glyphs->glyphs[count - 1].geometry.width;
+        g.usable = true;
+        return g;
+    }
+
+    std::vector<std::unique_ptr<Face>> faces_;
+    static constexpr size_t kMaxPlaced = 8192;  // about 4 MB of glyph points
+    size_t placedCount_ = 0;
+};
+
+GlyphOutlines& Outlines() {
+    static GlyphOutlines outlines;  // under TextMutex
+    return outlines;
 }
 
 // Above this many device pixels per em glyphs are filled as outlines: FreeType
@@ -1205,6 +1431,12 @@ Status Graphics::DrawString(const WCHAR* string, INT length, const Font* font, c
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style,
                                REAL emSize, const RectF& layoutRect, const StringFormat* format) {
+    return AddStringAt(string, length, family, style, emSize, layoutRect, format, nullptr, nullptr);
+}
+
+Status GraphicsPath::AddStringAt(const WCHAR* string, INT length, const FontFamily* family, INT style,
+                                 REAL emSize, const RectF& layoutRect, const StringFormat* format,
+                                 internal::Extents* extents, bool* placed) {
     if (!ValidText(string, length) || family == nullptr || !(emSize > 0) || !std::isfinite(emSize)) {
         SetStatus(InvalidParameter);
         return InvalidParameter;
@@ -1217,8 +1449,27 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     std::lock_guard lock(TextMutex());
     auto data =
         family->GetImpl()->data ? family->GetImpl()->data : FontFamily::GenericSansSerif()->GetImpl()->data;
+    const StringFormat::Impl& f = FormatOf(format);
+    // One line at a point, near-aligned: the outlines kept per character do.
+    if (f.align == StringAlignmentNear && f.lineAlign == StringAlignmentNear && layoutRect.Width == 0 &&
+        layoutRect.Height == 0 && std::isfinite(layoutRect.X) && std::isfinite(layoutRect.Y) &&
+        !(f.flags & StringFormatFlagsNoFontFallback) &&
+        !(style & (FontStyleUnderline | FontStyleStrikeout)) && GlyphOutlines::Covers(string, n)) {
+        // TextLayout::Build's placement of a first line at a point.
+        const FaceMetrics& m = data->Metrics(style);
+        const double em = emSize;
+        const double pad = f.typographic ? 0.0 : em / 6.0;
+        const double top = layoutRect.Y;
+        const GlyphOutlines::Placement at{em / kRefEm, layoutRect.X + pad, top + em * m.ascent / m.emHeight};
+        bool any = false;
+        if (Outlines().Place(data, style, string, n, at, *this, extents, any)) {
+            if (placed) *placed = true;
+            SetStatus(Ok);
+            return Ok;
+        }
+    }
     TextLayout layout;
-    layout.Build(Pango().smooth, string, n, *data, style, emSize, layoutRect, FormatOf(format));
+    layout.Build(Pango().smooth, string, n, *data, style, emSize, layoutRect, f);
     Status s = Ok;
     for (const PlacedLine& p : layout.Lines()) {
         cairo_path_t* path = LineOutline(layout, p);
@@ -1232,6 +1483,25 @@ Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily
     }
     SetStatus(s);
     return s;
+}
+
+Status GraphicsPath::AddStringBounded(const WCHAR* string, INT length, const FontFamily* family, INT style,
+                                      REAL emSize, const PointF& origin, const StringFormat* format,
+                                      RectF* added) {
+    if (added == nullptr) {
+        SetStatus(InvalidParameter);
+        return InvalidParameter;
+    }
+    const size_t before = points_.size();
+    internal::Extents extents{0, 0, 0, 0};
+    bool placed = false;
+    Status s = AddStringAt(string, length, family, style, emSize, RectF(origin.X, origin.Y, 0, 0), format,
+                           &extents, &placed);
+    if (s != Ok) return s;
+    if (!placed && points_.size() > before)
+        extents = internal::ExtentsOf(points_.data() + before, types_.data() + before, points_.size() - before);
+    *added = points_.size() > before ? internal::BoundsOf(extents) : RectF();
+    return Ok;
 }
 
 Status GraphicsPath::AddString(const WCHAR* string, INT length, const FontFamily* family, INT style,
@@ -1263,6 +1533,7 @@ Status LoadFontConfiguration(const std::string& fontsConf) {
     if (s == Ok) {
         pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(Pango().fontMap));
         FamilyCache().clear();
+        Outlines().Clear();
     }
     return s;
 }

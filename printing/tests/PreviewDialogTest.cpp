@@ -140,8 +140,31 @@ TEST_F(PreviewDialogTest, DataEntryButtonFollowsTheModeAndTheDialogsThatExist) {
         EXPECT_EQ(c.shown, dialog->FindControl(kIdDataEntry)->IsVisible()) << c.why;
         EXPECT_EQ(c.goodLabel, dialog->Root()->IsEnabled()) << c.why;
         EXPECT_EQ(c.goodLabel ? kLabelLoaded : kLabelLoadFailed, Status()) << c.why;
-        EXPECT_FALSE(Visible(kIdChooseTarget)) << "the target dialog is not built yet";
+        EXPECT_FALSE(Visible(kIdChooseTarget)) << "a factory without the target dialog";
     }
+}
+
+TEST_F(PreviewDialogTest, TargetButtonRunsTheFactorysTargetDialogAndShowsItsChoice) {
+    struct ChooserFactory : PrintDialogFactory {
+        bool HasTargetChooser() const override { return true; }
+        bool RunTargetChooser(void*, const std::u16string& current, std::u16string& chosen) override {
+            shown.push_back(current);
+            if (accept) chosen = u"USB1";
+            return accept;
+        }
+        bool accept = false;
+        std::vector<std::u16string> shown;
+    } factory;
+    ini.WriteString(kDefaultSection, u"PrintPort", u"LPT1");
+    job.labelBytes = LabelBytes();
+    Open(0, &factory);
+    ASSERT_TRUE(Visible(kIdChooseTarget));
+    ClickControl(kIdChooseTarget);  // cancelled
+    EXPECT_EQ(u"LPT1", dialog->TargetLabel()->GetText());
+    factory.accept = true;
+    ClickControl(kIdChooseTarget);
+    EXPECT_EQ(u"USB1", dialog->TargetLabel()->GetText());
+    EXPECT_EQ((std::vector<std::u16string>{u"LPT1", u"LPT1"}), factory.shown);
 }
 
 TEST_F(PreviewDialogTest, SettingsFillTheOptions) {

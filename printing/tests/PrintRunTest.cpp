@@ -209,6 +209,27 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ(again.total, 7);
 }
 
+TEST_F(PrintRunTest, ConfirmedReprintPrintsRecordsWhoseKeysAreLogged) {
+    runtest::PrintPeer peer([](int) { return 0; });
+    NetworkTarget(peer.port());
+    vmq::Image image = Label();
+    runtest::KeyText(image, "K");
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    Load(image, R"([{"K":"A1"}])");
+    Print(options);
+    Load(image, R"([{"K":"A1"}])");
+    Print(options);
+    EXPECT_EQ((std::vector<int>{-1}), Statuses()) << "a repeat is refused";
+    Load(image, R"([{"K":"A1"}])");
+    options.reprint = true;  // the log viewer's reprint, confirmed by the user
+    Print(options);
+    EXPECT_EQ((std::vector<int>{2}), Statuses());
+    EXPECT_EQ(2u, peer.Jobs().size());
+    EXPECT_EQ("A1:1,A1:1", LogRows());
+    EXPECT_EQ(1, ini.GetInt(kDefaultSection, u"UniqueKey", -1)) << "the user's option is kept";
+}
+
 TEST_F(PrintRunTest, FileRunWritesOnePdfPagePerRecordAtTheLabelSize) {
     Definition(u"F1", 1);
     const std::string folder = FileTarget();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -408,3 +409,74 @@ TEST(TextStartup, MissingFontsFileIsReported) {
 }
 
 }  // namespace
+
+// One-line ASCII texts at a point are put together from outlines kept per
+// character; a layout box wider than any of them takes the general way (Pango
+// lays out and outlines the whole line) and places the line the same. The two
+// must agree to the bit, point for point and in their bounds, over faces
+// (Latin and CJK fonts), styles, sizes, origins and texts with blanks anywhere.
+TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
+    const char16_t* faces[] = {u"Arial", u"Times New Roman", u"Courier New", u"宋体", u"微软雅黑"};
+    const INT styles[] = {FontStyleRegular, FontStyleBold, FontStyleItalic, FontStyleBoldItalic};
+    const std::u16string texts[] = {
+        u"LBL-2026-00012345678", u"0123456789", u"A B", u" lead", u"trail ", u"   ", u"x",
+        u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", u"The Quick Brown Fox Jumps Over 13 Lazy Dogs",
+        u"WAVE fi ffl AV To 11"};
+    const float sizes[] = {9.0f, 18.5f, 37.33f};
+    const PointF origins[] = {PointF(0, 0), PointF(3.25f, -7.5f), PointF(401.7f, 88.1f)};
+    StringFormat near(0, 0);
+    int compared = 0;
+    for (const char16_t* face : faces) {
+        FontFamily family(face);
+        for (INT style : styles) {
+            for (const auto& text : texts) {
+                for (float em : sizes) {
+                    for (const PointF& at : origins) {
+                        for (const StringFormat* format : {static_cast<const StringFormat*>(&near), StringFormat::GenericTypographic()}) {
+                            GraphicsPath fast, whole;
+                            RectF added, expected;
+                            ASSERT_EQ(fast.AddStringBounded(text.c_str(), -1, &family, style, em, at, format,
+                                                            &added),
+                                      Ok);
+                            ASSERT_EQ(whole.AddString(text.c_str(), -1, &family, style, em,
+                                                      RectF(at.X, at.Y, 1e4f, 0), format),
+                                      Ok);
+                            const bool same = fast.Points().size() == whole.Points().size() &&
+                                              fast.Types() == whole.Types() &&
+                                              (fast.Points().empty() ||
+                                               std::memcmp(fast.Points().data(), whole.Points().data(),
+                                                           fast.Points().size() * sizeof(PointF)) == 0);
+                            whole.GetBounds(&expected);
+                            EXPECT_TRUE(same && std::memcmp(&added, &expected, sizeof added) == 0)
+                                << std::string(text.begin(), text.end()) << " in face " << int(face[0])
+                                << " style " << style << " at " << em;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 5 * 4 * 10 * 3 * 3 * 2);
+}
+
+// Outlines of a long line keep every glyph (cairo culls glyphs placed far
+// outside a bounded surface, even into a path): forty eights are forty times
+// the figures of one, whichever way the outline is made.
+TEST(TextPaths, LongLinesKeepTheirLastGlyphs) {
+    FontFamily family(u"Arial");
+    auto figures = [](const GraphicsPath& p) {
+        return std::count_if(p.Types().begin(), p.Types().end(),
+                             [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeStart; });
+    };
+    GraphicsPath one;
+    ASSERT_EQ(one.AddString(u"8", -1, &family, FontStyleRegular, 18.5f, PointF(0, 0), nullptr), Ok);
+    ASSERT_GT(figures(one), 0);
+    const std::u16string eights(40, u'8');
+    GraphicsPath atPoint, inBox;
+    ASSERT_EQ(atPoint.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, PointF(0, 0), nullptr), Ok);
+    ASSERT_EQ(inBox.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, RectF(0, 0, 1e4f, 0), nullptr),
+              Ok);
+    EXPECT_EQ(figures(atPoint), 40 * figures(one));
+    EXPECT_EQ(figures(inBox), 40 * figures(one));
+}

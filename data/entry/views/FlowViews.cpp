@@ -1,0 +1,344 @@
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "core/TextHelpers.h"
+#include "data/entry/views/DataViews.h"
+
+namespace tarnok {
+
+// ---------------------------------------------------------------- list
+
+CFlowListDlg::CFlowListDlg(wxWindow* parent, bool localMode, DialogService* prompter, DBFlowHelper* store,
+                           DataService* service, WaitRunner wait)
+    : DataDialogBase(parent, wxString::FromUTF8("流水因子列表"), prompter),
+      controller_(localMode, store ? store : (localMode ? DBFlowHelper::GetInstance() : nullptr),
+                  service ? service : (localMode ? nullptr : DataService::GetInstance()), Prompter(), wait),
+      store_(store ? store : (localMode ? DBFlowHelper::GetInstance() : nullptr)),
+      service_(service ? service : (localMode ? nullptr : DataService::GetInstance())),
+      wait_(wait) {
+    list_ = new wxListCtrl(this, kFlowListView, wxDefaultPosition, wxSize(900, 300),
+                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    for (int c = 0; c < kFlowListColumns; ++c)
+        list_->AppendColumn(ToWx(kFlowListColumnTable[c].title), wxLIST_FORMAT_LEFT,
+                            kFlowListColumnTable[c].width);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, const char*> ids[] = {{kFlowListNew, "新建"},    {kFlowListModify, "修改"},
+                                               {kFlowListDelete, "删除"}, {kFlowListRefresh, "刷新"},
+                                               {wxID_OK, "确定"},         {wxID_CANCEL, "取消"}};
+    for (auto [id, label] : ids) buttons->Add(new wxButton(this, id, wxString::FromUTF8(label)), 0, wxALL, 4);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(list_, 1, wxEXPAND | wxALL, 6);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    SetSizerAndFit(top);
+
+    runEditor = [this](const FlowNO* existing) {
+        CFlowEditDlg edit(this, controller_.LocalMode(), existing, &Prompter(), store_, service_, wait_);
+        return edit.ShowModal() == wxID_OK;
+    };
+    Bind(wxEVT_BUTTON, &CFlowListDlg::OnNew, this, kFlowListNew);
+    Bind(wxEVT_BUTTON, &CFlowListDlg::OnModify, this, kFlowListModify);
+    Bind(wxEVT_BUTTON, &CFlowListDlg::OnDelete, this, kFlowListDelete);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { Reload(); }, kFlowListRefresh);
+    Bind(wxEVT_BUTTON, &CFlowListDlg::OnOk, this, wxID_OK);
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFlowListDlg::OnActivate, this);
+}
+
+int CFlowListDlg::ShowModal() {
+    Reload();  // before the list shows, as the dialog's opening
+    return DataDialogBase::ShowModal();
+}
+
+void CFlowListDlg::Reload() {
+    controller_.Load();
+    Fill();
+}
+
+void CFlowListDlg::Fill() {
+    list_->DeleteAllItems();
+    int row = 0;
+    for (const FlowNO& f : controller_.Rows()) {
+        const auto cells = FlowRowTexts(f, row + 1);
+        list_->InsertItem(row, ToWx(cells[0]));
+        for (int c = 1; c < kFlowListColumns; ++c)
+            list_->SetItem(row, c, ToWx(cells[static_cast<size_t>(c)]));
+        ++row;
+    }
+}
+
+int CFlowListDlg::Chosen() {
+    bool only = false;
+    const int row =
+        controller_.ChooseRow(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), &only);
+    if (only)
+        list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    return row;
+}
+
+void CFlowListDlg::OnNew(wxCommandEvent&) {
+    if (runEditor(nullptr)) Reload();
+}
+
+void CFlowListDlg::OnModify(wxCommandEvent&) {
+    const int row = Chosen();
+    if (row < 0) return;
+    const FlowNO flow = controller_.Rows()[static_cast<size_t>(row)];
+    if (runEditor(&flow)) Reload();
+}
+
+void CFlowListDlg::OnActivate(wxListEvent& event) {
+    const long row = event.GetIndex();
+    if (row < 0 || row >= static_cast<long>(controller_.Rows().size())) return;
+    const FlowNO flow = controller_.Rows()[static_cast<size_t>(row)];
+    if (runEditor(&flow)) Reload();
+}
+
+void CFlowListDlg::OnDelete(wxCommandEvent&) {
+    const int row = Chosen();
+    if (row >= 0 && controller_.Delete(row)) Fill();
+}
+
+void CFlowListDlg::OnOk(wxCommandEvent&) {
+    const int row = Chosen();
+    if (row >= 0 && controller_.Accept(row)) EndModal(wxID_OK);
+}
+
+// ---------------------------------------------------------------- editor
+
+namespace {
+
+wxTextCtrl* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id,
+                   wxSizer* extra = nullptr) {
+    grid->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* edit = new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(160, -1));
+    if (!extra) {
+        grid->Add(edit, 1, wxEXPAND);
+        return edit;
+    }
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(edit, 1, wxEXPAND);
+    line->Add(extra, 0, wxLEFT, 4);
+    grid->Add(line, 1, wxEXPAND);
+    return edit;
+}
+
+// A spin button beside an edit; the spin's id is the edit's id plus 100.
+wxSizer* Spin(wxWindow* parent, int editId) {
+    auto* s = new wxBoxSizer(wxHORIZONTAL);
+    auto* spin = new wxSpinButton(parent, editId + 100, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(-1000000, 1000000);
+    s->Add(spin, 0, wxEXPAND);
+    return s;
+}
+
+}  // namespace
+
+CFlowEditDlg::CFlowEditDlg(wxWindow* parent, bool localMode, const FlowNO* existing, DialogService* prompter,
+                           DBFlowHelper* store, DataService* service, WaitRunner wait)
+    : DataDialogBase(parent, wxString::FromUTF8("编辑流水因子"), prompter),
+      controller_(localMode, existing, store ? store : (localMode ? DBFlowHelper::GetInstance() : nullptr),
+                  service ? service : (localMode ? nullptr : DataService::GetInstance()), Prompter(), wait) {
+    auto* grid = new wxFlexGridSizer(2, 6, 8);
+    grid->AddGrowableCol(1);
+    name_ = AddRow(this, grid, "名称：", kFlowEditName);
+    prefix_ = AddRow(this, grid, "前缀：", kFlowEditPrefix);
+    auto* dateButtons = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, const char*> dates[] = {{kFlowEditYear, "YYYY"},
+                                                 {kFlowEditYearMonth, "YYYYMM"},
+                                                 {kFlowEditYearMonthDay, "YYYYMMDD"},
+                                                 {kFlowEditHelp, "帮助"}};
+    for (auto [id, label] : dates)
+        dateButtons->Add(new wxButton(this, id, wxString::FromUTF8(label), wxDefaultPosition, wxSize(80, -1)),
+                         0, wxLEFT, 2);
+    dateFormat_ = AddRow(this, grid, "日期格式：", kFlowEditDateFormat, dateButtons);
+    auto* offsetExtra = Spin(this, kFlowEditDateOffset);
+    unit_ = new wxComboBox(this, kFlowEditDateUnit, wxString(), wxDefaultPosition, wxSize(70, -1));
+    for (const char16_t* u : kFlowUnitNames) unit_->Append(ToWx(u));
+    offsetExtra->Add(unit_, 0, wxLEFT, 4);
+    offset_ = AddRow(this, grid, "日期偏移：", kFlowEditDateOffset, offsetExtra);
+    infix_ = AddRow(this, grid, "中缀：", kFlowEditInfix);
+    index_ = AddRow(this, grid, "当前流水：", kFlowEditIndex, Spin(this, kFlowEditIndex));
+    length_ = AddRow(this, grid, "流水长度：", kFlowEditLength, Spin(this, kFlowEditLength));
+    auto* range = new wxBoxSizer(wxHORIZONTAL);
+    range->Add(Spin(this, kFlowEditMin));
+    range->Add(new wxStaticText(this, wxID_ANY, "-"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    max_ = new wxTextCtrl(this, kFlowEditMax, wxString(), wxDefaultPosition, wxSize(100, -1));
+    range->Add(max_);
+    range->Add(Spin(this, kFlowEditMax));
+    min_ = AddRow(this, grid, "流水范围：", kFlowEditMin, range);
+    step_ = AddRow(this, grid, "流水步进：", kFlowEditStep, Spin(this, kFlowEditStep));
+    grid->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("重置周期：")), 0, wxALIGN_CENTER_VERTICAL);
+    reset_ = new wxComboBox(this, kFlowEditReset, wxString(), wxDefaultPosition, wxSize(100, -1));
+    for (const char16_t* r : kFlowResetNames) reset_->Append(ToWx(r));
+    grid->Add(reset_);
+    suffix_ = AddRow(this, grid, "后缀：", kFlowEditSuffix);
+
+    auto* explain = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("说明"));
+    explain->Add(new wxStaticText(explain->GetStaticBox(), wxID_ANY,
+                                  wxString::FromUTF8("前缀 + 日期 + 中缀 + 流水 + 后缀")),
+                 0, wxALL, 6);
+    auto* previewBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("结果预览"));
+    preview_ = new wxStaticText(previewBox->GetStaticBox(), kFlowEditPreview, wxString(), wxDefaultPosition,
+                                wxSize(220, 90));
+    previewBox->Add(preview_, 1, wxEXPAND | wxALL, 6);
+    auto* side = new wxBoxSizer(wxVERTICAL);
+    side->Add(explain, 0, wxEXPAND | wxBOTTOM, 6);
+    side->Add(previewBox, 1, wxEXPAND);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    body->Add(grid, 1, wxEXPAND | wxALL, 8);
+    body->Add(side, 0, wxEXPAND | wxALL, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kFlowEditPreviewButton, wxString::FromUTF8("预览")), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")), 0, wxALL, 4);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(body, 1, wxEXPAND);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    SetSizerAndFit(top);
+
+    WriteControls();
+    std::u16string text;
+    FlowNO sample = controller_.Read();
+    sample.FIndexType = 0;
+    std::list<std::u16string> numbers;
+    GenerateFlowNumbers(5, sample, numbers);  // the opening preview is made without checks
+    for (const auto& n : numbers) text += n + u"\r\n";
+    preview_->SetLabel(ToWx(text));
+
+    Bind(wxEVT_SPIN_UP, &CFlowEditDlg::OnSpin, this);
+    Bind(wxEVT_SPIN_DOWN, &CFlowEditDlg::OnSpin, this);
+    Bind(wxEVT_BUTTON, &CFlowEditDlg::OnPreview, this, kFlowEditPreviewButton);
+    Bind(wxEVT_BUTTON, &CFlowEditDlg::OnOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CFlowEditDlg::OnDateButton, this, kFlowEditYear, kFlowEditHelp);
+}
+
+void CFlowEditDlg::WriteControls() {
+    const FlowEditFields& f = controller_.Fields();
+    name_->ChangeValue(ToWx(f.name));
+    prefix_->ChangeValue(ToWx(f.prefix));
+    dateFormat_->ChangeValue(ToWx(f.dateFormat));
+    infix_->ChangeValue(ToWx(f.infix));
+    suffix_->ChangeValue(ToWx(f.suffix));
+    offset_->ChangeValue(ToWx(f.dateOffset));
+    index_->ChangeValue(ToWx(f.index));
+    length_->ChangeValue(ToWx(f.length));
+    min_->ChangeValue(ToWx(f.minimum));
+    max_->ChangeValue(ToWx(f.maximum));
+    step_->ChangeValue(ToWx(f.step));
+    unit_->SetSelection(f.unitIndex);
+    reset_->SetSelection(f.resetIndex);
+}
+
+void CFlowEditDlg::ReadControls() {
+    FlowEditFields& f = controller_.Fields();
+    f.name = FromWx(name_->GetValue());
+    f.prefix = FromWx(prefix_->GetValue());
+    f.dateFormat = FromWx(dateFormat_->GetValue());
+    f.infix = FromWx(infix_->GetValue());
+    f.suffix = FromWx(suffix_->GetValue());
+    f.dateOffset = FromWx(offset_->GetValue());
+    f.index = FromWx(index_->GetValue());
+    f.length = FromWx(length_->GetValue());
+    f.minimum = FromWx(min_->GetValue());
+    f.maximum = FromWx(max_->GetValue());
+    f.step = FromWx(step_->GetValue());
+    // A text typed into a combo that names no entry selects none.
+    f.unitIndex = unit_->FindString(unit_->GetValue(), true);
+    f.resetIndex = reset_->FindString(reset_->GetValue(), true);
+}
+
+void CFlowEditDlg::OnSpin(wxSpinEvent& event) {
+    const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
+    ReadControls();
+    const int edit = event.GetId() - 100;
+    if (edit == kFlowEditLength) {
+        controller_.StepLength(delta);
+    } else if (auto* ctrl = dynamic_cast<wxTextCtrl*>(FindWindow(edit))) {
+        long v = 0;
+        ctrl->GetValue().ToLong(&v);
+        ctrl->ChangeValue(wxString::Format("%ld", v + delta));
+        ReadControls();
+    }
+    WriteControls();
+}
+
+void CFlowEditDlg::OnDateButton(wxCommandEvent& event) {
+    ReadControls();
+    switch (event.GetId()) {
+        case kFlowEditYear:
+            controller_.SetDateFormat(u"%Y");
+            break;
+        case kFlowEditYearMonth:
+            controller_.SetDateFormat(u"%Y%m");
+            break;
+        case kFlowEditYearMonthDay:
+            controller_.SetDateFormat(u"%Y%m%d");
+            break;
+        default: {
+            CFlowDateDlg help(controller_.Fields().dateFormat, this, &Prompter());
+            if (help.ShowModal() == wxID_OK) controller_.SetDateFormat(help.Format());
+        }
+    }
+    WriteControls();
+}
+
+void CFlowEditDlg::OnPreview(wxCommandEvent&) {
+    ReadControls();
+    std::u16string text;
+    if (controller_.Preview(text)) preview_->SetLabel(ToWx(text));
+}
+
+void CFlowEditDlg::OnOk(wxCommandEvent&) {
+    ReadControls();
+    if (controller_.Save()) EndModal(wxID_OK);
+}
+
+// ---------------------------------------------------------------- date format
+
+CFlowDateDlg::CFlowDateDlg(const std::u16string& format, wxWindow* parent, DialogService* prompter)
+    : DataDialogBase(parent, wxString::FromUTF8("日期格式编辑"), prompter), controller_(format, Prompter()) {
+    edit_ = new wxTextCtrl(this, FlowDateController::kEdit, ToWx(format), wxDefaultPosition, wxSize(240, -1),
+                           wxTE_PROCESS_ENTER);
+    auto* previewButton = new wxButton(this, FlowDateController::kPreviewButton, wxString::FromUTF8("预览"));
+    previewButton->SetDefault();
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(edit_, 1, wxEXPAND | wxRIGHT, 4);
+    line->Add(previewButton);
+    line->Add(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")), 0, wxLEFT, 4);
+    auto* resultBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("结果预览"));
+    result_ = new wxStaticText(resultBox->GetStaticBox(), FlowDateController::kResult, wxString());
+    resultBox->Add(result_, 0, wxEXPAND | wxALL, 4);
+    auto* helpBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("格式说明"));
+    helpBox->Add(new wxStaticText(helpBox->GetStaticBox(), wxID_ANY, ToWx(FlowDateController::HelpText())), 0,
+                 wxALL, 4);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(line, 0, wxEXPAND | wxALL, 8);
+    top->Add(resultBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    top->Add(helpBox, 1, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(top);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { RunCheck(); }, FlowDateController::kPreviewButton);
+    edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { RunCheck(); });
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (RunCheck()) EndModal(wxID_OK);
+        },
+        wxID_OK);
+}
+
+bool CFlowDateDlg::RunCheck() {
+    controller_.Format() = FromWx(edit_->GetValue());
+    if (!controller_.Check(static_cast<time64_t>(std::time(nullptr)))) return false;
+    result_->SetLabel(ToWx(controller_.Result()));
+    return true;
+}
+
+}  // namespace tarnok

@@ -1,0 +1,172 @@
+// The designer's canvas in its wx host with the real editors behind it, under
+// Xvfb: a real double click on an element opens its real editor, a value is
+// typed with real keys and OK clicked; the label has changed, in one undo
+// step. Screenshots of the dialog and of the canvas afterwards are written as
+// artifacts (build/.../artifacts/editor_factory_*.png).
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "editors/EditorIds.h"
+#include "editors/ShapeEditors.h"
+#include "editors/wx/WxEditorDialogFactory.h"
+#include "platform/framework/UIHostPanel.h"
+#include "ui/UICanvas.h"
+#include "ui/UIManager.h"
+
+using namespace tarnok;
+
+namespace {
+
+template <typename Done>
+bool PumpUntil(Done done, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void Pump(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+// A window as GTK draws it, into a PNG artifact of its own (without a window
+// manager the screen may keep stale pixels of windows that are gone).
+bool Screenshot(wxWindow& window, const std::string& name) {
+    window.Refresh();
+    window.Update();
+    Pump(150);
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+    if (w <= 0 || h <= 0) return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/editor_factory_" + name + ".png";
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+}  // namespace
+
+TEST(EditorDialogFactoryWindow, DoubleClickOpensTheRealEditorAndOkChangesTheLabel) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "designer", wxPoint(0, 0), wxSize(700, 500));
+    auto* panel = new framework::UIHostPanel(frame, wxID_ANY);
+    UIManager manager;
+    manager.SetHostWindow(panel);
+    auto* canvas = new UICanvas(&manager);
+    manager.SetRoot(canvas);
+    frame->Show();
+    frame->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->PaintCount() > 0; }));
+
+    // The dialog is driven from inside its own modal loop, as the user would.
+    bool shown = false, dialogShot = false;
+    std::u16string header;
+    editors::WxDialogOptions options;
+    options.parent = frame;
+    options.screenDpi = 96;
+    auto drive = [&](editors::WxDialogHost& dialog) {
+        dialog.Raise();
+        Pump(200);
+        header = FromWx(dialog.GetTitle());
+        auto* box = dynamic_cast<wxTextCtrl*>(dialog.Control(editors::ids::kLineWidth));
+        ASSERT_NE(box, nullptr);
+        box->SetFocus();
+        Pump(50);
+        box->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text("1.5");
+        Pump(100);
+        dialogShot = Screenshot(dialog, "box_editor");
+        const wxRect ok = dialog.Control(editors::IDOK)->GetScreenRect();
+        sim.MouseMove(ok.GetLeft() + ok.GetWidth() / 2, ok.GetTop() + ok.GetHeight() / 2);
+        Pump(50);
+        sim.MouseClick();
+        Pump(150);
+    };
+    options.onShown = [&](editors::WxDialogHost& dialog) {
+        shown = true;
+        drive(dialog);
+        if (dialog.IsModal()) dialog.EndModal(editors::IDCANCEL);  // a failed step never hangs the test
+    };
+    {
+        editors::WxEditorDialogFactory dialogs(options);
+        canvas->SetDialogFactory(&dialogs);
+
+        canvas->NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"editors", u"");
+        auto box = std::make_unique<DBox>(&canvas->paper, POINT{1000, 1000}, POINT{3500, 2500});
+        DBox* raw = box.get();
+        canvas->elements[raw->id] = std::move(box);
+        canvas->PushUndo(kUndoAdd);
+        const int steps = static_cast<int>(canvas->history.size());
+        ASSERT_EQ(raw->lineWidth, 20);
+        Pump(50);
+
+        // Inside the box.
+        const float s = canvas->paper.dpi / 2540.0f * canvas->zoom;
+        const wxPoint inside = panel->wxWindow::ClientToScreen(
+            wxPoint(canvas->viewRect.left + canvas->paperPixelRect.left + static_cast<int>(2000 * s),
+                    canvas->viewRect.top + canvas->paperPixelRect.top + static_cast<int>(1750 * s)));
+        wxUIActionSimulator sim;
+        sim.MouseMove(inside);
+        Pump(50);
+        sim.MouseDblClick();
+        ASSERT_TRUE(PumpUntil([&] { return shown && raw->lineWidth != 20; }, 10000))
+            << "shown: " << shown << ", line width: " << raw->lineWidth;
+        EXPECT_EQ(header, u"矩形向导") << "the box's own editor, not the paper wizard";
+        EXPECT_TRUE(dialogShot);
+        EXPECT_EQ(raw->lineWidth, 150) << "1.5 mm";
+        EXPECT_EQ(static_cast<int>(canvas->history.size()), steps + 1) << "one undo step";
+        EXPECT_TRUE(Screenshot(*frame, "canvas_after"));
+        canvas->SetDialogFactory(nullptr);
+    }
+    manager.SetHostWindow(nullptr);
+    manager.SetRoot(nullptr);
+    delete canvas;
+    frame->Destroy();
+    Pump(30);
+}
+
+TEST(EditorDialogFactoryWindow, TheDateInputPreviewFormatsWhileTheFactoryLives) {
+    std::u16string year;
+    const editors::DatePatternFormatter none = editors::SetDatePatternFormatter(nullptr);
+    {
+        editors::WxEditorDialogFactory dialogs(static_cast<wxWindow*>(nullptr));
+        ASSERT_TRUE(editors::FormatNowWithPattern(u"YYYY", year));
+        EXPECT_EQ(year.size(), 4u);
+        EXPECT_FALSE(editors::FormatNowWithPattern(u"", year)) << "an empty pattern previews nothing";
+    }
+    EXPECT_FALSE(editors::FormatNowWithPattern(u"YYYY", year)) << "the formatter before it is back";
+    editors::SetDatePatternFormatter(none);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    const int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Window tests of modal wx dialogs: run the dialog, and once it is on screen keep
+// its picture as a test artifact, run the test's step and press a button by id.
+// Needs TARNOK_ARTIFACT_DIR and a running wxApp.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace wxdialogtest {
+
+inline std::string ArtifactPath(const std::string& name) {
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    return std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
+}
+
+inline void Settle() {
+    for (int i = 0; i < 30; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+// The dialog's window as it is drawn now, saved as <name>.png.
+inline void Snapshot(wxWindow& window, const std::string& name) {
+    wxSize size = window.GetSize();
+    wxBitmap bmp(size);
+    {
+        wxWindowDC from(&window);
+        wxMemoryDC to(bmp);
+        to.Blit(0, 0, size.x, size.y, &from, 0, 0);
+    }
+    EXPECT_TRUE(bmp.ConvertToImage().SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG)) << name;
+}
+
+// Sends a click of the button with id (looked for in the whole dialog).
+inline bool Click(wxWindow& dlg, int id) {
+    wxWindow* button = dlg.FindWindow(id);
+    if (!button) return false;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+
+// Runs dlg modally; on screen it takes the picture, runs step and presses closeId. A dialog
+// still open afterwards is a failure and is ended with wxID_ABORT. Returns the modal result.
+inline int RunAndPress(wxDialog& dlg, const std::string& shot, int closeId, std::function<void()> step = {}) {
+    dlg.CallAfter([&dlg, shot, closeId, step] {
+        Settle();
+        dlg.Raise();
+        dlg.Update();
+        Settle();
+        if (step) step();
+        Settle();
+        Snapshot(dlg, shot);
+        if (!Click(dlg, closeId)) {
+            if (closeId == wxID_CANCEL)
+                dlg.Close();  // a dialog without a cancel button closes through its close box
+            else
+                ADD_FAILURE() << "no button " << closeId << " in " << shot;
+        }
+        Settle();
+        if (dlg.IsModal()) {
+            ADD_FAILURE() << shot << " stayed open";
+            dlg.EndModal(wxID_ABORT);
+        }
+    });
+    return dlg.ShowModal();
+}
+
+}  // namespace wxdialogtest

@@ -1,0 +1,216 @@
+#include "platform/http/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace tarnok::http {
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    HttpResponse* response;
+    const BodySink* sink;
+    size_t maxBytes;
+    size_t received = 0;
+    bool tooLarge = false;
+    bool sinkRefused = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > t->maxBytes - t->received) {
+        t->tooLarge = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    t->received += n;
+    if (t->sink && *t->sink) {
+        if (!(*t->sink)(data, n)) {
+            t->sinkRefused = true;
+            return 0;
+        }
+    } else {
+        t->response->body.append(data, n);
+    }
+    return n;
+}
+
+bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+int MapCurlError(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return kHttpTimeout;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return kHttpConnectFailed;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CRL_BADFILE:
+            return kHttpTlsFailed;
+        case CURLE_SEND_ERROR:
+            return kHttpSendFailed;
+        case CURLE_PARTIAL_FILE:
+            return kHttpTruncated;
+        case CURLE_FILESIZE_EXCEEDED:
+            return kHttpTooLarge;
+        default:
+            return kHttpBadReply;
+    }
+}
+
+}  // namespace
+
+bool IsLoopbackHost(const std::string& host) {
+    std::string h = host;
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (h == "localhost" || h == "::1" || h == "[::1]") return true;
+    if (h.rfind("127.", 0) != 0) return false;
+    return std::all_of(h.begin(), h.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
+int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
+            std::string* detail, const BodySink& sink) {
+    response = HttpResponse{};
+    auto fail = [&](int code, const std::string& why) {
+        if (detail) *detail = why;
+        return code;
+    };
+    if (request.host.empty() || HasLineBreak(request.host) ||
+        request.host.find_first_of("/?#@ ") != std::string::npos)
+        return fail(kHttpBadRequest, "bad host");
+    if (request.pathAndQuery.empty() || request.pathAndQuery[0] != '/' ||
+        request.pathAndQuery.find_first_of("\r\n #") != std::string::npos)
+        return fail(kHttpBadRequest, "bad path");
+    if (request.method != "POST" && request.method != "GET") return fail(kHttpBadRequest, "bad method");
+    for (const std::string& h : request.headers)
+        if (HasLineBreak(h) || h.find(':') == std::string::npos) return fail(kHttpBadRequest, "bad header");
+    if (!options.useTls && !(options.allowPlainLoopback && IsLoopbackHost(request.host)))
+        return fail(kHttpBadRequest, "plain HTTP is allowed only to this machine in tests");
+
+    GlobalInit();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) return fail(kHttpInitFailed, "curl_easy_init failed");
+    CURL* h = curl.get();
+
+    std::string host = request.host;
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    const std::string url = std::string(options.useTls ? "https://" : "http://") + host + ":" +
+                            std::to_string(request.port) + request.pathAndQuery;
+
+    curl_slist* headerList = nullptr;
+    for (const std::string& line : request.headers) headerList = curl_slist_append(headerList, line.c_str());
+    // libcurl would otherwise wait for a 100 reply before a large body.
+    headerList = curl_slist_append(headerList, "Expect:");
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, &curl_slist_free_all);
+
+    Transfer transfer{&response, &sink, options.maxReplyBytes};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, options.useTls ? "https" : "http");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, options.userAgent.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    // This machine is never reached through a proxy; other hosts follow the environment.
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxReplyBytes));
+    long version = CURL_HTTP_VERSION_1_1;
+    switch (options.version) {
+        case HttpVersion::Default:
+            version = CURL_HTTP_VERSION_NONE;
+            break;
+        case HttpVersion::Http1_0:
+            version = CURL_HTTP_VERSION_1_0;
+            break;
+        case HttpVersion::Http1_1:
+            version = CURL_HTTP_VERSION_1_1;
+            break;
+        case HttpVersion::Http2:
+            version = CURL_HTTP_VERSION_2TLS;
+            break;
+    }
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version);
+    if (request.method == "POST") {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+    const CURLcode rc = curl_easy_perform(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    char* contentType = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+        response.contentType = contentType;
+
+    if (transfer.tooLarge) return fail(kHttpTooLarge, "reply larger than allowed");
+    if (transfer.sinkRefused) return fail(kHttpSinkRefused, "body sink refused the reply");
+    if (rc != CURLE_OK) {
+        response.body.clear();
+        return fail(MapCurlError(rc), errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+    }
+    if (status < 100 || status > 999) {
+        response.body.clear();
+        return fail(kHttpBadReply, "no status line");
+    }
+    if (detail) detail->clear();
+    return kHttpOk;
+}
+
+void MultipartBody::OpenPart() {
+    body_ += first_ ? "--" : "\r\n--";
+    body_ += boundary_;
+    first_ = false;
+}
+
+void MultipartBody::AddField(const std::string& name, const std::string& value) {
+    OpenPart();
+    body_ += "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n";
+    body_ += value;
+}
+
+void MultipartBody::AddFile(const std::string& name, const std::string& fileName,
+                            const std::string& contentType, const std::string& bytes) {
+    OpenPart();
+    body_ += "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName + "\"\r\n";
+    body_ += "Content-Type: " + contentType + "\r\n\r\n";
+    body_ += bytes;
+}
+
+std::string MultipartBody::Finish() {
+    body_ += "\r\n--" + boundary_ + "--\r\n";
+    return std::move(body_);
+}
+
+}  // namespace tarnok::http
