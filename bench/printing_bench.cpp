@@ -406,7 +406,9 @@ struct RunMemory {
     long afterLoad = -1, afterRun = -1, peak = -1;
 };
 
-RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
+// rows is the caller's text: the child frees its copy once the rows are parsed, as a caller that
+// hands over its rows does, so that it is no part of the run's figures.
+RunMemory MeasureRunInChild(int records, std::string& rows, int port) {
     int out[2];
     if (::pipe(out) != 0) return {};
     const pid_t pid = ::fork();
@@ -428,7 +430,9 @@ RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
             HeadlessPrintHost host;
             PrintPageList list(&host);
             list.LoadLabel(label.data(), label.size());
-            if (list.ParsePrintData(rows.data(), static_cast<int>(rows.size())) == 0) {
+            const int parsed = list.ParsePrintData(rows.data(), static_cast<int>(rows.size()));
+            std::string().swap(rows);
+            if (parsed == 0) {
                 m.afterLoad = ResidentKb();
                 PrintRun run(list, host);
                 PrintRunOptions options;
@@ -454,11 +458,11 @@ RunMemory MeasureRunInChild(int records, const std::string& rows, int port) {
 }
 
 // The mixed label with the options of BM_PrintRun10000 (key field, unique keys, serial number, log),
-// range(0) records to a TCP print peer; the rows text is made before the child starts and is part
-// of every figure.
+// range(0) records to a TCP print peer; the rows text is made before the child starts and counts
+// until it is parsed.
 void BM_RunMemory(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
-    const std::string rows = Rows(records);
+    std::string rows = Rows(records);
     ZplPeer peer;
     RunMemory m;
     for (auto _ : state) {

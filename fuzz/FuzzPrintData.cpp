@@ -243,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const size_t examined = std::min(pages.ItemCount(), kPagesExamined);
     for (size_t i = 0; i < examined; ++i) {
-        const Json::Value page = pages.Items()[i]->Page();
+        const Json::Value page = pages.Items()[i].Page();
         const int copies = GetRecordCopies(page);
         if (copies < 1 || copies > kMaxRecordCopies) std::abort();
         std::list<std::string> keys;
@@ -278,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (useStore) {
         for (size_t i = 0; i < std::min<size_t>(pages.ItemCount(), 2); ++i) {
             std::u16string message;
-            const int r = pages.FillSerialNumbers(*pages.Items()[i], message);
+            const int r = pages.FillSerialNumbers(pages.Items()[i], message);
             if (r != 0 && message.empty()) std::abort();
         }
     }

@@ -204,17 +204,37 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
     out.luma.resize(static_cast<size_t>(w) * h);
     std::vector<uint8_t> inked;
     if (blankRight != nullptr) inked.assign(w, 0);
+    // Text and barcode rasters are mostly paper: a white pixel is known to be 255 without the
+    // weighted sum, which is most of what this loop costs.
+    static_assert(Luma(0xFF, 0xFF, 0xFF) == 0xFF);
+    // Four pixels at a time are tested for paper (their alpha byte ignored).
+    constexpr uint64_t kPaperPair = 0x00FFFFFF00FFFFFFull;
+    const bool trim = blankRight != nullptr;
     uint8_t* d = out.luma.data();
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = surface.Row(y);
-        if (blankRight != nullptr) {
-            for (int x = 0; x < w; ++x, s += 4) {
-                *d++ = static_cast<uint8_t>(Luma(s[0], s[1], s[2]));
-                inked[x] |= (s[0] & s[1] & s[2]) != 0xFF;
+        auto pixel = [&](int x, const uint8_t* p) {
+            if ((p[0] & p[1] & p[2]) == 0xFF) {
+                d[x] = 0xFF;
+            } else {
+                d[x] = static_cast<uint8_t>(Luma(p[0], p[1], p[2]));
+                if (trim) inked[x] = 1;
             }
-        } else {
-            for (int x = 0; x < w; ++x, s += 4) *d++ = static_cast<uint8_t>(Luma(s[0], s[1], s[2]));
+        };
+        int x = 0;
+        for (; x + 4 <= w; x += 4) {
+            const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 4;
+            uint64_t a, b;
+            std::memcpy(&a, p, sizeof a);
+            std::memcpy(&b, p + 8, sizeof b);
+            if ((a & b & kPaperPair) == kPaperPair) {
+                std::memset(d + x, 0xFF, 4);
+                continue;
+            }
+            for (int k = 0; k < 4; ++k) pixel(x + k, p + k * 4);
         }
+        for (; x < w; ++x) pixel(x, s + static_cast<ptrdiff_t>(x) * 4);
+        d += w;
     }
     if (blankRight != nullptr) {
         int blank = 0;

@@ -133,16 +133,34 @@ void CropLumaWidth(LumaPlane& plane, int width) {
     plane.luma.resize(static_cast<size_t>(width) * plane.height);
 }
 
+namespace {
+
+// Eight luma values of 255 in a row.
+bool AllPaper(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w == ~uint64_t{0};
+}
+
+}  // namespace
+
 int OtsuThreshold(const LumaPlane& plane) {
     std::array<std::array<int64_t, 256>, 4> part{};
     const uint8_t* p = plane.luma.data();
     const size_t n = plane.luma.size();
     size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        ++part[0][p[i]];
-        ++part[1][p[i + 1]];
-        ++part[2][p[i + 2]];
-        ++part[3][p[i + 3]];
+    // Runs of paper (most of a text or barcode raster) are counted eight at a time.
+    for (; i + 8 <= n; i += 8) {
+        if (AllPaper(p + i)) {
+            part[0][0xFF] += 8;
+            continue;
+        }
+        for (size_t k = 0; k < 8; k += 4) {
+            ++part[0][p[i + k]];
+            ++part[1][p[i + k + 1]];
+            ++part[2][p[i + k + 2]];
+            ++part[3][p[i + k + 3]];
+        }
     }
     for (; i < n; ++i) ++part[0][p[i]];
     LumaHistogram bins{};
@@ -158,14 +176,26 @@ OneBitRaster PackOneBit(const LumaPlane& plane, int threshold, bool darkIsOne) {
     out.stride = OneBitStride(plane.width);
     const uint8_t fill = darkIsOne ? 0x00 : 0xFF;
     out.bits.assign(static_cast<size_t>(out.stride) * out.height, fill);
+    // Whole bytes first with a fixed count the compiler unrolls, then the partial byte at the end.
+    const bool paperIsLight = threshold <= 0xFF;  // 255 is then never dark
+    const int whole = plane.width / 8;
+    const int rest = plane.width % 8;
     for (int y = 0; y < plane.height; ++y) {
         const uint8_t* p = plane.Row(y);
         uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
-        for (int x0 = 0; x0 < plane.width; x0 += 8) {
-            const int n = plane.width - x0 < 8 ? plane.width - x0 : 8;
+        for (int b = 0; b < whole; ++b, p += 8) {
+            if (paperIsLight && AllPaper(p)) {
+                row[b] = static_cast<uint8_t>(darkIsOne ? 0 : fill);
+                continue;
+            }
             unsigned dark = 0;
-            for (int k = 0; k < n; ++k) dark |= static_cast<unsigned>(p[x0 + k] < threshold) << (7 - k);
-            row[x0 >> 3] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
+            for (int k = 0; k < 8; ++k) dark |= static_cast<unsigned>(p[k] < threshold) << (7 - k);
+            row[b] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
+        }
+        if (rest > 0) {
+            unsigned dark = 0;
+            for (int k = 0; k < rest; ++k) dark |= static_cast<unsigned>(p[k] < threshold) << (7 - k);
+            row[whole] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
         }
     }
     return out;

@@ -1,5 +1,9 @@
 #include "printing/PrintData.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <list>
@@ -277,8 +281,7 @@ private:
         std::list<std::u16string> numbers;  // those not yet written into a record
     };
     void NewItem(const Json::Value& page) {
-        list_.items_.push_back(std::make_unique<PrintItem>());
-        list_.items_.back()->SetPage(page);
+        list_.items_.emplace_back().SetPage(page);
     }
 
     PrintPageList& list_;
@@ -401,6 +404,12 @@ void PrintPageList::LoadRecords(Json::Value& records) {
 }
 
 void PrintPageList::LoadDone() {
+#ifdef __GLIBC__
+    // Loading leaves the heap full of small freed pieces (the previewed serial numbers, the records
+    // expanded one at a time) that the allocator keeps in bins the pages' texts never reuse. Handing
+    // them back keeps a long list's memory at what its pages take.
+    malloc_trim(0);
+#endif
     if (host_) {
         host_->SetTotalText(Printf(u"总计：", static_cast<long long>(items_.size()), u" 张标签"));
         host_->ItemsChanged();
@@ -484,20 +493,20 @@ void PrintPageList::FillFormInputMap(int itemIndex, int subIndex, FormInputMap* 
     if (bindings_.inputs.empty()) return;
     static const Json::Value kNone(Json::arrayValue);  // addresses nothing: every value empty
     const bool valid = itemIndex >= 0 && static_cast<size_t>(itemIndex) < items_.size();
-    FillInputs(valid ? items_[static_cast<size_t>(itemIndex)]->Page() : kNone, 0, out);
+    FillInputs(valid ? items_[static_cast<size_t>(itemIndex)].Page() : kNone, 0, out);
 }
 
 bool PrintPageList::ApplyFormInputMap(int itemIndex, int subIndex, FormInputMap* in) {
     (void)subIndex;
     if (!in || bindings_.inputs.empty() || itemIndex < 0 || static_cast<size_t>(itemIndex) >= items_.size())
         return false;
-    return ApplyInputs(*items_[static_cast<size_t>(itemIndex)], 0, *in) > 0;
+    return ApplyInputs(items_[static_cast<size_t>(itemIndex)], 0, *in) > 0;
 }
 
 void PrintPageList::FillFormInputMapArray(int itemIndex, FormInputMapArray* out) const {
     if (!out || bindings_.inputs.empty() || itemIndex < 0 || static_cast<size_t>(itemIndex) >= items_.size())
         return;
-    const Json::Value page = items_[static_cast<size_t>(itemIndex)]->Page();
+    const Json::Value page = items_[static_cast<size_t>(itemIndex)].Page();
     const int records = PageRecordCount(page);
     for (int i = 0; i < records; ++i) {
         auto* map = new FormInputMap();
@@ -518,7 +527,7 @@ bool PrintPageList::ApplyFormInputMapArray(FormInputMapArray* in) {
     bool any = false;
     for (const FormInputMap* map : in->maps) {
         if (!map || map->recordIndex < 0 || static_cast<size_t>(map->recordIndex) >= items_.size()) continue;
-        if (ApplyInputs(*items_[static_cast<size_t>(map->recordIndex)], map->subIndex, *map) > 0) any = true;
+        if (ApplyInputs(items_[static_cast<size_t>(map->recordIndex)], map->subIndex, *map) > 0) any = true;
     }
     return any;
 }

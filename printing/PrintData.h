@@ -118,8 +118,10 @@ public:
     bool HasFormInputs() const { return !bindings_.inputs.empty(); }
     bool UsesSerialNumbers() const { return !bindings_.serialFactors.empty(); }
     const std::vector<uint8_t>& LabelBytes() const { return labelBytes_; }
-    std::vector<std::unique_ptr<PrintItem>>& Items() { return items_; }
-    const std::vector<std::unique_ptr<PrintItem>>& Items() const { return items_; }
+    // Held by value: a list may hold 100,000 pages, and a pointer and an allocation each would add
+    // about a third to what a page takes.
+    std::vector<PrintItem>& Items() { return items_; }
+    const std::vector<PrintItem>& Items() const { return items_; }
     size_t ItemCount() const { return items_.size(); }
 
 private:
@@ -135,7 +137,7 @@ private:
     bool loaded_ = false;
     LabelBindings bindings_;
     std::vector<uint8_t> labelBytes_;
-    std::vector<std::unique_ptr<PrintItem>> items_;
+    std::vector<PrintItem> items_;
     int serialCopies_ = 1;
 };
 

@@ -192,6 +192,9 @@ void PrintItem::SetPage(const Json::Value& page) {
     SetText(CompactJsonText(rest));
 }
 
+// A long list holds one of these per page.
+static_assert(sizeof(PrintItem) <= 48);
+
 void PrintItem::SetText(const std::string& text) {
     textSize_ = static_cast<uint32_t>(text.size());  // a page's text is far below 4 GB (the load caps it)
     text_.reset(textSize_ > 0 ? new char[textSize_] : nullptr);

@@ -40,8 +40,41 @@ struct PrintItem {
     void SetPage(const Json::Value& page);
     std::string_view PageText() const { return {text_.get(), textSize_}; }
 
+    // The error of the last failed attempt. Few pages ever have one, so it takes a pointer's room
+    // until it is set instead of an empty string's four words on every page of a long list.
+    class Message {
+    public:
+        Message() = default;
+        Message(const Message& other) { *this = other; }
+        Message(Message&&) noexcept = default;
+        Message& operator=(const Message& other) {
+            if (this != &other) *this = other.Text();
+            return *this;
+        }
+        Message& operator=(Message&&) noexcept = default;
+        Message& operator=(std::u16string_view text) {
+            if (text.empty())
+                text_.reset();
+            else
+                text_ = std::make_unique<std::u16string>(text);
+            return *this;
+        }
+        Message& operator=(const std::u16string& text) { return *this = std::u16string_view(text); }
+        Message& operator=(const char16_t* text) { return *this = std::u16string_view(text); }
+        const std::u16string& Text() const {
+            static const std::u16string kEmpty;
+            return text_ ? *text_ : kEmpty;
+        }
+        operator const std::u16string&() const { return Text(); }
+        bool empty() const { return !text_; }
+        void clear() { text_.reset(); }
+
+    private:
+        std::unique_ptr<std::u16string> text_;
+    };
+
     int status = kNew;
-    std::u16string message;  // the error of the last failed attempt
+    Message message;
 
 private:
     void SetText(const std::string& text);
@@ -49,10 +82,11 @@ private:
     // The pseudo fields every record of a one-record page carries ("$页码$", "$总页数$", "$流水份数$",
     // "$流水页码$") take most of its text: they are held as numbers beside it.
     static constexpr int kPseudoFields = 4;
+    // In this order a page packs into 48 bytes.
     std::unique_ptr<char[]> text_;  // exactly the text: a string would keep room to spare
+    int32_t pseudo_[kPseudoFields] = {};
     uint32_t textSize_ = 0;
     uint8_t pseudoHeld_ = 0;  // bit i: pseudo_[i] was taken out of the text
-    int32_t pseudo_[kPseudoFields] = {};
 };
 
 // Copies of a record: "$打印份数$" as an integer or a numeric text, clamped to 1..999; 1 when absent,

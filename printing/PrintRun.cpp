@@ -208,7 +208,7 @@ bool PrintRun::LogRecord(int amount, const Json::Value& page, const std::u16stri
 void PrintRun::SetRecordStatus(int index, int result, const std::u16string& message) {
     auto& items = pages_.Items();
     if (index >= 0 && static_cast<size_t>(index) < items.size()) {
-        PrintItem& item = *items[static_cast<size_t>(index)];
+        PrintItem& item = items[static_cast<size_t>(index)];
         if (result == 0) {
             item.status = PrintItem::kPrinted;
             item.message.clear();
@@ -314,10 +314,10 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             // The summary must not count the pages never sent as printed.
             stopped = true;
             for (size_t j = i; j < items.size(); ++j)
-                if (items[j]->status != PrintItem::kPrinted) ++failed;
+                if (items[j].status != PrintItem::kPrinted) ++failed;
             break;
         }
-        PrintItem& item = *items[i];
+        PrintItem& item = items[i];
         if (item.status == PrintItem::kPrinted) continue;
         const int index = static_cast<int>(i);
         auto refuse = [&](const std::u16string& why) {
@@ -420,7 +420,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         if (pdf->WritePdf(&renderer)) {
             result.pdfPath = pdf->GetPdfPath();
             for (const Pending& p : pendingLog)
-                if (!LogRecord(p.amount, items[static_cast<size_t>(p.index)]->Page(), keyField)) ++notLogged;
+                if (!LogRecord(p.amount, items[static_cast<size_t>(p.index)].Page(), keyField)) ++notLogged;
         } else {
             // Nothing reached a file: those pages are not printed.
             pdfFailure = pdf->GetLastMessage();

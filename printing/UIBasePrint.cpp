@@ -434,7 +434,7 @@ CDC* UIBasePrint::TileContent(int index, int width, int height) {
 std::unique_ptr<CDC> UIBasePrint::RenderTileContent(int index, int w, int h) {
     const auto& items = pages_.Items();
     if (index < 0 || static_cast<size_t>(index) >= items.size()) return nullptr;
-    const PrintItem& item = *items[static_cast<size_t>(index)];
+    const PrintItem& item = items[static_cast<size_t>(index)];
     auto content = std::make_unique<CDC>(w, h);
     if (!content->IsValid()) return nullptr;
     ++tilesRendered_;

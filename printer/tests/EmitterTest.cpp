@@ -530,5 +530,41 @@ TEST(EmitterChainTest, EscPosFromALabelBitmap) {
     EXPECT_TRUE(none.empty());
 }
 
+// The luma read from a drawing-layer bitmap, its threshold and the packed plane must be exactly
+// what the pixel-by-pixel forms give (paper, near-paper and ink mixed, widths off a byte and on one),
+// or graphics would print other dots.
+TEST(EmitterTest, LumaPlaneReadAndPackedAsThePixelForms) {
+    uint32_t seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, static_cast<uint8_t>(seed >> 16); };
+    for (int width : {1, 7, 8, 9, 16, 21, 64}) {
+        BgrRaster r(width, 5);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t v = next();
+                if (v < 200) continue;  // paper, often in runs of eight or more
+                if (v < 220)
+                    r.SetPixel(x, y, 255, 254, 255);
+                else
+                    r.SetPixel(x, y, next(), next(), next());
+            }
+        r.SetPixel(width - 1, 4, 10, 10, 10);  // ink in the last column: nothing to trim
+        BitmapPtr bitmap = BitmapFromPixels(r);
+        ASSERT_TRUE(bitmap);
+        const LumaPlane expected = ComputeLuma(r.View());
+        for (bool trim : {false, true}) {
+            LumaPlane plane;
+            int blank = -1;
+            ASSERT_TRUE(ReadLuma(bitmap.get(), plane, trim ? &blank : nullptr));
+            EXPECT_EQ(plane.luma, expected.luma) << width;
+            if (trim) EXPECT_EQ(blank, 0) << width;
+        }
+        const int t = OtsuThreshold(r.View());
+        EXPECT_EQ(OtsuThreshold(expected), t) << width;
+        for (bool darkIsOne : {true, false})
+            EXPECT_EQ(PackOneBit(expected, t, darkIsOne).bits, PackOneBit(r.View(), t, darkIsOne).bits)
+                << width << (darkIsOne ? " dark as 1" : " dark as 0");
+    }
+}
+
 }  // namespace
 }  // namespace tarnok

@@ -239,9 +239,9 @@ TEST_F(TilePixelTest, EmptyCellOfASheetStaysLightGrey) {
 TEST_F(TilePixelTest, StatusTextsAreOutlinedGreenOrRed) {
     Load(Sheet(1, 1, 4000, 2000, 0), Rows(3));
     auto& items = list->Pages().Items();
-    items[0]->status = PrintItem::kPrinted;
-    items[1]->status = PrintItem::kFailed;
-    items[1]->message = u"缺纸";
+    items[0].status = PrintItem::kPrinted;
+    items[1].status = PrintItem::kFailed;
+    items[1].message = u"缺纸";
     list->ItemsChanged();
     auto frame = host->Paint();
     auto statusArea = [&](int index) {

@@ -97,7 +97,7 @@ protected:
     std::u16string Status() { return dialog->StatusLabel()->GetText(); }
     std::vector<int> Statuses() {
         std::vector<int> out;
-        for (const auto& item : dialog->PageList()->Pages().Items()) out.push_back(item->status);
+        for (const auto& item : dialog->PageList()->Pages().Items()) out.push_back(item.status);
         return out;
     }
     std::string LogRows() {
@@ -224,9 +224,9 @@ TEST_F(PreviewDialogTest, DataCommandsGoThroughTheFactory) {
     const RECT r = list->GetWindowRect();
     host.DoubleClick(r.left + 50, r.top + list->TileOrigin(1).y + 20);
     std::string value;
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1]->Page(), 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[1].Page(), 0, u"A", value));
     EXPECT_EQ("edited", value);
-    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0]->Page(), 0, u"A", value));
+    ASSERT_TRUE(GetRecordItemText(list->Pages().Items()[0].Page(), 0, u"A", value));
     EXPECT_EQ("1", value);
 
     // The print-data dialog gets the bound fields; its rows replace every page.
@@ -249,9 +249,9 @@ TEST_F(PreviewDialogTest, OptionsChangeTheTilesAndTheSerialCopiesReload) {
     dialog->CopiesSpin()->SetValue(3);
     dialog->CopiesSpin()->NotifyValueChanged();
     EXPECT_EQ(3, dialog->PageList()->GetCopies());
-    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0]->Page())) << "records unchanged";
+    EXPECT_EQ(2, GetRecordCopies(dialog->PageList()->Pages().Items()[0].Page())) << "records unchanged";
 
-    dialog->PageList()->Pages().Items()[0]->status = PrintItem::kPrinted;
+    dialog->PageList()->Pages().Items()[0].status = PrintItem::kPrinted;
     dialog->SerialCopiesSpin()->SetValue(3);
     dialog->SerialCopiesSpin()->NotifyValueChanged();
     EXPECT_EQ(6u, dialog->PageList()->Pages().ItemCount());

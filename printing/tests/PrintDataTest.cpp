@@ -35,8 +35,8 @@ protected:
         std::string out;
         for (const auto& item : pages.Items()) {
             if (!out.empty()) out += ',';
-            out += item->Page()[field].isString() ? item->Page()[field].asString()
-                                                  : item->Page()[field].toStyledString();
+            out += item.Page()[field].isString() ? item.Page()[field].asString()
+                                                  : item.Page()[field].toStyledString();
             while (!out.empty() && out.back() == '\n') out.pop_back();
         }
         return out;
@@ -72,7 +72,7 @@ TEST_F(PrintDataTest, RowsExpandBySerialCopiesAndAreNumbered) {
         EXPECT_EQ(c.serialCopiesOut, Column("$流水份数$")) << c.why;
         EXPECT_EQ(c.pageNumber, Column("$页码$")) << c.why;
         const std::string n = std::to_string(pages.ItemCount());
-        EXPECT_TRUE(pages.Items().back()->Page()["$总页数$"].isUInt()) << c.why;
+        EXPECT_TRUE(pages.Items().back().Page()["$总页数$"].isUInt()) << c.why;
         EXPECT_EQ(n, Column("$总页数$").substr(Column("$总页数$").rfind(',') + 1)) << c.why;
         EXPECT_EQ(u"打印数据加载成功！", host.status) << c.why;
         EXPECT_EQ(u"总计：" + Utf8StringToWide(n) + u" 张标签", host.total) << c.why;
@@ -85,7 +85,7 @@ TEST_F(PrintDataTest, RepeatsAreCappedPerRecordAndTheWholeLoadIsBounded) {
     pages.SetSerialCopies(3);
     ASSERT_EQ(0, Rows(R"([{"$流水份数$":5000}])"));
     EXPECT_EQ(10000u, pages.ItemCount());
-    EXPECT_EQ(10000, pages.Items().back()->Page()["$流水页码$"].asInt());
+    EXPECT_EQ(10000, pages.Items().back().Page()["$流水页码$"].asInt());
 
     // 11 records of 10000 repeats each: far past the cap, refused before any page is built.
     std::string rows = "[";
@@ -114,7 +114,7 @@ TEST_F(PrintDataTest, BigRecordsRepeatedManyTimesAreRefusedBeforeTheyTakeTheMemo
     record.replace(record.find("10000"), 5, "100");
     ASSERT_EQ(0, Rows("[" + record + "]"));
     EXPECT_EQ(100u, pages.ItemCount());
-    EXPECT_EQ(999, pages.Items().back()->Page()["m999"].asInt());
+    EXPECT_EQ(999, pages.Items().back().Page()["m999"].asInt());
 }
 
 TEST_F(PrintDataTest, RefusedRowsNameTheirFault) {
@@ -165,11 +165,11 @@ TEST_F(PrintDataTest, RecordsFillSheetsRowByRow) {
     ASSERT_EQ(0, LoadLabel(Label(2, 2)));
     ASSERT_EQ(0, Rows(R"([{"A":"1"},{"A":"2"},{"A":"3"},{"A":"4"},{"A":"5"}])"));
     ASSERT_EQ(2u, pages.ItemCount());
-    EXPECT_EQ(4u, pages.Items()[0]->Page().size());
-    ASSERT_EQ(1u, pages.Items()[1]->Page().size());
-    EXPECT_EQ("5", pages.Items()[1]->Page()[0]["A"].asString());
-    EXPECT_EQ(5, pages.Items()[1]->Page()[0]["$页码$"].asInt());
-    EXPECT_EQ(5u, pages.Items()[1]->Page()[0]["$总页数$"].asUInt());
+    EXPECT_EQ(4u, pages.Items()[0].Page().size());
+    ASSERT_EQ(1u, pages.Items()[1].Page().size());
+    EXPECT_EQ("5", pages.Items()[1].Page()[0]["A"].asString());
+    EXPECT_EQ(5, pages.Items()[1].Page()[0]["$页码$"].asInt());
+    EXPECT_EQ(5u, pages.Items()[1].Page()[0]["$总页数$"].asUInt());
 }
 
 // Columns x rows reach the loader from the label file: a damaged paper block made the cell count
@@ -192,7 +192,7 @@ TEST_F(PrintDataTest, SheetsAreBoundedWhereTheLabelIsRead) {
         EXPECT_EQ(c.cells, pages.Bindings().CellsPerSheet());
         ASSERT_EQ(0, Rows(rows));
         EXPECT_EQ(c.cells == 3 ? 2u : 1u, pages.ItemCount());
-        EXPECT_EQ(c.cells == 3 ? 3u : 4u, pages.Items()[0]->Page().size());
+        EXPECT_EQ(c.cells == 3 ? 3u : 4u, pages.Items()[0].Page().size());
 
         // The print side reads the same bounded sheet.
         VMQContext context;
@@ -244,19 +244,19 @@ TEST_F(PrintDataTest, SerialNumbersArePreviewedAtLoadAndTakenPageByPage) {
 
     std::u16string message;
     // Printing the second page first takes the first number for good.
-    EXPECT_EQ(0, pages.FillSerialNumbers(*pages.Items()[1], message));
-    EXPECT_EQ("SN20240305001", pages.Items()[1]->Page()["No"].asString());
-    EXPECT_EQ(0, pages.FillSerialNumbers(*pages.Items()[0], message));
-    EXPECT_EQ("SN20240305002", pages.Items()[0]->Page()["No2"].asString());
+    EXPECT_EQ(0, pages.FillSerialNumbers(pages.Items()[1], message));
+    EXPECT_EQ("SN20240305001", pages.Items()[1].Page()["No"].asString());
+    EXPECT_EQ(0, pages.FillSerialNumbers(pages.Items()[0], message));
+    EXPECT_EQ("SN20240305002", pages.Items()[0].Page()["No2"].asString());
     ASSERT_TRUE(store->Get(u"F1", stored));
     EXPECT_EQ(3, stored.FIndex);
 
     // A definition gone from the store: the page is refused rather than printed with its preview.
     ASSERT_TRUE(store->Delete(u"F1"));
-    const Json::Value before = pages.Items()[2]->Page();
-    EXPECT_NE(0, pages.FillSerialNumbers(*pages.Items()[2], message));
+    const Json::Value before = pages.Items()[2].Page();
+    EXPECT_NE(0, pages.FillSerialNumbers(pages.Items()[2], message));
     EXPECT_FALSE(message.empty());
-    EXPECT_EQ(before, pages.Items()[2]->Page());
+    EXPECT_EQ(before, pages.Items()[2].Page());
 }
 
 TEST_F(PrintDataTest, SheetsTakeOneNumberPerRecord) {
@@ -272,9 +272,9 @@ TEST_F(PrintDataTest, SheetsTakeOneNumberPerRecord) {
     ASSERT_EQ(0, LoadLabel(image));
     ASSERT_EQ(0, Rows(R"([{"A":"1"},{"A":"2"}])"));
     std::u16string message;
-    ASSERT_EQ(0, pages.FillSerialNumbers(*pages.Items()[0], message));
+    ASSERT_EQ(0, pages.FillSerialNumbers(pages.Items()[0], message));
     Json::Value numbers(Json::arrayValue);
-    for (const auto& r : pages.Items()[0]->Page()) numbers.append(r["No"]);
+    for (const auto& r : pages.Items()[0].Page()) numbers.append(r["No"]);
     EXPECT_EQ(Parse(R"(["07","08"])"), numbers);
 }
 
@@ -305,13 +305,13 @@ TEST_F(PrintDataTest, FormInputsShowRecordsAndWriteBackOnlyChanges) {
 
     // Nothing edited: nothing written, the number stays a number and no empty member appears.
     EXPECT_FALSE(pages.ApplyFormInputMapArray(&all));
-    EXPECT_TRUE(pages.Items()[0]->Page()[0]["Name"].isInt());
-    EXPECT_FALSE(pages.Items()[0]->Page()[1].isMember("Day"));
+    EXPECT_TRUE(pages.Items()[0].Page()[0]["Name"].isInt());
+    EXPECT_FALSE(pages.Items()[0].Page()[1].isMember("Day"));
 
     all.maps[1]->inputs[u"Day"]->value = u"2024-02-02";
     EXPECT_TRUE(pages.ApplyFormInputMapArray(&all));
-    EXPECT_EQ("2024-02-02", pages.Items()[0]->Page()[1]["Day"].asString());
-    EXPECT_TRUE(pages.Items()[0]->Page()[0]["Name"].isInt());
+    EXPECT_EQ("2024-02-02", pages.Items()[0].Page()[1]["Day"].asString());
+    EXPECT_TRUE(pages.Items()[0].Page()[0]["Name"].isInt());
 
     FormInputMap one;
     pages.FillFormInputMap(9, 0, &one);
@@ -320,7 +320,7 @@ TEST_F(PrintDataTest, FormInputsShowRecordsAndWriteBackOnlyChanges) {
     pages.FillFormInputMap(1, 0, &one);
     one.inputs[u"Name"]->value = u"E";
     EXPECT_TRUE(pages.ApplyFormInputMap(1, 0, &one));
-    EXPECT_EQ("E", pages.Items()[1]->Page()[0]["Name"].asString());
+    EXPECT_EQ("E", pages.Items()[1].Page()[0]["Name"].asString());
 }
 
 TEST_F(PrintDataTest, LabelWithoutInputsHasNoForms) {

@@ -128,10 +128,10 @@ protected:
     }
     std::vector<int> Statuses() {
         std::vector<int> out;
-        for (const auto& item : pages.Items()) out.push_back(item->status);
+        for (const auto& item : pages.Items()) out.push_back(item.status);
         return out;
     }
-    std::u16string Message(size_t i) { return pages.Items()[i]->message; }
+    std::u16string Message(size_t i) { return pages.Items()[i].message; }
 
     CIniFile ini;
     HeadlessPrintHost host;
@@ -192,7 +192,7 @@ TEST_F(PrintRunTest, NetworkRunSendsCopiesChecksKeysAndLogsWhatWasSent) {
     EXPECT_EQ("A1:6,123:3,Z:3", LogRows());
     // Every page took its number, refused and failed ones too.
     EXPECT_EQ(8, StoredIndex(u"F1"));
-    EXPECT_EQ("N007", pages.Items()[6]->Page()["No"].asString());
+    EXPECT_EQ("N007", pages.Items()[6].Page()["No"].asString());
 
     // The options were kept for the next run.
     EXPECT_EQ(0, ini.GetInt(kDefaultSection, u"PrintInterval", -1));
@@ -423,7 +423,7 @@ TEST_F(PrintRunTest, TargetsThatSendNothingEndWithAnError) {
         EXPECT_EQ(u"不支持的打印端口类型：" + std::u16string(type) + u"！", host.status);
         EXPECT_FALSE(r.closeDialog);
         EXPECT_TRUE(host.controlsEnabled);
-        EXPECT_EQ(PrintItem::kNew, pages.Items()[0]->status);
+        EXPECT_EQ(PrintItem::kNew, pages.Items()[0].status);
     }
 }
 
