@@ -152,7 +152,7 @@ bool DBFlowHelper::TakeNumbersLocked(bool commit, const std::u16string& id, int 
     };
     // IMMEDIATE takes the write lock before the read, so no other process can read the same
     // index between our read and our commit.
-    if (commit && !db.Exec("BEGIN IMMEDIATE")) return rollback();
+    if (commit && !db.ExecKept("BEGIN IMMEDIATE")) return rollback();
     FlowNO flow;
     {
         Statement st(db, std::string(kSelectColumns) + " where FID=?");
@@ -166,7 +166,7 @@ bool DBFlowHelper::TakeNumbersLocked(bool commit, const std::u16string& id, int 
         }
     }
     if (!found) {
-        if (commit) db.Exec("COMMIT");
+        if (commit) db.ExecKept("COMMIT");
         db.SetResult(SQLITE_DONE);
         return op.Finish(true);
     }
@@ -182,7 +182,7 @@ bool DBFlowHelper::TakeNumbersLocked(bool commit, const std::u16string& id, int 
             !st.BindText(3, WideStringToUtf8(id)) || st.Step() != SQLITE_DONE)
             return rollback();
     }
-    if (!db.Exec("COMMIT")) return rollback();
+    if (!db.ExecKept("COMMIT")) return rollback();
     return op.Finish(true);
 }
 

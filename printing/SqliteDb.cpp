@@ -51,6 +51,15 @@ bool Connection::Exec(const char* sql) {
     return rc == SQLITE_OK;
 }
 
+bool Connection::ExecKept(const char* sql) {
+    if (!keepStatements_) return Exec(sql);
+    Statement st(*this, sql);
+    if (!st.Ok()) return false;
+    if (st.Step() != SQLITE_DONE) return false;
+    lastResult_ = SQLITE_OK;
+    return true;
+}
+
 bool Connection::ExecWaiting(const char* sql) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);

@@ -32,6 +32,9 @@ public:
 
     // Runs SQL without results through sqlite3_exec; false with the error text kept.
     bool Exec(const char* sql);
+    // Exec for one statement without results; while statements are kept it is prepared only once,
+    // so a run's per-page BEGIN and COMMIT are not parsed again on every page.
+    bool ExecKept(const char* sql);
     // Exec, tried again while another connection's lock makes it fail at once (a journal-mode change
     // answers SQLITE_BUSY without calling the busy handler), for up to kBusyTimeoutMs in all.
     bool ExecWaiting(const char* sql);

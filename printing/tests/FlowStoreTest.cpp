@@ -453,6 +453,25 @@ TEST_F(FlowStoreTest, BatchCommitsSurviveACrashAndEndDurable) {
     EXPECT_EQ(Sql(DbPath(), "select FIndex from b_FlowNo"), "9");
 }
 
+// Inside a batch BEGIN and COMMIT are kept prepared: a refused commit must still roll back
+// cleanly and leave the next page's transaction able to start and commit.
+TEST_F(FlowStoreTest, BatchRecoversFromARefusedCommit) {
+    DBFlowHelper* store = DBFlowHelper::GetInstance();
+    ASSERT_TRUE(store->Insert(Definition(u"A", u"a")));
+    store->BeginBatch();
+    EXPECT_EQ(Take(store, true, 1), std::vector<std::string>{"SN00000"});
+    Sql(DbPath(),
+        "create trigger refuse before update on b_FlowNo begin select raise(abort, 'disk says no'); end");
+    std::list<std::u16string> out;
+    std::u16string message;
+    EXPECT_EQ(store->CommitNumbers(u"A", 1, out, message), DBFlowHelper::kStoreFailed);
+    EXPECT_TRUE(out.empty());
+    Sql(DbPath(), "drop trigger refuse");
+    EXPECT_EQ(Take(store, true, 2), (std::vector<std::string>{"SN00001", "SN00002"}));
+    EXPECT_TRUE(store->EndBatch());
+    EXPECT_EQ(Sql(DbPath(), "select FIndex from b_FlowNo"), "3");
+}
+
 // Another process holding the write lock (a second station, a log viewer, a save of definitions)
 // makes a batch wait as a single operation does, instead of failing at once.
 TEST_F(FlowStoreTest, BatchWaitsForAnotherWritersLock) {
