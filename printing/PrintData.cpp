@@ -275,6 +275,15 @@ public:
         ++index_;
     }
 
+    // True when every page is one record numbered as it comes: nothing but the pseudo fields sets it
+    // apart from its record, so AddText can take the record's text.
+    bool Plain() const { return cells_ == 1 && previews_.empty(); }
+    // The next page as a copy of a record's text (RecordTextWithoutPseudo); only when Plain().
+    void AddText(std::string_view text, int serialCopies, int serialPage) {
+        list_.items_.emplace_back().SetRecordPage(text, index_ + 1, total_, serialCopies, serialPage);
+        ++index_;
+    }
+
 private:
     struct Preview {
         std::vector<std::u16string> fields;
@@ -340,6 +349,11 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
                 std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
         };
 
+        // When every page is one record numbered as it comes, a record's page text is made while it
+        // is counted and shared by its copies, so it is neither parsed twice nor copied per page.
+        const bool plain = !bindings_.MultiLabel() && !UsesSerialNumbers();
+        std::vector<std::string> texts;
+
         // Counted before anything is copied, so a huge expansion is refused before it takes the memory.
         std::vector<int> repeats;
         long long total = 0;
@@ -348,6 +362,7 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
             counted = true;
             const size_t count = split ? spans.size() : root.size();
             repeats.assign(count, 0);
+            texts.assign(plain ? count : 0, std::string());
             total = 0;
             unsigned long long totalBytes = 0;
             for (size_t i = 0; i < count; ++i) {
@@ -371,11 +386,21 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
                                      static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
                     return kTooManyRecords;
                 }
+                if (plain && n > 0) texts[i] = RecordTextWithoutPseudo(record);
             }
         }
         if (total == 0) return Fail(-4, kRowsEmpty);
 
         PageBuilder pages(*this, static_cast<int>(total));
+        if (plain && pages.Plain()) {
+            for (size_t i = 0; i < repeats.size(); ++i) {
+                const int n = repeats[i];
+                for (int r = 1; r <= n; ++r) pages.AddText(texts[i], n, r);
+                std::string().swap(texts[i]);  // the pages hold it now
+            }
+            LoadDone();
+            return 0;
+        }
         for (size_t i = 0; i < repeats.size(); ++i) {
             const int n = repeats[i];
             if (n == 0) continue;

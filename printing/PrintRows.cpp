@@ -133,7 +133,10 @@ std::string CompactJsonText(const Json::Value& value) {
         builder["emitUTF8"] = true;
         return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
-    std::ostringstream out;
+    // One stream per thread as well: making one (its locale's facets) costs as much as writing a short record.
+    thread_local std::ostringstream out;
+    out.str(std::string());
+    out.clear();
     writer->write(value, &out);
     return out.str();  // a copy the size of the text: the stream's buffer has room to spare
 }
@@ -195,7 +198,24 @@ void PrintItem::SetPage(const Json::Value& page) {
 // A long list holds one of these per page.
 static_assert(sizeof(PrintItem) <= 48);
 
-void PrintItem::SetText(const std::string& text) {
+void PrintItem::SetRecordPage(std::string_view text, int32_t pageNumber, int32_t pageCount, int32_t serialCopies,
+                              int32_t serialPage) {
+    // In kPseudo's order.
+    pseudo_[0] = pageNumber;
+    pseudo_[1] = pageCount;
+    pseudo_[2] = serialCopies;
+    pseudo_[3] = serialPage;
+    pseudoHeld_ = (1u << kPseudoFields) - 1;
+    SetText(text);
+}
+
+std::string RecordTextWithoutPseudo(Json::Value& record) {
+    if (record.isNull()) record = Json::Value(Json::objectValue);
+    for (const PseudoField& f : kPseudo) record.removeMember(f.name);
+    return CompactJsonText(record);
+}
+
+void PrintItem::SetText(std::string_view text) {
     textSize_ = static_cast<uint32_t>(text.size());  // a page's text is far below 4 GB (the load caps it)
     text_.reset(textSize_ > 0 ? new char[textSize_] : nullptr);
     if (textSize_ > 0) std::memcpy(text_.get(), text.data(), textSize_);

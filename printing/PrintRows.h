@@ -38,6 +38,11 @@ struct PrintItem {
     // The page as a value (null for a page never set).
     Json::Value Page() const;
     void SetPage(const Json::Value& page);
+    // A one-record page given as the compact text of its record without the four pseudo fields
+    // (RecordTextWithoutPseudo) and their values: the same page SetPage makes of the record carrying
+    // them, without expanding it. Copies of a record share the text and differ in these numbers only.
+    void SetRecordPage(std::string_view text, int32_t pageNumber, int32_t pageCount, int32_t serialCopies,
+                       int32_t serialPage);
     std::string_view PageText() const { return {text_.get(), textSize_}; }
 
     // The error of the last failed attempt. Few pages ever have one, so it takes a pointer's room
@@ -77,7 +82,7 @@ struct PrintItem {
     Message message;
 
 private:
-    void SetText(const std::string& text);
+    void SetText(std::string_view text);
 
     // The pseudo fields every record of a one-record page carries ("$页码$", "$总页数$", "$流水份数$",
     // "$流水页码$") take most of its text: they are held as numbers beside it.
@@ -121,6 +126,11 @@ bool JsonParseInto(Json::Value& target, const char* begin, const char* end);
 // The value as compact JSON text that JsonParseInto reads back as the same value (texts that are
 // not UTF-8 included).
 std::string CompactJsonText(const Json::Value& value);
+
+// The compact text of a record (an object or null) with "$页码$", "$总页数$", "$流水份数$" and
+// "$流水页码$" taken out: what SetRecordPage takes. A null record reads as an empty object, as the
+// page list makes it one when it numbers it. The record is changed.
+std::string RecordTextWithoutPseudo(Json::Value& record);
 
 // The page as styled JSON text, as it is sent and logged.
 std::string PageToStyledJson(const Json::Value& page);

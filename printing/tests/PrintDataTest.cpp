@@ -161,6 +161,34 @@ TEST_F(PrintDataTest, RowsReadOneRecordAtATimeLoadAsTheWholeText) {
     }
 }
 
+// Rows that need no per-page changes but their numbers are loaded from each record's text; the
+// pages must be exactly those of the records numbered one by one (what sheets and serial numbers use).
+TEST_F(PrintDataTest, PagesMadeFromRecordTextsAreThoseOfNumberedRecords) {
+    ASSERT_EQ(0, LoadLabel(Label()));
+    // Serial fields given as the load writes them, so that numbering alone must add nothing else;
+    // the other pseudo fields come in types the load overwrites.
+    const std::string rows = "[{\"A\":\"1\",\"$流水份数$\":1,\"$流水页码$\":1},"
+                             "{\"z\":null,\"B\":{\"c\":[1,2.5,\"\xfe\"]},\"$页码$\":\"x\",\"$流水份数$\":1,"
+                             "\"$流水页码$\":1},"
+                             "{\"$总页数$\":-3,\"$流水份数$\":1,\"$流水页码$\":1,\"A\":\"\\u0000\"},"
+                             "{\"$流水份数$\":1,\"$流水页码$\":1}]";
+    ASSERT_EQ(0, Rows(rows));
+    std::vector<std::string> texts;
+    std::vector<Json::Value> values;
+    for (const PrintItem& item : pages.Items()) {
+        texts.emplace_back(item.PageText());
+        values.push_back(item.Page());
+    }
+    Json::Value records = Parse(rows);
+    pages.LoadRecords(records);
+    ASSERT_EQ(texts.size(), pages.ItemCount());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i], pages.Items()[i].PageText()) << i;
+        EXPECT_TRUE(values[i] == pages.Items()[i].Page()) << values[i].toStyledString();
+    }
+    EXPECT_EQ("{}", texts[3]) << "a record of pseudo fields only is an empty object";
+}
+
 TEST_F(PrintDataTest, RecordsFillSheetsRowByRow) {
     ASSERT_EQ(0, LoadLabel(Label(2, 2)));
     ASSERT_EQ(0, Rows(R"([{"A":"1"},{"A":"2"},{"A":"3"},{"A":"4"},{"A":"5"}])"));
