@@ -196,6 +196,9 @@ TEST_F(SearchPrinterTest, PeersThatAreNoPrinterAreRefusedAndOkProbesAgain) {
         EXPECT_FALSE(dlg.OnOK()) << "mode " << m;
         EXPECT_EQ(ui_.Last(), u"目标主机不是打印机！") << "mode " << m;
     }
+    // Under load the third probe can time out while the peer still sleeps through the
+    // second; the peer then takes the connection late. Every OK probed again all the same.
+    for (int i = 0; i < 200 && peer.connections < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(peer.connections, 3);
     std::vector<std::u16string> names;
     CIniFile(env_.iniPath).GetSectionNames(names);
