@@ -736,16 +736,20 @@ RECT UIBaseCanvas::ZoomThumbPlace() const {
 
 // ---------------------------------------------------------------- thumbs
 
+// Where the paper starts (view pixels along one axis) for a thumb at offset within room:
+// the thumb's travel spans the paper's whole overhang plus the fit margin on both sides.
+static float PaperStartAtThumb(int offset, int room, float paperLength, float viewLength, int margin) {
+    return static_cast<float>(margin) -
+           (paperLength - viewLength + 2.0f * margin) * static_cast<float>(offset) / static_cast<float>(room);
+}
+
 void UIBaseCanvas::ApplyHorizontalThumb() {
     const RECT& track = scrollRects[kHTrack];
     const RECT& thumb = scrollRects[kHThumb];
     const int room = track.Width() - thumb.Width();
     if (thumb.IsEmpty() || room <= 0) return;
     const float P = paperRight - paperLeft;
-    const float V = static_cast<float>(viewRect.Width());
-    const float left = static_cast<float>(fitMargin) - (P - V + 2.0f * fitMargin) *
-                                                           static_cast<float>(thumb.left - track.left) /
-                                                           static_cast<float>(room);
+    const float left = PaperStartAtThumb(thumb.left - track.left, room, P, static_cast<float>(viewRect.Width()), fitMargin);
     paperLeft = left;
     paperRight = left + P;
     paperPixelRect.left = RoundHalfAwayFromZero(paperLeft);
@@ -759,10 +763,7 @@ void UIBaseCanvas::ApplyVerticalThumb() {
     const int room = track.Height() - thumb.Height();
     if (thumb.IsEmpty() || room <= 0) return;
     const float P = paperBottom - paperTop;
-    const float V = static_cast<float>(viewRect.Height());
-    const float top = static_cast<float>(fitMargin) - (P - V + 2.0f * fitMargin) *
-                                                          static_cast<float>(thumb.top - track.top) /
-                                                          static_cast<float>(room);
+    const float top = PaperStartAtThumb(thumb.top - track.top, room, P, static_cast<float>(viewRect.Height()), fitMargin);
     paperTop = top;
     paperBottom = top + P;
     paperPixelRect.top = RoundHalfAwayFromZero(paperTop);
