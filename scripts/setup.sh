@@ -14,6 +14,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libxtst-dev libgtk-3-dev
   libcurl4-openssl-dev libssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
+  libicu-dev libfreetype-dev
   python3-fonttools
 )
 

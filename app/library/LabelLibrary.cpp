@@ -1,0 +1,106 @@
+#include "app/library/LabelLibrary.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "core/TextHelpers.h"
+
+namespace tarnok::library {
+
+namespace {
+
+// One collator per thread: ICU collators are cheap to clone but not meant to
+// be shared between threads.
+const icu::Collator* ChineseCollator() {
+    thread_local std::unique_ptr<icu::Collator> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale("zh", "CN"), status));
+        if (U_FAILURE(status)) c.reset();
+        return c;
+    }();
+    return collator.get();
+}
+
+enum class EntryKind { kFolder, kFile, kOther };
+
+EntryKind KindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return EntryKind::kOther;
+    if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+    if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+    return EntryKind::kOther;  // links, devices, sockets: never part of the library
+}
+
+template <typename Take>
+void ForEachEntry(const std::u16string& folder, Take take) {
+    const std::string dir = WideStringToUtf8(folder);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        take(name, KindOf(dir + "/" + name));
+    }
+    ::closedir(d);
+}
+
+// ".vmq" in any letter case: labels copied from other systems keep theirs.
+bool HasLabelExtension(const std::string& name) {
+    if (name.size() <= 4) return false;
+    static const char kExt[] = ".vmq";
+    for (size_t i = 0; i < 4; ++i) {
+        char c = name[name.size() - 4 + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kExt[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AnsiCollateLess(const std::u16string& a, const std::u16string& b) {
+    if (const icu::Collator* c = ChineseCollator()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult r = c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                                              reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
+                                              status);
+        if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS;
+    }
+    return a < b;
+}
+
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == u'/') return folder + name;
+    return folder + u"/" + name;
+}
+
+bool ListSubFolders(const std::u16string& folder, NameMap& out) {
+    out.clear();
+    ForEachEntry(folder, [&](const std::string& name, EntryKind kind) {
+        if (kind != EntryKind::kFolder || name[0] == '.') return;
+        const std::u16string wide = Utf8StringToWide(name);
+        out.emplace(wide, JoinPath(folder, wide));
+    });
+    return !out.empty();
+}
+
+bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16string& filter) {
+    out.clear();
+    ForEachEntry(folder, [&](const std::string& name, EntryKind kind) {
+        if (kind != EntryKind::kFile || !HasLabelExtension(name)) return;
+        const std::u16string wide = Utf8StringToWide(name);
+        const std::u16string label = wide.substr(0, wide.size() - 4);
+        if (!filter.empty() && label.find(filter) == std::u16string::npos) return;
+        out.emplace(label, JoinPath(folder, wide));
+    });
+    return !out.empty();
+}
+
+}  // namespace tarnok::library

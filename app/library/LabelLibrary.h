@@ -1,0 +1,36 @@
+// The label library on disk: every folder below a library folder is a
+// category, every .vmq file in a category folder is a label named after the
+// file. These listing helpers are shared by the library panes, the category
+// pickers and the print log's label tree.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tarnok::library {
+
+// Order of names in every library tree: Unicode collation for simplified
+// Chinese (pinyin), independent of the process locale; names that collate
+// equal are ordered by their code units, so both are kept and listed.
+bool AnsiCollateLess(const std::u16string& a, const std::u16string& b);
+
+struct CollateLess {
+    bool operator()(const std::u16string& a, const std::u16string& b) const { return AnsiCollateLess(a, b); }
+};
+
+// name -> full path ("<folder>/<name>"), in collation order.
+using NameMap = std::map<std::u16string, std::u16string, CollateLess>;
+
+// Clears `out`; adds each directory directly in `folder` whose name does not
+// begin with "." (symbolic links are not followed). True when any was found.
+bool ListSubFolders(const std::u16string& folder, NameMap& out);
+
+// Clears `out`; adds each regular file "<name>.vmq" (extension in any case) directly in `folder`
+// (name without the extension -> full path), keeping only names that contain
+// `filter` (case-sensitive) when it is not empty. True when any was found.
+bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16string& filter = {});
+
+// Joins a folder and a name with the path separator.
+std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
+
+}  // namespace tarnok::library
