@@ -1,6 +1,9 @@
 #include "app/library/LabelLibrary.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <memory>
@@ -73,6 +76,19 @@ bool AnsiCollateLess(const std::u16string& a, const std::u16string& b) {
         if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS;
     }
     return a < b;
+}
+
+bool IsSafeItemName(const std::u16string& name) {
+    if (name.empty() || name == u"." || name == u"..") return false;
+    for (char16_t c : name)
+        if (c == u'/' || c == u'\\' || c == 0) return false;
+    return true;
+}
+
+int MovePathNoReplace(const std::u16string& from, const std::u16string& to) {
+    const std::string a = WideStringToUtf8(from), b = WideStringToUtf8(to);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    return errno;
 }
 
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {

@@ -30,6 +30,15 @@ bool ListSubFolders(const std::u16string& folder, NameMap& out);
 // `filter` (case-sensitive) when it is not empty. True when any was found.
 bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16string& filter = {});
 
+// A category or label name typed or pasted into a name box: not empty, not
+// "." or "..", and no path separator, so the item stays in its folder.
+bool IsSafeItemName(const std::u16string& name);
+
+// Moves a file or folder; never replaces what is at `to` (fails with EEXIST).
+// A move that changes only the letter case of the name works. Returns 0 or an
+// errno value.
+int MovePathNoReplace(const std::u16string& from, const std::u16string& to);
+
 // Joins a folder and a name with the path separator.
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
 

@@ -73,4 +73,19 @@ TEST_F(LabelLibraryTest, ListsCategoriesAndLabelsOfOneLevel) {
     EXPECT_TRUE(folders.empty());
 }
 
+TEST_F(LabelLibraryTest, NamesStayInTheirFolder) {
+    for (const char16_t* bad : {u"", u".", u"..", u"a/b", u"a\\b", u"../x"}) EXPECT_FALSE(IsSafeItemName(bad)) << WideStringToUtf8(bad);
+    for (const char16_t* good : {u"标签-1_a", u"a.b", u"...", u" x "}) EXPECT_TRUE(IsSafeItemName(good)) << WideStringToUtf8(good);
+}
+
+TEST_F(LabelLibraryTest, MovesNeverReplaceAndCaseOnlyRenamesWork) {
+    Touch("a/one.vmq");
+    Touch("b/one.vmq");
+    EXPECT_EQ(MovePathNoReplace(Root() + u"/a/one.vmq", Root() + u"/b/one.vmq"), EEXIST);
+    EXPECT_TRUE(fs::exists(root_ / "a/one.vmq"));
+    EXPECT_EQ(MovePathNoReplace(Root() + u"/a", Root() + u"/A"), 0);
+    EXPECT_TRUE(fs::exists(root_ / "A/one.vmq"));
+    EXPECT_EQ(MovePathNoReplace(Root() + u"/missing", Root() + u"/c"), ENOENT);
+}
+
 }  // namespace
