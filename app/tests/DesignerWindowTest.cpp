@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
+#include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/MainFrame.h"
@@ -37,33 +39,6 @@
 using namespace apptest;
 
 namespace {
-
-void Pump(int ms = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(60);
-    sim.MouseClick();
-    Pump(150);
-}
 
 // Runs action once the window with that id is on screen (inside whatever
 // modal loop shows it); the watch ends after timeoutMs either way.
@@ -96,48 +71,8 @@ void Artifact(wxWindow* w, const std::string& name) {
     EXPECT_TRUE(SaveWindowShot(w, path)) << path;
 }
 
-class DesignerSession : public ::testing::Test {
+class DesignerSession : public DesignerWindowSession {
 protected:
-    TempDir dir;
-    WxShellDialogs dialogs;
-    WxAppWindows windows{dialogs};
-    std::unique_ptr<ProgramObjects> objects;
-    CMainFramePro* frame = nullptr;
-
-    void SetUp() override {
-        const std::string runtime = dir.str() + "/runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
-        std::map<std::string, std::string> vars{
-            {"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
-        dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
-        windows.maximise = false;
-        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
-                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
-        windows.app = &objects->app();
-        CQOVCommandLineInfo cmd;
-        ASSERT_TRUE(objects->app().InitInstance(cmd));
-        frame = windows.MainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->SetSize(40, 40, 1280, 800);
-        frame->Raise();
-        Pump(400);
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->ReleasePaneCanvas();
-            objects->app().CloseAllDocuments();
-            frame->SyncTabs();
-            frame->Destroy();
-            Pump(100);
-        }
-        if (objects) objects->app().ExitInstance();
-        objects.reset();
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    CQOVProApp& App() { return objects->app(); }
-
     // Clicks the toolbar button of a command.
     void ClickTool(int command) {
         for (int i = 0; i < 4; ++i) {
@@ -221,7 +156,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
     ClickTool(cmd::kToolBarcode);
     EXPECT_EQ(doc->canvas.tool, tarnok::kToolBarcode);
-    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 300, size.y / 2 - 200)));
+    // Above the box, near the paper's left edge (the docked panes leave the view only so wide).
+    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(std::max(60, size.x / 2 - 300), size.y / 2 - 200)));
     const bool made = PumpUntil([&] { return doc->canvas.elements.size() == 2; });
     editors::SetModalRunner(previousRunner);
     ASSERT_TRUE(made) << "no barcode was made";

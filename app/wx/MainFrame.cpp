@@ -23,6 +23,7 @@
 #include "app/ClientApp.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/ImagePanes.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
@@ -278,6 +279,7 @@ bool CMainFrame::OnCreate() {
                                      .BestSize(280, 400)
                                      .CloseButton(true)
                                      .MaximizeButton(false));
+    DockImagePanes(this, aui_, app_.data, dialogs_);
 
     OnApplicationLook(EffectiveLook(appLook));
     aui_.Update();
