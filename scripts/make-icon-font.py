@@ -9,7 +9,8 @@
                                      box at U+0041 outside the icon range
   make-icon-font.py empty OUT.ttf    "Tarnok No Icons": only U+0041
 
-Every outline is drawn here; nothing is taken from another font.
+Every outline is drawn here; nothing is taken from another font. Contours never
+overlap: the drawing layer and the label files fill outlines by the alternate rule.
 """
 import math
 import sys
@@ -76,7 +77,8 @@ SAMPLE = [
                           (380, 800), (380, 520), (100, 520), (100, 280), (380, 280)]),  # plus
     lambda p: polygon(p, [(500, 820), (920, 400), (500, -20), (80, 400)]),           # diamond
     lambda p: polygon(p, [(150, 0), (150, 800), (850, 800), (850, 200), (650, 0)]),  # page
-    lambda p: (box(p, 80, 0, 920, 640), polygon(p, [(500, 900), (40, 600), (960, 600)])),  # house
+    # house: the roof sits on the walls without overlapping them (paths fill by the alternate rule)
+    lambda p: (box(p, 80, 0, 920, 640), polygon(p, [(500, 900), (40, 640), (960, 640)])),
 ]
 
 

@@ -194,4 +194,13 @@ TEST_F(ImagePanesSession, NothingIsDroppedBesideTheViewOrFromAPictureThatNoLonge
     EXPECT_TRUE(doc->canvas.elements.empty());
 }
 
+TEST_F(ImagePanesSession, DeleteAsksFirstAndANoKeepsThePicture) {
+    userPane->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    userPane->DeleteSelectedImage();  // unattended: the question is answered No
+    ASSERT_FALSE(dialogs.unattendedMessages.empty());
+    EXPECT_EQ(dialogs.unattendedMessages.back(), u"您确定要删除我的图标 a-red.png 吗？");
+    EXPECT_TRUE(fs::exists(Root() / "Files" / "UserImages" / "a-red.png"));
+    EXPECT_EQ(userPane->List()->GetItemCount(), 2);
+}
+
 }  // namespace
