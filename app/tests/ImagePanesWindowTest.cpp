@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -194,12 +195,38 @@ TEST_F(ImagePanesSession, NothingIsDroppedBesideTheViewOrFromAPictureThatNoLonge
     EXPECT_TRUE(doc->canvas.elements.empty());
 }
 
-TEST_F(ImagePanesSession, DeleteAsksFirstAndANoKeepsThePicture) {
-    userPane->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    userPane->DeleteSelectedImage();  // unattended: the question is answered No
-    ASSERT_FALSE(dialogs.unattendedMessages.empty());
-    EXPECT_EQ(dialogs.unattendedMessages.back(), u"您确定要删除我的图标 a-red.png 吗？");
-    EXPECT_TRUE(fs::exists(Root() / "Files" / "UserImages" / "a-red.png"));
+TEST_F(ImagePanesSession, DeleteFromTheItemsMenuAsksFirstAndANoKeepsThePicture) {
+    // A right click on the second picture: the menu comes up on it, and its one entry is taken.
+    wxRect item;
+    ASSERT_TRUE(userPane->List()->GetItemRect(1, item, wxLIST_RECT_ICON));
+    wxTimer choose;
+    choose.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DOWN);
+        Pump(100);
+        keys.Char(WXK_RETURN);
+    });
+    choose.StartOnce(600);
+    // Any menu still up later is closed, so that a second one fails the test instead of hanging it.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.Start(1500);
+    int menus = 0;
+    userPane->Bind(wxEVT_MENU_OPEN, [&menus](wxMenuEvent& e) {
+        ++menus;
+        e.Skip();
+    });
+    wxUIActionSimulator sim;
+    sim.MouseMove(userPane->List()->ClientToScreen(item.GetPosition() + item.GetSize() / 2));
+    Pump(80);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.unattendedMessages.size() > 1; }, 4000));
+    Pump(2000);
+    closer.Stop();
+    EXPECT_EQ(menus, 1);
+    // Unattended, the question is answered No.
+    EXPECT_EQ(dialogs.unattendedMessages.back(), u"您确定要删除我的图标 b-gone.png 吗？");
+    EXPECT_TRUE(fs::exists(Root() / "Files" / "UserImages" / "b-gone.png"));
     EXPECT_EQ(userPane->List()->GetItemCount(), 2);
 }
 

@@ -199,11 +199,15 @@ CUserImageView::CUserImageView(wxWindow* parent, std::u16string folder)
         wxEVT_TOOL, [this](wxCommandEvent&) { AddImages(); }, WxIdOf(kAddImages));
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { DeleteSelectedImage(); }, WxIdOf(kDelete));
-    list_->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-        // Menus asked for from the keyboard carry no point and show nothing.
-        if (e.GetPosition() == wxDefaultPosition) return;
-        ShowContextMenu(list_->ScreenToClient(e.GetPosition()));
-    });
+    // The menu comes only for a mouse click on an item, once the button is
+    // released (a menu opened on the press would take the release as a
+    // choice). The list's own right-click report and the context-menu events
+    // (also the keyboard's) show nothing, or the menu would come twice.
+    for (wxWindow* area : list_->GetChildren())
+        area->Bind(wxEVT_RIGHT_UP, [this, area](wxMouseEvent& e) {
+            ShowContextMenu(list_->ScreenToClient(area->ClientToScreen(e.GetPosition())));
+        });
+    list_->Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
     top_ = toolBar_;
     RefreshImages();
 }
