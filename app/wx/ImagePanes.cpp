@@ -82,7 +82,7 @@ CImagePaneBase::~CImagePaneBase() {
 
 void CImagePaneBase::CreateList() {
     list_ = new wxListCtrl(this, kListId, wxDefaultPosition, wxDefaultSize,
-                           wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_NONE | wxWANTS_CHARS);
+                           wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_NONE);
     images_ = new wxImageList(kThumbnailSize, kThumbnailSize, false, 1);
     list_->AssignImageList(images_, wxIMAGE_LIST_NORMAL);
     list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent& e) { BeginItemDrag(static_cast<int>(e.GetIndex())); });
