@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/ClientApp.h"
+#include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
@@ -33,6 +34,7 @@
 #include "editors/DialogHost.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
 
 using namespace apptest;
 
@@ -250,16 +252,22 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), "TARNOK128");
 
-    // Ctrl+S: the save-label dialog takes a name typed into it.
-    WhenShown namer(kSaveLabelNameId, [](wxWindow* w) {
-        auto* text = static_cast<wxTextCtrl*>(w);
+    // Ctrl+S: the save-label dialog; "选择" picks the root category, then a name is typed.
+    WhenShown namer(tarnok::library::CLabelEditorDlg::IDD, [](wxWindow* w) {
+        Pump(150);
+        WhenShown picker(tarnok::library::CClassTreeLocalDlg::IDD, [](wxWindow* p) {
+            Pump(150);
+            wxdialogtest::Click(*p, wxID_OK);  // the root "我的标签" is selected
+        });
+        wxdialogtest::Click(*w, tarnok::library::CLabelEditorDlg::IDC_CHOOSE);
+        auto* text = static_cast<wxTextCtrl*>(w->FindWindow(tarnok::library::CLabelEditorDlg::IDC_NAME));
         text->SetFocus();
-        text->SelectAll();
         Pump(100);
         wxUIActionSimulator keys;
         keys.Text("demo");
         Pump(150);
-        keys.Char(WXK_RETURN);
+        Artifact(w, "save_label");
+        wxdialogtest::Click(*w, wxID_OK);
         Pump(100);
     });
     view->Host()->SetFocus();
