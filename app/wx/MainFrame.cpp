@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "app/ClientApp.h"
+#include "app/wx/CloudViews.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/WxShell.h"
@@ -968,6 +969,10 @@ void CMainFrame::RunCommand(int id) {
         case cmd::kAbout:
             if (programDialogs.about) programDialogs.about(this);
             return;
+        case cmd::kOpenCloud:
+        case cmd::kUpload:
+            RunCloudCommand(*this, app_, dialogs_, id);
+            return;
         case kStatusBarId:
             if (GetStatusBar()) {
                 GetStatusBar()->Show(!GetStatusBar()->IsShown());
@@ -1059,11 +1064,8 @@ CommandState CMainFrame::CommandStateOf(int id) {
             s.handled = true;
             s.enabled = static_cast<bool>(programDialogs.about);
             return s;
-        case cmd::kUpload:
         case cmd::kOpenCloud:
-            // The cloud store comes with its own subsystem.
             s.handled = true;
-            s.enabled = false;
             return s;
         case kStatusBarId:
             s.handled = true;
