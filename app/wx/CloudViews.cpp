@@ -40,7 +40,6 @@ CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvir
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizerAndFit(top);
     SetEscapeId(kCancelButtonId);
-    SetAffirmativeId(kOpenButtonId);
     if (auto* open = wxDynamicCast(FindWindow(kOpenButtonId), wxButton)) open->SetDefault();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnOpen(SelectionMark()); }, kOpenButtonId);

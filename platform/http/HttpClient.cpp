@@ -245,7 +245,7 @@ private:
     bool Open() {
         if (fd_ >= 0) return true;
         std::string name = path_ + ".part-XXXXXX";
-        fd_ = ::mkstemp(name.data());
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd_ < 0) return false;
         temp_ = name;
         ::fchmod(fd_, 0644);
