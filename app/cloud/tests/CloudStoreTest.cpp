@@ -215,8 +215,10 @@ TEST_F(CloudDialogTest, ListsOpensAndDeletesWithExactForms) {
     EXPECT_EQ(dlg.Labels()[1], (CBackupInfo{u"L2", u"标签二", u"1", u"--"}));
     EXPECT_EQ(listChanges, 1);
 
-    // A store name that climbs out of the folder is saved inside it; the document opens and the
-    // dialog ends with OK once the wait is over.
+    // A store name that climbs out of the folder is saved inside it, over an earlier download of
+    // that name; the document opens and the dialog ends with OK once the wait is over.
+    fs::create_directories(Cache());
+    std::ofstream(Cache() / "_x.vmq") << "an earlier download";
     dlg.OnOpen(0);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(fs::path(WideStringToUtf8(opened[0])), Cache() / "_x.vmq");
