@@ -51,7 +51,8 @@ void CBackupDlg::OnOpen(int selectionMark) {
         env_.dialogs->MessageBox(kCacheFolderFailed);
         return;
     }
-    CloudRequest request{Window(), LabelFormBody(settings_, info->FID), CacheFilePath(env_.filesFolder, *info)};
+    CloudRequest request{Window(), LabelFormBody(settings_, info->FID),
+                         CacheFilePath(env_.filesFolder, *info)};
     RunBehindWait(kDownloadWait, [settings = settings_, request] { RunDownloadWorker(settings, request); });
 }
 

@@ -142,8 +142,8 @@ WebCallRecord MakeUploadRecord(const CloudSettings& settings, framework::WindowI
 std::u16string SanitiseCacheName(const std::u16string& name) {
     std::u16string out;
     for (char16_t c : name) {
-        const bool bad = c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' ||
-                         c == u'"' || c == u'<' || c == u'>' || c == u'|';
+        const bool bad = c < 0x20 || c == 0x7F || c == u'/' || c == u'\\' || c == u':' || c == u'*' ||
+                         c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|';
         out.push_back(bad ? u'_' : c);
     }
     const size_t first = out.find_first_not_of(u". ");
@@ -167,8 +167,8 @@ std::u16string CacheFilePath(const std::u16string& filesFolder, const CBackupInf
 void RunFormWorker(const CloudSettings& settings, const CloudRequest& request, const char* path,
                    unsigned replyMessage) {
     http::HttpResponse response;
-    const int rc = http::Perform(MakeRequest(settings, path, kFormHeader, request.body), settings.transport,
-                                 response);
+    const int rc =
+        http::Perform(MakeRequest(settings, path, kFormHeader, request.body), settings.transport, response);
     if (rc != http::kHttpOk) return Show(request.owner, kListNetworkError);
     if (response.status != 200) return Show(request.owner, kServerError);
     framework::UiThreadQueue::Instance().Send(request.owner, replyMessage,
@@ -181,10 +181,10 @@ void RunDownloadWorker(const CloudSettings& settings, const CloudRequest& reques
                                         settings.transport, Utf8(request.path), response);
     if (rc == http::kHttpFileFailed) return Show(request.owner, kCacheFileFailed);
     if (rc != http::kHttpOk) return Show(request.owner, kDownloadNetworkError);
-    if (response.status != 200)
-        return Show(request.owner, kDownloadFailed + Utf8StringToWide(response.body));
+    if (response.status != 200) return Show(request.owner, kDownloadFailed + Utf8StringToWide(response.body));
     const std::u16string path = request.path;
-    framework::UiThreadQueue::Instance().Send(request.owner, kDownloaded, reinterpret_cast<uintptr_t>(&path), 0);
+    framework::UiThreadQueue::Instance().Send(request.owner, kDownloaded, reinterpret_cast<uintptr_t>(&path),
+                                              0);
 }
 
 void RunUploadWorker(const CloudSettings& settings, const WebCallRecord& record) {
@@ -194,11 +194,13 @@ void RunUploadWorker(const CloudSettings& settings, const WebCallRecord& record)
                                  settings.transport, response);
     if (rc != http::kHttpOk) return Show(owner, kUploadNetworkError);
     if (response.status != 200) return Show(owner, kServerError);
-    framework::UiThreadQueue::Instance().Send(owner, kUploadReply, reinterpret_cast<uintptr_t>(&response.body), 0);
+    framework::UiThreadQueue::Instance().Send(owner, kUploadReply,
+                                              reinterpret_cast<uintptr_t>(&response.body), 0);
 }
 
 ReplyVerdict ReadCloudReply(ReplyKind kind, const std::string& bytes) {
-    static const char16_t* const kParse[] = {u"获取云端标签列表失败：JSON解析出错！", u"删除云端标签失败：JSON解析出错！",
+    static const char16_t* const kParse[] = {u"获取云端标签列表失败：JSON解析出错！",
+                                             u"删除云端标签失败：JSON解析出错！",
                                              u"标签同步云端失败：JSON解析出错！"};
     static const char16_t* const kShape[] = {u"获取云端标签列表失败：响应格式不正确！",
                                              u"删除云端标签失败：响应格式不正确！",
@@ -216,8 +218,8 @@ ReplyVerdict ReadCloudReply(ReplyKind kind, const std::string& bytes) {
             return verdict;
         }
         // "ret" must be an integer as sent: the text "0" or the number 0.0 is no answer.
-        if (!root.isObject() || !root.isMember("ret") || !IsJsonInteger(root["ret"]) || !root.isMember("msg") ||
-            !root["msg"].isString()) {
+        if (!root.isObject() || !root.isMember("ret") || !IsJsonInteger(root["ret"]) ||
+            !root.isMember("msg") || !root["msg"].isString()) {
             verdict.message = kShape[k];
             return verdict;
         }
@@ -228,7 +230,8 @@ ReplyVerdict ReadCloudReply(ReplyKind kind, const std::string& bytes) {
             return verdict;
         }
         verdict.success = true;
-        if (kind != ReplyKind::Upload && root.isMember("data") && (root["data"].isObject() || root["data"].isNull())) {
+        if (kind != ReplyKind::Upload && root.isMember("data") &&
+            (root["data"].isObject() || root["data"].isNull())) {
             verdict.refill = true;
             ReadLabels(root["data"], verdict.labels);
         }

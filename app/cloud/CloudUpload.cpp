@@ -36,7 +36,8 @@ intptr_t CloudUploader::HandleUiMessage(unsigned message, uintptr_t wParam, intp
         return 1;
     }
     if (message != kUploadReply) return 0;
-    const ReplyVerdict verdict = ReadCloudReply(ReplyKind::Upload, *reinterpret_cast<const std::string*>(wParam));
+    const ReplyVerdict verdict =
+        ReadCloudReply(ReplyKind::Upload, *reinterpret_cast<const std::string*>(wParam));
     if (!verdict.success) {
         env_.dialogs->MessageBox(verdict.message);
         return 1;

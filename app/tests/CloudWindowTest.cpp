@@ -9,8 +9,8 @@
 #include "app/wx/CloudViews.h"
 #include "app/wx/WindowShot.h"
 #include "core/TextHelpers.h"
-#include "data/entry/views/DataViews.h"
 #include "data/entry/tests/WxTestSupport.h"
+#include "data/entry/views/DataViews.h"
 #include "platform/framework/WxText.h"
 #include "platform/http/tests/TlsTestServer.h"
 
@@ -44,7 +44,8 @@ TEST(CloudWindow, ListsAgainstTheStoreAndCloses) {
     CBackupDlgWx dialog(nullptr, settings, env);
     wxListCtrl* list = dialog.List();
     const int result = datatest::RunModal(dialog, [&] {
-        ASSERT_TRUE(datatest::PumpUntil([&] { return list->GetItemCount() == 2; })) << WideStringToUtf8(dialogs.Last());
+        ASSERT_TRUE(datatest::PumpUntil([&] { return list->GetItemCount() == 2; }))
+            << WideStringToUtf8(dialogs.Last());
         EXPECT_EQ(list->GetItemText(0, 0), wxString::FromUTF8("发货标签"));
         EXPECT_EQ(list->GetItemText(0, 1), "2048");
         EXPECT_EQ(list->GetItemText(1, 1), "--");

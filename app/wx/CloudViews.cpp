@@ -31,8 +31,10 @@ CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvir
                             kBackupColumns[i].rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
                             kBackupColumns[i].width);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    const std::pair<int, const char16_t*> items[] = {
-        {kOpenButtonId, u"打开"}, {kRefreshButtonId, u"刷新"}, {kDeleteButtonId, u"删除"}, {kCancelButtonId, u"取消"}};
+    const std::pair<int, const char16_t*> items[] = {{kOpenButtonId, u"打开"},
+                                                     {kRefreshButtonId, u"刷新"},
+                                                     {kDeleteButtonId, u"删除"},
+                                                     {kCancelButtonId, u"取消"}};
     buttons->AddStretchSpacer();
     for (const auto& [id, text] : items) buttons->Add(new wxButton(this, id, ToWx(text)), 0, wxLEFT, 6);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -42,10 +44,14 @@ CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvir
     SetEscapeId(kCancelButtonId);
     if (auto* open = wxDynamicCast(FindWindow(kOpenButtonId), wxButton)) open->SetDefault();
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnOpen(SelectionMark()); }, kOpenButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnRefresh(); }, kRefreshButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnDelete(SelectionMark()); }, kDeleteButtonId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancelButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnOpen(SelectionMark()); }, kOpenButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnRefresh(); }, kRefreshButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnDelete(SelectionMark()); }, kDeleteButtonId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancelButtonId);
     // The list is asked for once the dialog is up, so the wait shows over it.
     Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
         e.Skip();
@@ -85,7 +91,8 @@ CloudUploader& UploaderOf(CMainFrame& frame, ShellDialogs& dialogs) {
     auto it = all.find(&frame);
     if (it != all.end()) return *it->second;
     static SystemClock clock;
-    auto& made = all[&frame] = std::make_unique<CloudUploader>(UploadEnvironment{&dialogs, &frame, &clock, WxWaitRunner});
+    auto& made = all[&frame] =
+        std::make_unique<CloudUploader>(UploadEnvironment{&dialogs, &frame, &clock, WxWaitRunner});
     frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& e) {
         e.Skip();
         if (e.GetWindow() == &frame) Uploaders().erase(&frame);

@@ -18,7 +18,8 @@ class CBackupDlgWx : public wxDialog {
 public:
     // env.dialogs, when null, becomes a wx service over this dialog; the list request runs once the
     // dialog is shown.
-    CBackupDlgWx(wxWindow* parent, tarnok::cloud::CloudSettings settings, tarnok::cloud::BackupEnvironment env);
+    CBackupDlgWx(wxWindow* parent, tarnok::cloud::CloudSettings settings,
+                 tarnok::cloud::BackupEnvironment env);
     tarnok::cloud::CBackupDlg& Controller() { return *controller_; }
     wxListCtrl* List() const { return list_; }
 

@@ -55,10 +55,9 @@ std::string ReadFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const char* kTwoLabels =
-    R"({"ret":0,"msg":"","data":{"Labels":[)"
-    R"({"FID":"L1","FName":"../x","FSize":321,"FUploadTime":"2026-12-01 10:00"},)"
-    R"({"FID":"L2","FName":"标签二","FSize":true}]}})";
+const char* kTwoLabels = R"({"ret":0,"msg":"","data":{"Labels":[)"
+                         R"({"FID":"L1","FName":"../x","FSize":321,"FUploadTime":"2026-12-01 10:00"},)"
+                         R"({"FID":"L2","FName":"标签二","FSize":true}]}})";
 
 // A store whose replies the test sets per path; unset paths answer 404.
 struct Store {
@@ -154,27 +153,72 @@ TEST(CloudReplyTest, ReplyTable) {
          true,
          {{u"A", u"一", u"--", u"t1"}, {u"C", u"三", u"1", u"--"}, {u"D", u"四", u"-3", u"--"}},
          u""},
-        {"ret as the text \"0\" is no success", ReplyKind::List, R"({"ret":"0","msg":"","data":null})", false,
-         false, {}, listShape},
-        {"ret as the real 0.0 is no success", ReplyKind::List, R"({"ret":0.0,"msg":""})", false, false, {},
+        {"ret as the text \"0\" is no success",
+         ReplyKind::List,
+         R"({"ret":"0","msg":"","data":null})",
+         false,
+         false,
+         {},
+         listShape},
+        {"ret as the real 0.0 is no success",
+         ReplyKind::List,
+         R"({"ret":0.0,"msg":""})",
+         false,
+         false,
+         {},
          listShape},
         {"msg missing", ReplyKind::List, R"({"ret":0})", false, false, {}, listShape},
         {"root not an object", ReplyKind::List, R"([1])", false, false, {}, listShape},
         {"not JSON", ReplyKind::Delete, "<html>", false, false, {}, u"删除云端标签失败：JSON解析出错！"},
-        {"upload shape", ReplyKind::Upload, R"({"ret":0,"msg":1})", false, false, {},
+        {"upload shape",
+         ReplyKind::Upload,
+         R"({"ret":0,"msg":1})",
+         false,
+         false,
+         {},
          u"标签同步云端失败：响应格式不正确！"},
-        {"the store's refusal shows its msg", ReplyKind::Delete, R"({"ret":12,"msg":"标签不存在"})", false,
-         false, {}, u"标签不存在"},
-        {"delete without data keeps the list", ReplyKind::Delete, R"({"ret":0,"msg":"ok"})", true, false, {},
+        {"the store's refusal shows its msg",
+         ReplyKind::Delete,
+         R"({"ret":12,"msg":"标签不存在"})",
+         false,
+         false,
+         {},
+         u"标签不存在"},
+        {"delete without data keeps the list",
+         ReplyKind::Delete,
+         R"({"ret":0,"msg":"ok"})",
+         true,
+         false,
+         {},
          u""},
-        {"null data empties the list", ReplyKind::List, R"({"ret":0,"msg":"","data":null})", true, true, {}, u""},
-        {"data of another type keeps the list", ReplyKind::List, R"({"ret":0,"msg":"","data":[]})", true, false,
-         {}, u""},
-        {"Labels not an array empties the list", ReplyKind::List, R"({"ret":0,"msg":"","data":{"Labels":{}}})",
-         true, true, {}, u""},
-        {"a huge size is printed as it is", ReplyKind::List,
-         R"({"ret":0,"msg":"","data":{"Labels":[{"FID":"A","FName":"a","FSize":18446744073709551615}]}})", true,
-         true, {{u"A", u"a", u"18446744073709551615", u"--"}}, u""},
+        {"null data empties the list",
+         ReplyKind::List,
+         R"({"ret":0,"msg":"","data":null})",
+         true,
+         true,
+         {},
+         u""},
+        {"data of another type keeps the list",
+         ReplyKind::List,
+         R"({"ret":0,"msg":"","data":[]})",
+         true,
+         false,
+         {},
+         u""},
+        {"Labels not an array empties the list",
+         ReplyKind::List,
+         R"({"ret":0,"msg":"","data":{"Labels":{}}})",
+         true,
+         true,
+         {},
+         u""},
+        {"a huge size is printed as it is",
+         ReplyKind::List,
+         R"({"ret":0,"msg":"","data":{"Labels":[{"FID":"A","FName":"a","FSize":18446744073709551615}]}})",
+         true,
+         true,
+         {{u"A", u"a", u"18446744073709551615", u"--"}},
+         u""},
         {"upload success", ReplyKind::Upload, R"({"ret":0,"msg":""})", true, false, {}, u""},
     };
     for (const Row& r : rows) {
@@ -199,7 +243,8 @@ TEST(CloudCacheTest, StoreNamesNeverNameAPathOutsideTheCache) {
         {std::u16string(100, u'长'), u"L1", std::u16string(80, u'长')},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CacheFilePath(u"/f", CBackupInfo{r.id, r.name, u"--", u"--"}), u"/f/SrvLabels/" + r.file + u".vmq")
+        EXPECT_EQ(CacheFilePath(u"/f", CBackupInfo{r.id, r.name, u"--", u"--"}),
+                  u"/f/SrvLabels/" + r.file + u".vmq")
             << WideStringToUtf8(r.name);
 }
 
@@ -211,7 +256,8 @@ TEST_F(CloudDialogTest, ListsOpensAndDeletesWithExactForms) {
     CloudSettings settings = SettingsFor(store.server);
     CBackupDlg& dlg = Open(settings);
 
-    ASSERT_EQ(dlg.Labels().size(), 2u) << (dialogs.messages.empty() ? "" : WideStringToUtf8(dialogs.messages[0]));
+    ASSERT_EQ(dlg.Labels().size(), 2u)
+        << (dialogs.messages.empty() ? "" : WideStringToUtf8(dialogs.messages[0]));
     EXPECT_EQ(dlg.Labels()[1], (CBackupInfo{u"L2", u"标签二", u"1", u"--"}));
     EXPECT_EQ(listChanges, 1);
 
@@ -250,8 +296,7 @@ TEST_F(CloudDialogTest, ListsOpensAndDeletesWithExactForms) {
     }
 
     // Values the store hands out are encoded before they go back.
-    EXPECT_EQ(LabelFormBody(settings, u"a&b=c 中"),
-              form + "&LabelId=a%26b%3Dc%20%E4%B8%AD");
+    EXPECT_EQ(LabelFormBody(settings, u"a&b=c 中"), form + "&LabelId=a%26b%3Dc%20%E4%B8%AD");
 }
 
 TEST_F(CloudDialogTest, FailedTransfersWriteNothing) {
@@ -290,7 +335,8 @@ TEST_F(CloudDialogTest, FailedTransfersWriteNothing) {
     fs::remove_all(Cache());
     std::ofstream(Cache()) << "a file where the folder goes";
     dlg.OnOpen(0);
-    EXPECT_EQ(dialogs.messages, (std::vector<std::u16string>{kSelectLabel, kSelectLabel, kCacheFolderFailed}));
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<std::u16string>{kSelectLabel, kSelectLabel, kCacheFolderFailed}));
     EXPECT_EQ(store.server.Requests().size(), 3u);
 }
 
@@ -356,16 +402,14 @@ TEST_F(CloudUploadTest, MultipartBodyIsByteExact) {
     std::vector<uint8_t> label;
     ASSERT_TRUE(EncodeVMQ(doc->canvas.paper, doc->canvas.elements, label));
     const std::string b = "----------ot6Ka4Y3Fe8pG8TG2Cz9jj3xb4nm3-2";
-    const std::string expected = "--" + b + "\r\nContent-Disposition: form-data; name=\"MachineId\"\r\n\r\n" +
-                                 kMachine + "\r\n--" + b +
-                                 "\r\nContent-Disposition: form-data; name=\"LabelId\"\r\n\r\n" +
-                                 WideStringToUtf8(labelId) + "\r\n--" + b +
-                                 "\r\nContent-Disposition: form-data; name=\"LabelName\"\r\n\r\n标签一\r\n--" + b +
-                                 "\r\nContent-Disposition: form-data; name=\"ProductType\"\r\n\r\nQOVPro\r\n--" +
-                                 b +
-                                 "\r\nContent-Disposition: form-data; name=\"File\"; filename=\"C:\\1.vmq\"\r\n"
-                                 "Content-Type: application/octet-stream\r\n\r\n" +
-                                 std::string(label.begin(), label.end()) + "\r\n--" + b + "--\r\n";
+    const std::string expected =
+        "--" + b + "\r\nContent-Disposition: form-data; name=\"MachineId\"\r\n\r\n" + kMachine + "\r\n--" +
+        b + "\r\nContent-Disposition: form-data; name=\"LabelId\"\r\n\r\n" + WideStringToUtf8(labelId) +
+        "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"LabelName\"\r\n\r\n标签一\r\n--" + b +
+        "\r\nContent-Disposition: form-data; name=\"ProductType\"\r\n\r\nQOVPro\r\n--" + b +
+        "\r\nContent-Disposition: form-data; name=\"File\"; filename=\"C:\\1.vmq\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\n" +
+        std::string(label.begin(), label.end()) + "\r\n--" + b + "--\r\n";
     const auto got = store.server.Requests();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].target, "/SaveLabel.ashx");
@@ -391,7 +435,8 @@ TEST_F(CloudUploadTest, RefusalsAndFailures) {
     } cases[] = {
         {"status other than 200", TlsTestServer::Reply(500, "{}"), kServerError},
         {"the store refuses", TlsTestServer::Reply(200, R"({"ret":3,"msg":"空间已满"})"), u"空间已满"},
-        {"ret as text", TlsTestServer::Reply(200, R"({"ret":"0","msg":""})"), u"标签同步云端失败：响应格式不正确！"},
+        {"ret as text", TlsTestServer::Reply(200, R"({"ret":"0","msg":""})"),
+         u"标签同步云端失败：响应格式不正确！"},
     };
     for (Case& c : cases) {
         store.replies["/SaveLabel.ashx"] = c.reply;

@@ -178,14 +178,15 @@ TEST(HttpClient, DownloadIsAllOrNothing) {
          "old", "坏了"},
         {"a reply cut short leaves the old file",
          {"HTTP/1.1 200 OK\r\nContent-Length: 9000\r\nConnection: close\r\n\r\n" + body.substr(0, 5000)},
-         kHttpTruncated, 200, "old", ""},
-        {"a reply over the cap leaves the old file", TlsTestServer::Reply(200, body + body), kHttpTooLarge, 200,
-         "old", ""},
+         kHttpTruncated,
+         200,
+         "old",
+         ""},
+        {"a reply over the cap leaves the old file", TlsTestServer::Reply(200, body + body), kHttpTooLarge,
+         200, "old", ""},
     };
     for (Case& c : cases) {
-        {
-            std::ofstream(path, std::ios::binary) << "old";
-        }
+        { std::ofstream(path, std::ios::binary) << "old"; }
         TlsTestServer server([&](const ReceivedRequest&) { return c.reply; });
         ASSERT_TRUE(server.Ok());
         HttpOptions o = Trusting(server);
