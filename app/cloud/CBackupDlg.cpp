@@ -1,7 +1,5 @@
 #include "app/cloud/CBackupDlg.h"
 
-#include <sys/stat.h>
-
 #include "core/TextHelpers.h"
 
 namespace tarnok::cloud {
@@ -47,7 +45,8 @@ void CBackupDlg::OnOpen(int selectionMark) {
     const CBackupInfo* info = SelectedRecord(selectionMark);
     if (!info || settings_.machineId.empty()) return;
     const std::u16string folder = env_.filesFolder + u"/SrvLabels";
-    if (!IsDirectory(folder.c_str()) && ::mkdir(WideStringToUtf8(folder).c_str(), 0755) != 0) {
+    // The whole path is made: a fresh data root may not hold its Files folder yet.
+    if (!CreateDirectoryPath(folder.c_str())) {
         env_.dialogs->MessageBox(kCacheFolderFailed);
         return;
     }

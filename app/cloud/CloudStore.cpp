@@ -97,6 +97,10 @@ bool LoadCloudSettings(CIniFile& ini, CloudSettings& out) {
         out.machineId = Utf8(text);
         return true;
     }
+    // A fresh data root may not exist yet; the settings file is made in it.
+    const std::u16string& path = ini.GetPath();
+    const size_t slash = path.rfind(u'/');
+    if (slash != std::u16string::npos && slash > 0) CreateDirectoryPath(path.substr(0, slash).c_str());
     std::string id;
     if (!NewMachineId(id) || !ini.WriteString(kSection, u"MachineId", Utf8StringToWide(id))) return false;
     // Only an id that reads back is used: the store knows the labels by it.

@@ -10,6 +10,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -22,6 +23,7 @@
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
+#include "app/cloud/CBackupDlg.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/MainFrame.h"
@@ -33,6 +35,8 @@
 #include "editors/DialogHost.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/http/tests/TlsTestServer.h"
+#include "printing/ProgramIni.h"
 
 using namespace apptest;
 
@@ -294,6 +298,54 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
 }
 
 }  // namespace
+
+// "打开云端标签" from the frame: the list comes from the store named in the program's settings,
+// and opening a row downloads the label into the cache folder and opens it as a document.
+TEST_F(DesignerSession, CloudLabelOpensFromTheStore) {
+    tarnok::DPaper paper;
+    paper.labelWidth = 4000;
+    paper.labelHeight = 2500;
+    tarnok::NewGuidStringW(paper.id);
+    std::vector<uint8_t> label;
+    ASSERT_TRUE(tarnok::EncodeVMQ(paper, tarnok::DElementMap{}, label));
+    tarnok::testing::TlsTestServer store([&](const tarnok::testing::ReceivedRequest& r) {
+        if (r.target == "/GetStorageInfo.ashx")
+            return tarnok::testing::TlsTestServer::Reply(
+                200, R"({"ret":0,"msg":"","data":{"Labels":[{"FID":"C1","FName":"云端标签","FSize":1}]}})");
+        return tarnok::testing::TlsTestServer::Reply(200, std::string(label.begin(), label.end()),
+                                                     "application/octet-stream");
+    });
+    ASSERT_TRUE(store.Ok());
+    CIniFile ini(GetProgramIniPath());
+    std::filesystem::create_directories(dir.str() + "/root");
+    ASSERT_TRUE(ini.WriteString(u"CloudStore", u"Host", u"127.0.0.1"));
+    ASSERT_TRUE(ini.WriteInt(u"CloudStore", u"Port", store.Port()));
+    ASSERT_TRUE(ini.WriteString(u"CloudStore", u"CAFile", tarnok::Utf8StringToWide(store.CaFile())));
+
+    bool listed = false;
+    WhenShown watch(tarnok::cloud::kBackupDialogId, [&](wxWindow* w) {
+        auto* list = dynamic_cast<wxListCtrl*>(w->FindWindow(tarnok::cloud::kLabelListId));
+        ASSERT_NE(list, nullptr);
+        listed = PumpUntil([&] { return list->GetItemCount() == 1; });
+        if (!listed) return;
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent open(wxEVT_BUTTON, tarnok::cloud::kOpenButtonId);
+        w->FindWindow(tarnok::cloud::kOpenButtonId)->GetEventHandler()->ProcessEvent(open);
+    });
+    frame->RunCommand(cmd::kOpenCloud);
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(App().documents.size(), 1u)
+        << (dialogs.unattendedMessages.empty() ? ""
+                                               : tarnok::WideStringToUtf8(dialogs.unattendedMessages.back()));
+    EXPECT_EQ(App().documents[0]->openedPath,
+              tarnok::Utf8StringToWide(dir.str() + "/root/Files/SrvLabels/云端标签.vmq"));
+    EXPECT_EQ(App().documents[0]->canvas.paper.id, paper.id);
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+    const auto requests = store.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].body.find("MachineId="), std::string::npos);
+    EXPECT_EQ(requests[1].body, requests[0].body + "&LabelId=C1");
+}
 
 TEST(MainFrameRules, TabsCloseInDocumentOrder) {
     struct Row {

@@ -16,7 +16,7 @@ using namespace tarnok;
 using namespace tarnok::cloud;
 
 CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvironment env)
-    : wxDialog(parent, wxID_ANY, ToWx(kBackupTitle)), ownDialogs_(this) {
+    : wxDialog(parent, kBackupDialogId, ToWx(kBackupTitle)), ownDialogs_(this) {
     if (!env.dialogs) env.dialogs = &ownDialogs_;
     controller_ = std::make_unique<CBackupDlg>(std::move(settings), std::move(env));
     controller_->onListChanged = [this] { FillList(); };
@@ -52,14 +52,13 @@ CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvir
         wxEVT_BUTTON, [this](wxCommandEvent&) { controller_->OnDelete(SelectionMark()); }, kDeleteButtonId);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, kCancelButtonId);
-    // The list is asked for once the dialog is up, so the wait shows over it.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-        e.Skip();
-        if (!e.IsShown() || listed_) return;
-        listed_ = true;
-        CallAfter([this] { controller_->OnInitDialog(); });
-    });
     CentreOnParent();
+}
+
+int CBackupDlgWx::ShowModal() {
+    // The list is asked for as the dialog opens, before it shows.
+    controller_->OnInitDialog();
+    return wxDialog::ShowModal();
 }
 
 void CBackupDlgWx::FillList() {
@@ -112,6 +111,7 @@ void RunCloudCommand(CMainFrame& frame, CQOVClientApp& app, ShellDialogs& dialog
     }
     if (command != cmd::kOpenCloud) return;
     BackupEnvironment env;
+    env.dialogs = &dialogs;
     env.wait = WxWaitRunner;
     env.filesFolder = app.data.filesFolder;
     env.openDocument = [&frame, &app](const std::u16string& path) {

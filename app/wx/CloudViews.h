@@ -16,10 +16,11 @@ class ShellDialogs;
 
 class CBackupDlgWx : public wxDialog {
 public:
-    // env.dialogs, when null, becomes a wx service over this dialog; the list request runs once the
-    // dialog is shown.
+    // env.dialogs, when null, becomes a wx service over this dialog.
     CBackupDlgWx(wxWindow* parent, tarnok::cloud::CloudSettings settings,
                  tarnok::cloud::BackupEnvironment env);
+    // Asks for the list, then runs the dialog.
+    int ShowModal() override;
     tarnok::cloud::CBackupDlg& Controller() { return *controller_; }
     wxListCtrl* List() const { return list_; }
 
@@ -30,7 +31,6 @@ private:
     tarnok::WxDialogService ownDialogs_;
     std::unique_ptr<tarnok::cloud::CBackupDlg> controller_;
     wxListCtrl* list_ = nullptr;
-    bool listed_ = false;
 };
 
 // Command 32959 runs the cloud label list; 32958 uploads the frame's active label. The settings are

@@ -128,8 +128,12 @@ TEST(CloudSettingsTest, MachineIdIsMadeOnceAndKept) {
     ASSERT_TRUE(LoadCloudSettings(other, c));
     EXPECT_NE(c.machineId, a.machineId);
 
-    // Settings that cannot be stored give no id at all rather than a new one every start.
-    CIniFile nowhere(dir.u16() + u"/missing/folder/tarnok.ini");
+    // A data root not made yet is made; settings that cannot be stored give no id at all rather
+    // than a new one every start.
+    CIniFile fresh(dir.u16() + u"/new/root/tarnok.ini");
+    EXPECT_TRUE(LoadCloudSettings(fresh, c));
+    std::ofstream(dir.path / "blocked") << "a file where the folder goes";
+    CIniFile nowhere(dir.u16() + u"/blocked/tarnok.ini");
     EXPECT_FALSE(LoadCloudSettings(nowhere, c));
     EXPECT_TRUE(c.machineId.empty());
 }
