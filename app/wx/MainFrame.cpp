@@ -787,7 +787,13 @@ CQOVProDoc* CMainFrame::ActiveDocument() const {
     const int sel = notebook_->GetSelection();
     if (sel < 0) return nullptr;
     auto* view = dynamic_cast<CQOVClientView*>(notebook_->GetPage(sel));
-    return view ? view->GetDocument() : nullptr;
+    if (!view) return nullptr;
+    // While SyncTabs drops the tabs of closed labels, the selection can pass to
+    // a tab whose label is gone as well.
+    CQOVProDoc* doc = view->GetDocument();
+    const bool open = std::any_of(app_.documents.begin(), app_.documents.end(),
+                                  [doc](const auto& d) { return d.get() == doc; });
+    return open ? doc : nullptr;
 }
 
 void CMainFrame::SyncTabs() {
