@@ -14,12 +14,18 @@ namespace datafield {
 
 unsigned KindIconResource(int kind) {
     switch (kind) {
-        case tarnok::DataBinding::kText: return 486;
-        case tarnok::DataBinding::kImage: return 484;
-        case tarnok::DataBinding::kBarcode: return 483;
-        case tarnok::DataBinding::kBarcode2D: return 485;
-        case tarnok::DataBinding::kGrid: return 487;
-        default: return 0;
+        case tarnok::DataBinding::kText:
+            return 486;
+        case tarnok::DataBinding::kImage:
+            return 484;
+        case tarnok::DataBinding::kBarcode:
+            return 483;
+        case tarnok::DataBinding::kBarcode2D:
+            return 485;
+        case tarnok::DataBinding::kGrid:
+            return 487;
+        default:
+            return 0;
     }
 }
 

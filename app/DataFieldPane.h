@@ -48,10 +48,10 @@ std::u16string SampleDataText(const std::vector<std::u16string>& names);
 struct DataFieldRow {
     int elementId = 0;
     int kind = 0;
-    std::u16string name;    // the bound name
-    std::u16string value;   // the mapped data-set field, or empty
+    std::u16string name;                  // the bound name
+    std::u16string value;                 // the mapped data-set field, or empty
     std::vector<std::u16string> options;  // an empty entry, then each field of the data set
-    unsigned icon = 0;      // png resource of the kind's icon, 0 for none
+    unsigned icon = 0;                    // png resource of the kind's icon, 0 for none
 };
 
 class DataFieldPaneController {
@@ -69,7 +69,8 @@ public:
 
     // Rebuilds the rows from the folders' data bindings of the active label
     // with the document's data set, mapping and field types.
-    void Refill(const std::u16string& dataSetName, const std::map<std::u16string, std::u16string>& fieldMapping,
+    void Refill(const std::u16string& dataSetName,
+                const std::map<std::u16string, std::u16string>& fieldMapping,
                 const std::map<std::u16string, int>& fieldTypes);
     // No label open: no name and no rows.
     void Clear();

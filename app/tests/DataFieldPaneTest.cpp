@@ -22,7 +22,8 @@ namespace {
 struct PaneFrame : FrameSink {
     DataFieldPaneController* pane = nullptr;
     int refreshes = 0;
-    void RefreshDataFieldPane(const std::u16string& name, const std::map<std::u16string, std::u16string>& mapping,
+    void RefreshDataFieldPane(const std::u16string& name,
+                              const std::map<std::u16string, std::u16string>& mapping,
                               const std::map<std::u16string, int>& types) override {
         ++refreshes;
         pane->Refill(name, mapping, types);
@@ -72,7 +73,8 @@ TEST_F(DataFieldPaneTest, RowsFollowTheBindingsAndChoicesGoBackToTheDocument) {
     const int code = Put<tarnok::DBarcode>(u"条码")->id;
     const int code2 = Put<tarnok::DBarcode2D>(u"二维码")->id;
     const int grid = Put<tarnok::DGrid>(u"明细")->id;
-    auto box = std::make_unique<tarnok::DBox>(&doc->canvas.paper, tarnok::POINT{0, 0}, tarnok::POINT{100, 100});
+    auto box =
+        std::make_unique<tarnok::DBox>(&doc->canvas.paper, tarnok::POINT{0, 0}, tarnok::POINT{100, 100});
     doc->canvas.elements[box->id] = std::move(box);
     Edited();
 
@@ -82,7 +84,7 @@ TEST_F(DataFieldPaneTest, RowsFollowTheBindingsAndChoicesGoBackToTheDocument) {
         unsigned icon;
     };
     const Expected expected[] = {
-        {text, 1, u"品名", 486}, {image, 2, u"图片", 484},  {code, 3, u"条码", 483},
+        {text, 1, u"品名", 486},    {image, 2, u"图片", 484}, {code, 3, u"条码", 483},
         {code2, 4, u"二维码", 485}, {grid, 5, u"明细", 487},
     };
     // Options: the empty entry, then the data set's fields in the map's order.
@@ -186,9 +188,15 @@ TEST(DataFieldSample, NamesAreWrittenAsJsonStrings) {
     };
     const Case cases[] = {
         {{}, u"{}\n", "no rows: the styled empty object"},
-        {{u"b", u"a"}, u"{\n   \"a\" : \"示例数据 2\",\n   \"b\" : \"示例数据 1\"\n}\n", "key order, not row order"},
-        {{u"say \"hi\"\\"}, u"{\n   \"say \\\"hi\\\"\\\\\" : \"示例数据 1\"\n}\n", "quotes and backslashes escaped"},
-        {{std::u16string(u"a\0b", 3)}, u"{\n   \"a\\u0000b\" : \"示例数据 1\"\n}\n", "a NUL keeps the name whole"},
+        {{u"b", u"a"},
+         u"{\n   \"a\" : \"示例数据 2\",\n   \"b\" : \"示例数据 1\"\n}\n",
+         "key order, not row order"},
+        {{u"say \"hi\"\\"},
+         u"{\n   \"say \\\"hi\\\"\\\\\" : \"示例数据 1\"\n}\n",
+         "quotes and backslashes escaped"},
+        {{std::u16string(u"a\0b", 3)},
+         u"{\n   \"a\\u0000b\" : \"示例数据 1\"\n}\n",
+         "a NUL keeps the name whole"},
     };
     for (const Case& c : cases) EXPECT_EQ(datafield::SampleDataText(c.names), c.text) << c.why;
 }

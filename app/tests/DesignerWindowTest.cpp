@@ -299,7 +299,6 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     Artifact(frame, "reopened");
 }
 
-
 // An empty label on white paper, 60 x 40 mm.
 void WhiteLabel(const std::string& path) {
     tarnok::DPaper paper;
@@ -375,7 +374,8 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
         wxRect item;
         if (list && list->GetItemCount() > 0 && list->GetItemRect(0, item))
             ClickAt(list->ClientToScreen(item.GetPosition() + wxPoint(20, item.height / 2)));
-        if (wxWindow* ok = dialog->FindWindow(wxID_OK)) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        if (wxWindow* ok = dialog->FindWindow(wxID_OK))
+            ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
         Pump(100);
         if (auto* d = dynamic_cast<wxDialog*>(dialog); d && d->IsModal()) d->EndModal(wxID_CANCEL);
     });
@@ -401,14 +401,14 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
     // A double click on the barcode's name selects it on the label.
     ASSERT_TRUE(PumpUntil([&] { return pane->RowProperty(1) != nullptr; }));
     const wxRect second = grid->GetPropertyRect(pane->RowProperty(1), pane->RowProperty(1));
-    const wxPoint name = grid->ClientToScreen(wxPoint(grid->GetSplitterPosition() / 2, second.y + second.height / 2));
+    const wxPoint name =
+        grid->ClientToScreen(wxPoint(grid->GetSplitterPosition() / 2, second.y + second.height / 2));
     wxUIActionSimulator mouse;
     mouse.MouseMove(name);
     Pump(80);
     mouse.MouseDblClick();
-    ASSERT_TRUE(PumpUntil([&] {
-        return doc->canvas.FirstSelected() && doc->canvas.FirstSelected()->id == codeId;
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return doc->canvas.FirstSelected() && doc->canvas.FirstSelected()->id == codeId; }));
     Artifact(frame, "datafields");
 
     // Sample data (139): the dialog shows the rows' sample record.

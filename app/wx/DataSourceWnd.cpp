@@ -1,5 +1,6 @@
 #include "app/wx/DataSourceWnd.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -7,7 +8,6 @@
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
 #include <wx/textctrl.h>
-#include <wx/aui/auibar.h>
 
 #include <algorithm>
 
@@ -63,10 +63,11 @@ private:
     IconNameRenderer renderer_;
 };
 
-bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid* grid, wxPGProperty* property,
-                              int column, int item, int flags) const {
+bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid* grid,
+                              wxPGProperty* property, int column, int item, int flags) const {
     auto* row = dynamic_cast<CMFCPropertyGridIconProperty*>(property);
-    if (!row || column != 0) return wxPGDefaultRenderer::Render(dc, rect, grid, property, column, item, flags);
+    if (!row || column != 0)
+        return wxPGDefaultRenderer::Render(dc, rect, grid, property, column, item, flags);
     wxDCClipper clip(dc, rect);
     const uint32_t fill = datafield::kSelectedFill;
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -90,11 +91,11 @@ bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid
 
 CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(200, 200)), controller_(folders) {
-    dataSetBox_ = new wxTextCtrl(this, datafield::kDataSetBox, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxBORDER_SUNKEN | wxTE_READONLY);
+    dataSetBox_ = new wxTextCtrl(this, datafield::kDataSetBox, wxEmptyString, wxDefaultPosition,
+                                 wxDefaultSize, wxBORDER_SUNKEN | wxTE_READONLY);
     dataSetBox_->Disable();
-    chooseButton_ = new wxButton(this, datafield::kChooseButton, "...", wxDefaultPosition, wxDefaultSize,
-                                 wxBU_EXACTFIT);
+    chooseButton_ =
+        new wxButton(this, datafield::kChooseButton, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
 
     toolBar_ = new wxAuiToolBar(this, datafield::kToolBar, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_PLAIN_BACKGROUND);
@@ -113,15 +114,15 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, 
                       wxString::FromUTF8("清除数据集"));
     toolBar_->Realize();
 
-    grid_ = new wxPropertyGridManager(this, datafield::kGrid, wxDefaultPosition, wxDefaultSize,
-                                      wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_BOLD_MODIFIED |
-                                          wxPG_NO_INTERNAL_BORDER);
+    grid_ = new wxPropertyGridManager(
+        this, datafield::kGrid, wxDefaultPosition, wxDefaultSize,
+        wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_BOLD_MODIFIED | wxPG_NO_INTERNAL_BORDER);
     grid_->AddPage();
     // Room for the bound name and a line of help; the rows take the rest.
     grid_->SetDescBoxHeight(56);
-    grid_->GetGrid()->SetSelectionBackgroundColour(
-        wxColour((datafield::kSelectedFill >> 16) & 0xFF, (datafield::kSelectedFill >> 8) & 0xFF,
-                 datafield::kSelectedFill & 0xFF));
+    grid_->GetGrid()->SetSelectionBackgroundColour(wxColour((datafield::kSelectedFill >> 16) & 0xFF,
+                                                            (datafield::kSelectedFill >> 8) & 0xFF,
+                                                            datafield::kSelectedFill & 0xFF));
     grid_->GetGrid()->SetSelectionTextColour(*wxBLACK);
 
     for (int kind = 1; kind <= 5; ++kind) {
@@ -136,12 +137,13 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, 
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutControls(); });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { grid_->SetFocus(); });
     chooseButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { controller_.ChooseDataSet(); });
-    chooseButton_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(controller_.CanChooseDataSet()); });
+    chooseButton_->Bind(wxEVT_UPDATE_UI,
+                        [this](wxUpdateUIEvent& e) { e.Enable(controller_.CanChooseDataSet()); });
     // The toolbar's commands stay in the pane (never the frame's command map).
-    toolBar_->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { controller_.ShowSampleData(); },
-                   datafield::kCmdSampleData);
-    toolBar_->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { controller_.ClearDataSet(); },
-                   datafield::kCmdClearDataSet);
+    toolBar_->Bind(
+        wxEVT_TOOL, [this](wxCommandEvent&) { controller_.ShowSampleData(); }, datafield::kCmdSampleData);
+    toolBar_->Bind(
+        wxEVT_TOOL, [this](wxCommandEvent&) { controller_.ClearDataSet(); }, datafield::kCmdClearDataSet);
     grid_->Bind(wxEVT_PG_CHANGED, &CDataSourceWnd::OnPropertyChanged, this);
     grid_->Bind(wxEVT_PG_DOUBLE_CLICK, &CDataSourceWnd::OnDoubleClick, this);
 }

@@ -28,7 +28,8 @@ public:
     ~CDataSourceWnd() override;
 
     // The document's refresh: the rows from the bindings with the data set's name, mapping and fields.
-    void Refill(const std::u16string& dataSetName, const std::map<std::u16string, std::u16string>& fieldMapping,
+    void Refill(const std::u16string& dataSetName,
+                const std::map<std::u16string, std::u16string>& fieldMapping,
                 const std::map<std::u16string, int>& fieldTypes);
     // No label open any more.
     void Clear();
@@ -57,7 +58,7 @@ private:
     wxAuiToolBar* toolBar_ = nullptr;
     wxPropertyGridManager* grid_ = nullptr;
     std::map<int, wxBitmap> kindIcons_;  // binding kind -> icon
-    std::map<wxPGProperty*, int> rows_;   // property -> row index
+    std::map<wxPGProperty*, int> rows_;  // property -> row index
     bool rebuildPending_ = false;
     int rebuilds_ = 0;
 };

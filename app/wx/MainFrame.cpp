@@ -748,7 +748,9 @@ void CMainFrame::ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DEl
 // "数据件" on the right, above "属性"; it reaches the active label's document.
 void CMainFrame::CreateDataFieldPane() {
     dataFieldsPane = new CDataSourceWnd(this, &app_.data, WxIdOf(datafield::kPaneId));
-    dataFieldsPane->Controller().GetHooks().activeDocument = [this]() -> CQOVClientDoc* { return ActiveDocument(); };
+    dataFieldsPane->Controller().GetHooks().activeDocument = [this]() -> CQOVClientDoc* {
+        return ActiveDocument();
+    };
     aui_.AddPane(dataFieldsPane, wxAuiPaneInfo()
                                      .Name("datafields")
                                      .Caption(ToWx(datafield::kCaption))
