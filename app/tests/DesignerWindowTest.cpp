@@ -410,6 +410,18 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
     ASSERT_TRUE(
         PumpUntil([&] { return doc->canvas.FirstSelected() && doc->canvas.FirstSelected()->id == codeId; }));
     Artifact(frame, "datafields");
+    // As drawn: the selected row's name cell in light blue, the other one white.
+    const std::string gridShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_datafields_grid.png";
+    ASSERT_TRUE(SaveWindowShot(grid, gridShot));
+    wxImage rows(wxString::FromUTF8(gridShot), wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(rows.IsOk());
+    auto nameCell = [&](const wxRect& row, int y) {
+        const int x = grid->GetSplitterPosition() - 6;
+        return wxColour(rows.GetRed(x, row.y + y), rows.GetGreen(x, row.y + y), rows.GetBlue(x, row.y + y));
+    };
+    EXPECT_EQ(nameCell(second, second.height / 2), wxColour(0xB4, 0xC9, 0xE9));
+    EXPECT_EQ(nameCell(first, first.height / 2), *wxWHITE);
+    EXPECT_EQ(nameCell(first, 0), grid->GetLineColour());  // the row's top line, not a bare pixel
 
     // Sample data (139): the dialog shows the rows' sample record.
     std::string sample;

@@ -71,6 +71,9 @@ bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid
     wxDCClipper clip(dc, rect);
     const uint32_t fill = datafield::kSelectedFill;
     dc.SetPen(*wxTRANSPARENT_PEN);
+    // The pixel row and column left outside the fill are the grid's lines.
+    dc.SetBrush(wxBrush(grid->GetLineColour()));
+    dc.DrawRectangle(rect);
     dc.SetBrush((flags & Selected) ? wxBrush(wxColour((fill >> 16) & 0xFF, (fill >> 8) & 0xFF, fill & 0xFF))
                                    : *wxWHITE_BRUSH);
     dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 1, rect.height - 1);
