@@ -41,23 +41,21 @@ public:
 
 }  // namespace
 
-// One row of the pane: a drop-down of the data set's fields (no typing), its
-// kind's icon before the name and the bound element's id as item data.
+// One row of the pane: a drop-down of the data set's fields (no typing) with
+// its kind's icon before the name. The bound element's id stays with the
+// controller's row of the same index.
 class CMFCPropertyGridIconProperty : public wxEnumProperty {
 public:
     CMFCPropertyGridIconProperty(const wxString& name, int row, wxPGChoices& choices, int selection,
-                                 int elementId, const wxBitmap& icon)
-        : wxEnumProperty(name, wxString::Format("row%d", row), choices, selection),
-          icon(icon),
-          elementId(elementId) {}
+                                 const wxBitmap& icon)
+        : wxEnumProperty(name, wxString::Format("row%d", row), choices, selection), icon(icon) {}
 
     wxPGCellRenderer* GetCellRenderer(int column) const override {
         if (column != 0) return wxEnumProperty::GetCellRenderer(column);
         return const_cast<IconNameRenderer*>(&renderer_);
     }
 
-    const wxBitmap icon;  // not owned by the row: the pane keeps the kind's image
-    const int elementId;
+    const wxBitmap icon;  // shares the pane's picture of the kind
 
 private:
     IconNameRenderer renderer_;
@@ -219,7 +217,6 @@ void CDataSourceWnd::Rebuild() {
         }
         auto icon = kindIcons_.find(row.kind);
         auto* p = new CMFCPropertyGridIconProperty(ToWx(row.name), static_cast<int>(i), choices, selection,
-                                                   row.elementId,
                                                    icon == kindIcons_.end() ? wxNullBitmap : icon->second);
         grid_->Append(p);
         rows_[p] = static_cast<int>(i);
