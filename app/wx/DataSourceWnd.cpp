@@ -31,6 +31,11 @@ wxImage PngResource(unsigned id) {
     return image;
 }
 
+wxColour SelectedFill() {
+    const uint32_t c = datafield::kSelectedFill;
+    return wxColour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+}
+
 // Draws a row's name cell: the selected row in light blue, the kind's icon at
 // the left, then the name in "宋体" 10 points.
 class IconNameRenderer : public wxPGDefaultRenderer {
@@ -67,13 +72,11 @@ bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid
     if (!row || column != 0)
         return wxPGDefaultRenderer::Render(dc, rect, grid, property, column, item, flags);
     wxDCClipper clip(dc, rect);
-    const uint32_t fill = datafield::kSelectedFill;
     dc.SetPen(*wxTRANSPARENT_PEN);
     // The pixel row and column left outside the fill are the grid's lines.
     dc.SetBrush(wxBrush(grid->GetLineColour()));
     dc.DrawRectangle(rect);
-    dc.SetBrush((flags & Selected) ? wxBrush(wxColour((fill >> 16) & 0xFF, (fill >> 8) & 0xFF, fill & 0xFF))
-                                   : *wxWHITE_BRUSH);
+    dc.SetBrush((flags & Selected) ? wxBrush(SelectedFill()) : *wxWHITE_BRUSH);
     dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 1, rect.height - 1);
     int textLeft = rect.x + 1;
     if (row->icon.IsOk()) {
@@ -121,9 +124,7 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, 
     grid_->AddPage();
     // Room for the bound name and a line of help; the rows take the rest.
     grid_->SetDescBoxHeight(56);
-    grid_->GetGrid()->SetSelectionBackgroundColour(wxColour((datafield::kSelectedFill >> 16) & 0xFF,
-                                                            (datafield::kSelectedFill >> 8) & 0xFF,
-                                                            datafield::kSelectedFill & 0xFF));
+    grid_->GetGrid()->SetSelectionBackgroundColour(SelectedFill());
     grid_->GetGrid()->SetSelectionTextColour(*wxBLACK);
 
     for (int kind = 1; kind <= 5; ++kind) {
