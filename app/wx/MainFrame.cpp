@@ -23,6 +23,7 @@
 #include "app/ClientApp.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/LabelViewsWx.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
@@ -291,6 +292,7 @@ bool CMainFrame::OnCreate() {
                                      .BestSize(280, 400)
                                      .CloseButton(true)
                                      .MaximizeButton(false));
+    libraryPanes = std::make_unique<LibraryPanes>(DockLibraryPanes(*this, app_, dialogs_));
 
     OnApplicationLook(EffectiveLook(appLook));
     aui_.Update();
@@ -765,6 +767,10 @@ void CMainFrame::SetFillColorButton(uint32_t color) {
     RefreshToolBitmap(cmd::kFillColor);
 }
 
+void CMainFrame::RefreshMyLabels() {
+    if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Run(tarnok::library::libcmd::kRefresh);
+}
+
 void CMainFrame::AddRecentFile(const std::u16string& path) {
     std::erase(recentFiles_, path);
     recentFiles_.insert(recentFiles_.begin(), path);
@@ -866,7 +872,12 @@ void CMainFrame::OnPageClose(wxAuiNotebookEvent& e) {
 void CMainFrame::OnPageChanged(wxAuiNotebookEvent& e) {
     e.Skip();
     // The panes and the font toolbar follow the label whose tab became active.
-    if (CQOVProDoc* doc = ActiveDocument()) {
+    // While SyncTabs drops the tabs of labels that have closed, the selection
+    // can land on another such tab: its document is gone and is not asked.
+    CQOVProDoc* doc = ActiveDocument();
+    const bool open = std::any_of(app_.documents.begin(), app_.documents.end(),
+                                  [&](const auto& d) { return d.get() == doc; });
+    if (doc && open) {
         if (propertiesPane) propertiesPane->SetCanvas(&doc->canvas);
         doc->OnDataSourceChanged(&doc->canvas);
         doc->OnSelectItemsChanged(&doc->canvas, 0);

@@ -28,6 +28,7 @@ class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
+struct LibraryPanes;
 namespace tarnok {
 class CanvasDialogFactory;
 }
@@ -114,7 +115,7 @@ public:
                          uint32_t backColor) override;
     void SetLineColorButton(uint32_t color) override;
     void SetFillColorButton(uint32_t color) override;
-    void RefreshMyLabels() override {}
+    void RefreshMyLabels() override;
     void AddRecentFile(const std::u16string& path) override;
 
     // ---- looks
@@ -131,6 +132,8 @@ public:
     FrameDialogs programDialogs;
     // The docking pane "属性" (null before OnCreate).
     CPropertiesWnd* propertiesPane = nullptr;
+    // The label library panes "我的标签" and "预置标签" (empty before OnCreate).
+    std::unique_ptr<LibraryPanes> libraryPanes;
     // The dialogs every label's canvas opens.
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 
