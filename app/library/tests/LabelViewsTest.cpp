@@ -290,6 +290,8 @@ TEST_F(LabelPanes, MoveNeverReplacesAndStaysInTheLibrary) {
     Label(user, "北京/a.vmq");
     Label(user, "上海/c.vmq");
     std::ofstream(user / "blocker") << "keep me";
+    fs::create_directories(dir.path / "elsewhere");
+    fs::create_directory_symlink(dir.path / "elsewhere", user / "出口");
     mine->RefreshTree();
     Select(userTree, {u"中国", u"a"});
 
@@ -299,6 +301,7 @@ TEST_F(LabelPanes, MoveNeverReplacesAndStaysInTheLibrary) {
     } steps[] = {
         {U("北京"), libmsg::kMoveTaken},
         {W(dir.str()) + u"/elsewhere", libmsg::kMoveNoFolder},
+        {U("出口/新"), libmsg::kMoveNoFolder},  // a link in the library that leads out
         {U("北京/../../.."), libmsg::kMoveNoFolder},
         {U("blocker"), libmsg::kMoveNoFolder},  // a file in the way is kept
     };
@@ -308,7 +311,7 @@ TEST_F(LabelPanes, MoveNeverReplacesAndStaysInTheLibrary) {
         EXPECT_EQ(messages.Last(), s.message) << WideStringToUtf8(s.folder);
         EXPECT_TRUE(fs::exists(user / "中国/a.vmq"));
     }
-    EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
+    EXPECT_TRUE(fs::is_empty(dir.path / "elsewhere"));
     EXPECT_TRUE(fs::is_regular_file(user / "blocker"));
     EXPECT_FALSE(dialogs.picks.back().excludeFlag) << "a label is not excluded";
 
@@ -439,6 +442,8 @@ TEST_F(LabelPanes, NewCategory) {
     mine->RunCommand(libcmd::kNewCategory);
     EXPECT_TRUE(fs::is_directory(user / "中国")) << "the library folders are made first";
     EXPECT_EQ(userTree.Dump(), "我的标签/+\n  中国/\n");
+    fs::create_directories(dir.path / "elsewhere");
+    fs::create_directory_symlink(dir.path / "elsewhere", user / "出口");
 
     struct Step {
         std::u16string folder;
@@ -446,6 +451,7 @@ TEST_F(LabelPanes, NewCategory) {
     } steps[] = {
         {U("中国"), libmsg::kCategoryExists},
         {U("无/上级"), libmsg::kCreateCategoryFailed},
+        {U("出口/新"), libmsg::kCreateCategoryFailed},  // through a link that leads out
         {U("../出去"), libmsg::kBadName},
         {W(user.string()), libmsg::kBadName},
     };
@@ -455,6 +461,7 @@ TEST_F(LabelPanes, NewCategory) {
         EXPECT_EQ(messages.Last(), s.message) << WideStringToUtf8(s.folder);
     }
     EXPECT_FALSE(fs::exists(dir.path / "Files/出去"));
+    EXPECT_TRUE(fs::is_empty(dir.path / "elsewhere"));
     EXPECT_FALSE(fs::exists(user / "无"));
 }
 
