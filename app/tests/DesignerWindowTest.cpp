@@ -398,8 +398,33 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
     Pump(200);
     Artifact(frame, "library_opened");
 
-    // Opening 货架 adds a tab; opening 价签 again brings its tab back to the front.
-    tree->SelectItem(child(child(tree->GetRootItem(), "北京"), "货架"));
+    // A right click on 北京 > 货架 selects it and shows menu 176 once; its "打开(&O)" opens the label.
+    std::vector<std::vector<wxString>> menus;
+    mine->chooseFromMenu = [&menus](wxMenu& menu) {
+        menus.emplace_back();
+        for (wxMenuItem* item : menu.GetMenuItems()) menus.back().push_back(item->GetItemLabel());
+        return WxIdOf(138);
+    };
+    const wxTreeItemId shelf = child(child(tree->GetRootItem(), "北京"), "货架");
+    tree->Expand(child(tree->GetRootItem(), "北京"));
+    Pump(200);
+    ASSERT_TRUE(tree->GetBoundingRect(shelf, r, true));
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+    Pump(80);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 2; }))
+        << menus.size() << " menus, the first with " << (menus.empty() ? 0 : menus[0].size()) << " items";
+    Pump(200);
+    EXPECT_EQ(tree->GetSelection(), shelf);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0], (std::vector<wxString>{wxString::FromUTF8("打开(&O)"), "", wxString::FromUTF8("复制到(&C)\tCtrl+C"),
+                                               wxString::FromUTF8("移动到(&M)\tCtrl+M"),
+                                               wxString::FromUTF8("重命名(&R)\tCtrl+R"), "",
+                                               wxString::FromUTF8("刷新\tF5"), wxString::FromUTF8("删除(&D)")}));
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
+
+    // Opening 货架 again keeps two tabs; opening 价签 again brings its tab back to the front.
+    tree->SelectItem(shelf);
     mine->Run(tarnok::library::libcmd::kOpen);
     ASSERT_EQ(App().documents.size(), 2u);
     EXPECT_EQ(frame->Notebook()->GetSelection(), 1);

@@ -247,7 +247,7 @@ void CLabelPaneWx::OnContextMenu(const wxPoint& screen) {
         menu.Append(WxIdOf(e.command), ToWx(e.text));
         menu.Enable(WxIdOf(e.command), Controller().CommandEnabled(e.command));
     }
-    const int chosen = GetPopupMenuSelectionFromUser(menu, at);
+    const int chosen = chooseFromMenu ? chooseFromMenu(menu) : GetPopupMenuSelectionFromUser(menu, at);
     if (chosen != wxID_NONE) Run(CommandOfWxId(chosen));
 }
 

@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/library/LabelViews.h"
@@ -15,6 +16,7 @@ class wxTextCtrl;
 class wxButton;
 class wxToolBar;
 class wxImageList;
+class wxMenu;
 class CMainFrame;
 class CQOVClientApp;
 
@@ -53,6 +55,9 @@ public:
     virtual tarnok::library::CLabelViewBase& Controller() = 0;
     // Runs a pane command and brings the controls up to date.
     void Run(int command);
+    // Answers the context menu in place of the pop-up (window tests): the
+    // chosen wx id, or wxID_NONE.
+    std::function<int(wxMenu& menu)> chooseFromMenu;
 
 protected:
     void CreateTree(long style);
