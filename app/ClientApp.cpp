@@ -207,14 +207,19 @@ bool CQOVClientApp::CloseAllDocuments() {
     return true;
 }
 
-int CQOVClientApp::CloseDocumentsUnder(const std::u16string& path) {
-    if (path.empty()) return 0;
+std::vector<CQOVProDoc*> CQOVClientApp::DocumentsUnder(const std::u16string& path) const {
+    std::vector<CQOVProDoc*> found;
+    if (path.empty()) return found;
     auto under = [&](const std::u16string& p) {
         return p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == u'/');
     };
-    std::vector<CQOVProDoc*> gone;
     for (auto& d : documents)
-        if (!d->openedPath.empty() && under(d->openedPath)) gone.push_back(d.get());
+        if (!d->openedPath.empty() && under(d->openedPath)) found.push_back(d.get());
+    return found;
+}
+
+int CQOVClientApp::CloseDocumentsUnder(const std::u16string& path) {
+    const std::vector<CQOVProDoc*> gone = DocumentsUnder(path);
     for (CQOVProDoc* doc : gone) Forget(doc);
     return static_cast<int>(gone.size());
 }

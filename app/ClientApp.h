@@ -90,9 +90,10 @@ public:
     bool CloseDocument(CQOVProDoc* doc);
     // At exit: every document with its prompt; false (shutdown aborted) when one stays open.
     bool CloseAllDocuments();
-    // The library deletes a label file or a category folder: every document
-    // opened from that path or from below it closes without a save question.
-    // Returns how many closed.
+    // The documents opened from path or from below it (whole path components).
+    std::vector<CQOVProDoc*> DocumentsUnder(const std::u16string& path) const;
+    // The library deletes a label file or a category folder: those documents
+    // close without a save question. Returns how many closed.
     int CloseDocumentsUnder(const std::u16string& path);
     // The library renamed a label file or category: every open document follows.
     void FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText);

@@ -11,6 +11,9 @@ void AppLibraryDocuments::OpenLabel(const std::u16string& path) {
 }
 
 void AppLibraryDocuments::CloseDocumentsUnder(const std::u16string& path) {
+    // A category delete asks for every file it removes; the window is only
+    // bothered when a document really closes.
+    if (app_.DocumentsUnder(path).empty()) return;
     if (beforeClose) beforeClose();
     app_.CloseDocumentsUnder(path);
     if (changed) changed();

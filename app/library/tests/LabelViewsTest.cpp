@@ -488,8 +488,7 @@ TEST_F(LabelPanesWithDocuments, OpenDocumentsFollowARenameAndCloseOnDeleteWithou
     CQOVProApp app(folders, dialogs, &windows,
                    apptest::TestEnvironment({{kDataRootEnv, root.str()}}, root.str() + "/tarnok"));
     AppLibraryDocuments documents(app);
-    int changes = 0, releases = 0;
-    documents.changed = [&] { ++changes; };
+    int releases = 0;
     documents.beforeClose = [&] { ++releases; };
     ScriptedLibraryDialogs library;
     LabelTreeModel tree;
@@ -526,8 +525,16 @@ TEST_F(LabelPanesWithDocuments, OpenDocumentsFollowARenameAndCloseOnDeleteWithou
     ASSERT_EQ(app.documents.size(), 1u);
     EXPECT_EQ(app.documents[0]->openedPath, Under("Files/UserLabels/东京/a.vmq"));
     EXPECT_EQ(dialogs.questions, std::vector<std::u16string>{u"您确定要删除标签“B”吗？"});
-    EXPECT_GE(releases, 1);
-    EXPECT_GE(changes, 4);
+    EXPECT_EQ(releases, 1) << "the window is told only when a document closes";
+
+    // A category delete closes the documents of its labels; files nobody has open close nothing.
+    WriteEmptyLabel(lib + "/东京/c.vmq");
+    pane.RefreshTree();
+    tree.SelectItem(tree.ItemAt({u"我的标签", u"东京"}));
+    pane.RunCommand(libcmd::kDelete);
+    EXPECT_TRUE(app.documents.empty());
+    EXPECT_FALSE(fs::exists(lib + "/东京"));
+    EXPECT_EQ(releases, 2);
 }
 
 }  // namespace
