@@ -211,7 +211,8 @@ std::vector<CQOVProDoc*> CQOVClientApp::DocumentsUnder(const std::u16string& pat
     std::vector<CQOVProDoc*> found;
     if (path.empty()) return found;
     auto under = [&](const std::u16string& p) {
-        return p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == u'/');
+        return p == path ||
+               (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == u'/');
     };
     for (auto& d : documents)
         if (!d->openedPath.empty() && under(d->openedPath)) found.push_back(d.get());

@@ -26,16 +26,19 @@ struct Library {
     Library() {
         std::string tmpl = (fs::temp_directory_path() / "tarnok-library-bench-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        const char* cities[] = {"北京", "上海", "广州", "深圳", "杭州", "南京", "成都", "武汉", "西安", "重庆"};
+        const char* cities[] = {"北京", "上海", "广州", "深圳", "杭州",
+                                "南京", "成都", "武汉", "西安", "重庆"};
         for (int c = 0; c < 100; ++c) {
             const fs::path cat = root / (std::string(cities[c % 10]) + "仓库" + std::to_string(c));
             fs::create_directories(cat);
-            for (int l = 0; l < 50; ++l) std::ofstream(cat / ("货架标签" + std::to_string(l) + ".vmq")) << "x";
+            for (int l = 0; l < 50; ++l)
+                std::ofstream(cat / ("货架标签" + std::to_string(l) + ".vmq")) << "x";
             if (c % 10 != 0) continue;
             for (int s = 0; s < 5; ++s) {
                 const fs::path sub = cat / ("区域" + std::to_string(s));
                 fs::create_directories(sub);
-                for (int l = 0; l < 20; ++l) std::ofstream(sub / ("价签" + std::to_string(l) + ".vmq")) << "x";
+                for (int l = 0; l < 20; ++l)
+                    std::ofstream(sub / ("价签" + std::to_string(l) + ".vmq")) << "x";
             }
         }
     }

@@ -88,15 +88,18 @@ bool IsSafeItemName(const std::u16string& name) {
 namespace {
 
 bool SameEntry(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa = {};
+    struct stat sb = {};
     return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 bool DifferOnlyInCase(const std::u16string& a, const std::u16string& b) {
     if (a == b) return false;
-    const icu::UnicodeString ua(false, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()));
-    const icu::UnicodeString ub(false, reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
+    const icu::UnicodeString ua(false, reinterpret_cast<const UChar*>(a.data()),
+                                static_cast<int32_t>(a.size()));
+    const icu::UnicodeString ub(false, reinterpret_cast<const UChar*>(b.data()),
+                                static_cast<int32_t>(b.size()));
     return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
 }
 

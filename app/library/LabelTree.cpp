@@ -8,7 +8,8 @@ namespace tarnok::library {
 namespace {
 
 void AddLabels(ItemPaths& itemPaths, LabelTreeSink& tree, TreeItem parent, const NameMap& labels) {
-    for (const auto& [name, path] : labels) itemPaths[tree.InsertItem(parent, name, kImageLabel, kDataLabel)] = path;
+    for (const auto& [name, path] : labels)
+        itemPaths[tree.InsertItem(parent, name, kImageLabel, kDataLabel)] = path;
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ bool MakeFolder(const std::u16string& path) { return ::mkdir(U8(path).c_str(), 0
 // ---- menus
 
 const PaneMenu& SysLabelMenu() {
-    static const PaneMenu m{201, u"标签管理器", {{libcmd::kOpen, u"打开(&O)"}, {0, u""}, {libcmd::kRefresh, u"刷新\tF5"}}};
+    static const PaneMenu m{
+        201, u"标签管理器", {{libcmd::kOpen, u"打开(&O)"}, {0, u""}, {libcmd::kRefresh, u"刷新\tF5"}}};
     return m;
 }
 
@@ -105,7 +106,10 @@ const std::vector<MenuEntry>& UserPaneToolbar() {
 
 CLabelViewBase::CLabelViewBase(LabelTree& tree, LabelPaneContext context, std::u16string libraryFolder,
                                std::u16string rootText)
-    : tree_(tree), ctx_(std::move(context)), libraryFolder_(std::move(libraryFolder)), rootText_(std::move(rootText)) {}
+    : tree_(tree),
+      ctx_(std::move(context)),
+      libraryFolder_(std::move(libraryFolder)),
+      rootText_(std::move(rootText)) {}
 
 MsgAnswer CLabelViewBase::Show(const std::u16string& text, MsgButtons buttons) const {
     return ctx_.messages ? ctx_.messages->MessageBox(text, buttons) : MsgAnswer::Cancel;
@@ -153,7 +157,8 @@ bool CLabelViewBase::EnsureCategoryFolder(const std::u16string& folder) const {
 
 bool CLabelViewBase::CopyLabel(const std::u16string& path, bool excludeFlag) {
     std::u16string folder;
-    if (!ctx_.dialogs || !ctx_.dialogs->PickCategory(ctx_.userLabelsFolder, path, excludeFlag, folder)) return false;
+    if (!ctx_.dialogs || !ctx_.dialogs->PickCategory(ctx_.userLabelsFolder, path, excludeFlag, folder))
+        return false;
     if (!EnsureCategoryFolder(folder)) {
         Show(libmsg::kCopyNoFolder);
         return false;
@@ -235,7 +240,9 @@ bool CUserLabelViewPro::CommandEnabled(int command) const {
     return true;
 }
 
-bool CUserLabelViewPro::CommandChecked(int command) const { return command == libcmd::kHideEmpty && hideEmpty; }
+bool CUserLabelViewPro::CommandChecked(int command) const {
+    return command == libcmd::kHideEmpty && hideEmpty;
+}
 
 bool CUserLabelViewPro::RunCommand(int command) {
     switch (command) {
@@ -312,7 +319,8 @@ void CUserLabelViewPro::Delete() {
     auto it = itemPaths.find(item);
     const std::u16string path = it == itemPaths.end() ? std::u16string() : it->second;
     if (tree_.Data(item) == kDataLabel) {
-        if (Show(WithText(libmsg::kAskDeleteLabel, tree_.Text(item)), MsgButtons::YesNo) != MsgAnswer::Yes) return;
+        if (Show(WithText(libmsg::kAskDeleteLabel, tree_.Text(item)), MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
         if (!path.empty() && Exists(path)) {
             if (ctx_.documents) ctx_.documents->CloseDocumentsUnder(path);
             if (!win::RemoveFile(U8(path))) {
@@ -321,7 +329,8 @@ void CUserLabelViewPro::Delete() {
             }
         }
     } else {
-        if (Show(WithText(libmsg::kAskDeleteCategory, tree_.Text(item)), MsgButtons::YesNo) != MsgAnswer::Yes) return;
+        if (Show(WithText(libmsg::kAskDeleteCategory, tree_.Text(item)), MsgButtons::YesNo) != MsgAnswer::Yes)
+            return;
         if (!path.empty() && Exists(path) && !DeleteLabelTree(path)) {
             Show(libmsg::kDeleteCategoryFailed);
             return;
@@ -368,7 +377,8 @@ void CUserLabelViewPro::Rename() {
         return;
     }
     if (const int error = MovePathNoReplace(oldPath, newPath); error != 0) {
-        Show(error == EEXIST ? (label ? libmsg::kLabelNameTaken : libmsg::kCategoryNameTaken) : libmsg::kRenameFailed);
+        Show(error == EEXIST ? (label ? libmsg::kLabelNameTaken : libmsg::kCategoryNameTaken)
+                             : libmsg::kRenameFailed);
         return;
     }
     tree_.SetText(item, name);

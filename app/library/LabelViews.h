@@ -80,7 +80,8 @@ struct LabelPaneContext {
 // What both panes share: the tree, its paths, refresh, open and copy.
 class CLabelViewBase {
 public:
-    CLabelViewBase(LabelTree& tree, LabelPaneContext context, std::u16string libraryFolder, std::u16string rootText);
+    CLabelViewBase(LabelTree& tree, LabelPaneContext context, std::u16string libraryFolder,
+                   std::u16string rootText);
     virtual ~CLabelViewBase() = default;
 
     ItemPaths itemPaths;

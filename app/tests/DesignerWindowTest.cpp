@@ -10,13 +10,13 @@
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
-#include <wx/toolbar.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/propgrid/manager.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -430,10 +430,11 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
     Pump(200);
     EXPECT_EQ(tree->GetSelection(), shelf);
     ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0], (std::vector<wxString>{wxString::FromUTF8("打开(&O)"), "", wxString::FromUTF8("复制到(&C)\tCtrl+C"),
-                                               wxString::FromUTF8("移动到(&M)\tCtrl+M"),
-                                               wxString::FromUTF8("重命名(&R)\tCtrl+R"), "",
-                                               wxString::FromUTF8("刷新\tF5"), wxString::FromUTF8("删除(&D)")}));
+    EXPECT_EQ(menus[0],
+              (std::vector<wxString>{
+                  wxString::FromUTF8("打开(&O)"), "", wxString::FromUTF8("复制到(&C)\tCtrl+C"),
+                  wxString::FromUTF8("移动到(&M)\tCtrl+M"), wxString::FromUTF8("重命名(&R)\tCtrl+R"), "",
+                  wxString::FromUTF8("刷新\tF5"), wxString::FromUTF8("删除(&D)")}));
     EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
 
     // Opening 货架 again keeps two tabs; opening 价签 again brings its tab back to the front.

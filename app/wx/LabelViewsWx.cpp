@@ -116,8 +116,9 @@ CViewTree::CViewTree(wxWindow* parent, long style)
     : wxTreeCtrl(parent, kControlId, wxDefaultPosition, wxDefaultSize, style) {}
 
 CViewTree::TreeItem CViewTree::InsertItem(TreeItem parent, const std::u16string& text, int image, int data) {
-    const wxTreeItemId id = parent == 0 ? AddRoot(ToWx(text), image, image, new ItemData(data))
-                                        : AppendItem(Id(parent), ToWx(text), image, image, new ItemData(data));
+    const wxTreeItemId id = parent == 0
+                                ? AddRoot(ToWx(text), image, image, new ItemData(data))
+                                : AppendItem(Id(parent), ToWx(text), image, image, new ItemData(data));
     return Of(id);
 }
 
@@ -213,7 +214,8 @@ void CLabelPaneWx::CreateTree(long style) {
     // F5 refreshes the pane that has the keyboard, before the frame's own F5.
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F5, WxIdOf(lib::libcmd::kRefresh)}};
     SetAcceleratorTable(wxAcceleratorTable(1, keys));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Run(lib::libcmd::kRefresh); }, WxIdOf(lib::libcmd::kRefresh));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Run(lib::libcmd::kRefresh); }, WxIdOf(lib::libcmd::kRefresh));
 }
 
 void CLabelPaneWx::Run(int command) {
@@ -253,7 +255,8 @@ void CLabelPaneWx::OnContextMenu(const wxPoint& screen) {
 
 // ---- CSysLabelView
 
-CSysLabelView::CSysLabelView(wxWindow* parent, lib::LabelPaneContext context, const std::u16string& sysLabelsFolder)
+CSysLabelView::CSysLabelView(wxWindow* parent, lib::LabelPaneContext context,
+                             const std::u16string& sysLabelsFolder)
     : CLabelPaneWx(parent, lib::CSysLabelViewPro::kPaneId) {
     CreateTree(0);
     controller_ = std::make_unique<lib::CSysLabelViewPro>(*tree_, std::move(context), sysLabelsFolder);
@@ -320,7 +323,8 @@ void CUserLabelView::LayoutControls(const wxSize& client) {
 
 void CUserLabelView::UpdateControls() {
     if (!toolBar_ || !controller_) return;
-    toolBar_->ToggleTool(WxIdOf(lib::libcmd::kHideEmpty), controller_->CommandChecked(lib::libcmd::kHideEmpty));
+    toolBar_->ToggleTool(WxIdOf(lib::libcmd::kHideEmpty),
+                         controller_->CommandChecked(lib::libcmd::kHideEmpty));
 }
 
 // ---- docking
@@ -335,7 +339,8 @@ LibraryPanes DockLibraryPanes(CMainFrame& frame, CQOVClientApp& app, tarnok::Dia
     documents->changed = [&frame] { frame.SyncTabs(); };
     documents->opened = [&frame](CQOVProDoc* doc) {
         // A label that was open already comes to the front.
-        if (CQOVClientView* view = frame.ViewOf(doc)) frame.Notebook()->SetSelection(frame.Notebook()->GetPageIndex(view));
+        if (CQOVClientView* view = frame.ViewOf(doc))
+            frame.Notebook()->SetSelection(frame.Notebook()->GetPageIndex(view));
     };
     panes.documents = std::move(documents);
 
@@ -345,7 +350,8 @@ LibraryPanes DockLibraryPanes(CMainFrame& frame, CQOVClientApp& app, tarnok::Dia
     panes.preset = new CSysLabelView(&frame, context, app.data.SysLabelsFolder());
     panes.preset->Controller().refreshUserLabels = [mine = panes.mine] { mine->Run(lib::libcmd::kRefresh); };
 
-    auto dock = [&frame](wxWindow* pane, const char* name, const char16_t* caption, int position, int height) {
+    auto dock = [&frame](wxWindow* pane, const char* name, const char16_t* caption, int position,
+                         int height) {
         frame.Aui().AddPane(pane, wxAuiPaneInfo()
                                       .Name(name)
                                       .Caption(ToWx(caption))

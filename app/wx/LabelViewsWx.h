@@ -71,7 +71,8 @@ protected:
 
 class CSysLabelView : public CLabelPaneWx {
 public:
-    CSysLabelView(wxWindow* parent, tarnok::library::LabelPaneContext context, const std::u16string& sysLabelsFolder);
+    CSysLabelView(wxWindow* parent, tarnok::library::LabelPaneContext context,
+                  const std::u16string& sysLabelsFolder);
     tarnok::library::CSysLabelViewPro& Controller() override { return *controller_; }
 
 protected:

@@ -88,7 +88,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 }
 
 namespace {
-bool WriteAtomic(const std::string& path, const void* data, size_t size, int forcedMode, bool replace = true) {
+bool WriteAtomic(const std::string& path, const void* data, size_t size, int forcedMode,
+                 bool replace = true) {
     std::string tmp = path + ".tmp-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
@@ -120,7 +121,8 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size, int for
     if (ok && replace) ok = ::rename(name.data(), path.c_str()) == 0;
     // Without replace the rename fails when the name is taken, also by a file
     // that appeared after any check of the caller.
-    if (ok && !replace) ok = ::renameat2(AT_FDCWD, name.data(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (ok && !replace)
+        ok = ::renameat2(AT_FDCWD, name.data(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
     if (!ok) ::unlink(name.data());
     return ok;
 }

@@ -1,8 +1,6 @@
 // The library panes headless, on label folders in a temporary data root: the
 // tree as text, and every file command on disk with its exact messages, the
 // dialogs answered by a script, open documents recorded or real.
-#include "app/library/LabelViews.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,6 +9,7 @@
 
 #include "app/ClientApp.h"
 #include "app/library/LabelLibrary.h"
+#include "app/library/LabelViews.h"
 #include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
@@ -49,11 +48,14 @@ struct ScriptedLibraryDialogs : LibraryDialogs {
         picks.push_back({excluded, excludeFlag});
         return Take(folders, selected);
     }
-    bool AskCopyName(const std::u16string&, const std::u16string& sourceName, std::u16string& result) override {
+    bool AskCopyName(const std::u16string&, const std::u16string& sourceName,
+                     std::u16string& result) override {
         copyAsked.push_back(sourceName);
         return Take(copyPaths, result);
     }
-    bool NewCategory(const std::u16string&, std::u16string& result) override { return Take(newFolders, result); }
+    bool NewCategory(const std::u16string&, std::u16string& result) override {
+        return Take(newFolders, result);
+    }
     int ManageCategories(const std::u16string&, const LibraryChangeSink& sink) override {
         return manage ? manage(sink) : 0;
     }
@@ -64,7 +66,9 @@ struct RecordingDocuments : LibraryDocuments {
     std::vector<std::pair<std::u16string, std::u16string>> followed;
     void OpenLabel(const std::u16string& p) override { opened.push_back(p); }
     void CloseDocumentsUnder(const std::u16string& p) override { closed.push_back(p); }
-    void FollowRenamedPath(const std::u16string& a, const std::u16string& b) override { followed.emplace_back(a, b); }
+    void FollowRenamedPath(const std::u16string& a, const std::u16string& b) override {
+        followed.emplace_back(a, b);
+    }
 };
 
 class LabelPanes : public ::testing::Test {
@@ -130,11 +134,13 @@ TEST_F(LabelPanes, TreeListsCategoriesInPinyinOrderAndHonoursHideEmptyAndSearch)
         const char* tree;
     } cases[] = {
         {false, u"",
-         "我的标签/+\n  北京/\n    深/\n      abc-deep\n    ABC\n    abc1\n    xabc\n  空/\n    空子/\n      有/\n        z\n"
+         "我的标签/+\n  北京/\n    深/\n      abc-deep\n    ABC\n    abc1\n    xabc\n  空/\n    空子/\n      "
+         "有/\n        z\n"
          "  中国/\n    上海/\n      b\n    a\n"},
         // A category without labels of its own goes with everything below it.
         {true, u"",
-         "我的标签/+\n  北京/\n    深/\n      abc-deep\n    ABC\n    abc1\n    xabc\n  中国/\n    上海/\n      b\n    a\n"},
+         "我的标签/+\n  北京/\n    深/\n      abc-deep\n    ABC\n    abc1\n    xabc\n  中国/\n    上海/\n    "
+         "  b\n    a\n"},
         // One level deep, letter case counts, the categories found are expanded.
         {false, u"abc", "我的标签/+\n  北京/+\n    abc1\n    xabc\n"},
         {true, u"nothing", "我的标签/+\n"},
@@ -492,7 +498,8 @@ TEST_F(LabelPanesWithDocuments, OpenDocumentsFollowARenameAndCloseOnDeleteWithou
     documents.beforeClose = [&] { ++releases; };
     ScriptedLibraryDialogs library;
     LabelTreeModel tree;
-    CUserLabelViewPro pane(tree, LabelPaneContext{folders.UserLabelsFolder(), &dialogs, &library, &documents});
+    CUserLabelViewPro pane(tree,
+                           LabelPaneContext{folders.UserLabelsFolder(), &dialogs, &library, &documents});
 
     const std::string lib = WideStringToUtf8(folders.UserLabelsFolder());
     fs::create_directories(lib + "/中国");
