@@ -138,6 +138,25 @@ TEST_F(DataFieldPaneTest, RowsFollowTheBindingsAndChoicesGoBackToTheDocument) {
     EXPECT_EQ(paneFrame.refreshes, before);
 }
 
+// The mapping is saved with the label: closing after only mapping fields must ask.
+TEST_F(DataFieldPaneTest, AChosenFieldMarksTheLabelChangedUntilSaved) {
+    Put<tarnok::DLabelSingleline>(u"品名");
+    Edited();
+    doc->canvas.MarkSaved();
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(pane.ChooseDataSet());
+    EXPECT_TRUE(doc->IsModified());
+    dialogs.saveLabel.push_back({Under("Files/UserLabels"), Under("Files/UserLabels/a.vmq"), u"a"});
+    ASSERT_EQ(doc->Save(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(pane.ChooseField(0, u"编号"));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(doc->Save(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(pane.ChooseField(0, u"编号"));  // the same choice again changes nothing
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DataFieldPaneTest, DoubleClickSelectsTheRowsElementOnly) {
     auto* first = Put<tarnok::DLabelSingleline>(u"品名");
     auto* second = Put<tarnok::DBarcode>(u"条码");
