@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "app/library/LabelLibrary.h"
+#include "app/library/LabelViews.h"
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -130,7 +131,7 @@ bool UserImageCommands::AddImages() {
     if (!dialogs_.OpenFiles(spec, chosen)) return false;
     // A file where the folder belongs is left alone (CreateDirectoryPath fails on it): it may be someone's.
     if (!CreateDirectoryPath(folder_.c_str())) {
-        dialogs_.MessageBox(u"复制失败：无法创建目录", MsgButtons::Ok);
+        dialogs_.MessageBox(libmsg::kCopyNoFolder, MsgButtons::Ok);
         return false;
     }
     int copied = 0;

@@ -323,15 +323,19 @@ void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const CQOVClientData& fo
     auto* userImages = new CUserImageViewPro(frame, folders.userImagesFolder, dialogs);
     auto* sysImages = new CSysImageView(frame, folders.sysFontsFolder);
     auto pane = [](const char* name, const char* caption, int position) {
-        return wxAuiPaneInfo()
-            .Name(name)
-            .Caption(wxString::FromUTF8(caption))
-            .Left()
-            .Layer(1)
-            .Position(position)
-            .BestSize(240, 300)
-            .CloseButton(true)
-            .MaximizeButton(false);
+        wxAuiPaneInfo info = wxAuiPaneInfo()
+                                 .Name(name)
+                                 .Caption(wxString::FromUTF8(caption))
+                                 .Left()
+                                 .Layer(1)
+                                 .Position(position)
+                                 .BestSize(240, 200)
+                                 .MinSize(160, 120)
+                                 .CloseButton(true)
+                                 .MaximizeButton(false);
+        // The label library above keeps most of the column's height.
+        info.dock_proportion = 50000;
+        return info;
     };
     aui.AddPane(userImages, pane("userImages", "我的图标", 2));
     aui.AddPane(sysImages, pane("sysImages", "预置图标", 3));
