@@ -28,7 +28,8 @@ using FacePtr = std::unique_ptr<FT_FaceRec_, FaceCloser>;
 
 std::u16string FromUtf16BigEndian(const FT_Byte* bytes, FT_UInt length) {
     std::u16string out;
-    for (FT_UInt i = 0; i + 1 < length; i += 2) out.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
+    for (FT_UInt i = 0; i + 1 < length; i += 2)
+        out.push_back(static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1]));
     return out;
 }
 
@@ -42,7 +43,8 @@ std::u16string FamilyNameOf(FT_Face face) {
     const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
-        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY || name.string_len == 0)
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY ||
+            name.string_len == 0)
             continue;
         int rank = 99;
         std::u16string text;
@@ -69,7 +71,9 @@ std::u16string FamilyNameOf(FT_Face face) {
     return best;
 }
 
-bool IsRegular(FT_Face face) { return (face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0; }
+bool IsRegular(FT_Face face) {
+    return (face->style_flags & (FT_STYLE_FLAG_BOLD | FT_STYLE_FLAG_ITALIC)) == 0;
+}
 
 // Collects a FreeType outline as drawing-layer points: y turned downwards,
 // font units scaled to the em size, quadratic pieces raised to cubic ones,
@@ -140,8 +144,8 @@ std::shared_ptr<Gdiplus::GraphicsPath> GlyphPath(FT_Face face, char16_t codePoin
     auto path = std::make_shared<Gdiplus::GraphicsPath>(sink.points.data(), sink.types.data(),
                                                         static_cast<Gdiplus::INT>(sink.points.size()));
     Gdiplus::RectF bounds;
-    if (path->GetLastStatus() != Gdiplus::Ok || path->GetPointCount() == 0 || path->GetBounds(&bounds) != Gdiplus::Ok ||
-        !(bounds.Width > 0) || !(bounds.Height > 0))
+    if (path->GetLastStatus() != Gdiplus::Ok || path->GetPointCount() == 0 ||
+        path->GetBounds(&bounds) != Gdiplus::Ok || !(bounds.Width > 0) || !(bounds.Height > 0))
         return nullptr;
     const Gdiplus::REAL s = kThumbnailSize / std::max(bounds.Width, bounds.Height);
     Gdiplus::Matrix m;
@@ -227,7 +231,8 @@ std::vector<IconGlyph> IconFontCollection::Glyphs(int familyIndex) const {
     std::vector<IconGlyph> glyphs;
     if (familyIndex < 0 || familyIndex >= FamilyCount()) return glyphs;
     const auto& faces = impl_->families[static_cast<size_t>(familyIndex)].faces;
-    auto regular = std::find_if(faces.begin(), faces.end(), [](const FacePtr& f) { return IsRegular(f.get()); });
+    auto regular =
+        std::find_if(faces.begin(), faces.end(), [](const FacePtr& f) { return IsRegular(f.get()); });
     FT_Face face = (regular != faces.end() ? *regular : faces.front()).get();
     int number = 1;
     for (char32_t c = kIconFirstCodePoint; c <= kIconLastCodePoint; ++c) {
@@ -239,7 +244,8 @@ std::vector<IconGlyph> IconFontCollection::Glyphs(int familyIndex) const {
 
 std::unique_ptr<Gdiplus::Bitmap> MakeGlyphThumbnail(const Gdiplus::GraphicsPath& path) {
     using namespace Gdiplus;
-    auto thumb = std::make_unique<Bitmap>(kThumbnailSize, kThumbnailSize, PixelFormat24bppRGB, Color(255, 255, 255));
+    auto thumb =
+        std::make_unique<Bitmap>(kThumbnailSize, kThumbnailSize, PixelFormat24bppRGB, Color(255, 255, 255));
     Graphics g(thumb.get());
     g.SetSmoothingMode(SmoothingModeAntiAlias);
     SolidBrush black(Color(255, 0, 0, 0));

@@ -19,7 +19,7 @@ inline constexpr char16_t kIconFirstCodePoint = 0xF000;
 inline constexpr char16_t kIconLastCodePoint = 0xF0FF;
 
 struct IconGlyph {
-    int number;           // 1, 2, ... over the glyphs shown; empty code points use none
+    int number;  // 1, 2, ... over the glyphs shown; empty code points use none
     char16_t codePoint;
     // The outline at thumbnail scale: its bounds' top-left at the origin and
     // its larger side 60.

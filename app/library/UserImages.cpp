@@ -77,7 +77,8 @@ bool CopyBytes(int from, int to) {
 
 std::unique_ptr<Gdiplus::Bitmap> MakePictureThumbnail(Gdiplus::Image* picture) {
     using namespace Gdiplus;
-    auto thumb = std::make_unique<Bitmap>(kThumbnailSize, kThumbnailSize, PixelFormat24bppRGB, Color(255, 255, 255));
+    auto thumb =
+        std::make_unique<Bitmap>(kThumbnailSize, kThumbnailSize, PixelFormat24bppRGB, Color(255, 255, 255));
     if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) return thumb;
     const REAL w = static_cast<REAL>(picture->GetWidth()), h = static_cast<REAL>(picture->GetHeight());
     const REAL scale = kThumbnailSize / std::max(w, h);
@@ -137,8 +138,11 @@ bool UserImageCommands::AddImages() {
     int copied = 0;
     for (const std::u16string& file : chosen) {
         switch (CopyIntoFolderUnique(file, folder_)) {
-            case CopyResult::kCopied: ++copied; break;
-            case CopyResult::kNoFreeName: break;
+            case CopyResult::kCopied:
+                ++copied;
+                break;
+            case CopyResult::kNoFreeName:
+                break;
             case CopyResult::kFailed:
                 dialogs_.MessageBox(u"图片【" + FileNameOf(file) + u"】复制失败！", MsgButtons::Ok);
                 break;

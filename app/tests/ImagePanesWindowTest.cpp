@@ -51,7 +51,8 @@ protected:
         WriteSolidPng(root / "Files" / "UserImages" / "a-red.png", 120, 60, Gdiplus::Color(255, 0, 0));
         WriteSolidPng(root / "Files" / "UserImages" / "b-gone.png", 40, 40, Gdiplus::Color(0, 0, 255));
         fs::create_directories(root / "Files" / "SysFonts");
-        fs::copy_file(fs::path(TARNOK_TEST_FONT_DIR) / "test-icons.ttf", root / "Files" / "SysFonts" / "a.ttf");
+        fs::copy_file(fs::path(TARNOK_TEST_FONT_DIR) / "test-icons.ttf",
+                      root / "Files" / "SysFonts" / "a.ttf");
         fs::copy_file(fs::path(TARNOK_TEST_FONT_DIR) / "no-icons.ttf", root / "Files" / "SysFonts" / "b.ttf");
         tarnok::DPaper paper;  // white, so that a black glyph shows
         paper.labelWidth = 8000;
@@ -97,7 +98,9 @@ protected:
         sim.MouseUp();
         Pump(250);
     }
-    wxPoint ViewScreenPoint(int x, int y) const { return view->Host()->wxWindow::ClientToScreen(wxPoint(x, y)); }
+    wxPoint ViewScreenPoint(int x, int y) const {
+        return view->Host()->wxWindow::ClientToScreen(wxPoint(x, y));
+    }
     wxImage ViewShot(const std::string& name) {
         doc->canvas.SelectOnly(nullptr);  // no handles over what is measured
         view->Host()->Refresh();
@@ -145,7 +148,8 @@ TEST_F(ImagePanesSession, PanesListTheFolderPicturesAndTheFontGlyphs) {
 TEST_F(ImagePanesSession, DraggedPictureAndGlyphLandCentredOnTheView) {
     const wxSize size = view->Host()->GetClientSize();
     EXPECT_EQ(CImagePaneBase::DesignViewAt(ViewScreenPoint(size.x / 2, size.y / 2)), view);
-    EXPECT_EQ(CImagePaneBase::DesignViewAt(userPane->GetScreenRect().GetPosition() + wxPoint(5, 40)), nullptr);
+    EXPECT_EQ(CImagePaneBase::DesignViewAt(userPane->GetScreenRect().GetPosition() + wxPoint(5, 40)),
+              nullptr);
 
     // The 120 x 60 picture.
     const wxPoint pictureAt(size.x / 2 - 150, size.y / 2);
@@ -160,7 +164,8 @@ TEST_F(ImagePanesSession, DraggedPictureAndGlyphLandCentredOnTheView) {
     ASSERT_FALSE(sysPane->IsDragging());
     ASSERT_EQ(doc->canvas.elements.size(), 2u);
     int icons = 0;
-    for (const auto& [id, e] : doc->canvas.elements) icons += dynamic_cast<tarnok::DPath*>(e.get()) != nullptr;
+    for (const auto& [id, e] : doc->canvas.elements)
+        icons += dynamic_cast<tarnok::DPath*>(e.get()) != nullptr;
     EXPECT_EQ(icons, 1);
 
     const wxImage shot = ViewShot("dropped");
@@ -173,7 +178,8 @@ TEST_F(ImagePanesSession, DraggedPictureAndGlyphLandCentredOnTheView) {
     EXPECT_NEAR(redCentre.y, pictureAt.y, 2);
     // The glyph: dark pixels around its drop point.
     const wxRect around(glyphAt - wxPoint(70, 70), wxSize(140, 140));
-    const wxRect dark = PixelsWhere(shot.GetSubImage(around), [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
+    const wxRect dark =
+        PixelsWhere(shot.GetSubImage(around), [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; });
     const wxPoint darkCentre(around.x + dark.x + dark.width / 2, around.y + dark.y + dark.height / 2);
     EXPECT_NEAR(dark.width, 60, 3);
     EXPECT_NEAR(dark.height, 30, 3);

@@ -85,7 +85,8 @@ void CImagePaneBase::CreateList() {
                            wxLC_ICON | wxLC_SINGLE_SEL | wxLC_AUTOARRANGE | wxBORDER_NONE);
     images_ = new wxImageList(kThumbnailSize, kThumbnailSize, false, 1);
     list_->AssignImageList(images_, wxIMAGE_LIST_NORMAL);
-    list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent& e) { BeginItemDrag(static_cast<int>(e.GetIndex())); });
+    list_->Bind(wxEVT_LIST_BEGIN_DRAG,
+                [this](wxListEvent& e) { BeginItemDrag(static_cast<int>(e.GetIndex())); });
     // The list's own begin-drag does not come under GTK for every press and
     // move, so the pane also watches its item area: a press on an item and a
     // move past the system's drag distance with the button held start the drag.
@@ -240,7 +241,8 @@ bool CUserImageView::DropItem(CQOVClientView& view, int index, const wxPoint& sc
     const auto it = imagePaths.find(index);
     if (it == imagePaths.end()) return false;
     // A picture that no longer decodes (changed or removed since the list was made) is not dropped.
-    std::shared_ptr<Gdiplus::Bitmap> picture = tarnok::DecodePictureFile(tarnok::WideStringToUtf8(it->second));
+    std::shared_ptr<Gdiplus::Bitmap> picture =
+        tarnok::DecodePictureFile(tarnok::WideStringToUtf8(it->second));
     if (!picture) return false;
     return view.DropImage(std::move(picture), screen);
 }
@@ -285,7 +287,8 @@ void CSysImageView::LoadFonts() {
     familyBox_->Freeze();
     familyBox_->Clear();
     fontCollection.LoadFolder(fontsFolder_);
-    for (int i = 0; i < fontCollection.FamilyCount(); ++i) familyBox_->Append(tarnok::ToWx(fontCollection.FamilyName(i)));
+    for (int i = 0; i < fontCollection.FamilyCount(); ++i)
+        familyBox_->Append(tarnok::ToWx(fontCollection.FamilyName(i)));
     if (familyBox_->GetCount() > 0) {
         familyBox_->SetSelection(0);
         list_->SetFocus();
@@ -302,7 +305,8 @@ void CSysImageView::ShowGlyphs(int familyIndex) {
     glyphPaths.clear();
     for (const tarnok::library::IconGlyph& glyph : fontCollection.Glyphs(familyIndex)) {
         const int image = images_->Add(ThumbnailBitmap(*tarnok::library::MakeGlyphThumbnail(*glyph.path)));
-        const long index = list_->InsertItem(list_->GetItemCount(), wxString::Format("%d", glyph.number), image);
+        const long index =
+            list_->InsertItem(list_->GetItemCount(), wxString::Format("%d", glyph.number), image);
         glyphPaths[index] = glyph.path;
     }
     list_->Thaw();

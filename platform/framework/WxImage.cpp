@@ -12,7 +12,8 @@ wxImage ToWxImage(const Gdiplus::Bitmap& source) {
     if (w == 0 || h == 0) return image;
     Gdiplus::BitmapData data;
     Gdiplus::Rect rect(0, 0, static_cast<Gdiplus::INT>(w), static_cast<Gdiplus::INT>(h));
-    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok)
         return image;
     image.Create(static_cast<int>(w), static_cast<int>(h), false);
     image.InitAlpha();

@@ -2,13 +2,12 @@
 // "Tarnok Test Icons" has a 400 x 200 box at U+F010, an empty glyph at
 // U+F020, a quadratic arch 1000 wide and 500 high at U+F0A0, a flat glyph at
 // U+F0C0 and a box at U+0041; "Tarnok No Icons" only the box at U+0041.
-#include "app/library/IconFonts.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/library/IconFonts.h"
 #include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -75,7 +74,8 @@ TEST_F(IconFonts, OutlinesAreAtThumbnailScaleWithTheirCornerAtTheOrigin) {
     EXPECT_FLOAT_EQ(b.Y, 0);
     EXPECT_FLOAT_EQ(b.Width, 60);
     EXPECT_FLOAT_EQ(b.Height, 30);
-    for (Gdiplus::BYTE t : box.Types()) EXPECT_NE(t & Gdiplus::PathPointTypePathTypeMask, Gdiplus::PathPointTypeBezier);
+    for (Gdiplus::BYTE t : box.Types())
+        EXPECT_NE(t & Gdiplus::PathPointTypePathTypeMask, Gdiplus::PathPointTypeBezier);
     EXPECT_TRUE(box.Types().back() & Gdiplus::PathPointTypeCloseSubpath);
 
     // The arch's top is its curve's (500), not its control point's (1000):

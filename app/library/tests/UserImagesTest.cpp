@@ -1,10 +1,9 @@
-#include "app/library/UserImages.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/library/UserImages.h"
 #include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -43,7 +42,8 @@ TEST(UserImages, ListsPicturesOfTheFourKindsInAnyCaseWithThumbnails) {
     apptest::TempDir dir;
     const fs::path folder = dir.path / "UserImages";
     apptest::WriteSolidPng(folder / "a.PNG", 10, 10, Gdiplus::Color(255, 0, 0));
-    apptest::WriteSolidPng(folder / "b.jpg", 10, 10, Gdiplus::Color(255, 0, 0));  // PNG bytes: the decoder goes by content
+    apptest::WriteSolidPng(folder / "b.jpg", 10, 10,
+                           Gdiplus::Color(255, 0, 0));  // PNG bytes: the decoder goes by content
     WriteText(folder / "c.jpeg", "not a picture");
     apptest::WriteSolidPng(folder / "d.Bmp", 10, 10, Gdiplus::Color(255, 0, 0));
     apptest::WriteSolidPng(folder / "e.gif", 10, 10, Gdiplus::Color(255, 0, 0));
@@ -111,7 +111,8 @@ TEST_F(AddImages, CopiesEveryChosenFileUnderAFreeNameAndNeverReplacesOne) {
 
     EXPECT_TRUE(commands.AddImages());
     ASSERT_EQ(dialogs.fileSpecs.size(), 1u);
-    EXPECT_EQ(dialogs.fileSpecs[0].filter, u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||");
+    EXPECT_EQ(dialogs.fileSpecs[0].filter,
+              u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||");
     EXPECT_EQ(dialogs.fileSpecs[0].defaultExtension, u"bmp");
     // The one that failed is named, and the rest still follow.
     ASSERT_EQ(dialogs.shown.size(), 1u);
