@@ -13,8 +13,8 @@ std::u16string Number(unsigned n) { return tarnok::Utf8StringToWide(std::to_stri
 }  // namespace
 
 std::u16string AboutVersionLine(const module::ProductVersion& v) {
-    return u"乔码森－条码标签打印软件 V" + Number(v.major) + u"." + Number(v.minor) + u" Build " + Number(v.build) +
-           u" 专业版";
+    return u"乔码森－条码标签打印软件 V" + Number(v.major) + u"." + Number(v.minor) + u" Build " +
+           Number(v.build) + u" 专业版";
 }
 
 std::u16string AboutCopyrightLine(int year) {

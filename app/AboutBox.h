@@ -16,7 +16,7 @@ inline constexpr const char* kWebSiteUrl = "https://tarnok.example.org/";
 }  // namespace about
 
 struct AboutTexts {
-    std::u16string versionLine;    // empty: the page keeps its placeholder
+    std::u16string versionLine;  // empty: the page keeps its placeholder
     std::u16string copyrightLine;
 };
 

@@ -22,7 +22,8 @@ TEST(AboutBox, VersionAndCopyrightLines) {
     EXPECT_EQ(t.versionLine, u"乔码森－条码标签打印软件 V2.5 Build 1234 专业版");
     const std::u16string y = tarnok::Utf8StringToWide(std::to_string(year));
     ASSERT_GE(t.copyrightLine.size(), y.size());
-    EXPECT_EQ(t.copyrightLine.substr(t.copyrightLine.size() - y.size() - 1), u"-" + y) << "a range ending this year";
+    EXPECT_EQ(t.copyrightLine.substr(t.copyrightLine.size() - y.size() - 1), u"-" + y)
+        << "a range ending this year";
 
     // No version information: no version line (the page keeps its placeholder).
     t = MakeAboutTexts(Fake("fake_addin_notypelib"), year);

@@ -39,10 +39,12 @@ protected:
 };
 
 // One row's HTML as the page gets it.
-std::u16string Row(const char16_t* icon, const char16_t* title, const char16_t* desc, const std::u16string& button) {
+std::u16string Row(const char16_t* icon, const char16_t* title, const char16_t* desc,
+                   const std::u16string& button) {
     return u"<tr><td style=\"width:64px;height:64px;text-align:center;\"><img src=\"tarnok-res://png/" +
            std::u16string(icon) +
-           u".png\" width=\"48\" height=\"48\"></td><td><table style=\"width:100%;height:54px;table-layout:fixed;\" "
+           u".png\" width=\"48\" height=\"48\"></td><td><table "
+           u"style=\"width:100%;height:54px;table-layout:fixed;\" "
            u"cellpadding=\"0\" cellspacing=\"0\"><tr><td class=\"tdTitle\" style=\"height:20px;\">" +
            title + u"</td></tr><tr><td class=\"tdDesc\">" + desc +
            u"</td></tr></table></td><td style=\"width:120px;text-align:center;\">" + button + u"</td></tr>";
@@ -53,25 +55,31 @@ std::u16string Action(const char16_t* call, const char16_t* text) {
            std::u16string(call) + u"\">" + text + u"</button>";
 }
 std::u16string List(const std::u16string& rows, int count) {
-    return u"<table style=\"width:100%;height:100%;table-layout:fixed;\" cellpadding=\"0\" cellspacing=\"0\"><tr><td "
-           u"style=\"vertical-align:top;\"><div class=\"scroll\"><table style=\"width:100%;height:auto;table-layout:"
+    return u"<table style=\"width:100%;height:100%;table-layout:fixed;\" cellpadding=\"0\" "
+           u"cellspacing=\"0\"><tr><td "
+           u"style=\"vertical-align:top;\"><div class=\"scroll\"><table "
+           u"style=\"width:100%;height:auto;table-layout:"
            u"fixed;\" cellpadding=\"0\" cellspacing=\"0\">" +
            rows +
-           u"</table></div></td></tr><tr><td style=\"height:1px;background-color:#EBEBEB;\"></td></tr><tr><td "
+           u"</table></div></td></tr><tr><td "
+           u"style=\"height:1px;background-color:#EBEBEB;\"></td></tr><tr><td "
            u"style=\"height:38px;padding-left:20px;font-family:'Microsoft YaHei';font-size:12px;\">共" +
            tarnok::Utf8StringToWide(std::to_string(count)) + u"个插件</td></tr></table>";
 }
 const char16_t* kExcelDesc =
-    u"乔码森独创的Excel专属插件，安装后会在Excel中出现乔码森功能菜单，利用Excel强大的数据表格功能，与乔码森无缝集成，"
+    u"乔码森独创的Excel专属插件，安装后会在Excel中出现乔码森功能菜单，利用Excel强大的数据表格功能，与乔码森无"
+    u"缝集成，"
     u"实现条码标签设计、数据录入、条码打印。";
 const char16_t* kCtrlDesc =
-    u"OCX开发插件，采用全API接口模式，以及丰富的API调用，开发者可将乔码森功能、设计器方便快捷地集成到C/S、B/S等各类系统中。";
+    u"OCX开发插件，采用全API接口模式，以及丰富的API调用，开发者可将乔码森功能、设计器方便快捷地集成到C/S、B/"
+    u"S等各类系统中。";
 const char16_t* kQuickDesc =
-    u"为了便于用户快速录入标签打印数据，乔码森预置了快速录入插件，仿照Excel表格形式，任意输入打印数据，而不需要本机安装"
+    u"为了便于用户快速录入标签打印数据，乔码森预置了快速录入插件，仿照Excel表格形式，任意输入打印数据，而不需"
+    u"要本机安装"
     u"Office软件。";
-const std::u16string kQuickRow =
-    Row(u"603", u"快速录入插件", kQuickDesc,
-        u"<button class=\"btnAction\" disabled=\"disabled\" style=\"color:#808080;border-color:#808080;\">已安装</button>");
+const std::u16string kQuickRow = Row(u"603", u"快速录入插件", kQuickDesc,
+                                     u"<button class=\"btnAction\" disabled=\"disabled\" "
+                                     u"style=\"color:#808080;border-color:#808080;\">已安装</button>");
 
 }  // namespace
 
@@ -86,7 +94,8 @@ TEST(AddinFiles, BesideTheProgram) {
          "/opt/tarnok/bin/QOVDataPrint.so"},
         {"/opt/x/tarnok.bin", "/opt/x/tarnokAddin.so", "/opt/x/tarnokCtrl.so", "/opt/x/QOVDataPrint.so"},
         // A dot in a folder's name is no extension of the program's.
-        {"/opt/app.v2/tarnok", "/opt/app.v2/tarnokAddin.so", "/opt/app.v2/tarnokCtrl.so", "/opt/app.v2/QOVDataPrint.so"},
+        {"/opt/app.v2/tarnok", "/opt/app.v2/tarnokAddin.so", "/opt/app.v2/tarnokCtrl.so",
+         "/opt/app.v2/QOVDataPrint.so"},
     };
     for (const auto& c : cases) {
         const AddinFiles f = AddinFilesFor(c.program);
@@ -107,14 +116,16 @@ TEST_F(AddinManagerTest, ListHtmlOfEveryComponent) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(BuildAddinListHtml(rows),
               List(Row(u"602", u"乔码森Excel插件", kExcelDesc, Action(u"UnRegistDll('0')", u"卸载")) +
-                       Row(u"601", u"乔码森ActiveX插件", kCtrlDesc, Action(u"UnRegistDll('1')", u"卸载")) + kQuickRow,
+                       Row(u"601", u"乔码森ActiveX插件", kCtrlDesc, Action(u"UnRegistDll('1')", u"卸载")) +
+                       kQuickRow,
                    3));
     ASSERT_TRUE(registry.Unregister(kClsid, error));
     rows = ListAddins(files, registry);
-    EXPECT_EQ(BuildAddinListHtml(rows),
-              List(Row(u"602", u"乔码森Excel插件", kExcelDesc, Action(u"RegistDll('0')", u"安装")) +
-                       Row(u"601", u"乔码森ActiveX插件", kCtrlDesc, Action(u"RegistDll('1')", u"安装")) + kQuickRow,
-                   3));
+    EXPECT_EQ(
+        BuildAddinListHtml(rows),
+        List(Row(u"602", u"乔码森Excel插件", kExcelDesc, Action(u"RegistDll('0')", u"安装")) +
+                 Row(u"601", u"乔码森ActiveX插件", kCtrlDesc, Action(u"RegistDll('1')", u"安装")) + kQuickRow,
+             3));
 }
 
 TEST_F(AddinManagerTest, FilesThatMakeNoRow) {
@@ -129,9 +140,10 @@ TEST_F(AddinManagerTest, FilesThatMakeNoRow) {
     EXPECT_EQ(BuildAddinListHtml(ListAddins(files, registry)), List(kQuickRow, 1));
 
     fs::remove(files.quickInput);
-    EXPECT_EQ(BuildAddinListHtml(ListAddins(files, registry)),
-              u"<div style=\"text-align:center;padding-top:100px;\"><img src=\"tarnok-res://png/3079.png\"><br>"
-              u"<span style=\"font-size:14px;color:#333333;\">目前没有可用插件</span></div>");
+    EXPECT_EQ(
+        BuildAddinListHtml(ListAddins(files, registry)),
+        u"<div style=\"text-align:center;padding-top:100px;\"><img src=\"tarnok-res://png/3079.png\"><br>"
+        u"<span style=\"font-size:14px;color:#333333;\">目前没有可用插件</span></div>");
 }
 
 TEST_F(AddinManagerTest, InstallAndRemoveByTheExportsResult) {
@@ -146,7 +158,8 @@ TEST_F(AddinManagerTest, InstallAndRemoveByTheExportsResult) {
         // S_FALSE is a success code: the class is gone.
         {"fake_addin_sfalse", u"注册成功!", true, u"卸载成功！", false},
         {"fake_addin_fail", u"注册失败!", false, u"调用DllUnRegisterServer失败!!!", true},
-        {"fake_addin_noexports", u"找不到DllRegisterServer函数!!!", false, u"找不到DllUnRegisterServer函数!!!", true},
+        {"fake_addin_noexports", u"找不到DllRegisterServer函数!!!", false,
+         u"找不到DllUnRegisterServer函数!!!", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fake);
@@ -162,11 +175,13 @@ TEST_F(AddinManagerTest, InstallAndRemoveByTheExportsResult) {
         EXPECT_EQ(Installed(), c.installed);
         EXPECT_FALSE(Loaded(files.spreadsheet)) << "the library is let go";
         // After an installation the row offers removal at once; after a failure it is unchanged.
-        EXPECT_NE(manager.ListHtml().find(c.installed ? u"UnRegistDll('0')\">卸载" : u"RegistDll('0')\">安装"),
-                  std::u16string::npos);
+        EXPECT_NE(
+            manager.ListHtml().find(c.installed ? u"UnRegistDll('0')\">卸载" : u"RegistDll('0')\">安装"),
+            std::u16string::npos);
 
         // A failing removal is tried on a class that is registered.
-        if (!c.installed) ASSERT_TRUE(registry.Register({kClsid, "FakeLib.FakeCtrl", files.spreadsheet}, error));
+        if (!c.installed)
+            ASSERT_TRUE(registry.Register({kClsid, "FakeLib.FakeCtrl", files.spreadsheet}, error));
         manager.Refresh();
         EXPECT_EQ(manager.UnRegistDll(u"0"), !c.stillInstalled);
         EXPECT_EQ(dialogs.Last(), c.removeText);

@@ -19,8 +19,8 @@ std::wstring Escaped(const std::u16string& text) {
 }  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, AboutTexts texts, std::function<void(const std::string&)> openLink)
-    : HtmlDialog(parent, wxString(ToWide(about::kTitle)), wxSize(502, 350), tarnok::framework::ResourcePageSource,
-                 {}, nullptr, wxBORDER_NONE),
+    : HtmlDialog(parent, wxString(ToWide(about::kTitle)), wxSize(502, 350),
+                 tarnok::framework::ResourcePageSource, {}, nullptr, wxBORDER_NONE),
       texts_(std::move(texts)) {
     // 502 x 350 in the middle of the primary screen.
     const wxRect screen = wxDisplay(0u).GetGeometry();

@@ -12,8 +12,7 @@
 
 class CAboutDlg : public tarnok::framework::HtmlDialog {
 public:
-    CAboutDlg(wxWindow* parent, AboutTexts texts,
-              std::function<void(const std::string&)> openLink = {});
+    CAboutDlg(wxWindow* parent, AboutTexts texts, std::function<void(const std::string&)> openLink = {});
     int ShowModal() override;
     const AboutTexts& Texts() const { return texts_; }
 

@@ -122,7 +122,8 @@ std::wstring FrameScript(const std::map<std::string, std::function<void()>>& cli
         L"(function() {"
         L"var handler = window.webkit && window.webkit.messageHandlers && "
         L"window.webkit.messageHandlers.tarnokBridge;"
-        L"function post(name, args) { if (handler) handler.postMessage(JSON.stringify({call: name, args: args})); }"
+        L"function post(name, args) { if (handler) handler.postMessage(JSON.stringify({call: name, args: "
+        L"args})); }"
         L"var ids = [" +
         ids +
         L"];"
@@ -142,11 +143,13 @@ std::wstring FrameScript(const std::map<std::string, std::function<void()>>& cli
                   L"['dblclick', 'contextmenu', 'auxclick', 'mouseup'].forEach(function(t) {"
                   L"  window.addEventListener(t, function(e) {"
                   L"    if (t !== 'mouseup' || e.button !== 0 || e.detail > 1) swallow(e); }, true); });"
-                  L"window.addEventListener('click', function(e) { if (e.button !== 0 || e.detail > 1) swallow(e); }, "
+                  L"window.addEventListener('click', function(e) { if (e.button !== 0 || e.detail > 1) "
+                  L"swallow(e); }, "
                   L"true);";
         if (frame.swallowHover)
-            script += L"['mousemove', 'mouseover', 'mouseout', 'mouseenter', 'mouseleave'].forEach(function(t) {"
-                      L"  window.addEventListener(t, function(e) { e.stopImmediatePropagation(); }, true); });";
+            script +=
+                L"['mousemove', 'mouseover', 'mouseout', 'mouseenter', 'mouseleave'].forEach(function(t) {"
+                L"  window.addEventListener(t, function(e) { e.stopImmediatePropagation(); }, true); });";
     }
     return script + L"})();";
 }
@@ -285,8 +288,10 @@ HtmlDialog::HtmlDialog(wxWindow* parent, const wxString& title, const wxSize& si
         // Only the exact addresses the dialog allows leave, and then in the user's browser.
         const std::string url = e.GetURL().ToStdString(wxConvUTF8);
         if (!externalLinks_.count(url)) return;
-        if (openLink_) openLink_(url);
-        else wxLaunchDefaultBrowser(wxString::FromUTF8(url));
+        if (openLink_)
+            openLink_(url);
+        else
+            wxLaunchDefaultBrowser(wxString::FromUTF8(url));
     });
     web_->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& e) {
         // Only our page's own completion counts (not a blank start page or a frame).
@@ -320,7 +325,8 @@ void HtmlDialog::SetPageFrame(PageFrame frame) {
     frame_ = std::move(frame);
 }
 
-void HtmlDialog::AllowExternalLinks(std::set<std::string> urls, std::function<void(const std::string&)> open) {
+void HtmlDialog::AllowExternalLinks(std::set<std::string> urls,
+                                    std::function<void(const std::string&)> open) {
     externalLinks_ = std::move(urls);
     openLink_ = std::move(open);
 }
@@ -418,8 +424,10 @@ bool ResourcePageSource(const std::string& path, std::string& bytes, std::string
     unsigned id = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return false;
-    static const std::map<std::string, std::string> kMime = {{"html", "text/html"}, {"png", "image/png"},
-                                                             {"gif", "image/gif"},   {"jpg", "image/jpeg"},
+    static const std::map<std::string, std::string> kMime = {{"html", "text/html"},
+                                                             {"png", "image/png"},
+                                                             {"gif", "image/gif"},
+                                                             {"jpg", "image/jpeg"},
                                                              {"css", "text/css"}};
     const auto m = kMime.find(ext);
     if (m == kMime.end()) return false;

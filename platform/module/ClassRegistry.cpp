@@ -50,7 +50,8 @@ bool ClassRegistry::Load(std::vector<ClassEntry>& entries, std::string& error) c
     std::string parseError;
     const char* begin = reinterpret_cast<const char*>(bytes.data());
     const bool parsed = reader->parse(begin, begin + bytes.size(), &root, &parseError);
-    const Json::Value* classes = parsed && root.isObject() ? root.find(kClasses, kClasses + sizeof kClasses - 1) : nullptr;
+    const Json::Value* classes =
+        parsed && root.isObject() ? root.find(kClasses, kClasses + sizeof kClasses - 1) : nullptr;
     if (!classes || !classes->isObject()) {
         error = "the class registry " + path_ + " is damaged";
         return false;
@@ -58,7 +59,8 @@ bool ClassRegistry::Load(std::vector<ClassEntry>& entries, std::string& error) c
     for (const std::string& key : classes->getMemberNames()) {
         const Json::Value& v = (*classes)[key];
         ClassEntry e;
-        if (!NormalizeGuid(key, e.clsid) || !v.isObject() || !v["progid"].isString() || !v["module"].isString()) {
+        if (!NormalizeGuid(key, e.clsid) || !v.isObject() || !v["progid"].isString() ||
+            !v["module"].isString()) {
             error = "the class registry " + path_ + " is damaged";
             entries.clear();
             return false;

@@ -36,8 +36,10 @@ public:
         uint64_t v = 0;
         for (size_t i = 0; i < width; ++i) {
             const auto b = static_cast<uint8_t>(record[offset + i]);
-            if (bigEndian) v |= static_cast<uint64_t>(b) << (8 * (width - 1 - i));
-            else v |= static_cast<uint64_t>(b) << (8 * i);
+            if (bigEndian)
+                v |= static_cast<uint64_t>(b) << (8 * (width - 1 - i));
+            else
+                v |= static_cast<uint64_t>(b) << (8 * i);
         }
         return v;
     }
@@ -66,8 +68,10 @@ bool ReadModuleSection(const std::string& path, const std::string& section, std:
         error = "not an ELF file: " + path;
         return false;
     }
-    if (header.compare(0, 4, "\x7f" "ELF") != 0 || (header[4] != 1 && header[4] != 2) ||
-        (header[5] != 1 && header[5] != 2)) {
+    if (header.compare(0, 4,
+                       "\x7f"
+                       "ELF") != 0 ||
+        (header[4] != 1 && header[4] != 2) || (header[5] != 1 && header[5] != 2)) {
         error = "not an ELF file: " + path;
         return false;
     }
@@ -115,7 +119,8 @@ bool ReadModuleSection(const std::string& path, const std::string& section, std:
     }
     Section names;
     std::string nameTable;
-    if (!readSection(strndx, names) || names.size > kMaxNameTable || !f.Read(names.offset, names.size, nameTable)) {
+    if (!readSection(strndx, names) || names.size > kMaxNameTable ||
+        !f.Read(names.offset, names.size, nameTable)) {
         error = "damaged section names: " + path;
         return false;
     }

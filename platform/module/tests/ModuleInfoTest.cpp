@@ -45,7 +45,8 @@ protected:
 TEST_F(ModuleFiles, FirstCoclassOfTheTypeLibrary) {
     std::string clsid, progId;
     ASSERT_TRUE(FirstCoclass(Fake("fake_addin_ok"), clsid, progId));
-    EXPECT_EQ(clsid, "{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}") << "the first coclass, not the library or interface";
+    EXPECT_EQ(clsid, "{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}")
+        << "the first coclass, not the library or interface";
     EXPECT_EQ(progId, "FakeLib.FakeCtrl");
 
     // No class to name: interfaces only, no type library, not a module, a folder, a missing file.
@@ -70,18 +71,19 @@ TEST_F(ModuleFiles, FirstCoclassOfTheTypeLibrary) {
 TEST(ModuleInfo, TypeLibraryLines) {
     std::vector<TypeInfo> types;
     std::string error;
-    ASSERT_TRUE(ParseTypeLibrary("library L {00000000-0000-0000-0000-000000000001}\n\n"
-                                 "  enum E 00000000-0000-0000-0000-00000000000a  \n",
-                                 types, error));
+    ASSERT_TRUE(
+        ParseTypeLibrary("library L {00000000-0000-0000-0000-000000000001}\n\n"
+                         "  enum E 00000000-0000-0000-0000-00000000000a  \n",
+                         types, error));
     ASSERT_EQ(types.size(), 2u);
     EXPECT_EQ(types[1].kind, TypeKind::Other);
     EXPECT_EQ(types[1].guid, "{00000000-0000-0000-0000-00000000000A}");
     const char* malformed[] = {
-        "coclass C",                                                  // no GUID
-        "coclass C {00000000-0000-0000-0000-00000000000}",           // one digit short
-        "coclass C {00000000-0000-0000-0000-00000000000G}",          // not hex
-        "coclass C D {00000000-0000-0000-0000-000000000001}",        // a name with a space
-        "coclass C {00000000+0000-0000-0000-000000000001}",          // wrong separator
+        "coclass C",                                           // no GUID
+        "coclass C {00000000-0000-0000-0000-00000000000}",     // one digit short
+        "coclass C {00000000-0000-0000-0000-00000000000G}",    // not hex
+        "coclass C D {00000000-0000-0000-0000-000000000001}",  // a name with a space
+        "coclass C {00000000+0000-0000-0000-000000000001}",    // wrong separator
     };
     for (const char* text : malformed) {
         types.assign(1, TypeInfo{});
@@ -99,7 +101,8 @@ TEST(ModuleInfo, ProductVersion) {
     EXPECT_EQ(v.revision, 7);
     EXPECT_FALSE(ReadProductVersion(Fake("fake_addin_notypelib"), v)) << "no version information";
     EXPECT_TRUE(ParseProductVersion("65535.0.0.0", v));
-    for (const char* bad : {"", "1.2.3", "1.2.3.4.5", "65536.0.0.0", "1..2.3", "a.b.c.d", "1.2.3.-4", "1.2.3.4 "})
+    for (const char* bad :
+         {"", "1.2.3", "1.2.3.4.5", "65536.0.0.0", "1..2.3", "a.b.c.d", "1.2.3.-4", "1.2.3.4 "})
         EXPECT_FALSE(ParseProductVersion(bad, v)) << bad;
 }
 
@@ -107,11 +110,14 @@ TEST_F(ModuleFiles, ClassRegistryRoundTrip) {
     ClassRegistry reg((dir / "cfg/tarnok/classes.json").string());
     std::string progId, error;
     EXPECT_FALSE(reg.ProgIdFromClsid("{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}", progId)) << "no file yet";
-    ASSERT_TRUE(reg.Register({"{6b1f2c3d-0a4e-4f5b-9c7d-1e2f3a4b5c6f}", "FakeLib.FakeCtrl", "/opt/a \"b\".so"}, error))
+    ASSERT_TRUE(reg.Register(
+        {"{6b1f2c3d-0a4e-4f5b-9c7d-1e2f3a4b5c6f}", "FakeLib.FakeCtrl", "/opt/a \"b\".so"}, error))
         << error;
-    ASSERT_TRUE(reg.Register({"{00000000-0000-0000-0000-000000000001}", "Other.One", "/x.so"}, error)) << error;
+    ASSERT_TRUE(reg.Register({"{00000000-0000-0000-0000-000000000001}", "Other.One", "/x.so"}, error))
+        << error;
     // Registering again replaces the entry.
-    ASSERT_TRUE(reg.Register({"{00000000-0000-0000-0000-000000000001}", "Other.Two", "/y.so"}, error)) << error;
+    ASSERT_TRUE(reg.Register({"{00000000-0000-0000-0000-000000000001}", "Other.Two", "/y.so"}, error))
+        << error;
     ASSERT_TRUE(reg.ProgIdFromClsid("{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}", progId));
     EXPECT_EQ(progId, "FakeLib.FakeCtrl");
     std::vector<ClassEntry> entries;
@@ -128,8 +134,9 @@ TEST_F(ModuleFiles, ClassRegistryRoundTrip) {
 }
 
 TEST_F(ModuleFiles, DamagedClassRegistryIsLeftAlone) {
-    for (const char* text : {"{\"classes\": [", "[1, 2]", "{\"classes\": {\"nope\": {}}}",
-                             "{\"classes\": {\"{00000000-0000-0000-0000-000000000001}\": {\"progid\": 3}}}"}) {
+    for (const char* text :
+         {"{\"classes\": [", "[1, 2]", "{\"classes\": {\"nope\": {}}}",
+          "{\"classes\": {\"{00000000-0000-0000-0000-000000000001}\": {\"progid\": 3}}}"}) {
         const std::string path = Write("classes.json", text);
         ClassRegistry reg(path);
         std::string progId, error;
@@ -144,7 +151,9 @@ TEST_F(ModuleFiles, DamagedClassRegistryIsLeftAlone) {
 TEST(ModuleInfo, ClassRegistryDefaultPath) {
     auto env = [](const char* xdg, const char* home) {
         return [=](const char* name) -> const char* {
-            return std::string(name) == "XDG_CONFIG_HOME" ? xdg : std::string(name) == "HOME" ? home : nullptr;
+            return std::string(name) == "XDG_CONFIG_HOME" ? xdg
+                   : std::string(name) == "HOME"          ? home
+                                                          : nullptr;
         };
     };
     EXPECT_EQ(ClassRegistry::DefaultPath(env("/cfg", "/home/u")), "/cfg/tarnok/classes.json");
