@@ -6,10 +6,7 @@
 
 #include "app/AboutBox.h"
 #include "core/TextHelpers.h"
-
-namespace {
-std::string Fake(const char* name) { return std::string(TARNOK_FAKE_MODULE_DIR) + "/" + name + ".so"; }
-}  // namespace
+#include "platform/module/tests/FakeModules.h"
 
 TEST(AboutBox, VersionAndCopyrightLines) {
     const std::time_t now = std::time(nullptr);
@@ -18,7 +15,7 @@ TEST(AboutBox, VersionAndCopyrightLines) {
     const int year = local.tm_year + 1900;
     ASSERT_EQ(CurrentLocalYear(), year);
 
-    AboutTexts t = MakeAboutTexts(Fake("fake_addin_ok"), CurrentLocalYear());
+    AboutTexts t = MakeAboutTexts(FakeModulePath("fake_addin_ok"), CurrentLocalYear());
     EXPECT_EQ(t.versionLine, u"乔码森－条码标签打印软件 V2.5 Build 1234 专业版");
     const std::u16string y = tarnok::Utf8StringToWide(std::to_string(year));
     ASSERT_GE(t.copyrightLine.size(), y.size());
@@ -26,7 +23,7 @@ TEST(AboutBox, VersionAndCopyrightLines) {
         << "a range ending this year";
 
     // No version information: no version line (the page keeps its placeholder).
-    t = MakeAboutTexts(Fake("fake_addin_notypelib"), year);
+    t = MakeAboutTexts(FakeModulePath("fake_addin_notypelib"), year);
     EXPECT_TRUE(t.versionLine.empty());
     EXPECT_FALSE(t.copyrightLine.empty());
 }

@@ -10,14 +10,13 @@
 #include "app/AddinManager.h"
 #include "app/tests/AppFixture.h"
 #include "platform/module/ClassRegistry.h"
+#include "platform/module/tests/FakeModules.h"
 
 using namespace apptest;
 
 namespace {
 
 constexpr char kClsid[] = "{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}";
-
-std::string Fake(const char* name) { return std::string(TARNOK_FAKE_MODULE_DIR) + "/" + name + ".so"; }
 
 class AddinManagerTest : public ::testing::Test {
 protected:
@@ -26,7 +25,7 @@ protected:
     module::ClassRegistry registry{dir.str() + "/config/tarnok/classes.json"};
     tarnok::ScriptedDialogService dialogs;
 
-    static void Place(const char* fake, const std::string& as) { fs::copy_file(Fake(fake), as); }
+    static void Place(const char* fake, const std::string& as) { fs::copy_file(FakeModulePath(fake), as); }
     static bool Loaded(const std::string& path) {
         void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (h) dlclose(h);

@@ -13,14 +13,13 @@
 #include "app/wx/AddinDlg.h"
 #include "app/wx/WindowShot.h"
 #include "data/entry/tests/WxTestSupport.h"
+#include "platform/module/tests/FakeModules.h"
 
 using datatest::Pump;
 using datatest::PumpUntil;
 using datatest::RunModal;
 
 namespace {
-
-std::string Fake(const char* name) { return std::string(TARNOK_FAKE_MODULE_DIR) + "/" + name + ".so"; }
 
 std::wstring Js(tarnok::framework::HtmlDialog& dlg, const std::wstring& script) {
     std::wstring out;
@@ -78,7 +77,7 @@ void DragFrom(const wxPoint& from, int dx, int dy) {
 TEST(HtmlDialogsWindow, AboutBox) {
     {
         std::vector<std::string> opened;
-        const AboutTexts texts = MakeAboutTexts(Fake("fake_addin_ok"), CurrentLocalYear());
+        const AboutTexts texts = MakeAboutTexts(FakeModulePath("fake_addin_ok"), CurrentLocalYear());
         CAboutDlg dlg(nullptr, texts, [&](const std::string& url) { opened.push_back(url); });
         const int rc = RunModal(dlg, [&] {
             ASSERT_TRUE(PumpUntil([&] {
@@ -159,9 +158,9 @@ TEST(HtmlDialogsWindow, AboutBox) {
 TEST(HtmlDialogsWindow, AddinManager) {
     apptest::TempDir dir;
     const AddinFiles files = AddinFilesFor(dir.str() + "/tarnok");
-    apptest::fs::copy_file(Fake("fake_addin_ok"), files.spreadsheet);
-    apptest::fs::copy_file(Fake("fake_control"), files.control);
-    apptest::fs::copy_file(Fake("fake_addin_notypelib"), files.quickInput);
+    apptest::fs::copy_file(FakeModulePath("fake_addin_ok"), files.spreadsheet);
+    apptest::fs::copy_file(FakeModulePath("fake_control"), files.control);
+    apptest::fs::copy_file(FakeModulePath("fake_addin_notypelib"), files.quickInput);
     module::ClassRegistry registry(dir.str() + "/config/classes.json");
     tarnok::ScriptedDialogService dialogs;
     CAddinDlg dlg(nullptr, files, registry, &dialogs);

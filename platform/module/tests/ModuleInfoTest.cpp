@@ -10,13 +10,12 @@
 
 #include "platform/module/ClassRegistry.h"
 #include "platform/module/ModuleInfo.h"
+#include "platform/module/tests/FakeModules.h"
 
 namespace fs = std::filesystem;
 using namespace module;
 
 namespace {
-
-std::string Fake(const char* name) { return std::string(TARNOK_FAKE_MODULE_DIR) + "/" + name + ".so"; }
 
 class ModuleFiles : public ::testing::Test {
 protected:
@@ -44,21 +43,21 @@ protected:
 
 TEST_F(ModuleFiles, FirstCoclassOfTheTypeLibrary) {
     std::string clsid, progId;
-    ASSERT_TRUE(FirstCoclass(Fake("fake_addin_ok"), clsid, progId));
+    ASSERT_TRUE(FirstCoclass(FakeModulePath("fake_addin_ok"), clsid, progId));
     EXPECT_EQ(clsid, "{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}")
         << "the first coclass, not the library or interface";
     EXPECT_EQ(progId, "FakeLib.FakeCtrl");
 
     // No class to name: interfaces only, no type library, not a module, a folder, a missing file.
-    const std::string real = Bytes(Fake("fake_addin_ok"));
+    const std::string real = Bytes(FakeModulePath("fake_addin_ok"));
     std::string damaged = real;
     damaged.replace(0x28, 8, std::string("\xff\xff\xff\x7f\0\0\0\0", 8));  // section table far past the end
     const struct {
         std::string path;
         const char* why;
     } none[] = {
-        {Fake("fake_addin_interfaces"), "only interfaces"},
-        {Fake("fake_addin_notypelib"), "no type library"},
+        {FakeModulePath("fake_addin_interfaces"), "only interfaces"},
+        {FakeModulePath("fake_addin_notypelib"), "no type library"},
         {Write("text.so", "just some text"), "not an ELF file"},
         {Write("cut.so", real.substr(0, 300)), "cut short"},
         {Write("damaged.so", damaged), "section table out of the file"},
@@ -94,12 +93,12 @@ TEST(ModuleInfo, TypeLibraryLines) {
 
 TEST(ModuleInfo, ProductVersion) {
     ProductVersion v;
-    ASSERT_TRUE(ReadProductVersion(Fake("fake_addin_ok"), v));
+    ASSERT_TRUE(ReadProductVersion(FakeModulePath("fake_addin_ok"), v));
     EXPECT_EQ(v.major, 2);
     EXPECT_EQ(v.minor, 5);
     EXPECT_EQ(v.build, 1234);
     EXPECT_EQ(v.revision, 7);
-    EXPECT_FALSE(ReadProductVersion(Fake("fake_addin_notypelib"), v)) << "no version information";
+    EXPECT_FALSE(ReadProductVersion(FakeModulePath("fake_addin_notypelib"), v)) << "no version information";
     EXPECT_TRUE(ParseProductVersion("65535.0.0.0", v));
     for (const char* bad :
          {"", "1.2.3", "1.2.3.4.5", "65536.0.0.0", "1..2.3", "a.b.c.d", "1.2.3.-4", "1.2.3.4 "})
