@@ -17,6 +17,36 @@ namespace {
 constexpr size_t kMaxFile = 4u << 20;
 constexpr char kClasses[] = "classes";
 
+// Texts the file keeps exactly: well-formed UTF-8 without control characters. The JSON writer
+// would change anything else on the next rewrite (a path of other bytes among them).
+bool IsPlainUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = c >= 0xC2 && c <= 0xDF   ? 1
+                          : c >= 0xE0 && c <= 0xEF ? 2
+                          : c >= 0xF0 && c <= 0xF4 ? 3
+                                                   : -1;
+        if (extra < 0 || i + extra >= s.size()) return false;
+        uint32_t cp = c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto t = static_cast<unsigned char>(s[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ClassRegistry::DefaultPath(const std::function<const char*(const char*)>& getenv) {
@@ -60,7 +90,8 @@ bool ClassRegistry::Load(std::vector<ClassEntry>& entries, std::string& error) c
         const Json::Value& v = (*classes)[key];
         ClassEntry e;
         if (!NormalizeGuid(key, e.clsid) || !v.isObject() || !v["progid"].isString() ||
-            !v["module"].isString()) {
+            !v["module"].isString() || !IsPlainUtf8(v["progid"].asString()) ||
+            !IsPlainUtf8(v["module"].asString())) {
             error = "the class registry " + path_ + " is damaged";
             entries.clear();
             return false;
@@ -89,6 +120,10 @@ bool ClassRegistry::Register(const ClassEntry& entry, std::string& error) {
     ClassEntry e = entry;
     if (!NormalizeGuid(entry.clsid, e.clsid)) {
         error = "not a class id: " + entry.clsid;
+        return false;
+    }
+    if (!IsPlainUtf8(e.progId) || !IsPlainUtf8(e.modulePath)) {
+        error = "the class registry keeps only UTF-8 names and paths";
         return false;
     }
     std::vector<ClassEntry> entries;

@@ -67,6 +67,19 @@ TEST_F(ModuleFiles, FirstCoclassOfTheTypeLibrary) {
     for (const auto& c : none) EXPECT_FALSE(FirstCoclass(c.path, clsid, progId)) << c.why;
 }
 
+TEST(ModuleInfo, ThirtyTwoBitBigEndianFile) {
+    // A hand-made 32-bit big-endian module (the fuzz seeds' own).
+    const std::string path = std::string(TARNOK_TESTDATA_DIR) + "/fuzz/fuzz_module_files/module32be.so";
+    std::string clsid, progId;
+    ASSERT_TRUE(FirstCoclass(path, clsid, progId));
+    EXPECT_EQ(clsid, "{00000000-0000-0000-0000-000000000001}");
+    EXPECT_EQ(progId, "C") << "a library without a name";
+    ProductVersion v;
+    ASSERT_TRUE(ReadProductVersion(path, v));
+    EXPECT_EQ(v.major, 1);
+    EXPECT_EQ(v.build, 0);
+}
+
 TEST(ModuleInfo, TypeLibraryLines) {
     std::vector<TypeInfo> types;
     std::string error;
@@ -130,12 +143,20 @@ TEST_F(ModuleFiles, ClassRegistryRoundTrip) {
     EXPECT_TRUE(reg.ProgIdFromClsid("{00000000-0000-0000-0000-000000000001}", progId));
     EXPECT_TRUE(reg.Unregister("{6B1F2C3D-0A4E-4F5B-9C7D-1E2F3A4B5C6F}", error)) << "already gone";
     EXPECT_FALSE(reg.Register({"not-a-guid", "X", "/x.so"}, error));
+    // A path the file could not keep byte for byte is refused, not changed.
+    for (const char* path : {"/opt/\xec\x80.so", "/opt/a\nb.so", "/opt/\xed\xa0\x80.so", "/opt/\xc0\xaf.so"})
+        EXPECT_FALSE(reg.Register({"{00000000-0000-0000-0000-000000000003}", "X", path}, error)) << path;
+    EXPECT_TRUE(reg.Register({"{00000000-0000-0000-0000-000000000003}", "X", "/opt/标签 \xf0\x9f\x8f\xb7.so"},
+                             error));
 }
 
 TEST_F(ModuleFiles, DamagedClassRegistryIsLeftAlone) {
     for (const char* text :
          {"{\"classes\": [", "[1, 2]", "{\"classes\": {\"nope\": {}}}",
-          "{\"classes\": {\"{00000000-0000-0000-0000-000000000001}\": {\"progid\": 3}}}"}) {
+          "{\"classes\": {\"{00000000-0000-0000-0000-000000000001}\": {\"progid\": 3}}}",
+          // A control character the next rewrite could not keep.
+          "{\"classes\": {\"{00000000-0000-0000-0000-000000000001}\": {\"progid\": \"P\", \"module\": "
+          "\"/a\\u0001.so\"}}}"}) {
         const std::string path = Write("classes.json", text);
         ClassRegistry reg(path);
         std::string progId, error;
