@@ -28,6 +28,7 @@ class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
+class CDataSourceWnd;
 namespace tarnok {
 class CanvasDialogFactory;
 }
@@ -114,6 +115,9 @@ public:
                          uint32_t backColor) override;
     void SetLineColorButton(uint32_t color) override;
     void SetFillColorButton(uint32_t color) override;
+    void RefreshDataFieldPane(const std::u16string& dataSetName,
+                              const std::map<std::u16string, std::u16string>& fieldMapping,
+                              const std::map<std::u16string, int>& fieldTypes) override;
     void RefreshMyLabels() override {}
     void AddRecentFile(const std::u16string& path) override;
 
@@ -131,6 +135,8 @@ public:
     FrameDialogs programDialogs;
     // The docking pane "属性" (null before OnCreate).
     CPropertiesWnd* propertiesPane = nullptr;
+    // The docking pane "数据件" (null before OnCreate).
+    CDataSourceWnd* dataFieldsPane = nullptr;
     // The dialogs every label's canvas opens.
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 
@@ -140,6 +146,7 @@ protected:
 
 private:
     bool CreateToolBars();
+    void CreateDataFieldPane();
     wxAuiToolBar* NewToolBar(int id, bool vertical);
     void AddImageTool(wxAuiToolBar* bar, int index, int command, const char* tooltip, unsigned image);
     void AddColourTool(wxAuiToolBar* bar, int command, const char* tooltip, unsigned image);
