@@ -9,12 +9,14 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/propgrid/manager.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -23,11 +25,13 @@
 #include <thread>
 
 #include "app/ClientApp.h"
+#include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
 #include "app/cloud/CBackupDlg.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/LabelViewsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
@@ -42,6 +46,7 @@
 #include "editors/wx/PropertiesWnd.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/http/tests/TlsTestServer.h"
 #include "printing/ProgramIni.h"
 
@@ -236,7 +241,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
     ClickTool(cmd::kToolBarcode);
     EXPECT_EQ(doc->canvas.tool, tarnok::kToolBarcode);
-    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 300, size.y / 2 - 200)));
+    // Left of the middle, so the whole code lies on the paper beside the library panes.
+    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 250, size.y / 2 - 200)));
     const bool made = PumpUntil([&] { return doc->canvas.elements.size() == 2; });
     editors::SetModalRunner(previousRunner);
     ASSERT_TRUE(made) << "no barcode was made";
@@ -265,16 +271,22 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), "TARNOK128");
 
-    // Ctrl+S: the save-label dialog takes a name typed into it.
-    WhenShown namer(kSaveLabelNameId, [](wxWindow* w) {
-        auto* text = static_cast<wxTextCtrl*>(w);
+    // Ctrl+S: the save-label dialog; "选择" picks the root category, then a name is typed.
+    WhenShown namer(tarnok::library::CLabelEditorDlg::IDD, [](wxWindow* w) {
+        Pump(150);
+        WhenShown picker(tarnok::library::CClassTreeLocalDlg::IDD, [](wxWindow* p) {
+            Pump(150);
+            wxdialogtest::Click(*p, wxID_OK);  // the root "我的标签" is selected
+        });
+        wxdialogtest::Click(*w, tarnok::library::CLabelEditorDlg::IDC_CHOOSE);
+        auto* text = static_cast<wxTextCtrl*>(w->FindWindow(tarnok::library::CLabelEditorDlg::IDC_NAME));
         text->SetFocus();
-        text->SelectAll();
         Pump(100);
         wxUIActionSimulator keys;
         keys.Text("demo");
         Pump(150);
-        keys.Char(WXK_RETURN);
+        Artifact(w, "save_label");
+        wxdialogtest::Click(*w, wxID_OK);
         Pump(100);
     });
     view->Host()->SetFocus();
@@ -304,6 +316,146 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_EQ(frame->Notebook()->GetPageText(0), "demo");
     Pump(300);
     Artifact(frame, "reopened");
+}
+
+// The label library panes docked on the left; a double click on a label opens it.
+TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
+    const std::string lib = tarnok::WideStringToUtf8(App().data.UserLabelsFolder());
+    std::filesystem::create_directories(lib + "/中国");
+    std::filesystem::create_directories(lib + "/北京");
+    WriteEmptyLabel(lib + "/中国/价签.vmq");
+    WriteEmptyLabel(lib + "/北京/货架.vmq");
+    const std::string sys = tarnok::WideStringToUtf8(App().data.SysLabelsFolder());
+    std::filesystem::create_directories(sys + "/通用");
+    WriteEmptyLabel(sys + "/通用/样例.vmq");
+
+    ASSERT_TRUE(frame->libraryPanes);
+    CUserLabelView* mine = frame->libraryPanes->mine;
+    CSysLabelView* preset = frame->libraryPanes->preset;
+    frame->RefreshMyLabels();  // command 32906, as a first save sends it
+    preset->Run(tarnok::library::libcmd::kRefresh);
+    Pump(200);
+
+    for (auto [name, window, id, caption] :
+         {std::tuple{"mylabels", static_cast<wxWindow*>(mine), 133, "我的标签"},
+          std::tuple{"syslabels", static_cast<wxWindow*>(preset), 134, "预置标签"}}) {
+        const wxAuiPaneInfo& pane = frame->Aui().GetPane(name);
+        ASSERT_TRUE(pane.IsOk()) << name;
+        EXPECT_EQ(pane.window, window);
+        EXPECT_TRUE(pane.IsShown() && pane.IsDocked()) << name;
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT) << name;
+        EXPECT_EQ(pane.caption, wxString::FromUTF8(caption));
+        EXPECT_EQ(window->GetId(), id);
+        EXPECT_TRUE(window->IsShownOnScreen()) << name;
+        EXPECT_NE(window->FindWindow(CViewTree::kControlId), nullptr);
+    }
+    auto* box = mine->FindWindow(CUserLabelView::kSearchBoxId);
+    auto* button = dynamic_cast<wxButton*>(mine->FindWindow(CUserLabelView::kSearchButtonId));
+    ASSERT_TRUE(box && button);
+    EXPECT_EQ(button->GetLabel(), wxString::FromUTF8("搜索"));
+    EXPECT_EQ(box->GetSize().y, 23);
+    EXPECT_EQ(button->GetSize().x, 35);
+    EXPECT_LT(box->GetPosition().y, mine->ToolBar()->GetPosition().y);
+    EXPECT_LT(mine->ToolBar()->GetPosition().y, mine->Tree()->GetPosition().y);
+
+    // The trees as the panes show them (pinyin order: 北京 before 中国).
+    CViewTree* tree = mine->Tree();
+    const auto root = tree->GetRootItem();
+    ASSERT_TRUE(root.IsOk());
+    EXPECT_EQ(tree->GetItemText(root), wxString::FromUTF8("我的标签"));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree->GetFirstChild(root, cookie);
+    EXPECT_EQ(tree->GetItemText(first), wxString::FromUTF8("北京"));
+    EXPECT_EQ(tree->GetItemText(tree->GetNextChild(root, cookie)), wxString::FromUTF8("中国"));
+    EXPECT_EQ(preset->Tree()->GetItemText(preset->Tree()->GetRootItem()), wxString::FromUTF8("预置标签"));
+    // The pane's own buttons are on with no label open (the frame must not take them for label commands).
+    mine->ToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    for (int command : {32904, 32954, 32905})
+        EXPECT_TRUE(mine->ToolBar()->GetToolEnabled(WxIdOf(command))) << command;
+    Artifact(frame, "library_panes");
+
+    // F5 in the tree reads the folders again.
+    std::filesystem::create_directories(lib + "/上海");
+    tree->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F5);
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetChildrenCount(tree->GetRootItem(), false) == 3; }));
+
+    // A search from the box and the button: only 中国 with its matching label, expanded.
+    static_cast<wxTextCtrl*>(box)->ChangeValue(wxString::FromUTF8("价"));
+    ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    ASSERT_EQ(tree->GetChildrenCount(tree->GetRootItem(), true), 2u);
+    wxTreeItemIdValue c1;
+    const wxTreeItemId found = tree->GetFirstChild(tree->GetRootItem(), c1);
+    EXPECT_EQ(tree->GetItemText(found), wxString::FromUTF8("中国"));
+    EXPECT_TRUE(tree->IsExpanded(found));
+    static_cast<wxTextCtrl*>(box)->ChangeValue("");
+    mine->Run(tarnok::library::libcmd::kSearch);
+
+    // A double click on 中国 > 价签 opens the label in a tab.
+    // The tree was rebuilt: items are found again by their texts.
+    auto child = [tree](const wxTreeItemId& parent, const char* text) {
+        wxTreeItemIdValue c;
+        for (wxTreeItemId i = tree->GetFirstChild(parent, c); i.IsOk(); i = tree->GetNextChild(parent, c))
+            if (tree->GetItemText(i) == wxString::FromUTF8(text)) return i;
+        return wxTreeItemId();
+    };
+    const wxTreeItemId second = child(tree->GetRootItem(), "中国");
+    ASSERT_TRUE(second.IsOk());
+    tree->Expand(second);
+    Pump(200);
+    const wxTreeItemId label = child(second, "价签");
+    ASSERT_TRUE(label.IsOk());
+    wxRect r;
+    ASSERT_TRUE(tree->GetBoundingRect(label, r, true));
+    const wxPoint at = tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(80);
+    sim.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; })) << "the double click opened nothing";
+    EXPECT_EQ(App().documents.front()->openedPath, tarnok::Utf8StringToWide(lib + "/中国/价签.vmq"));
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(frame->Notebook()->GetPageText(0), wxString::FromUTF8("价签"));
+    Pump(200);
+    Artifact(frame, "library_opened");
+
+    // A right click on 北京 > 货架 selects it and shows menu 176 once; its "打开(&O)" opens the label.
+    std::vector<std::vector<wxString>> menus;
+    mine->chooseFromMenu = [&menus](wxMenu& menu) {
+        menus.emplace_back();
+        for (wxMenuItem* item : menu.GetMenuItems()) menus.back().push_back(item->GetItemLabel());
+        return WxIdOf(138);
+    };
+    const wxTreeItemId shelf = child(child(tree->GetRootItem(), "北京"), "货架");
+    tree->Expand(child(tree->GetRootItem(), "北京"));
+    Pump(200);
+    ASSERT_TRUE(tree->GetBoundingRect(shelf, r, true));
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+    Pump(80);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 2; }))
+        << menus.size() << " menus, the first with " << (menus.empty() ? 0 : menus[0].size()) << " items";
+    Pump(200);
+    EXPECT_EQ(tree->GetSelection(), shelf);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<wxString>{
+                  wxString::FromUTF8("打开(&O)"), "", wxString::FromUTF8("复制到(&C)\tCtrl+C"),
+                  wxString::FromUTF8("移动到(&M)\tCtrl+M"), wxString::FromUTF8("重命名(&R)\tCtrl+R"), "",
+                  wxString::FromUTF8("刷新\tF5"), wxString::FromUTF8("删除(&D)")}));
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
+
+    // Opening 货架 again keeps two tabs; opening 价签 again brings its tab back to the front.
+    tree->SelectItem(shelf);
+    mine->Run(tarnok::library::libcmd::kOpen);
+    ASSERT_EQ(App().documents.size(), 2u);
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
+    tree->SelectItem(label);
+    mine->Run(tarnok::library::libcmd::kOpen);
+    EXPECT_EQ(App().documents.size(), 2u);
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 0);
 }
 
 // An empty label on white paper, 60 x 40 mm.

@@ -25,6 +25,7 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/LabelViewsWx.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
@@ -295,6 +296,7 @@ bool CMainFrame::OnCreate() {
                                      .BestSize(280, 400)
                                      .CloseButton(true)
                                      .MaximizeButton(false));
+    libraryPanes = std::make_unique<LibraryPanes>(DockLibraryPanes(*this, app_, dialogs_));
 
     OnApplicationLook(EffectiveLook(appLook));
     aui_.Update();
@@ -790,6 +792,10 @@ void CMainFrame::SetLineColorButton(uint32_t color) {
 void CMainFrame::SetFillColorButton(uint32_t color) {
     colours_[cmd::kFillColor] = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kFillColor);
+}
+
+void CMainFrame::RefreshMyLabels() {
+    if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Run(tarnok::library::libcmd::kRefresh);
 }
 
 void CMainFrame::AddRecentFile(const std::u16string& path) {

@@ -28,6 +28,7 @@ class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
+struct LibraryPanes;
 class CDataSourceWnd;
 namespace tarnok {
 class CanvasDialogFactory;
@@ -118,7 +119,7 @@ public:
     void RefreshDataFieldPane(const std::u16string& dataSetName,
                               const std::map<std::u16string, std::u16string>& fieldMapping,
                               const std::map<std::u16string, int>& fieldTypes) override;
-    void RefreshMyLabels() override {}
+    void RefreshMyLabels() override;
     void AddRecentFile(const std::u16string& path) override;
 
     // ---- looks
@@ -135,6 +136,8 @@ public:
     FrameDialogs programDialogs;
     // The docking pane "属性" (null before OnCreate).
     CPropertiesWnd* propertiesPane = nullptr;
+    // The label library panes "我的标签" and "预置标签" (empty before OnCreate).
+    std::unique_ptr<LibraryPanes> libraryPanes;
     // The docking pane "数据件" (null before OnCreate).
     CDataSourceWnd* dataFieldsPane = nullptr;
     // The dialogs every label's canvas opens.
