@@ -126,6 +126,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // One label open: the other-tab commands are off.
     for (int id : {cmd::kCloseOtherTabs, cmd::kCloseLeftTabs, cmd::kCloseRightTabs})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    // The HTML dialogs of the help menu are plugged in.
+    for (int id : {cmd::kAbout, cmd::kAddinManager}) EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
     // The cloud store's commands are on.
     for (int id : {cmd::kOpenCloud, cmd::kUpload}) EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 

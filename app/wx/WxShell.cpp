@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/wx/AboutDlg.h"
+#include "app/wx/AddinDlg.h"
 #include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
@@ -92,6 +94,8 @@ bool WxAppWindows::CreateMainFrame() {
     frame_->canvasDialogs = canvasDialogs_.get();
     frame_->programDialogs.settings = RunProgramSettings;
     frame_->programDialogs.printLog = RunProgramPrintLog;
+    frame_->programDialogs.addinManager = RunAddinManager;
+    frame_->programDialogs.about = RunAboutBox;
     dialogs_.SetParent(frame_);
     if (!frame_->OnCreate()) {
         frame_->Destroy();
