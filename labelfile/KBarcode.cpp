@@ -296,14 +296,14 @@ bool KBarcode::Bars(BarcodeBars& out) const {
 
 namespace {
 
-// The figures of a placed symbol that are not bars inside the rows [top,
-// bottom), as a path of their own; false when a bar reaches out of them.
+// The points and types of the figures of a placed symbol that are not bars
+// inside the rows [top, bottom); false when a bar reaches out of them.
 bool FiguresBesideBars(const Gdiplus::GraphicsPath& path, float top, float bottom,
-                       Gdiplus::GraphicsPath& out) {
+                       std::vector<Gdiplus::PointF>& points, std::vector<Gdiplus::BYTE>& types) {
     const auto& p = path.Points();
     const auto& t = path.Types();
-    std::vector<Gdiplus::PointF> points;
-    std::vector<Gdiplus::BYTE> types;
+    points.clear();
+    types.clear();
     for (size_t first = 0; first < t.size();) {
         size_t last = first + 1;
         while (last < t.size() &&
@@ -330,11 +330,6 @@ bool FiguresBesideBars(const Gdiplus::GraphicsPath& path, float top, float botto
         }
         first = last;
     }
-    Gdiplus::GraphicsPath text(points.data(), types.data(), static_cast<Gdiplus::INT>(points.size()),
-                               path.GetFillMode());
-    out.Reset();
-    out.AddPath(&text, false);
-    out.SetFillMode(path.GetFillMode());
     return true;
 }
 
@@ -356,12 +351,16 @@ Gdiplus::Bitmap* KBarcode::RenderTextBitmap() const {
     // pixel outside them, nor add crossings to the text's rows, so the text is
     // filled alone, as the one fill the whole symbol was; a code whose bars
     // reach out of those rows (the guards of EAN and UPC) is filled whole.
-    Gdiplus::GraphicsPath text;
+    thread_local std::vector<Gdiplus::PointF> points;
+    thread_local std::vector<Gdiplus::BYTE> types;
     if (FiguresBesideBars(path, static_cast<float>(bars.top), static_cast<float>(bars.top + bars.height),
-                          text))
+                          points, types)) {
+        const Gdiplus::GraphicsPath text(points.data(), types.data(),
+                                         static_cast<Gdiplus::INT>(points.size()), path.GetFillMode());
         g.FillPathWhole(&ink, &text);
-    else
+    } else {
         g.FillPath(&ink, &path);
+    }
     Gdiplus::SolidBrush paper(Gdiplus::Color(bars.reversed ? 0xFF000000 : 0xFFFFFFFF));
     g.FillRectangle(&paper, Gdiplus::Rect(0, bars.top, bars.renderWidth, bars.height));
     return bitmap.release();

@@ -596,6 +596,10 @@ TEST(KBarcode, TextLineAloneIsTheWholeSymbolsTextLine) {
         {"Code 39", "CODE-39 TEXT", [](KBarcode& c) { c.showStars = true; }},
         {"EAN 13", "690123456789", [](KBarcode& c) { c.autoCheckDigit = true; }},  // guards: filled whole
         {"Code 128", "-", nullptr},
+        {"Code 128", "NARROW-1", [](KBarcode& c) { c.narrowWidth = 1, c.barHeight = 37; }},
+        {"Code 128", "NARROW-3", [](KBarcode& c) { c.narrowWidth = 3, c.barHeight = 101; }},
+        {"Code 93", "SMALL TEXT", [](KBarcode& c) { c.customFont = true, c.font.lfHeight = 5; }},
+        {"Code 39", "RATIO 2.5", [](KBarcode& c) { c.wideRatio = 2.5f, c.textAlign = 2; }},
     };
     for (const Row& row : rows) {
         vmq::Barcode1DRecord r = Code128(row.value);
