@@ -1323,6 +1323,8 @@ private:
     // nothing was drawn (GdiPlusSpans.cpp).
     bool FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path,
                               const std::vector<std::pair<size_t, size_t>>& figures) const;
+    // The whole path so, as one fill.
+    bool FillPathFromMasks(const Brush* brush, const GraphicsPath& path) const;
     Status AddClip(ClipShape shape, CombineMode mode);
     Status DrawImageCore(Image* image, const double* srcToWorld, double srcx, double srcy, double srcw,
                          double srch);

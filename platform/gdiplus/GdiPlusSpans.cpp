@@ -139,7 +139,7 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
     const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
     bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
-    int orientation = 0;   // sign of the turning of the rectangles on the device
+    int orientation = 0;                  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
     for (size_t start = 0; start < n;) {
@@ -159,7 +159,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         for (int k = 0; k < 3; k += 2) {
             const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
             const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
-            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx), ry1 = std::max(ry1, ty);
+            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx),
+            ry1 = std::max(ry1, ty);
             whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
         }
         if (whole) {
@@ -214,7 +215,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
                 for (size_t k = first; k < last; ++k) {
                     const double tx = world_[0] * points[k].X + world_[2] * points[k].Y + world_[4];
                     const double ty = world_[1] * points[k].X + world_[3] * points[k].Y + world_[5];
-                    x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
+                    x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx),
+                    y1 = std::max(y1, ty);
                 }
                 if (!meets(Box{bx0, by0, bx1, by1}, x0, y0, x1, y1)) continue;
                 for (const Box& o : work.otherBoxes)
@@ -405,9 +407,17 @@ struct MaskRun {
 constexpr int16_t kNoCrossing = INT16_MIN;
 
 struct FigureMask {
-    std::vector<MaskRun> runs;
+    std::vector<MaskRun> runs;  // by row
     // Per mask row: the pixels of the first and last crossings (kNoCrossing: none).
     std::vector<int16_t> first, last;
+    // Rows alike in runs and crossings, as bands of rows [y0, y1) over runs
+    // [run0, run1) (those of y0); rows without either are left out.
+    struct Band {
+        int y0, y1;
+        uint32_t run0, run1;
+        int16_t first, last;
+    };
+    std::vector<Band> bands;
 };
 
 struct Group {
@@ -419,14 +429,24 @@ struct Group {
     const FigureMask* mask = nullptr;
 };
 
+struct LiveBand {
+    int y0, y1;  // bitmap rows
+    size_t group;
+    const FigureMask::Band* band;
+};
+
 struct MaskWork {
     std::vector<int32_t> fixed;  // x, y per point of the figures
     std::vector<size_t> pointBase;
     std::vector<FixedBox> boxes;
     std::vector<uint8_t> rectilinear;  // per figure
     std::vector<Group> groups;
-    std::vector<int> prevLast;                       // per bitmap row, while the gaps are lit
-    std::vector<std::pair<size_t, size_t>> figures;  // FillPathWhole's
+    std::vector<size_t> parent, order, open, groupOf;  // while grouping
+    std::vector<FixedBox> groupBoxes;
+    std::vector<LiveBand> live;
+    std::vector<const LiveBand*> active;
+    std::vector<int> cuts;
+    std::vector<std::pair<size_t, size_t>> figures;  // FillPathFromMasks's
     std::string key;
     std::unordered_map<std::string, FigureMask> masks;
 };
@@ -548,24 +568,53 @@ bool MakeMask(const GraphicsPath& path, const std::vector<std::pair<size_t, size
             if (out.first[y] == kNoCrossing && litAt(probed, c, y) && !litAt(plain, c, y))
                 out.first[y] = static_cast<int16_t>(c + 1);
     }
+    // Bands of alike rows.
+    size_t r = 0;
+    for (int y = 0; y < h; ++y) {
+        const size_t r0 = r;
+        while (r < out.runs.size() && out.runs[r].y == y) ++r;
+        if (r0 == r && out.last[y] == kNoCrossing) continue;
+        if (!out.bands.empty()) {
+            FigureMask::Band& b = out.bands.back();
+            bool alike =
+                b.y1 == y && b.first == out.first[y] && b.last == out.last[y] && b.run1 - b.run0 == r - r0;
+            for (size_t k = 0; alike && k < r - r0; ++k)
+                alike = out.runs[b.run0 + k].x0 == out.runs[r0 + k].x0 &&
+                        out.runs[b.run0 + k].x1 == out.runs[r0 + k].x1;
+            if (alike) {
+                b.y1 = y + 1;
+                continue;
+            }
+        }
+        out.bands.push_back(
+            {y, y + 1, static_cast<uint32_t>(r0), static_cast<uint32_t>(r), out.first[y], out.last[y]});
+    }
     return true;
 }
 
 }  // namespace
 
-Status Graphics::FillPathWhole(const Brush* brush, const GraphicsPath* path) {
-    if (!brush || !path) return lastStatus_ = InvalidParameter;
-    ApplyState();
+bool Graphics::FillPathFromMasks(const Brush* brush, const GraphicsPath& path) const {
+    const std::vector<BYTE>& types = path.Types();
+    // Only outlines with curves take masks (see FillFiguresFromMasks).
+    if (std::none_of(types.begin(), types.end(),
+                     [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; }))
+        return false;
     std::vector<std::pair<size_t, size_t>>& figures = Masks().figures;
     figures.clear();
-    const std::vector<BYTE>& types = path->Types();
     for (size_t start = 0; start < types.size();) {
         size_t end = start + 1;
         while (end < types.size() && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
         figures.emplace_back(start, end);
         start = end;
     }
-    if (FillFiguresFromMasks(brush, *path, figures)) return Finish(Ok);
+    return FillFiguresFromMasks(brush, path, figures);
+}
+
+Status Graphics::FillPathWhole(const Brush* brush, const GraphicsPath* path) {
+    if (!brush || !path) return lastStatus_ = InvalidParameter;
+    ApplyState();
+    if (FillPathFromMasks(brush, *path)) return Finish(Ok);
     path->AppendTo(cr_);
     return FillCurrentPath(brush, path->GetFillMode());
 }
@@ -639,27 +688,59 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     // A fill without curves may be a rectangle fill in cairo's eyes; it stays with cairo.
     if (!anyCurve) return false;
 
-    // Groups of figures whose boxes meet (a glyph and its holes, touching glyphs).
-    for (size_t f = 0; f < figures.size(); ++f) {
-        Group g;
-        g.box = work.boxes[f];
-        g.rectilinear = work.rectilinear[f];
-        g.figures.push_back(f);
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (size_t k = 0; k < work.groups.size(); ++k) {
-                if (!work.groups[k].box.Meets(g.box)) continue;
-                g.box.Add(work.groups[k].box);
-                g.rectilinear = g.rectilinear && work.groups[k].rectilinear;
-                g.figures.insert(g.figures.end(), work.groups[k].figures.begin(),
-                                 work.groups[k].figures.end());
-                work.groups.erase(work.groups.begin() + static_cast<ptrdiff_t>(k));
-                merged = true;
-                break;
+    // Groups of figures whose boxes meet (a glyph and its holes, touching
+    // glyphs), until the groups' own boxes are all apart: sweeps across x,
+    // joining the groups whose boxes meet, until a sweep joins none.
+    const size_t n = figures.size();
+    std::vector<size_t>& parent = work.parent;
+    parent.resize(n);
+    for (size_t f = 0; f < n; ++f) parent[f] = f;
+    auto root = [&parent](size_t f) {
+        while (parent[f] != f) f = parent[f] = parent[parent[f]];
+        return f;
+    };
+    std::vector<FixedBox>& boxes = work.groupBoxes;
+    boxes = work.boxes;  // per root, the box of its group
+    std::vector<size_t>& order = work.order;
+    for (bool joined = true; joined;) {
+        joined = false;
+        order.clear();
+        for (size_t f = 0; f < n; ++f)
+            if (parent[f] == f) order.push_back(f);
+        std::sort(order.begin(), order.end(),
+                  [&boxes](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
+        std::vector<size_t>& open = work.open;
+        open.clear();
+        for (size_t r : order) {
+            const FixedBox box = boxes[r];
+            std::erase_if(open, [&](size_t o) { return boxes[o].x1 < box.x0; });
+            for (size_t o : open) {
+                const size_t a = root(o), b = root(r);
+                if (a == b || !boxes[o].Meets(box)) continue;
+                parent[b] = a;
+                boxes[a].Add(boxes[b]);
+                joined = true;
             }
+            open.push_back(r);
         }
-        std::sort(g.figures.begin(), g.figures.end());
-        work.groups.push_back(std::move(g));
+        // Boxes of the roots from the figures, for the next sweep.
+        for (size_t f = 0; f < n; ++f)
+            if (parent[f] == f) boxes[f] = work.boxes[f];
+        for (size_t f = 0; f < n; ++f)
+            if (const size_t r = root(f); r != f) boxes[r].Add(work.boxes[f]);
+    }
+    work.groupOf.assign(n, SIZE_MAX);
+    for (size_t f = 0; f < n; ++f) {  // figures in path order within each group
+        const size_t r = root(f);
+        if (work.groupOf[r] == SIZE_MAX) {
+            work.groupOf[r] = work.groups.size();
+            Group g;
+            g.box = boxes[r];
+            work.groups.push_back(std::move(g));
+        }
+        Group& g = work.groups[work.groupOf[r]];
+        g.figures.push_back(f);
+        g.rectilinear = g.rectilinear && work.rectilinear[f];
     }
 
     const int width = cairo_image_surface_get_width(surface);
@@ -713,31 +794,77 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
         g.mask = &it->second;
     }
 
-    // Every mask is at hand: write the lit pixels, then the pixels between
-    // neighbouring groups' crossings one pixel apart, left to right.
+    // Every mask is at hand: write the lit pixels and, between neighbouring
+    // groups whose crossings fall one pixel apart, the pixel between. Rows are
+    // taken in stretches over which every group keeps one band: such a
+    // stretch is alike row for row (the bars of a code), so where the pixels
+    // beneath are alike too, its first row is drawn and copied.
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data) return false;
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
-    for (const Group& g : work.groups)
-        for (const MaskRun& r : g.mask->runs) {
-            // Lit pixels lie inside the group's box, which lies inside the bitmap; checked all the same.
-            const int y = g.oy + r.y, x0 = std::max(g.ox + r.x0, 0), x1 = std::min(g.ox + r.x1, width);
-            if (y >= 0 && y < height && x0 < x1) FillRow(row(y), x0, x1, pixel);
-        }
     // Groups sharing a row lie apart across it, so their order by box is their order in every row.
     std::sort(work.groups.begin(), work.groups.end(),
               [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; });
-    work.prevLast.assign(height, INT_MIN);
-    for (const Group& g : work.groups) {
-        for (int y = 0; y < g.h; ++y) {
-            if (g.mask->last[y] == kNoCrossing || g.oy + y < 0 || g.oy + y >= height) continue;
-            int& prev = work.prevLast[g.oy + y];
-            // A crossing past a side is cut to it.
-            const int first = std::clamp(g.ox + g.mask->first[y], 0, width);
-            if (prev != INT_MIN && first == prev + 1 && prev < width) row(g.oy + y)[prev] = pixel;
-            prev = std::clamp(g.ox + g.mask->last[y], 0, width);
+    work.live.clear();
+    work.cuts.clear();
+    for (size_t k = 0; k < work.groups.size(); ++k) {
+        const Group& g = work.groups[k];
+        for (const FigureMask::Band& b : g.mask->bands) {
+            const int y0 = std::max(g.oy + b.y0, 0), y1 = std::min(g.oy + b.y1, height);
+            if (y0 >= y1) continue;
+            work.live.push_back({y0, y1, k, &b});
+            work.cuts.push_back(y0);
+            work.cuts.push_back(y1);
+        }
+    }
+    std::sort(work.live.begin(), work.live.end(),
+              [](const LiveBand& a, const LiveBand& b) { return a.y0 < b.y0; });
+    std::sort(work.cuts.begin(), work.cuts.end());
+    work.cuts.erase(std::unique(work.cuts.begin(), work.cuts.end()), work.cuts.end());
+    work.active.clear();
+    size_t next = 0;
+    for (size_t c = 0; c + 1 < work.cuts.size(); ++c) {
+        const int ya = work.cuts[c], yb = work.cuts[c + 1];
+        std::erase_if(work.active, [ya](const LiveBand* b) { return b->y1 <= ya; });
+        for (; next < work.live.size() && work.live[next].y0 <= ya; ++next)
+            if (work.live[next].y1 > ya) work.active.push_back(&work.live[next]);
+        if (work.active.empty()) continue;
+        std::sort(work.active.begin(), work.active.end(),
+                  [](const LiveBand* a, const LiveBand* b) { return a->group < b->group; });
+        int x0 = width, x1 = 0;
+        for (const LiveBand* b : work.active) {
+            const Group& g = work.groups[b->group];
+            x0 = std::min(x0, std::max(g.ox, 0));
+            x1 = std::max(x1, std::min(g.ox + g.w, width));
+        }
+        auto draw = [&](uint32_t* out) {
+            int prev = INT_MIN;
+            for (const LiveBand* live : work.active) {
+                const Group& g = work.groups[live->group];
+                const FigureMask::Band& b = *live->band;
+                for (uint32_t k = b.run0; k < b.run1; ++k) {
+                    // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
+                    const MaskRun& r = g.mask->runs[k];
+                    const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
+                    if (rx0 < rx1) FillRow(out, rx0, rx1, pixel);
+                }
+                if (b.last == kNoCrossing) continue;
+                // A crossing past a side is cut to it.
+                const int first = std::clamp(g.ox + b.first, 0, width);
+                if (prev != INT_MIN && first == prev + 1 && prev < width) out[prev] = pixel;
+                prev = std::clamp(g.ox + b.last, 0, width);
+            }
+        };
+        const size_t bytes = x1 > x0 ? static_cast<size_t>(x1 - x0) * 4 : 0;
+        bool alike = bytes > 0;
+        for (int y = ya + 1; y < yb && alike; ++y) alike = std::memcmp(row(y) + x0, row(ya) + x0, bytes) == 0;
+        if (alike) {
+            draw(row(ya));
+            for (int y = ya + 1; y < yb; ++y) std::memcpy(row(y) + x0, row(ya) + x0, bytes);
+        } else {
+            for (int y = ya; y < yb; ++y) draw(row(y));
         }
     }
     cairo_surface_mark_dirty(surface);

@@ -258,8 +258,14 @@ struct Case {
     FillMode mode;
 };
 
-// whole: the path without the bar, as one fill (FillPathWhole); else FillPath.
-std::vector<uint8_t> Draw(const Case& c, bool masks, bool whole) {
+enum class Fill {
+    apart,    // FillPath, the text apart from a bar
+    meeting,  // FillPath, bars meeting the text: one fill of it all
+    whole,    // FillPathWhole, without the bar
+};
+
+std::vector<uint8_t> Draw(const Case& c, bool masks, Fill fill) {
+    const bool whole = fill == Fill::whole;
     SetFigureMasksEnabled(masks);
     Bitmap b(200, 120, PixelFormat24bppRGB);
     Graphics g(&b);
@@ -277,6 +283,11 @@ std::vector<uint8_t> Draw(const Case& c, bool masks, bool whole) {
     p.AddPolygon(ell, 6);
     FontFamily family(c.face);
     p.AddString(c.text.c_str(), -1, &family, c.style, c.size, PointF(c.x, c.y), nullptr);
+    if (fill == Fill::meeting) {
+        // Bars of a code ending where the text begins, some a dot apart, some two.
+        for (int i = 0; i < 24; ++i)
+            p.AddRectangle(Rect(static_cast<int>(c.x) + 3 * i + i / 4, static_cast<int>(c.y) - 30, 1 + i % 3, 31));
+    }
     SolidBrush ink(Color(0xFF000000));
     EXPECT_EQ(whole ? g.FillPathWhole(&ink, &p) : g.FillPath(&ink, &p), Ok);
     g.Flush();
@@ -315,13 +326,12 @@ TEST(SpanFill, GlyphMasksGiveCairosBytes) {
         c.mode = rng() % 2 ? FillModeWinding : FillModeAlternate;
         cases.push_back(c);
     }
-    for (bool whole : {false, true}) {
+    for (Fill fill : {Fill::apart, Fill::meeting, Fill::whole}) {
+        const char* how = fill == Fill::apart ? ", apart from a bar" : fill == Fill::meeting ? ", bars meeting" : ", one fill";
         for (size_t i = 0; i < cases.size(); ++i) {
-            const auto cairo = Draw(cases[i], false, whole);
-            EXPECT_EQ(Differences(Draw(cases[i], true, whole), cairo), 0)
-                << "case " << i << (whole ? ", one fill" : ", apart from a bar") << ", masks made";
-            EXPECT_EQ(Differences(Draw(cases[i], true, whole), cairo), 0)
-                << "case " << i << (whole ? ", one fill" : ", apart from a bar") << ", masks taken";
+            const auto cairo = Draw(cases[i], false, fill);
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks made";
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks taken";
         }
     }
 }
