@@ -456,8 +456,9 @@ MaskWork& Masks() {
     return w;
 }
 
-// A few thousand glyph placements; beyond that the set starts again.
-constexpr size_t kMaxMasks = 4096;
+// Two thousand glyph and bar placements (a few megabytes at most); beyond
+// that the set starts again.
+constexpr size_t kMaxMasks = 2048;
 // Pixels of margin round a group on its scratch surface, room for the probes.
 constexpr int kMargin = 4;
 
