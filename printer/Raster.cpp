@@ -221,23 +221,34 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
                 if (trim) inked[x] = 1;
             }
         };
-        int x = 0;
-        for (; x + 4 <= w; x += 4) {
+        auto four = [&](int x) {
             const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 4;
             uint64_t a, b;
             std::memcpy(&a, p, sizeof a);
             std::memcpy(&b, p + 8, sizeof b);
             if ((a & b & kPaperPair) == kPaperPair) {
                 std::memset(d + x, 0xFF, 4);
-                continue;
-            }
-            if (((a | b) & kPaperPair) == 0) {
+            } else if (((a | b) & kPaperPair) == 0) {
                 std::memset(d + x, 0, 4);
                 if (trim) std::memset(&inked[x], 1, 4);
+            } else {
+                for (int k = 0; k < 4; ++k) pixel(x + k, p + k * 4);
+            }
+        };
+        int x = 0;
+        // Eight pixels of paper at once first: most of a row.
+        for (; x + 8 <= w; x += 8) {
+            const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 4;
+            uint64_t q[4];
+            std::memcpy(q, p, sizeof q);
+            if ((q[0] & q[1] & q[2] & q[3] & kPaperPair) == kPaperPair) {
+                std::memset(d + x, 0xFF, 8);
                 continue;
             }
-            for (int k = 0; k < 4; ++k) pixel(x + k, p + k * 4);
+            four(x);
+            four(x + 4);
         }
+        for (; x + 4 <= w; x += 4) four(x);
         for (; x < w; ++x) pixel(x, s + static_cast<ptrdiff_t>(x) * 4);
         d += w;
     }
