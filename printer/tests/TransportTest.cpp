@@ -232,6 +232,36 @@ TEST(TransportDevice, JobReachesTheDeviceByteForByte) {
     }
 }
 
+TEST(TransportDevice, PortNamesFindTheirNodes) {
+    TransportEnv env;
+    env.deviceDir = "/tmp/devs";
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* why;
+    } rows[] = {
+        {"LPT1", "/tmp/devs/lp0", "the nodes count from 0"},
+        {"com4", "/tmp/devs/ttyS3", "letters in either case, as the settings compare them"},
+        {"COM12", "/tmp/devs/ttyS11", "two digits"},
+        {"COM0", "COM0", "no port 0: taken as a path"},
+        {"COM1x", "COM1x", "not a number"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0", "a path stays a path"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.path, PortDevicePath(r.name, env)) << r.why;
+
+    // A named LPT port reaches its node.
+    TempDir dir;
+    std::string node = dir / "lp1";
+    env.deviceDir = node.substr(0, node.size() - 4);
+    ASSERT_EQ(0, ::mkfifo(node.c_str(), 0600));
+    int reader = ::open(node.c_str(), O_RDONLY | O_NONBLOCK);
+    std::vector<uint8_t> job = JobBytes(100);
+    Slots s;
+    EXPECT_EQ(0, WriteToLpt(job.data(), job.size(), "LPT2", s.status(), env));
+    EXPECT_EQ(job, DrainFifo(reader, job.size()));
+    ::close(reader);
+}
+
 TEST(TransportDevice, MissingNodeFailsAndIsNeverCreated) {
     for (const DeviceKind& k : DeviceKinds()) {
         TempDir dir;
