@@ -11,7 +11,7 @@ tarnok_add_library(data_service
 
 tarnok_add_library(data_dialogs
   SOURCES ${entry}/FlowDialogs.cpp ${entry}/FormatDialogs.cpp ${entry}/Gs1Identifiers.cpp
-    ${entry}/DataItemDialog.cpp ${entry}/DataForms.cpp
+    ${entry}/DataItemDialog.cpp ${entry}/DataForms.cpp ${entry}/CloudPrint.cpp
   LIBS data_service printing core_format platform_dialogs PkgConfig::JSONCPP)
 
 tarnok_add_library(data_views
@@ -25,8 +25,8 @@ tarnok_add_library(data_form_views
 
 tarnok_add_test(data_entry_tests
   SOURCES ${entry}/tests/DataServiceTest.cpp ${entry}/tests/FlowDialogsTest.cpp ${entry}/tests/FormatDialogsTest.cpp
-    ${entry}/tests/DataItemDialogTest.cpp ${entry}/tests/DataFormsTest.cpp
-  LIBS data_dialogs platform_http_testserver PkgConfig::SQLITE3)
+    ${entry}/tests/DataItemDialogTest.cpp ${entry}/tests/DataFormsTest.cpp ${entry}/tests/CloudPrintTest.cpp
+  LIBS data_dialogs printing_settings platform_http_testserver PkgConfig::SQLITE3)
 
 # Under Xvfb (the test command starts it).
 tarnok_add_test(data_entry_views_tests WINDOW
