@@ -16,8 +16,11 @@ tarnok_add_library(data_dialogs
 
 tarnok_add_library(data_views
   SOURCES ${entry}/views/DataDialogBase.cpp ${entry}/views/FlowViews.cpp ${entry}/views/FormatViews.cpp
-    ${entry}/views/DataItemView.cpp
-  LIBS data_dialogs printing_ui_wx platform_dialogs_wx tarnok_wx)
+    ${entry}/views/DataItemView.cpp ${entry}/views/LuaManual.cpp
+  LIBS data_dialogs printing_ui_wx platform_dialogs_wx platform_framework_html tarnok_wx)
+# The Lua manual's pages, style sheets and logo (resources/README.md).
+include(TarnokResources)
+tarnok_add_resources(data_views DIR ${entry}/resources)
 
 tarnok_add_library(data_form_views
   SOURCES ${entry}/views/DataFormViews.cpp ${entry}/views/ProgramPrintDialogs.cpp
@@ -30,7 +33,7 @@ tarnok_add_test(data_entry_tests
 
 # Under Xvfb (the test command starts it).
 tarnok_add_test(data_entry_views_tests WINDOW
-  SOURCES ${entry}/tests/DataViewsTest.cpp ${entry}/tests/DataFormViewsTest.cpp
+  SOURCES ${entry}/tests/DataViewsTest.cpp ${entry}/tests/DataFormViewsTest.cpp ${entry}/tests/LuaManualTest.cpp
   LIBS data_views data_form_views platform_http_testserver wx_test_main)
 if(TARGET data_entry_views_tests)
   target_compile_definitions(data_entry_views_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
