@@ -89,8 +89,7 @@ int WriteToFile(const void* data, size_t size, const std::string& path, Transpor
 int WriteToLpt(const void* data, size_t size, const std::string& portName, TransportStatus status,
                const TransportEnv& env) {
     return WriteToDevice(data, size, PortDevicePath(portName, env), status, env, kPortOpen,
-                         u"打印失败：无法打开LPT端口！",
-                         kLptWrite, u"打印失败：写入数据到LPT端口失败！");
+                         u"打印失败：无法打开LPT端口！", kLptWrite, u"打印失败：写入数据到LPT端口失败！");
 }
 
 int WriteToUsb(const void* data, size_t size, const std::string& devicePath, TransportStatus status,

@@ -144,16 +144,16 @@ TEST(WxDataButtons, EachButtonOpensItsDataDialogAndTakesItsAnswer) {
     DataDialogDriver driver;
     std::u16string contentShown;
     const int rc = RunDialog(w, {[&](WxDialogHost& h) {
-                                     for (Step& step : steps) {
-                                         Click(h, step.enable);
-                                         driver.Expect(step.title, step.answer);
-                                         Click(h, step.button);
-                                         step.seen = driver.seen;
-                                         step.shown = h.GetText(step.shownId);
-                                     }
-                                     contentShown = h.GetText(CBarcodeWizard::kContent);
-                                     Screenshot(h, "data_buttons_editor");
-                                 }});
+                                 for (Step& step : steps) {
+                                     Click(h, step.enable);
+                                     driver.Expect(step.title, step.answer);
+                                     Click(h, step.button);
+                                     step.seen = driver.seen;
+                                     step.shown = h.GetText(step.shownId);
+                                 }
+                                 contentShown = h.GetText(CBarcodeWizard::kContent);
+                                 Screenshot(h, "data_buttons_editor");
+                             }});
     EXPECT_EQ(rc, IDCANCEL);
     for (const Step& step : steps) {
         EXPECT_TRUE(step.seen) << step.title;

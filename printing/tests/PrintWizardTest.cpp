@@ -3,7 +3,6 @@
 // peer on 127.0.0.1).
 
 #include <gtest/gtest.h>
-
 #include <termios.h>
 
 #include <chrono>
@@ -71,11 +70,13 @@ protected:
     std::string Expected(int copies) {
         const auto bytes = runtest::Bytes(image_);
         VMQContext context;
-        if (context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1) != 0)
+        if (context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1) !=
+            0)
             return "";
         const std::string record = CPrintWizard::SampleRecord(context);
         std::vector<char> out;
-        if (context.Encode(false, copies, record.data(), static_cast<int>(record.size()), out) != 0) return "";
+        if (context.Encode(false, copies, record.data(), static_cast<int>(record.size()), out) != 0)
+            return "";
         return std::string(out.begin(), out.end());
     }
 

@@ -98,7 +98,8 @@ private:
             dc.SetPen(wxPen(p.ink));
             dc.DrawLine(centres[i], kArrowTop, tx + t.x / 2, kNumberTop - 4);
             dc.SetBrush(wxBrush(p.ink));
-            const wxPoint head[] = {{tx + t.x / 2, kNumberTop - 1}, {tx + t.x / 2 - 3, kNumberTop - 6},
+            const wxPoint head[] = {{tx + t.x / 2, kNumberTop - 1},
+                                    {tx + t.x / 2 - 3, kNumberTop - 6},
                                     {tx + t.x / 2 + 3, kNumberTop - 6}};
             dc.DrawPolygon(3, head);
             dc.SetTextForeground(p.ink);
