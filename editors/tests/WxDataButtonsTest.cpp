@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
-#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -21,6 +20,7 @@
 #include "editors/EditorIds.h"
 #include "editors/tests/WxTestSupport.h"
 #include "editors/wx/WxEditorDialogFactory.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/WxText.h"
 #include "platform/win/System.h"
 #include "printing/DBFlowHelper.h"
@@ -29,39 +29,6 @@ using namespace editors;
 using namespace editors::test;
 
 namespace {
-
-// Drives the next data dialog with the expected title from inside its own modal loop: the
-// editor's button runs it modally, so nothing outside that loop could reach it. A script that
-// leaves the dialog open cancels it, so a failed step never hangs the test.
-class DataDialogDriver : public wxEventFilter {
-public:
-    DataDialogDriver() { wxEvtHandler::AddFilter(this); }
-    ~DataDialogDriver() override { wxEvtHandler::RemoveFilter(this); }
-
-    void Expect(const char* title, std::function<void(wxDialog&)> script) {
-        title_ = wxString::FromUTF8(title);
-        script_ = std::move(script);
-        seen = false;
-    }
-    int FilterEvent(wxEvent& e) override {
-        if (e.GetEventType() != wxEVT_INIT_DIALOG || !script_) return Event_Skip;
-        auto* dialog = dynamic_cast<wxDialog*>(e.GetEventObject());
-        if (!dialog || dialog->GetTitle() != title_) return Event_Skip;
-        seen = true;
-        dialog->CallAfter([dialog, script = std::move(script_)] {
-            Pump(200);
-            script(*dialog);
-            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-        });
-        script_ = nullptr;
-        return Event_Skip;
-    }
-    bool seen = false;
-
-private:
-    wxString title_;
-    std::function<void(wxDialog&)> script_;
-};
 
 // A real click on a list row.
 void ClickRow(wxDialog& d, int listId, long row) {
@@ -73,13 +40,7 @@ void ClickRow(wxDialog& d, int listId, long row) {
 }
 
 // The dialog's OK, through the button's own event, as a click on it delivers it.
-void PressOk(wxDialog& d) {
-    wxWindow* ok = d.FindWindow(wxID_OK);
-    ASSERT_NE(ok, nullptr);
-    wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
-    e.SetEventObject(ok);
-    ok->GetEventHandler()->ProcessEvent(e);
-}
+void PressOk(wxDialog& d) { EXPECT_TRUE(wxdialogtest::Click(d, wxID_OK)); }
 
 void Shot(wxDialog& d, const std::string& name) {
     d.Raise();
@@ -141,7 +102,7 @@ TEST(WxDataButtons, EachButtonOpensItsDataDialogAndTakesItsAnswer) {
          },
          ids::kFormatText, u"{0}-X"},
     };
-    DataDialogDriver driver;
+    wxdialogtest::NextDialog driver;
     std::u16string contentShown;
     const int rc = RunDialog(w, {[&](WxDialogHost& h) {
                                  for (Step& step : steps) {
