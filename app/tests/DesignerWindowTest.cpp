@@ -25,9 +25,10 @@
 #include <thread>
 
 #include "app/ClientApp.h"
+#include "app/cloud/CBackupDlg.h"
 #include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
-#include "app/cloud/CBackupDlg.h"
+#include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
@@ -53,33 +54,6 @@
 using namespace apptest;
 
 namespace {
-
-void Pump(int ms = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(60);
-    sim.MouseClick();
-    Pump(150);
-}
 
 // Runs action once the window with that id is on screen (inside whatever
 // modal loop shows it); the watch ends after timeoutMs either way.
@@ -112,48 +86,8 @@ void Artifact(wxWindow* w, const std::string& name) {
     EXPECT_TRUE(SaveWindowShot(w, path)) << path;
 }
 
-class DesignerSession : public ::testing::Test {
+class DesignerSession : public DesignerWindowSession {
 protected:
-    TempDir dir;
-    WxShellDialogs dialogs;
-    WxAppWindows windows{dialogs};
-    std::unique_ptr<ProgramObjects> objects;
-    CMainFramePro* frame = nullptr;
-
-    void SetUp() override {
-        const std::string runtime = dir.str() + "/runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
-        std::map<std::string, std::string> vars{
-            {"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
-        dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
-        windows.maximise = false;
-        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
-                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
-        windows.app = &objects->app();
-        CQOVCommandLineInfo cmd;
-        ASSERT_TRUE(objects->app().InitInstance(cmd));
-        frame = windows.MainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->SetSize(40, 40, 1280, 800);
-        frame->Raise();
-        Pump(400);
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->ReleasePaneCanvas();
-            objects->app().CloseAllDocuments();
-            frame->SyncTabs();
-            frame->Destroy();
-            Pump(100);
-        }
-        if (objects) objects->app().ExitInstance();
-        objects.reset();
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    CQOVProApp& App() { return objects->app(); }
-
     // Clicks the toolbar button of a command.
     void ClickTool(int command) {
         for (int i = 0; i < 4; ++i) {
@@ -407,6 +341,8 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
     Pump(200);
     const wxTreeItemId label = child(second, "价签");
     ASSERT_TRUE(label.IsOk());
+    tree->EnsureVisible(label);  // the left column's panes share its height
+    Pump(100);
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(label, r, true));
     const wxPoint at = tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));

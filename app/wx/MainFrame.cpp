@@ -25,10 +25,12 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/ImagePanes.h"
 #include "app/wx/LabelViewsWx.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
+#include "platform/framework/WxImage.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
@@ -54,21 +56,7 @@ constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarI
 constexpr int kWindowManager = 132;
 
 // A drawing-layer bitmap as a wx bitmap with alpha.
-wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) {
-    const int w = static_cast<int>(b.GetWidth()), h = static_cast<int>(b.GetHeight());
-    wxImage img(w, h);
-    img.InitAlpha();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Gdiplus::Color c;
-            b.GetPixel(x, y, &c);
-            const uint32_t v = c.GetValue();
-            img.SetRGB(x, y, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-            img.SetAlpha(x, y, v >> 24);
-        }
-    }
-    return wxBitmap(img);
-}
+wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) { return wxBitmap(tarnok::framework::ToWxImage(b)); }
 
 // Draws the program's buttons (image, colour and menu buttons) with our own
 // drawing; every other tool is drawn the default way.
@@ -297,6 +285,7 @@ bool CMainFrame::OnCreate() {
                                      .CloseButton(true)
                                      .MaximizeButton(false));
     libraryPanes = std::make_unique<LibraryPanes>(DockLibraryPanes(*this, app_, dialogs_));
+    DockImagePanes(this, aui_, app_.data, dialogs_);
 
     OnApplicationLook(EffectiveLook(appLook));
     aui_.Update();

@@ -37,6 +37,9 @@ bool WxShellDialogs::OpenFile(const tarnok::FileDialogSpec& spec, std::u16string
 bool WxShellDialogs::SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) {
     return service_.SaveFile(spec, path);
 }
+bool WxShellDialogs::OpenFiles(const tarnok::FileDialogSpec& spec, std::vector<std::u16string>& paths) {
+    return service_.OpenFiles(spec, paths);
+}
 
 bool WxShellDialogs::RunPaperWizard(int localMode, tarnok::DPaper& params) {
     CPaperWizard wizard(localMode);
