@@ -53,7 +53,7 @@ void Click(WxDialogHost& h, int id) {
 // The dialog as GTK draws it, into an image of its own: without a window
 // manager the screen keeps stale pixels of windows that are gone. Written as
 // an artifact; a barcode on it is decoded when a format is given.
-std::string Screenshot(WxDialogHost& h, const std::string& name, ZXing::BarcodeFormat format) {
+std::string Screenshot(wxWindow& h, const std::string& name, ZXing::BarcodeFormat format) {
     h.Refresh();
     h.Update();
     Pump(150);
@@ -96,9 +96,12 @@ void ClickTreeItem(WxDialogHost& h, int id, int index) {
     Pump(50);
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
-    wxPoint p = tree->ClientToScreen(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
+    ClickAt(tree->ClientToScreen(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2)));
+}
+
+void ClickAt(const wxPoint& screen) {
     wxUIActionSimulator sim;
-    sim.MouseMove(p.x, p.y);
+    sim.MouseMove(screen.x, screen.y);
     Pump(50);
     sim.MouseClick();
     Pump(150);
