@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include <cstring>
+#include <map>
 
 #include "platform/win/System.h"
 #include "platform/win/VirtualKeys.h"
@@ -260,9 +261,21 @@ wxDataObjectSimple* MakeDataObject(const std::string& format) {
     return new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(format)));
 }
 
+// GTK waits for the clipboard owner's answer in a nested event loop, where idle
+// handlers and timers run too: the toolbar's paste state asks again while the
+// outer query still holds the clipboard open, and opening it twice is an error.
+// A nested query answers from the last reply for its format instead.
+bool ClipboardBusy() { return wxTheClipboard->IsOpened(); }
+
+std::map<std::string, bool>& LastFormatAnswers() {
+    static std::map<std::string, bool> answers;
+    return answers;
+}
+
 }  // namespace
 
 bool UIHostPanel::SetClipboardData(const std::string& format, const std::vector<uint8_t>& bytes) {
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     wxDataObjectSimple* data = MakeDataObject(format);
@@ -275,6 +288,7 @@ bool UIHostPanel::SetClipboardData(const std::string& format, const std::vector<
 }
 
 bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_t>& bytes) {
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));
@@ -293,10 +307,16 @@ bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_
 }
 
 bool UIHostPanel::HasClipboardFormat(const std::string& format) {
+    if (ClipboardBusy()) {
+        const auto last = LastFormatAnswers().find(format);
+        return last != LastFormatAnswers().end() && last->second;
+    }
     wxClipboardLocker lock;
     if (!lock) return false;
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));
-    return wxTheClipboard->IsSupported(data->GetFormat());
+    const bool has = wxTheClipboard->IsSupported(data->GetFormat());
+    LastFormatAnswers()[format] = has;
+    return has;
 }
 
 // ---------------------------------------------------------------- painting

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
@@ -266,6 +267,29 @@ TEST_F(HostPanel, ClipboardKeepsBytesByFormat) {
     ASSERT_TRUE(panel->GetClipboardData("text/plain", back));
     EXPECT_EQ(std::string(back.begin(), back.end()), text);
     EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back)) << "replaced by the text";
+}
+
+// GTK answers a clipboard query in a nested event loop, where the paste state's
+// idle update asks again while the outer query holds the clipboard open.
+TEST_F(HostPanel, ClipboardQueryInsideAnotherAnswersWithoutReopening) {
+    const std::vector<uint8_t> label{'V', 'M', 'Q'};
+    ASSERT_TRUE(panel->SetClipboardData("QOV VMQData", label));
+    ASSERT_TRUE(panel->HasClipboardFormat("QOV VMQData"));
+    static int asserts;
+    asserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    ASSERT_TRUE(wxTheClipboard->Open());  // as the outer query holds it
+    EXPECT_TRUE(panel->HasClipboardFormat("QOV VMQData")) << "the last answer";
+    EXPECT_FALSE(panel->HasClipboardFormat("QOV Other"));
+    std::vector<uint8_t> back;
+    EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back));
+    EXPECT_FALSE(panel->SetClipboardData("QOV VMQData", label));
+    wxTheClipboard->Close();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(asserts, 0);
+    ASSERT_TRUE(panel->GetClipboardData("QOV VMQData", back));
+    EXPECT_EQ(back, label);
 }
 
 TEST_F(HostPanel, CursorShapeStaysDuringADrag) {
