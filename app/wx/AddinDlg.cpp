@@ -41,7 +41,7 @@ void CAddinDlg::OnCall(const std::string& name, const std::vector<std::wstring>&
     if (args.size() != 1) return;
     // After the page's message has been delivered: the call may show message boxes and
     // rewrite the page.
-    CallAfter([this, install = name == "RegistDll", row = FromWide(args[0])] {
+    AfterScripts([this, install = name == "RegistDll", row = FromWide(args[0])] {
         if (install ? manager_.RegistDll(row) : manager_.UnRegistDll(row)) ShowList();
     });
 }

@@ -340,7 +340,7 @@ void HtmlDialog::OnMessage(wxWebViewEvent& event) {
         std::string id;
         for (wchar_t c : args[0]) id.push_back(c > 0 && c < 0x80 ? static_cast<char>(c) : '\0');
         if (auto it = clicks_.find(id); it != clicks_.end()) {
-            CallAfter([handler = it->second] { handler(); });
+            AfterScripts(it->second);
             return;
         }
     }
@@ -374,9 +374,30 @@ void HtmlDialog::BeginDrag() {
 
 bool HtmlDialog::RunScript(const std::wstring& script, std::wstring* result) const {
     wxString out;
-    if (!web_->RunScript(script, &out)) return false;
+    ++scriptsWaiting_;
+    const bool ran = web_->RunScript(script, &out);
+    if (--scriptsWaiting_ == 0 && !deferred_.empty()) {
+        // Work that came in while this script waited.
+        auto* self = const_cast<HtmlDialog*>(this);
+        self->CallAfter([self] { self->RunDeferred(); });
+    }
+    if (!ran) return false;
     if (result) *result = out.ToStdWstring();
     return true;
+}
+
+void HtmlDialog::AfterScripts(std::function<void()> work) {
+    deferred_.push_back(std::move(work));
+    CallAfter([this] { RunDeferred(); });
+}
+
+void HtmlDialog::RunDeferred() {
+    // Reached inside a script's wait, it leaves the work to that script's end.
+    while (scriptsWaiting_ == 0 && !deferred_.empty()) {
+        std::function<void()> work = std::move(deferred_.front());
+        deferred_.pop_front();
+        work();
+    }
 }
 
 bool HtmlDialog::ReadValue(const std::wstring& nameOrId, std::wstring& out) const {

@@ -11,6 +11,7 @@
 
 #include <wx/dialog.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -58,6 +59,11 @@ public:
 
     // Runs a script in the page; result (when wanted) gets its value as text.
     bool RunScript(const std::wstring& script, std::wstring* result = nullptr) const;
+    // Runs work from the event loop once no script of this dialog waits for its
+    // answer. The engine keeps one answer slot per view, and the wait runs the
+    // event loop: a script started from an event handled there would swap its
+    // answer with the waiting one's. Page calls go through here.
+    void AfterScripts(std::function<void()> work);
 
     // The element's value by name (first match) or id; false when there is no such element.
     bool ReadValue(const std::wstring& nameOrId, std::wstring& out) const;
@@ -77,6 +83,7 @@ public:
 private:
     void OnMessage(wxWebViewEvent& event);
     void BeginDrag();
+    void RunDeferred();
 
     wxWebView* web_ = nullptr;
     std::set<std::string> allowed_;
@@ -90,6 +97,8 @@ private:
     bool loaded_ = false;
     int refused_ = 0;
     int drags_ = 0;
+    mutable int scriptsWaiting_ = 0;
+    std::deque<std::function<void()>> deferred_;
 };
 
 // Pages and pictures from the program's embedded resources: "<type>/<id>.<ext>"

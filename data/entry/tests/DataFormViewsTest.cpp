@@ -23,9 +23,9 @@ void Add(FormInputMap& map, const char16_t* field, int type, const char16_t* val
 }
 
 std::wstring Js(framework::HtmlDialog& dlg, const std::wstring& script) {
-    wxString out;
-    dlg.WebView()->RunScript(script, &out);
-    return out.ToStdWstring();
+    std::wstring out;
+    dlg.RunScript(script, &out);
+    return out;
 }
 
 }  // namespace
@@ -125,4 +125,34 @@ TEST(DataFormViews, ListOfRecordsInTheHtmlEngine) {
     EXPECT_EQ(dlg.Inputs().maps[0]->inputs[u"A"]->value, u"changed");
     EXPECT_EQ(dlg.Inputs().maps[1]->inputs[u"A"]->value, u"two");
     EXPECT_EQ(dlg.Inputs().maps[1]->inputs[u"B"]->value, u"y");
+}
+
+// The OK call reaches the program while the script that clicked is still waiting for its
+// answer: the form is read back after that script, with every value in its own place.
+TEST(DataFormViews, OkClickedInsideAWaitingScriptReadsTheFormBackAfterIt) {
+    CDataListDlg dlg;
+    for (int r = 0; r < 3; ++r) {
+        auto* map = new FormInputMap;
+        map->recordIndex = r;
+        Add(*map, u"A", 0, u"old");
+        dlg.Inputs().maps.push_back(map);
+    }
+    std::wstring answer;
+    const int rc = RunModal(dlg, [&] {
+        ASSERT_TRUE(PumpUntil([&] {
+            return dlg.Loaded() && Js(dlg, L"document.getElementById('QQ==_2_0') ? 'y' : 'n'") == L"y";
+        }));
+        for (int r = 0; r < 3; ++r)
+            Js(dlg, L"document.getElementById('QQ==_" + std::to_wstring(r) + L"_0').value = 'v" +
+                        std::to_wstring(r) + L"';");
+        answer = Js(dlg,
+                    L"document.getElementById('ButtonOK').click();"
+                    L"var t = Date.now(); while (Date.now() - t < 300) {} 'clicked'");
+        PumpUntil([&] { return !dlg.IsModal(); });
+    });
+    EXPECT_EQ(answer, L"clicked");
+    EXPECT_EQ(rc, wxID_OK);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(dlg.Inputs().maps[r]->inputs[u"A"]->value,
+                  u"v" + std::u16string(1, static_cast<char16_t>(u'0' + r)));
 }

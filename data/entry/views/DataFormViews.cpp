@@ -124,17 +124,17 @@ int DataFormDialogBase::ShowModal() {
 }
 
 void DataFormDialogBase::OnCall(const std::string& name, const std::vector<std::wstring>& args) {
-    // Each call runs after the page's message has been delivered: reading the page back needs
-    // the engine free to answer scripts.
+    // Each call runs after the page's message has been delivered and no script waits: reading
+    // the page back needs the engine free to answer scripts.
     if (name == "OK") {
-        CallAfter([this] {
+        AfterScripts([this] {
             ReadBack();
             EndModal(wxID_OK);
         });
     } else if (name == "Cancel") {
-        CallAfter([this] { EndModal(wxID_CANCEL); });
+        AfterScripts([this] { EndModal(wxID_CANCEL); });
     } else if (name == "DatePicker" && args.size() == 2) {
-        CallAfter([this, element = FromWide(args[0]), pattern = FromWide(args[1])] {
+        AfterScripts([this, element = FromWide(args[0]), pattern = FromWide(args[1])] {
             PickDateInto(*this, element, pattern, dayPicker);
         });
     }
