@@ -205,30 +205,39 @@ TEST_F(ImagePanesSession, DeleteFromTheItemsMenuAsksFirstAndANoKeepsThePicture) 
     // A right click on the second picture: the menu comes up on it, and its one entry is taken.
     wxRect item;
     ASSERT_TRUE(userPane->List()->GetItemRect(1, item, wxLIST_RECT_ICON));
-    wxTimer choose;
-    choose.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator keys;
-        keys.Char(WXK_DOWN);
-        Pump(100);
-        keys.Char(WXK_RETURN);
-    });
-    choose.StartOnce(600);
-    // Any menu still up later is closed, so that a second one fails the test instead of hanging it.
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
-    closer.Start(1500);
+    // The menu is driven only while it is on screen: Down and Return take its
+    // entry, again if the keys came before the menu had them. Any second menu is
+    // closed, so that it fails the test instead of hanging it.
     int menus = 0;
-    userPane->Bind(wxEVT_MENU_OPEN, [&menus](wxMenuEvent& e) {
+    bool menuUp = false;
+    userPane->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
         ++menus;
+        menuUp = true;
         e.Skip();
     });
+    userPane->Bind(wxEVT_MENU_CLOSE, [&](wxMenuEvent& e) {
+        menuUp = false;
+        e.Skip();
+    });
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!menuUp) return;
+        wxUIActionSimulator keys;
+        if (menus == 1) {
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        } else {
+            keys.Char(WXK_ESCAPE);
+        }
+    });
+    driver.Start(300);
     wxUIActionSimulator sim;
     sim.MouseMove(userPane->List()->ClientToScreen(item.GetPosition() + item.GetSize() / 2));
     Pump(80);
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(PumpUntil([&] { return dialogs.unattendedMessages.size() > 1; }, 4000));
-    Pump(2000);
-    closer.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.unattendedMessages.size() > 1; }, 15000));
+    Pump(2000);  // time for a second menu to show, were the click reported twice
+    driver.Stop();
     EXPECT_EQ(menus, 1);
     // Unattended, the question is answered No.
     EXPECT_EQ(dialogs.unattendedMessages.back(), u"您确定要删除我的图标 b-gone.png 吗？");
