@@ -64,6 +64,10 @@ CLogDetailDlg CLogDlg::DetailOf(int row) const {
     return CLogDetailDlg(WideStringToUtf8(r.data), r.reprint);
 }
 
+bool CLogDlg::IsReprintRow(int row) const {
+    return row >= 0 && row < static_cast<int>(results.records.size()) && ShownRecord(row).reprint;
+}
+
 // ---- CLogLocalDlg
 
 CLogLocalDlg::CLogLocalDlg(DialogService& ui, std::u16string labelsFolder, std::u16string iniPath,

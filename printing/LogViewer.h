@@ -33,6 +33,8 @@ public:
     bool SelectedRowsAsJson(std::vector<int> selected, std::string& out);
     // The detail of one list row (an index into FillList's rows).
     CLogDetailDlg DetailOf(int row) const;
+    // Whether a reprint from the print log wrote that row (the list tints it; its columns stay).
+    bool IsReprintRow(int row) const;
 
     virtual void FillLabelTree() = 0;
     virtual bool OnQuery() = 0;

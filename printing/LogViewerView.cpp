@@ -27,6 +27,9 @@ namespace {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
+// A reprint's row and its detail's mark.
+wxColour ReprintColour() { return wxColour(192, 0, 0); }
+
 class LogDetailView : public wxDialog {
 public:
     LogDetailView(wxWindow* parent, CLogDetailDlg detail)
@@ -37,7 +40,7 @@ public:
         const std::u16string mark = detail_.MarkText();
         if (!mark.empty()) {
             auto* text = new wxStaticText(this, kReprintMarkId, ToWx(mark));
-            text->SetForegroundColour(*wxRED);
+            text->SetForegroundColour(ReprintColour());
             text->SetFont(text->GetFont().Bold());
             top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
         }
@@ -182,6 +185,7 @@ private:
         for (size_t r = 0; r < rows.size(); ++r) {
             long item = list_->InsertItem(static_cast<long>(r), ToWx(rows[r][0]));
             for (int col = 1; col < 4; ++col) list_->SetItem(item, col, ToWx(rows[r][col]));
+            if (c_.IsReprintRow(static_cast<int>(r))) list_->SetItemTextColour(item, ReprintColour());
         }
         list_->Thaw();
     }

@@ -342,6 +342,8 @@ TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
         ASSERT_EQ(list->GetItemCount(), 2);
         EXPECT_EQ(list->GetItemText(0, 1), "2");
         EXPECT_EQ(list->GetItemText(0, 2), "K1");
+        EXPECT_EQ(list->GetItemText(1, 2), "K2");
+        EXPECT_NE(list->GetItemTextColour(1), list->GetItemTextColour(0)) << "the reprint's row is tinted";
         list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         wxdialogtest::Click(*dlg, 14117);
         ASSERT_EQ(jobs.size(), 1u);
