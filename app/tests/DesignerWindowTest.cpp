@@ -9,23 +9,19 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
-#include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
 #include "core/DBarcode.h"
 #include "core/DShapes.h"
@@ -33,37 +29,12 @@
 #include "editors/DialogHost.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/framework/tests/WxTestSupport.h"
 
 using namespace apptest;
+using namespace wxtest;
 
 namespace {
-
-void Pump(int ms = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(60);
-    sim.MouseClick();
-    Pump(150);
-}
 
 // Runs action once the window with that id is on screen (inside whatever
 // modal loop shows it); the watch ends after timeoutMs either way.
@@ -87,13 +58,11 @@ private:
     int left_;
 };
 
-void Artifact(wxWindow* w, const std::string& name) {
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/designer_" + name + ".png";
-    w->Refresh();
-    w->Update();
-    Pump(200);
-    EXPECT_TRUE(SaveWindowShot(w, path)) << path;
+wxImage Artifact(wxWindow* w, const std::string& name) {
+    Pump(50);
+    wxImage shot = SaveShot(w, "designer_" + name + ".png");
+    EXPECT_TRUE(shot.IsOk()) << name;
+    return shot;
 }
 
 class DesignerSession : public ::testing::Test {
@@ -233,9 +202,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // The code as the view shows it decodes.
     doc->canvas.SelectOnly(nullptr);
     Pump(300);
-    const std::string viewShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_code128.png";
-    ASSERT_TRUE(SaveWindowShot(view->Host(), viewShot));
-    wxImage shot(wxString::FromUTF8(viewShot), wxBITMAP_TYPE_PNG);
+    const wxImage shot = Artifact(view->Host(), "code128");
     ASSERT_TRUE(shot.IsOk());
     std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
     for (int y = 0; y < shot.GetHeight(); ++y)
@@ -336,19 +303,4 @@ TEST(MainFrameRules, WideCommandIdsMapBothWays) {
     }
     EXPECT_EQ(WxIdOf(215), 215);  // fits: unchanged
     EXPECT_EQ(CommandOfWxId(132), 132);
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
 }

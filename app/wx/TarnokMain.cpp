@@ -13,8 +13,8 @@
 #include "app/ClientApp.h"
 #include "app/CommandLineInfo.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace {
@@ -79,7 +79,7 @@ private:
             if (frame) {
                 frame->Refresh();
                 frame->Update();
-                if (SaveWindowShot(frame, shotPath_))
+                if (framework::SaveWindowShot(frame, shotPath_))
                     std::printf("screenshot: %s\n", shotPath_.c_str());
                 else
                     startCode = 1;
