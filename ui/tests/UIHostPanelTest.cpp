@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
@@ -234,6 +235,19 @@ TEST_F(HostPanel, ClipboardKeepsBytesByFormat) {
     EXPECT_EQ(std::string(back.begin(), back.end()), text);
     EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back)) << "replaced by the text";
 
+    // Asked again while the clipboard is open (a menu update inside the nested
+    // loop of a clipboard wait): busy, never opened twice.
+    static int asserts = 0;
+    const wxAssertHandler_t previous =
+        wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_FALSE(panel->HasClipboardFormat("text/plain"));
+    EXPECT_FALSE(panel->GetClipboardData("text/plain", back));
+    EXPECT_FALSE(panel->SetClipboardData("text/plain", back));
+    wxTheClipboard->Close();
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(asserts, 0);
+    EXPECT_TRUE(panel->HasClipboardFormat("text/plain")) << "the text is still there";
 }
 
 TEST_F(HostPanel, CursorShapeStaysDuringADrag) {
