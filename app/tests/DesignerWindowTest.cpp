@@ -1,19 +1,24 @@
 // The designer window under Xvfb, driven by synthesized input: a start on a
 // temporary data root, a new label through the real paper wizard, a box drawn
 // with the box tool, a Code 128 through the barcode wizard (decoded from the
-// view's screenshot), a save through the save-label dialog, close and reopen.
-// Screenshots go to build/<preset>/artifacts/designer_*.png. Also the frame's
-// rules that need no window (tab closing in document order, stored looks).
+// view's screenshot), a save through the save-label dialog, close and reopen. Also
+// the splash of a normal start, the windows dialog, the toolbars-and-panes
+// menu and the toolbars' tooltip. Screenshots go to
+// build/<preset>/artifacts/designer_*.png. Also the frame's rules that need no
+// window (tab closing in document order, stored looks, the pane list).
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +27,10 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/MainFrame.h"
+#include "app/wx/PaneListMenu.h"
+#include "app/wx/ToolTipWx.h"
+#include "app/wx/WelcomeWindow.h"
+#include "app/wx/WindowsManagerWx.h"
 #include "app/wx/WxShell.h"
 #include "core/DBarcode.h"
 #include "core/DShapes.h"
@@ -85,6 +94,7 @@ protected:
         objects = std::make_unique<ProgramObjects>(dialogs, &windows,
                                                    TestEnvironment(vars, dir.str() + "/bin/tarnok"));
         windows.app = &objects->app();
+        BeforeStart();
         CQOVCommandLineInfo cmd;
         ASSERT_TRUE(objects->app().InitInstance(cmd));
         frame = windows.MainFrame();
@@ -106,6 +116,20 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
     CQOVProApp& App() { return objects->app(); }
+    virtual void BeforeStart() {}
+
+    // A new label through File New, its paper wizard confirmed with a click on OK.
+    CQOVProDoc* NewLabel() {
+        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
+            Pump(200);
+            if (wxWindow* ok = h.Control(editors::IDOK)) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        };
+        const size_t before = App().documents.size();
+        frame->RunCommand(cmd::kFileNew);
+        dialogs.onPaperWizardShown = nullptr;
+        EXPECT_TRUE(PumpUntil([&] { return App().documents.size() == before + 1; }));
+        return App().documents.size() == before + 1 ? App().documents.back().get() : nullptr;
+    }
 
     // Clicks the toolbar button of a command.
     void ClickTool(int command) {
@@ -258,6 +282,159 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     Artifact(frame, "reopened");
 }
 
+// A normal start shows the splash before the frame: while it is up the frame
+// is hidden; it closes itself after three seconds and the frame is shown.
+class DesignerStart : public DesignerSession {
+protected:
+    using Clock = std::chrono::steady_clock;
+    bool splashUp = false, frameShownUnderSplash = true, splashPainted = false;
+    Clock::time_point shownAt, closedAt;
+
+    void BeforeStart() override {
+        windows.showSplash = true;
+        windows.onSplashShown = [this](CWelcomeWindow& w) {
+            shownAt = Clock::now();
+            w.Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+                if (!e.IsShown()) closedAt = Clock::now();
+                e.Skip();
+            });
+            splashUp = w.IsShownOnScreen();
+            frameShownUnderSplash = windows.MainFrame() && windows.MainFrame()->IsShown();
+            const wxImage shot = Artifact(&w, "splash");
+            // Our picture: the blue sky at the top, the pale footer with dark text lines.
+            splashPainted = shot.IsOk() && shot.GetWidth() == CWelcomeDlg::kWidth &&
+                            shot.GetBlue(10, 10) > shot.GetRed(10, 10) + 40 && shot.GetRed(10, 470) > 200;
+        };
+    }
+};
+
+TEST_F(DesignerStart, TheSplashClosesItselfAndThenTheFrameShows) {
+    EXPECT_TRUE(splashUp);
+    EXPECT_TRUE(splashPainted);
+    EXPECT_FALSE(frameShownUnderSplash);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(closedAt - shownAt).count(), 2800)
+        << "closed before its time";
+    EXPECT_TRUE(frame->IsShown());
+}
+
+TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
+    CQOVProDoc* first = NewLabel();
+    CQOVProDoc* second = NewLabel();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(frame->ActiveDocument(), second);
+
+    // "窗口(&W)...": the two labels in tab order, the active one chosen; a
+    // click on the first row and on "激活" brings the first label's tab up.
+    std::vector<std::string> rows;
+    std::vector<int> chosen;
+    WhenShown activate(CWindowsManagerDlg::kList, [&](wxWindow* w) {
+        auto* list = static_cast<wxListBox*>(w);
+        for (const wxString& row : list->GetStrings()) rows.push_back(row.utf8_string());
+        wxArrayInt selections;
+        list->GetSelections(selections);
+        chosen.assign(selections.begin(), selections.end());
+        Pump(200);  // the dialog settles before the clicks
+        ClickAt(list->ClientToScreen(wxPoint(40, 8)));
+        PumpUntil([&] { return list->IsSelected(0) && !list->IsSelected(1); }, 2000);
+        Artifact(w->GetParent(), "windows_dialog");
+        wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kActivate);
+        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    });
+    frame->RunCommand(132);
+    EXPECT_EQ(rows, (std::vector<std::string>{tarnok::WideStringToUtf8(first->title),
+                                              tarnok::WideStringToUtf8(second->title)}));
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(frame->ActiveDocument(), first);
+
+    // Again: a click on the second row, "关闭窗口" closes that label; the dialog stays with one row.
+    size_t left = 0;
+    WhenShown close(CWindowsManagerDlg::kList, [&](wxWindow* w) {
+        auto* list = static_cast<wxListBox*>(w);
+        Pump(200);
+        const int rowHeight = list->GetClientSize().y / std::max(1, list->GetCountPerPage());
+        ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)));
+        PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
+        wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
+        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        left = list->GetCount();
+        wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
+        ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    });
+    frame->RunCommand(132);
+    EXPECT_EQ(left, 1u);
+    ASSERT_EQ(App().documents.size(), 1u);
+    EXPECT_EQ(App().documents.front().get(), first);
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+}
+
+TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
+    // A pane docked after the frame was built (as the library panes are) is listed too.
+    frame->Aui().AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("数据件")).Right());
+    frame->Aui().Update();
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(WxIdOf(59392));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetSubMenu(), nullptr);
+    wxMenu* list = item->GetSubMenu();
+    auto open = [&] {
+        wxMenuEvent e(wxEVT_MENU_OPEN, 0, item->GetMenu());
+        frame->ProcessWindowEvent(e);
+    };
+    auto entries = [&] {
+        std::vector<std::pair<std::string, bool>> out;
+        for (wxMenuItem* i : list->GetMenuItems())
+            if (!i->IsSeparator()) out.emplace_back(i->GetItemLabelText().utf8_string(), i->IsChecked());
+        return out;
+    };
+    open();
+    using Rows = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(entries(), (Rows{{"主工具栏", true}, {"字体工具栏", true}, {"对象工具栏", true},
+                               {"对齐工具栏", true}, {"属性", true}, {"数据件", true}}));
+
+    // Choosing the object toolbar hides it; the next opening shows it unchecked; choosing it again shows it.
+    list->SendEvent(kPaneMenuFirst + 2);
+    EXPECT_FALSE(frame->Aui().GetPane("object").IsShown());
+    open();
+    EXPECT_FALSE(entries()[2].second);
+    Artifact(frame, "object_toolbar_hidden");
+    list->SendEvent(kPaneMenuFirst + 2);
+    EXPECT_TRUE(frame->Aui().GetPane("object").IsShown());
+}
+
+TEST_F(DesignerSession, AToolbarButtonShowsTheProgramsTooltip) {
+    ToolTipPopup* tip = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* t = dynamic_cast<ToolTipPopup*>(child)) tip = t;
+    ASSERT_NE(tip, nullptr);
+    wxAuiToolBar* bar = frame->ToolBar(0);
+    const wxRect r = bar->GetToolRect(WxIdOf(cmd::kFileOpen));
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar->ClientToScreen(r.GetTopLeft() + wxPoint(4, 4)));
+    Pump(50);
+    sim.MouseMove(bar->ClientToScreen(r.GetTopLeft() + wxPoint(r.width / 2, r.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return tip->IsShown(); }, 3000)) << "no tooltip";
+    EXPECT_EQ(tip->ShownTitle().utf8_string(), "打开");
+    EXPECT_FALSE(bar->GetToolTip()) << "the native tooltip stays off";
+    const wxImage shot = Artifact(tip, "tooltip");
+    ASSERT_TRUE(shot.IsOk());
+    // Its grey frame, our picture in the icon area (a dark bar of the barcode) and the text beside it.
+    EXPECT_EQ(shot.GetRed(0, 0), 118);
+    int darkInIcon = 0, darkInText = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            if (shot.GetRed(x, y) >= 100 || y == 0 || y == shot.GetHeight() - 1) continue;
+            if (x > CMFCToolTipCtrlEx::kPadding && x < CMFCToolTipCtrlEx::kPadding + CMFCToolTipCtrlEx::kIconArea)
+                ++darkInIcon;
+            else if (x > CMFCToolTipCtrlEx::kPadding * 2 + CMFCToolTipCtrlEx::kIconArea && x < shot.GetWidth() - 1)
+                ++darkInText;
+        }
+    EXPECT_GT(darkInIcon, 30);
+    EXPECT_GT(darkInText, 10);
+
+    // Off the toolbar it goes.
+    sim.MouseMove(frame->Notebook()->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    EXPECT_TRUE(PumpUntil([&] { return !tip->IsShown(); }, 2000));
+}
+
 }  // namespace
 
 TEST(MainFrameRules, TabsCloseInDocumentOrder) {
@@ -303,4 +480,19 @@ TEST(MainFrameRules, WideCommandIdsMapBothWays) {
     }
     EXPECT_EQ(WxIdOf(215), 215);  // fits: unchanged
     EXPECT_EQ(CommandOfWxId(132), 132);
+}
+
+TEST(MainFrameRules, PaneListHasToolbarsFirstAndSkipsTheCentreAndUncaptioned) {
+    wxAuiPaneInfoArray panes;
+    panes.Add(wxAuiPaneInfo().Name("documents").CenterPane());
+    panes.Add(wxAuiPaneInfo().Name("properties").Caption(wxString::FromUTF8("属性")).Right());
+    panes.Add(wxAuiPaneInfo().Name("main").Caption(wxString::FromUTF8("主工具栏")).ToolbarPane().Top());
+    panes.Add(wxAuiPaneInfo().Name("nameless").Left());
+    panes.Add(wxAuiPaneInfo().Name("labels").Caption(wxString::FromUTF8("我的标签")).Left().Hide());
+    panes.Add(wxAuiPaneInfo().Name("align").Caption(wxString::FromUTF8("对齐工具栏")).ToolbarPane().Right());
+    std::vector<std::string> rows;
+    for (const PaneMenuEntry& e : PaneMenuEntries(panes))
+        rows.push_back(e.name.utf8_string() + (e.toolbar ? " bar" : " pane") + (e.shown ? " shown" : " hidden"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"main bar shown", "align bar shown", "properties pane shown",
+                                              "labels pane hidden"}));
 }

@@ -23,6 +23,10 @@
 #include "app/ClientApp.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/PaneListMenu.h"
+#include "app/wx/ToolTipWx.h"
+#include "app/wx/WindowsManagerWx.h"
+#include "app/wx/WxBitmap.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
@@ -49,23 +53,6 @@ constexpr int kColourMenuFirst = 30000, kColourNone = 30040, kColourMore = 30041
 // Toolbar and status-bar control ids.
 constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarId = 428, kStatusBarId = 59393;
 constexpr int kWindowManager = 132;
-
-// A drawing-layer bitmap as a wx bitmap with alpha.
-wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) {
-    const int w = static_cast<int>(b.GetWidth()), h = static_cast<int>(b.GetHeight());
-    wxImage img(w, h);
-    img.InitAlpha();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            Gdiplus::Color c;
-            b.GetPixel(x, y, &c);
-            const uint32_t v = c.GetValue();
-            img.SetRGB(x, y, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-            img.SetAlpha(x, y, v >> 24);
-        }
-    }
-    return wxBitmap(img);
-}
 
 // Draws the program's buttons (image, colour and menu buttons) with our own
 // drawing; every other tool is drawn the default way.
@@ -293,6 +280,8 @@ bool CMainFrame::OnCreate() {
                                      .MaximizeButton(false));
 
     OnApplicationLook(EffectiveLook(appLook));
+    AttachPaneListMenu(*this, aui_);
+    AttachToolTips(this, {toolBars_[0], toolBars_[1], toolBars_[2], toolBars_[3]});
     aui_.Update();
     return true;
 }
@@ -317,6 +306,8 @@ void CMainFrame::BuildMenus() {
     };
     auto viewMenu = [] {
         auto* m = new wxMenu;
+        // Filled from the docking manager each time the menus open.
+        m->Append(WxIdOf(59392), U8("工具栏和停靠窗口(&T)"), new wxMenu);
         m->Append(WxIdOf(kStatusBarId), U8("状态栏(&S)"), wxEmptyString, wxITEM_CHECK);
         auto* looks = new wxMenu;
         const std::pair<int, const char*> items[] = {
@@ -393,15 +384,17 @@ void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const c
     toolBarOf_[command] = index;
     if (images_.LoadImage(command, image)) {
         auto* tif = images_.Image(command);
+        // No short help: the program's own tooltip shows the label (ToolTipWx).
         bar->AddTool(WxIdOf(command), U8(tooltip), FrameBitmap(tif, 0, 0, 0), FrameBitmap(tif, 1, 0, 0),
-                     wxITEM_NORMAL, U8(tooltip), wxEmptyString, nullptr);
+                     wxITEM_NORMAL, wxEmptyString, wxEmptyString, nullptr);
         static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
             [this, command](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
                 return images_.DrawButton(g, r, command, s);
             };
     } else {
         // No image of its own: the plain button.
-        bar->AddTool(WxIdOf(command), U8(tooltip), PlainBitmap(U8(tooltip)), U8(tooltip));
+        bar->AddTool(WxIdOf(command), U8(tooltip), PlainBitmap(U8(tooltip)), wxNullBitmap, wxITEM_NORMAL,
+                     wxEmptyString, wxEmptyString, nullptr);
     }
 }
 
@@ -976,6 +969,9 @@ void CMainFrame::RunCommand(int id) {
             return;
         case cmd::kRefresh:
             SyncTabs();
+            return;
+        case kWindowManager:
+            RunWindowsManager(*this);
             return;
     }
     if (id >= mainframe::kLookFirst && id <= mainframe::kLookLast) {

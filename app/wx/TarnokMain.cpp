@@ -31,6 +31,7 @@ public:
         const char* shot = std::getenv("TARNOK_SCREENSHOT");
         if (shot && *shot) {
             windows_.maximise = false;
+            windows_.showSplash = false;
             dialogs_.unattended = true;
             shotPath_ = shot;
         }
