@@ -1,7 +1,9 @@
 // The designer window under Xvfb, driven by synthesized input: a start on a
 // temporary data root, a new label through the real paper wizard, a box drawn
-// with the box tool, a Code 128 through the barcode wizard (decoded from the
-// view's screenshot), a save through the save-label dialog, close and reopen. Also
+// with the box tool and widened through the properties pane, a Code 128
+// through the barcode wizard (decoded from the view's screenshot), a save
+// through the save-label dialog, a print to a FILE target through the print
+// dialog (the PDF read back with poppler's pdfinfo), close and reopen. Also
 // the splash of a normal start, the windows dialog, the toolbars-and-panes
 // menu and the toolbars' tooltip. Screenshots go to
 // build/<preset>/artifacts/designer_*.png. Also the frame's rules that need no
@@ -14,11 +16,14 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -36,9 +41,17 @@
 #include "core/DShapes.h"
 #include "editors/BarcodeWizard.h"
 #include "editors/DialogHost.h"
+#include "editors/wx/PropertiesWnd.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/framework/UIHostPanel.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/framework/tests/WxTestSupport.h"
+#include "platform/win/IniEngine.h"
+#include "printing/PreviewDialog.h"
+#include "printing/ProgramIni.h"
+#include "printing/tests/PrintRunTestSupport.h"
+#include "ui/UIControl.h"
 
 using namespace apptest;
 using namespace wxtest;
@@ -72,6 +85,13 @@ wxImage Artifact(wxWindow* w, const std::string& name) {
     wxImage shot = SaveShot(w, "designer_" + name + ".png");
     EXPECT_TRUE(shot.IsOk()) << name;
     return shot;
+}
+
+// The print dialog on screen, if any.
+tarnok::PreviewDialog* OpenPrintDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<tarnok::PreviewDialog*>(w); d && d->IsShownOnScreen()) return d;
+    return nullptr;
 }
 
 class DesignerSession : public ::testing::Test {
@@ -129,6 +149,32 @@ protected:
         dialogs.onPaperWizardShown = nullptr;
         EXPECT_TRUE(PumpUntil([&] { return App().documents.size() == before + 1; }));
         return App().documents.size() == before + 1 ? App().documents.back().get() : nullptr;
+    }
+
+    // Types into a row of the properties pane as a user does: a click on the
+    // row's value opens its editor, the keys replace the text, Enter applies.
+    void TypeIntoPane(const std::u16string& key, const char* text) {
+        CPropertiesWnd* pane = frame->propertiesPane;
+        wxPGProperty* p = pane->PropertyOf(key);
+        ASSERT_NE(p, nullptr);
+        wxPropertyGrid* grid = pane->Grid()->GetGrid();
+        grid->EnsureVisible(p);
+        Pump(50);
+        const wxRect row = grid->GetPropertyRect(p, p);
+        const wxPoint value = grid->CalcScrolledPosition(
+            wxPoint(grid->GetSplitterPosition() + 30, row.y + row.height / 2));
+        ClickAt(grid->ClientToScreen(value));
+        auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << "no editor after the click";
+        editor->SetFocus();
+        editor->SelectAll();
+        Pump(50);
+        const int before = pane->RebuildCount();
+        wxUIActionSimulator keys;
+        keys.Text(text);
+        keys.Char(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return pane->RebuildCount() > before; })) << "the pane did not apply";
+        Pump(100);
     }
 
     // Clicks the toolbar button of a command.
@@ -193,6 +239,16 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_NE(dynamic_cast<tarnok::DBox*>(doc->canvas.elements.begin()->second.get()), nullptr);
     EXPECT_TRUE(doc->IsModified());
     Artifact(frame, "box");
+
+    // The drawn box is in the properties pane: a width typed into its row
+    // (a click on the value, then keys) changes the label.
+    auto* box = dynamic_cast<tarnok::DBox*>(doc->canvas.elements.begin()->second.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->propertiesPane->PropertyOf(u"大小.宽度") != nullptr; }))
+        << "the pane does not show the box";
+    TypeIntoPane(u"大小.宽度", "30");
+    EXPECT_EQ(box->width, 3000);
+    Artifact(frame, "properties");
 
     // A Code 128 through the barcode tool: a click on the paper opens the
     // barcode wizard, which takes typed content and OK.
@@ -266,6 +322,59 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     ASSERT_TRUE(tarnok::DecodeVMQ(bytes, &paper, &elements, true));
     EXPECT_EQ(paper.labelWidth, 6500);
     ASSERT_EQ(elements.size(), 2u);  // the box and the code
+
+    // Print through the print dialog to a FILE target: its print button
+    // clicked, the PDF holds the one page.
+    const std::string pdfFolder = dir.str() + "/pdf";
+    std::filesystem::create_directories(pdfFolder);
+    {
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseFileTarget(ini, pdfFolder);
+    }
+    auto pdfs = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(pdfFolder))
+            if (entry.path().extension() == ".pdf") out.push_back(entry.path().string());
+        return out;
+    };
+    auto printed = [&] { return !pdfs().empty(); };
+    bool clicked = false;
+    std::string printStatus;
+    wxTimer printer;
+    printer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tarnok::PreviewDialog* dialog = OpenPrintDialog();
+        if (!dialog || clicked) return;
+        clicked = true;
+        printer.Stop();
+        Pump(400);  // the dialog has loaded the label and laid out its page list
+        tarnok::CQOVPreviewPro& controller = dialog->Controller();
+        tarnok::UIControl* print = controller.FindControl(tarnok::kIdPrint);
+        ASSERT_NE(print, nullptr);
+        const win::RECT r = print->GetWindowRect();
+        ClickAt(dialog->HostPanel()->wxWindow::ClientToScreen(
+            wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        PumpUntil([&] { return printed(); }, 15000);
+        PumpUntil([&] { return !controller.IsPrinting(); });
+        printStatus = tarnok::WideStringToUtf8(controller.LastRun().message);
+        Artifact(dialog, "print_dialog");
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    printer.Start(100);
+    ClickTool(cmd::kPrint);
+    printer.Stop();
+    EXPECT_TRUE(clicked) << "the print dialog did not come up";
+    const std::vector<std::string> written = pdfs();
+    ASSERT_EQ(written.size(), 1u) << printStatus;
+    const std::string info = runtest::Shell("pdfinfo '" + written[0] + "'");
+    int pages = 0;
+    float widthPt = 0, heightPt = 0;
+    const size_t at = info.find("Pages:"), sizeAt = info.find("Page size:");
+    ASSERT_TRUE(at != std::string::npos && sizeAt != std::string::npos) << printStatus << info;
+    std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+    std::sscanf(info.c_str() + sizeAt, "Page size: %f x %f", &widthPt, &heightPt);
+    EXPECT_EQ(pages, 1) << info;
+    EXPECT_NEAR(widthPt, 65 / 25.4 * 72, 1.0) << "the 65 x 45 mm label";
+    EXPECT_NEAR(heightPt, 45 / 25.4 * 72, 1.0);
 
     // Close from the File menu's command, then the label comes back as a second start hands it over.
     frame->RunCommand(cmd::kFileClose);

@@ -169,6 +169,12 @@ constexpr LookColours kLooks[] = {
     {218, 0xC9E2E5, 0x2E6E77}, {219, 0xDCE6F4, 0x1E395B},
 };
 
+// The commands that act on the open label (off while none is open).
+bool IsLabelCommand(int id) {
+    return (id >= cmd::kSave && id <= cmd::kUpload) || id == cmd::kPaste || id == cmd::kFileClose ||
+           id == cmd::kFileSaveTab || id == cmd::kCloseWindow;
+}
+
 }  // namespace
 
 // ---- rules without windows
@@ -1074,8 +1080,7 @@ CommandState CMainFrame::CommandStateOf(int id) {
     if (!doc) {
         // Without a label the label's commands are off; anything else (the
         // frame window itself, the program's commands) is left alone.
-        const bool labelCommand = (id >= cmd::kSave && id <= cmd::kUpload) || id == cmd::kPaste ||
-                                  id == cmd::kFileClose || id == cmd::kFileSaveTab || id == cmd::kCloseWindow;
+        const bool labelCommand = IsLabelCommand(id);
         s.handled = labelCommand;
         s.enabled = !labelCommand;
         return s;
@@ -1087,9 +1092,15 @@ CommandState CMainFrame::CommandStateOf(int id) {
 void CMainFrame::OnMenu(wxCommandEvent& e) { RunCommand(CommandOfWxId(e.GetId())); }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& e) {
-    const CommandState s = CommandStateOf(CommandOfWxId(e.GetId()));
+    const int id = CommandOfWxId(e.GetId());
+    const CommandState s = CommandStateOf(id);
     if (!s.handled) {
-        e.Skip();
+        // A label command the document has no rule for (save, print, zoom...)
+        // is on while a label is open: it was turned off while none was.
+        if (IsLabelCommand(id) && ActiveDocument())
+            e.Enable(true);
+        else
+            e.Skip();
         return;
     }
     e.Enable(s.enabled);
