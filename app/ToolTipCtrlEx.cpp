@@ -21,7 +21,8 @@ bool CMFCToolTipCtrlEx::OnDrawIcon(Graphics& g, const win::RECT& r) {
     return true;
 }
 
-std::unique_ptr<Bitmap> CMFCToolTipCtrlEx::Render(const std::u16string& title, const std::u16string& description) {
+std::unique_ptr<Bitmap> CMFCToolTipCtrlEx::Render(const std::u16string& title,
+                                                  const std::u16string& description) {
     Font bold(u"微软雅黑", 12.0f, FontStyleBold, UnitPixel);
     Font regular(u"微软雅黑", 12.0f, FontStyleRegular, UnitPixel);
     auto measure = [](const std::u16string& s, const Font& f) {

@@ -142,7 +142,8 @@ protected:
     CQOVProDoc* NewLabel() {
         dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
             Pump(200);
-            if (wxWindow* ok = h.Control(editors::IDOK)) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+            if (wxWindow* ok = h.Control(editors::IDOK))
+                ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
         };
         const size_t before = App().documents.size();
         frame->RunCommand(cmd::kFileNew);
@@ -161,8 +162,8 @@ protected:
         grid->EnsureVisible(p);
         Pump(50);
         const wxRect row = grid->GetPropertyRect(p, p);
-        const wxPoint value = grid->CalcScrolledPosition(
-            wxPoint(grid->GetSplitterPosition() + 30, row.y + row.height / 2));
+        const wxPoint value =
+            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 30, row.y + row.height / 2));
         ClickAt(grid->ClientToScreen(value));
         auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
         ASSERT_NE(editor, nullptr) << "no editor after the click";
@@ -478,7 +479,8 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
 
 TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
     // A pane docked after the frame was built (as the library panes are) is listed too.
-    frame->Aui().AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("数据件")).Right());
+    frame->Aui().AddPane(new wxPanel(frame),
+                         wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("数据件")).Right());
     frame->Aui().Update();
     wxMenuItem* item = frame->GetMenuBar()->FindItem(WxIdOf(59392));
     ASSERT_NE(item, nullptr);
@@ -496,8 +498,12 @@ TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
     };
     open();
     using Rows = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(entries(), (Rows{{"主工具栏", true}, {"字体工具栏", true}, {"对象工具栏", true},
-                               {"对齐工具栏", true}, {"属性", true}, {"数据件", true}}));
+    EXPECT_EQ(entries(), (Rows{{"主工具栏", true},
+                               {"字体工具栏", true},
+                               {"对象工具栏", true},
+                               {"对齐工具栏", true},
+                               {"属性", true},
+                               {"数据件", true}}));
 
     // Choosing the object toolbar hides it; the next opening shows it unchecked; choosing it again shows it.
     list->SendEvent(kPaneMenuFirst + 2);
@@ -531,9 +537,11 @@ TEST_F(DesignerSession, AToolbarButtonShowsTheProgramsTooltip) {
     for (int y = 0; y < shot.GetHeight(); ++y)
         for (int x = 0; x < shot.GetWidth(); ++x) {
             if (shot.GetRed(x, y) >= 100 || y == 0 || y == shot.GetHeight() - 1) continue;
-            if (x > CMFCToolTipCtrlEx::kPadding && x < CMFCToolTipCtrlEx::kPadding + CMFCToolTipCtrlEx::kIconArea)
+            if (x > CMFCToolTipCtrlEx::kPadding &&
+                x < CMFCToolTipCtrlEx::kPadding + CMFCToolTipCtrlEx::kIconArea)
                 ++darkInIcon;
-            else if (x > CMFCToolTipCtrlEx::kPadding * 2 + CMFCToolTipCtrlEx::kIconArea && x < shot.GetWidth() - 1)
+            else if (x > CMFCToolTipCtrlEx::kPadding * 2 + CMFCToolTipCtrlEx::kIconArea &&
+                     x < shot.GetWidth() - 1)
                 ++darkInText;
         }
     EXPECT_GT(darkInIcon, 30);
@@ -601,7 +609,8 @@ TEST(MainFrameRules, PaneListHasToolbarsFirstAndSkipsTheCentreAndUncaptioned) {
     panes.Add(wxAuiPaneInfo().Name("align").Caption(wxString::FromUTF8("对齐工具栏")).ToolbarPane().Right());
     std::vector<std::string> rows;
     for (const PaneMenuEntry& e : PaneMenuEntries(panes))
-        rows.push_back(e.name.utf8_string() + (e.toolbar ? " bar" : " pane") + (e.shown ? " shown" : " hidden"));
+        rows.push_back(e.name.utf8_string() + (e.toolbar ? " bar" : " pane") +
+                       (e.shown ? " shown" : " hidden"));
     EXPECT_EQ(rows, (std::vector<std::string>{"main bar shown", "align bar shown", "properties pane shown",
                                               "labels pane hidden"}));
 }

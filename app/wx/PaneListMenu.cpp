@@ -40,7 +40,8 @@ void FillPaneListMenu(wxMenu& menu, wxAuiManager& manager) {
     const std::vector<PaneMenuEntry> entries = PaneMenuEntries(manager.GetAllPanes());
     for (size_t i = 0; i < entries.size() && i < static_cast<size_t>(kPaneMenuMax); ++i) {
         if (i > 0 && !entries[i].toolbar && entries[i - 1].toolbar) menu.AppendSeparator();
-        menu.AppendCheckItem(kPaneMenuFirst + static_cast<int>(i), entries[i].caption)->Check(entries[i].shown);
+        menu.AppendCheckItem(kPaneMenuFirst + static_cast<int>(i), entries[i].caption)
+            ->Check(entries[i].shown);
     }
 }
 
@@ -57,7 +58,8 @@ void AttachPaneListMenu(wxFrame& frame, wxAuiManager& manager) {
         // The choice is handled by the submenu itself, before the frame's command routing.
         if (bound->insert(list).second) {
             list->Bind(
-                wxEVT_MENU, [&manager](wxCommandEvent& c) { TogglePane(manager, c.GetId() - kPaneMenuFirst); },
+                wxEVT_MENU,
+                [&manager](wxCommandEvent& c) { TogglePane(manager, c.GetId() - kPaneMenuFirst); },
                 kPaneMenuFirst, kPaneMenuFirst + kPaneMenuMax - 1);
         }
     });

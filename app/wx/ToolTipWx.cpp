@@ -54,7 +54,8 @@ void ToolTipPopup::Forget() {
 }
 
 void ToolTipPopup::ShowTip(const wxString& title, const wxString& description, const wxPoint& screen) {
-    std::unique_ptr<Gdiplus::Bitmap> picture = ctrl_.Render(tarnok::FromWx(title), tarnok::FromWx(description));
+    std::unique_ptr<Gdiplus::Bitmap> picture =
+        ctrl_.Render(tarnok::FromWx(title), tarnok::FromWx(description));
     if (!picture) return;
     bitmap_ = ToWxBitmap(*picture);
     SetSize(screen.x, screen.y, bitmap_.GetWidth(), bitmap_.GetHeight());

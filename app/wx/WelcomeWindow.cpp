@@ -8,7 +8,8 @@
 #include "platform/gdiplus/GdiPlus.h"
 
 CWelcomeWindow::CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic)
-    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxSTAY_ON_TOP),
+    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxSTAY_ON_TOP),
       logic_(logic) {
     // Without its picture the splash is still a plain panel that closes in time.
     if (logic_.OnInitDialog() && logic_.GetBitmap()) picture_ = ToWxBitmap(*logic_.GetBitmap());
@@ -24,7 +25,8 @@ CWelcomeWindow::CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic)
     });
     Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
         e.Skip();
-        if (e.IsShown() && onShown) CallAfter([this] {
+        if (e.IsShown() && onShown)
+            CallAfter([this] {
                 if (onShown) onShown(*this);
             });
     });

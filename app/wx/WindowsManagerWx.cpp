@@ -28,7 +28,8 @@ std::vector<LabelWindowEntry> FrameLabelWindows::Windows() {
     wxAuiNotebook* book = frame_.Notebook();
     if (!book) return out;
     for (size_t i = 0; i < book->GetPageCount(); ++i) {
-        if (CQOVProDoc* doc = DocumentOfPage(book, i)) out.push_back({IdOf(doc), doc->title, doc->IsModified()});
+        if (CQOVProDoc* doc = DocumentOfPage(book, i))
+            out.push_back({IdOf(doc), doc->title, doc->IsModified()});
     }
     return out;
 }
@@ -87,20 +88,30 @@ WindowsManagerView::WindowsManagerView(wxWindow* parent, CWindowsManagerDlg& log
         Chosen();
         if (logic_.OnActivate()) EndModal(wxID_OK);
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (logic_.OnActivate()) EndModal(wxID_OK);
-    }, CWindowsManagerDlg::kActivate);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, CWindowsManagerDlg::kOk);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        logic_.OnSave();
-        Sync();
-    }, CWindowsManagerDlg::kSave);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (logic_.OnClose())
-            EndModal(wxID_OK);
-        else
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (logic_.OnActivate()) EndModal(wxID_OK);
+        },
+        CWindowsManagerDlg::kActivate);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, CWindowsManagerDlg::kOk);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            logic_.OnSave();
             Sync();
-    }, CWindowsManagerDlg::kClose);
+        },
+        CWindowsManagerDlg::kSave);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (logic_.OnClose())
+                EndModal(wxID_OK);
+            else
+                Sync();
+        },
+        CWindowsManagerDlg::kClose);
     Sync();
 }
 

@@ -43,7 +43,8 @@ std::string Screenshot(WxDialogHost& h, const std::string& name, ZXing::BarcodeF
     hints.setFormats(format);
     hints.setTryHarder(true);
     const ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(image.GetData(), image.GetWidth(), image.GetHeight(), ZXing::ImageFormat::RGB), hints);
+        ZXing::ImageView(image.GetData(), image.GetWidth(), image.GetHeight(), ZXing::ImageFormat::RGB),
+        hints);
     return r.isValid() ? r.text() : "<no symbol>";
 }
 
@@ -59,7 +60,8 @@ void ClickTreeItem(WxDialogHost& h, int id, int index) {
     Pump(50);
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(item, r, true));
-    wxtest::ClickAt(tree->ClientToScreen(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2)));
+    wxtest::ClickAt(
+        tree->ClientToScreen(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2)));
 }
 
 // Turns to a page of a tab control.

@@ -30,7 +30,6 @@ using runtest::Bytes;
 using runtest::Label;
 using runtest::Shell;
 
-
 size_t Count(const std::string& haystack, const std::string& needle) {
     size_t n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;

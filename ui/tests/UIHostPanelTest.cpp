@@ -238,8 +238,8 @@ TEST_F(HostPanel, ClipboardKeepsBytesByFormat) {
     // Asked again while the clipboard is open (a menu update inside the nested
     // loop of a clipboard wait): busy, never opened twice.
     static int asserts = 0;
-    const wxAssertHandler_t previous =
-        wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
     ASSERT_TRUE(wxTheClipboard->Open());
     EXPECT_FALSE(panel->HasClipboardFormat("text/plain"));
     EXPECT_FALSE(panel->GetClipboardData("text/plain", back));
