@@ -191,9 +191,13 @@ CQOVProDoc* CQOVClientApp::OpenDocumentFile(const std::u16string& path) {
 
 bool CQOVClientApp::CloseDocument(CQOVProDoc* doc) {
     if (!doc || !doc->OnCloseDocument()) return false;
+    Forget(doc);
+    return true;
+}
+
+void CQOVClientApp::Forget(CQOVProDoc* doc) {
     for (auto it = views_.begin(); it != views_.end();) it = it->second == doc ? views_.erase(it) : std::next(it);
     std::erase_if(documents, [&](const auto& d) { return d.get() == doc; });
-    return true;
 }
 
 bool CQOVClientApp::CloseAllDocuments() {
@@ -201,6 +205,24 @@ bool CQOVClientApp::CloseAllDocuments() {
         if (!CloseDocument(documents.front().get())) return false;
     }
     return true;
+}
+
+std::vector<CQOVProDoc*> CQOVClientApp::DocumentsUnder(const std::u16string& path) const {
+    std::vector<CQOVProDoc*> found;
+    if (path.empty()) return found;
+    auto under = [&](const std::u16string& p) {
+        return p == path ||
+               (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == u'/');
+    };
+    for (auto& d : documents)
+        if (!d->openedPath.empty() && under(d->openedPath)) found.push_back(d.get());
+    return found;
+}
+
+int CQOVClientApp::CloseDocumentsUnder(const std::u16string& path) {
+    const std::vector<CQOVProDoc*> gone = DocumentsUnder(path);
+    for (CQOVProDoc* doc : gone) Forget(doc);
+    return static_cast<int>(gone.size());
 }
 
 void CQOVClientApp::FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText) {

@@ -90,6 +90,11 @@ public:
     bool CloseDocument(CQOVProDoc* doc);
     // At exit: every document with its prompt; false (shutdown aborted) when one stays open.
     bool CloseAllDocuments();
+    // The documents opened from path or from below it (whole path components).
+    std::vector<CQOVProDoc*> DocumentsUnder(const std::u16string& path) const;
+    // The library deletes a label file or a category folder: those documents
+    // close without a save question. Returns how many closed.
+    int CloseDocumentsUnder(const std::u16string& path);
     // The library renamed a label file or category: every open document follows.
     void FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText);
 
@@ -116,6 +121,8 @@ protected:
     bool RunPreview(const std::u16string& labelPath, const std::u16string& dataPath);
     bool Install();
     bool Uninstall();
+    // Drops a document from the list (and its views) without asking anything.
+    void Forget(CQOVProDoc* doc);
     SystemClock systemClock_;
     std::map<uint64_t, CQOVClientDoc*> views_;
     std::unique_ptr<SingleInstance> instance_;

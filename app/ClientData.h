@@ -49,6 +49,7 @@ public:
     void InitFoldersAt(const std::u16string& root, const std::u16string& module);
 
     std::u16string UserLabelsFolder() const { return filesFolder + u"/UserLabels"; }
+    std::u16string SysLabelsFolder() const { return filesFolder + u"/SysLabels"; }
     std::u16string LogsFolder() const { return filesFolder + u"/Logs"; }
     std::u16string SolutionFolder() const { return exeFolder + u"/Solution"; }
     std::u16string DataSetFolder() const { return exeFolder + u"/DataSet"; }

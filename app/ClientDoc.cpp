@@ -312,7 +312,14 @@ void CQOVClientDoc::OnDataSourceChanged(tarnok::UIControl*) {
 // ---- data-set binding
 
 void CQOVClientDoc::SetFieldMapping(const std::u16string& elementName, const std::u16string& fieldName) {
+    auto it = fieldMapping.find(elementName);
+    if (it != fieldMapping.end() && it->second == fieldName) return;
     fieldMapping[elementName] = fieldName;
+    bindingChanged_ = true;
+}
+
+void CQOVClientDoc::SaveBinding() {
+    if (SaveQueryScheme() != 0 || dataSetName.empty() || fieldMapping.empty()) bindingChanged_ = false;
 }
 
 bool CQOVClientDoc::ChooseDataSet() {
@@ -322,11 +329,13 @@ bool CQOVClientDoc::ChooseDataSet() {
     fieldTypes = std::move(types);
     dataSetName = name;
     fieldMapping.clear();
+    bindingChanged_ = true;
     if (ctx_.frame) ctx_.frame->RefreshDataFieldPane(dataSetName, fieldMapping, fieldTypes);
     return true;
 }
 
 void CQOVClientDoc::ClearDataSet() {
+    if (!dataSetName.empty() || !fieldMapping.empty()) bindingChanged_ = true;
     dataSetName.clear();
     fieldMapping.clear();
     fieldTypes.clear();
@@ -414,7 +423,7 @@ int CQOVProDoc::Save() {
         canvas.MarkSaved();
         LogStatus(docmsg::kSaved);
         lastSaveTick = Now();
-        SaveQueryScheme();
+        SaveBinding();
         return 1;
     }
     SaveLabelChoice choice;
@@ -435,7 +444,7 @@ int CQOVProDoc::Save() {
     title = choice.name;
     lastSaveTick = Now();
     openedPath = choice.filePath;
-    SaveQueryScheme();
+    SaveBinding();
     return 1;
 }
 
@@ -454,7 +463,7 @@ int CQOVProDoc::AutoSave() {
     }
     canvas.MarkSaved();
     LogStatus(docmsg::kAutoSaved);
-    SaveQueryScheme();
+    SaveBinding();
     return 1;
 }
 

@@ -74,7 +74,9 @@ public:
     bool IsAutoSaveDue();
     // Asks before a changed label closes; true when the document may close.
     virtual bool OnCloseDocument();
-    bool IsModified() const { return canvas.IsModified(); }
+    // A changed field mapping counts: it is saved with the label, so closing
+    // without a save question would lose it.
+    bool IsModified() const { return canvas.IsModified() || bindingChanged_; }
 
     void OnSaveAs();
     void OnPrint();
@@ -97,6 +99,8 @@ public:
     void ClearDataSet();
     // The binding's file is the data layer's (section "默认方案" of the label's query scheme).
     int SaveQueryScheme();
+    // Saves the binding with the label; the binding counts as saved when written or when there is none.
+    void SaveBinding();
     int DeleteQueryScheme();
     void LoadQueryScheme();
     tarnok::LabelDataBinding Binding() const;
@@ -113,6 +117,7 @@ public:
 
 protected:
     ShellContext ctx_;
+    bool bindingChanged_ = false;
     ShellDialogs& Dialogs() const { return *ctx_.dialogs; }
     uint32_t Now() const { return ctx_.clock->TickMs(); }
     // Encodes the canvas (paper may stand in for the canvas's own).

@@ -1013,7 +1013,7 @@ bool CopyLabelFileWithNewId(const std::string& srcPath, const std::string& dstPa
     std::memset(bytes.data() + vmq::kPaperIdOffset, 0, vmq::kPaperIdSize);
     std::memcpy(bytes.data() + vmq::kPaperIdOffset, guid.data(),
                 std::min<size_t>(guid.size(), vmq::kPaperIdSize - 1));
-    return win::WriteFileAtomic(dstPath, bytes.data(), bytes.size());
+    return win::WriteFileNoReplace(dstPath, bytes.data(), bytes.size());
 }
 
 bool ReadLabelIdFromFile(const std::string& path, std::u16string& id) {

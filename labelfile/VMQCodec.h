@@ -57,8 +57,10 @@ inline bool DecodeVMQ(const std::vector<uint8_t>& image, DPaper* paper, DElement
 
 // Copies a label file (UTF-8 paths) with a new label id in its header. The copy
 // is written to a temporary file and renamed into place, so the destination is
-// never left half written. False when the source cannot be read or is not a
-// valid image, no id can be made, or the destination cannot be written.
+// never left half written, and never replaces a file: a destination that
+// exists, also one that appeared after the caller looked, fails the copy.
+// False when the source cannot be read or is not a valid image, no id can be
+// made, or the destination exists or cannot be written.
 bool CopyLabelFileWithNewId(const std::string& srcPath, const std::string& dstPath);
 
 // The label id of a file, read from its header only; false (id unchanged) when

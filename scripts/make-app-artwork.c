@@ -1,7 +1,9 @@
 // Draws the designer window's toolbar artwork (app/resources/TIF/<id>.tif):
 // two-page 32-bit TIFs with alpha, page 0 the normal image and page 1 the
 // greyed disabled one; 32 x 32 pixels, 24 x 24 for the four colour buttons.
-// Also the tooltip picture (app/resources/png/451.png).
+// Also the tooltip picture (app/resources/png/451.png), the data-field pane's
+// 16 x 16 kind icons (png/483 to 487) and its toolbar strip of two 16 x 15
+// pictures (png/171).
 // Build: gcc make-app-artwork.c $(pkg-config --cflags --libs cairo libtiff-4) -lm;
 // run in app/resources.
 #include <cairo.h>
@@ -162,6 +164,65 @@ static void one(int id, int size) {
     TIFFClose(t);
     cairo_destroy(c); cairo_surface_destroy(s);
 }
+// The data-field pane's pictures, on a 16-pixel grid.
+static void kindIcon(int id) {
+    int ink = 0x303030, blue = 0x2B6CB0, light = 0x9CC3E6;
+    switch (id) {
+        case 486:  // text
+            box(1, 1, 14, 14, 0xFFFFFF, 0x808080);
+            ln(4, 4, 12, 4, blue, 2); ln(8, 4, 8, 13, blue, 2);
+            break;
+        case 484:  // image
+            box(1, 2, 14, 12, 0xDCEBF7, 0x808080);
+            cairo_arc(c, 11, 5.5, 1.6, 0, 2 * M_PI); rgb(0xE8B030); cairo_fill(c);
+            cairo_move_to(c, 2, 13); cairo_line_to(c, 6, 7); cairo_line_to(c, 9, 11); cairo_line_to(c, 11, 9);
+            cairo_line_to(c, 14, 13); cairo_close_path(c); rgb(0x3C8D3C); cairo_fill(c);
+            break;
+        case 483:  // 1-D code
+            box(0, 2, 16, 12, 0xFFFFFF, 0x808080);
+            {
+                static const int bars[][2] = {{2, 1}, {4, 2}, {7, 1}, {9, 1}, {11, 2}, {14, 1}};  // x, width
+                rgb(0);
+                for (int i = 0; i < 6; ++i) cairo_rectangle(c, bars[i][0], 4, bars[i][1], 8);
+                cairo_fill(c);
+            }
+            break;
+        case 485:  // 2-D code
+            box(0, 0, 16, 16, 0xFFFFFF, 0x808080);
+            for (int k = 0; k < 3; ++k) {
+                double x = k == 1 ? 9 : 2, y = k == 2 ? 9 : 2;
+                rgb(0); cairo_rectangle(c, x, y, 5, 5); cairo_fill(c);
+                rgb(0xFFFFFF); cairo_rectangle(c, x + 1, y + 1, 3, 3); cairo_fill(c);
+                rgb(0); cairo_rectangle(c, x + 2, y + 2, 1, 1); cairo_fill(c);
+            }
+            rgb(0); cairo_rectangle(c, 10, 10, 2, 2); cairo_fill(c); cairo_rectangle(c, 12, 12, 2, 2); cairo_fill(c);
+            break;
+        case 487:  // data grid
+            box(0, 1, 16, 14, 0xFFFFFF, ink);
+            rgb(light); cairo_rectangle(c, 1, 2, 14, 3); cairo_fill(c);
+            ln(0, 5.5, 16, 5.5, ink, 1); ln(0, 9.5, 16, 9.5, ink, 1); ln(5.5, 1, 5.5, 15, ink, 1); ln(10.5, 1, 10.5, 15, ink, 1);
+            break;
+    }
+}
+static void dataFieldArtwork(void) {
+    int kinds[] = {483, 484, 485, 486, 487};
+    for (unsigned i = 0; i < 5; ++i) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+        c = cairo_create(s);
+        kindIcon(kinds[i]);
+        char name[64]; snprintf(name, sizeof name, "png/%d.png", kinds[i]);
+        cairo_surface_write_to_png(s, name);
+        cairo_destroy(c); cairo_surface_destroy(s);
+    }
+    // The toolbar: 139 sample data (a sheet of lines with braces), 140 forget the data set (a red cross).
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 15);
+    c = cairo_create(s);
+    box(2, 0, 12, 15, 0xFFFFFF, 0x606060);
+    for (int i = 0; i < 4; ++i) ln(5, 3.5 + i * 3, 11, 3.5 + i * 3, 0x2B6CB0, 1);
+    ln(19, 3, 28, 12, 0xC03030, 2.2); ln(28, 3, 19, 12, 0xC03030, 2.2);
+    cairo_surface_write_to_png(s, "png/171.png");
+    cairo_destroy(c); cairo_surface_destroy(s);
+}
 int main(void) {
     int big[] = {313, 314, 320, 316, 315, 329, 319, 326, 480, 481, 482, 322, 317, 324, 325, 323, 311, 321, 309, 312, 318,
                  453, 454, 455, 456, 460, 461, 462, 463, 464, 465, 441, 445, 447, 443, 442, 448, 449, 494, 444, 440, 446, 450,
@@ -176,5 +237,6 @@ int main(void) {
     box(2, 5, 28, 22, 0xFFFFFF, 0x2B6CB0);
     for (int i = 0; i < 9; ++i) { rgb(0); cairo_rectangle(c, 6 + i * 2.3, 9, (i % 3) ? 1 : 1.6, 14); cairo_fill(c); }
     cairo_surface_write_to_png(s, "png/451.png");
+    dataFieldArtwork();
     return 0;
 }

@@ -85,10 +85,63 @@ bool IsSafeItemName(const std::u16string& name) {
     return true;
 }
 
+namespace {
+
+bool SameEntry(const std::string& a, const std::string& b) {
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool DifferOnlyInCase(const std::u16string& a, const std::u16string& b) {
+    if (a == b) return false;
+    const icu::UnicodeString ua(false, reinterpret_cast<const UChar*>(a.data()),
+                                static_cast<int32_t>(a.size()));
+    const icu::UnicodeString ub(false, reinterpret_cast<const UChar*>(b.data()),
+                                static_cast<int32_t>(b.size()));
+    return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::u16string WithoutTrailingSeparators(std::u16string p) {
+    while (p.size() > 1 && p.back() == u'/') p.pop_back();
+    return p;
+}
+
+}  // namespace
+
+bool IsPathInFolder(const std::u16string& folder, const std::u16string& path) {
+    const std::u16string f = WithoutTrailingSeparators(folder), p = WithoutTrailingSeparators(path);
+    if (f.empty() || p.empty()) return false;
+    if (p == f) return true;
+    const std::u16string prefix = f == u"/" ? f : f + u"/";
+    if (p.compare(0, prefix.size(), prefix) != 0) return false;
+    size_t at = prefix.size();
+    while (at <= p.size()) {
+        size_t end = p.find(u'/', at);
+        if (end == std::u16string::npos) end = p.size();
+        if (!IsSafeItemName(p.substr(at, end - at))) return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+bool PathTakenBesides(const std::u16string& from, const std::u16string& to) {
+    const std::string a = WideStringToUtf8(from), b = WideStringToUtf8(to);
+    struct stat st {};
+    if (::lstat(b.c_str(), &st) != 0) return false;
+    return !(DifferOnlyInCase(from, to) && SameEntry(a, b));
+}
+
 int MovePathNoReplace(const std::u16string& from, const std::u16string& to) {
     const std::string a = WideStringToUtf8(from), b = WideStringToUtf8(to);
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    return errno;
+    const int error = errno;
+    // Where letter case is ignored the new name finds the entry itself: only
+    // its name changes, nothing is replaced.
+    if (error == EEXIST && DifferOnlyInCase(from, to) && SameEntry(a, b))
+        return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : errno;
+    return error;
 }
 
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {

@@ -34,9 +34,18 @@ bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16st
 // "." or "..", and no path separator, so the item stays in its folder.
 bool IsSafeItemName(const std::u16string& name);
 
+// `path` is `folder` itself or lies below it through names that each pass
+// IsSafeItemName (lexical: nothing on disk is looked at). Trailing separators
+// do not count.
+bool IsPathInFolder(const std::u16string& folder, const std::u16string& path);
+
+// Whether something is at `to` other than `from` itself (a file system that
+// ignores letter case finds `from` under a name that differs only in case).
+bool PathTakenBesides(const std::u16string& from, const std::u16string& to);
+
 // Moves a file or folder; never replaces what is at `to` (fails with EEXIST).
-// A move that changes only the letter case of the name works. Returns 0 or an
-// errno value.
+// A move that changes only the letter case of the name works, also where the
+// file system ignores case. Returns 0 or an errno value.
 int MovePathNoReplace(const std::u16string& from, const std::u16string& to);
 
 // Joins a folder and a name with the path separator.

@@ -13,24 +13,32 @@
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
+#include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "app/ClientApp.h"
+#include "app/cloud/CBackupDlg.h"
+#include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
 #include "app/wx/CommandIds.h"
+#include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/LabelViewsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PaneListMenu.h"
 #include "app/wx/ToolTipWx.h"
@@ -39,14 +47,20 @@
 #include "app/wx/WxShell.h"
 #include "core/DBarcode.h"
 #include "core/DShapes.h"
+#include "core/DText.h"
+#include "data/CDataSetDlg.h"
+#include "data/CDataSourceDlg.h"
+#include "data/DataSetFile.h"
 #include "editors/BarcodeWizard.h"
 #include "editors/DialogHost.h"
 #include "editors/wx/PropertiesWnd.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/WindowShot.h"
 #include "platform/framework/tests/WxTestSupport.h"
+#include "platform/http/tests/TlsTestServer.h"
 #include "platform/win/IniEngine.h"
 #include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
@@ -216,6 +230,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // One label open: the other-tab commands are off.
     for (int id : {cmd::kCloseOtherTabs, cmd::kCloseLeftTabs, cmd::kCloseRightTabs})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    // The cloud store's commands are on.
+    for (int id : {cmd::kOpenCloud, cmd::kUpload}) EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
     // The box tool, then a drag across the middle of the view.
     ClickTool(cmd::kToolBox);
@@ -271,7 +287,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
     ClickTool(cmd::kToolBarcode);
     EXPECT_EQ(doc->canvas.tool, tarnok::kToolBarcode);
-    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 300, size.y / 2 - 200)));
+    // Left of the middle, so the whole code lies on the paper beside the library panes.
+    ClickAt(view->Host()->wxWindow::ClientToScreen(wxPoint(size.x / 2 - 250, size.y / 2 - 200)));
     const bool made = PumpUntil([&] { return doc->canvas.elements.size() == 2; });
     editors::SetModalRunner(previousRunner);
     ASSERT_TRUE(made) << "no barcode was made";
@@ -298,16 +315,22 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), "TARNOK128");
 
-    // Ctrl+S: the save-label dialog takes a name typed into it.
-    WhenShown namer(kSaveLabelNameId, [](wxWindow* w) {
-        auto* text = static_cast<wxTextCtrl*>(w);
+    // Ctrl+S: the save-label dialog; "选择" picks the root category, then a name is typed.
+    WhenShown namer(tarnok::library::CLabelEditorDlg::IDD, [](wxWindow* w) {
+        Pump(150);
+        WhenShown picker(tarnok::library::CClassTreeLocalDlg::IDD, [](wxWindow* p) {
+            Pump(150);
+            wxdialogtest::Click(*p, wxID_OK);  // the root "我的标签" is selected
+        });
+        wxdialogtest::Click(*w, tarnok::library::CLabelEditorDlg::IDC_CHOOSE);
+        auto* text = static_cast<wxTextCtrl*>(w->FindWindow(tarnok::library::CLabelEditorDlg::IDC_NAME));
         text->SetFocus();
-        text->SelectAll();
         Pump(100);
         wxUIActionSimulator keys;
         keys.Text("demo");
         Pump(150);
-        keys.Char(WXK_RETURN);
+        Artifact(w, "save_label");
+        wxdialogtest::Click(*w, wxID_OK);
         Pump(100);
     });
     view->Host()->SetFocus();
@@ -480,7 +503,7 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
 TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
     // A pane docked after the frame was built (as the library panes are) is listed too.
     frame->Aui().AddPane(new wxPanel(frame),
-                         wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("数据件")).Right());
+                         wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("后加窗格")).Right());
     frame->Aui().Update();
     wxMenuItem* item = frame->GetMenuBar()->FindItem(WxIdOf(59392));
     ASSERT_NE(item, nullptr);
@@ -498,12 +521,13 @@ TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
     };
     open();
     using Rows = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(entries(), (Rows{{"主工具栏", true},
-                               {"字体工具栏", true},
-                               {"对象工具栏", true},
-                               {"对齐工具栏", true},
-                               {"属性", true},
-                               {"数据件", true}}));
+    const Rows shown = entries();
+    ASSERT_GE(shown.size(), 7u);
+    EXPECT_EQ(Rows(shown.begin(), shown.begin() + 4),
+              (Rows{{"主工具栏", true}, {"字体工具栏", true}, {"对象工具栏", true}, {"对齐工具栏", true}}));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Rows::value_type{"属性", true}), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Rows::value_type{"数据件", true}), shown.end());
+    EXPECT_EQ(shown.back(), (Rows::value_type{"后加窗格", true})) << "the pane docked last is listed last";
 
     // Choosing the object toolbar hides it; the next opening shows it unchecked; choosing it again shows it.
     list->SendEvent(kPaneMenuFirst + 2);
@@ -552,7 +576,367 @@ TEST_F(DesignerSession, AToolbarButtonShowsTheProgramsTooltip) {
     EXPECT_TRUE(PumpUntil([&] { return !tip->IsShown(); }, 2000));
 }
 
+// The label library panes docked on the left; a double click on a label opens it.
+TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
+    const std::string lib = tarnok::WideStringToUtf8(App().data.UserLabelsFolder());
+    std::filesystem::create_directories(lib + "/中国");
+    std::filesystem::create_directories(lib + "/北京");
+    WriteEmptyLabel(lib + "/中国/价签.vmq");
+    WriteEmptyLabel(lib + "/北京/货架.vmq");
+    const std::string sys = tarnok::WideStringToUtf8(App().data.SysLabelsFolder());
+    std::filesystem::create_directories(sys + "/通用");
+    WriteEmptyLabel(sys + "/通用/样例.vmq");
+
+    ASSERT_TRUE(frame->libraryPanes);
+    CUserLabelView* mine = frame->libraryPanes->mine;
+    CSysLabelView* preset = frame->libraryPanes->preset;
+    frame->RefreshMyLabels();  // command 32906, as a first save sends it
+    preset->Run(tarnok::library::libcmd::kRefresh);
+    Pump(200);
+
+    for (auto [name, window, id, caption] :
+         {std::tuple{"mylabels", static_cast<wxWindow*>(mine), 133, "我的标签"},
+          std::tuple{"syslabels", static_cast<wxWindow*>(preset), 134, "预置标签"}}) {
+        const wxAuiPaneInfo& pane = frame->Aui().GetPane(name);
+        ASSERT_TRUE(pane.IsOk()) << name;
+        EXPECT_EQ(pane.window, window);
+        EXPECT_TRUE(pane.IsShown() && pane.IsDocked()) << name;
+        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT) << name;
+        EXPECT_EQ(pane.caption, wxString::FromUTF8(caption));
+        EXPECT_EQ(window->GetId(), id);
+        EXPECT_TRUE(window->IsShownOnScreen()) << name;
+        EXPECT_NE(window->FindWindow(CViewTree::kControlId), nullptr);
+    }
+    auto* box = mine->FindWindow(CUserLabelView::kSearchBoxId);
+    auto* button = dynamic_cast<wxButton*>(mine->FindWindow(CUserLabelView::kSearchButtonId));
+    ASSERT_TRUE(box && button);
+    EXPECT_EQ(button->GetLabel(), wxString::FromUTF8("搜索"));
+    EXPECT_EQ(box->GetSize().y, 23);
+    EXPECT_EQ(button->GetSize().x, 35);
+    EXPECT_LT(box->GetPosition().y, mine->ToolBar()->GetPosition().y);
+    EXPECT_LT(mine->ToolBar()->GetPosition().y, mine->Tree()->GetPosition().y);
+
+    // The trees as the panes show them (pinyin order: 北京 before 中国).
+    CViewTree* tree = mine->Tree();
+    const auto root = tree->GetRootItem();
+    ASSERT_TRUE(root.IsOk());
+    EXPECT_EQ(tree->GetItemText(root), wxString::FromUTF8("我的标签"));
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree->GetFirstChild(root, cookie);
+    EXPECT_EQ(tree->GetItemText(first), wxString::FromUTF8("北京"));
+    EXPECT_EQ(tree->GetItemText(tree->GetNextChild(root, cookie)), wxString::FromUTF8("中国"));
+    EXPECT_EQ(preset->Tree()->GetItemText(preset->Tree()->GetRootItem()), wxString::FromUTF8("预置标签"));
+    // The pane's own buttons are on with no label open (the frame must not take them for label commands).
+    mine->ToolBar()->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+    for (int command : {32904, 32954, 32905})
+        EXPECT_TRUE(mine->ToolBar()->GetToolEnabled(WxIdOf(command))) << command;
+    Artifact(frame, "library_panes");
+
+    // F5 in the tree reads the folders again.
+    std::filesystem::create_directories(lib + "/上海");
+    tree->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F5);
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetChildrenCount(tree->GetRootItem(), false) == 3; }));
+
+    // A search from the box and the button: only 中国 with its matching label, expanded.
+    static_cast<wxTextCtrl*>(box)->ChangeValue(wxString::FromUTF8("价"));
+    ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    ASSERT_EQ(tree->GetChildrenCount(tree->GetRootItem(), true), 2u);
+    wxTreeItemIdValue c1;
+    const wxTreeItemId found = tree->GetFirstChild(tree->GetRootItem(), c1);
+    EXPECT_EQ(tree->GetItemText(found), wxString::FromUTF8("中国"));
+    EXPECT_TRUE(tree->IsExpanded(found));
+    static_cast<wxTextCtrl*>(box)->ChangeValue("");
+    mine->Run(tarnok::library::libcmd::kSearch);
+
+    // A double click on 中国 > 价签 opens the label in a tab.
+    // The tree was rebuilt: items are found again by their texts.
+    auto child = [tree](const wxTreeItemId& parent, const char* text) {
+        wxTreeItemIdValue c;
+        for (wxTreeItemId i = tree->GetFirstChild(parent, c); i.IsOk(); i = tree->GetNextChild(parent, c))
+            if (tree->GetItemText(i) == wxString::FromUTF8(text)) return i;
+        return wxTreeItemId();
+    };
+    const wxTreeItemId second = child(tree->GetRootItem(), "中国");
+    ASSERT_TRUE(second.IsOk());
+    tree->Expand(second);
+    Pump(200);
+    const wxTreeItemId label = child(second, "价签");
+    ASSERT_TRUE(label.IsOk());
+    wxRect r;
+    ASSERT_TRUE(tree->GetBoundingRect(label, r, true));
+    const wxPoint at = tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(80);
+    sim.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; })) << "the double click opened nothing";
+    EXPECT_EQ(App().documents.front()->openedPath, tarnok::Utf8StringToWide(lib + "/中国/价签.vmq"));
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(frame->Notebook()->GetPageText(0), wxString::FromUTF8("价签"));
+    Pump(200);
+    Artifact(frame, "library_opened");
+
+    // A right click on 北京 > 货架 selects it and shows menu 176 once; its "打开(&O)" opens the label.
+    std::vector<std::vector<wxString>> menus;
+    mine->chooseFromMenu = [&menus](wxMenu& menu) {
+        menus.emplace_back();
+        for (wxMenuItem* item : menu.GetMenuItems()) menus.back().push_back(item->GetItemLabel());
+        return WxIdOf(138);
+    };
+    const wxTreeItemId shelf = child(child(tree->GetRootItem(), "北京"), "货架");
+    tree->Expand(child(tree->GetRootItem(), "北京"));
+    Pump(200);
+    ASSERT_TRUE(tree->GetBoundingRect(shelf, r, true));
+    sim.MouseMove(tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+    Pump(80);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 2; }))
+        << menus.size() << " menus, the first with " << (menus.empty() ? 0 : menus[0].size()) << " items";
+    Pump(200);
+    EXPECT_EQ(tree->GetSelection(), shelf);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0],
+              (std::vector<wxString>{
+                  wxString::FromUTF8("打开(&O)"), "", wxString::FromUTF8("复制到(&C)\tCtrl+C"),
+                  wxString::FromUTF8("移动到(&M)\tCtrl+M"), wxString::FromUTF8("重命名(&R)\tCtrl+R"), "",
+                  wxString::FromUTF8("刷新\tF5"), wxString::FromUTF8("删除(&D)")}));
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
+
+    // Opening 货架 again keeps two tabs; opening 价签 again brings its tab back to the front.
+    tree->SelectItem(shelf);
+    mine->Run(tarnok::library::libcmd::kOpen);
+    ASSERT_EQ(App().documents.size(), 2u);
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 1);
+    tree->SelectItem(label);
+    mine->Run(tarnok::library::libcmd::kOpen);
+    EXPECT_EQ(App().documents.size(), 2u);
+    EXPECT_EQ(frame->Notebook()->GetSelection(), 0);
+}
+
+// An empty label on white paper, 60 x 40 mm.
+void WhiteLabel(const std::string& path) {
+    tarnok::DPaper paper;
+    paper.labelWidth = 6000;
+    paper.labelHeight = 4000;
+    paper.backgroundColor = 0xFFFFFF;
+    tarnok::NewGuidStringW(paper.id);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tarnok::EncodeVMQ(paper, tarnok::DElementMap{}, bytes));
+    ASSERT_TRUE(win::WriteFileAtomic(path, bytes.data(), bytes.size()));
+}
+
+// The data-field pane docked on the right above "属性": it shows the bound
+// elements of the active label, takes a data set through the real data-set
+// list, maps a field from a row's drop-down, selects an element on a double
+// click, shows the sample data and forgets the data set, all through input.
+TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
+    CDataSourceWnd* pane = frame->dataFieldsPane;
+    ASSERT_NE(pane, nullptr);
+    wxAuiPaneInfo& info = frame->Aui().GetPane(pane);
+    ASSERT_TRUE(info.IsOk());
+    EXPECT_EQ(info.dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_TRUE(info.IsShown());
+    EXPECT_LT(pane->GetScreenPosition().y, frame->propertiesPane->GetScreenPosition().y);
+    EXPECT_FALSE(pane->ChooseButton()->IsEnabled());  // no label open
+
+    // A data set of two fields in the program folder's data-set list.
+    const std::string setFolder = tarnok::WideStringToUtf8(App().data.DataSetFolder());
+    std::filesystem::create_directories(setFolder);
+    const std::string setText =
+        tarnok::DataSetFileText(u"库存", u"select 编号, 名称 from 产品", {{u"编号", 3}, {u"名称", 202}});
+    ASSERT_TRUE(win::WriteFileAtomic(setFolder + "/产品.json", setText.data(), setText.size()));
+
+    // Opens a new label file in a tab of its own.
+    auto openLabel = [this](const std::string& name) {
+        const std::string path = dir.str() + "/" + name;
+        WhiteLabel(path);
+        CQOVProDoc* opened = App().OpenDocumentFile(tarnok::Utf8StringToWide(path));
+        frame->SyncTabs();
+        return opened;
+    };
+
+    // A label with a bound text and a bound barcode, added as the canvas adds elements.
+    CQOVProDoc* doc = openLabel("bound.vmq");
+    ASSERT_NE(doc, nullptr);
+    auto text = std::make_unique<tarnok::DLabelSingleline>(&doc->canvas.paper);
+    text->x = text->y = 500;
+    text->dataSource = u"品名";
+    text->content = text->defaultContent = u"螺丝";
+    text->Relayout(true);
+    doc->canvas.AddElement(std::move(text));
+    auto code = std::make_unique<tarnok::DBarcode>(&doc->canvas.paper);
+    code->x = 500;
+    code->y = 1500;
+    code->symbology = u"EAN 13";
+    code->content = code->defaultContent = u"690123456789";
+    code->narrowWidth = 2;
+    code->symbolHeight = 1000;
+    code->Regenerate();
+    code->dataSource = u"条码";
+    const int codeId = code->id;
+    doc->canvas.AddElement(std::move(code));
+    doc->canvas.SelectOnly(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return pane->RowProperty(1) != nullptr; }));
+    EXPECT_EQ(pane->RowProperty(0)->GetLabel(), wxString::FromUTF8("品名"));
+    EXPECT_EQ(pane->RowProperty(1)->GetLabel(), wxString::FromUTF8("条码"));
+    ASSERT_TRUE(PumpUntil([&] { return pane->ChooseButton()->IsEnabled(); }));
+
+    // "..." runs the data-set list; its row is clicked and OK pressed.
+    WhenShown chooser(tarnok::CDataSetDlg::IDD, [](wxWindow* dialog) {
+        Pump(200);
+        auto* list = dynamic_cast<wxListCtrl*>(dialog->FindWindow(tarnok::CDataSetDlg::IDC_LIST));
+        wxRect item;
+        if (list && list->GetItemCount() > 0 && list->GetItemRect(0, item))
+            ClickAt(list->ClientToScreen(item.GetPosition() + wxPoint(20, item.height / 2)));
+        if (wxWindow* ok = dialog->FindWindow(wxID_OK))
+            ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        Pump(100);
+        if (auto* d = dynamic_cast<wxDialog*>(dialog); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+    });
+    wxButton* choose = pane->ChooseButton();
+    ClickAt(choose->GetScreenRect().GetPosition() + choose->GetSize() / 2);
+    ASSERT_TRUE(PumpUntil([&] { return doc->dataSetName == u"产品"; }));
+    ASSERT_TRUE(PumpUntil([&] { return pane->DataSetBox()->GetValue() == wxString::FromUTF8("产品"); }));
+    EXPECT_EQ(doc->fieldTypes, (std::map<std::u16string, int>{{u"编号", 3}, {u"名称", 202}}));
+
+    // The first row's drop-down: the value cell is clicked and the next option taken with the keyboard.
+    wxPropertyGrid* grid = pane->Grid()->GetGrid();
+    ASSERT_TRUE(PumpUntil([&] { return pane->RowProperty(0) != nullptr; }));
+    const wxRect first = grid->GetPropertyRect(pane->RowProperty(0), pane->RowProperty(0));
+    ClickAt(grid->ClientToScreen(wxPoint(grid->GetSplitterPosition() + 30, first.y + first.height / 2)));
+    Pump(200);
+    if (wxWindow* editor = grid->GetEditorControl()) editor->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return doc->fieldMapping.count(u"品名") == 1; }));
+    EXPECT_EQ(doc->fieldMapping.at(u"品名"), u"名称");
+
+    // A double click on the barcode's name selects it on the label.
+    ASSERT_TRUE(PumpUntil([&] { return pane->RowProperty(1) != nullptr; }));
+    const wxRect second = grid->GetPropertyRect(pane->RowProperty(1), pane->RowProperty(1));
+    const wxPoint name =
+        grid->ClientToScreen(wxPoint(grid->GetSplitterPosition() / 2, second.y + second.height / 2));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(name);
+    Pump(80);
+    mouse.MouseDblClick();
+    ASSERT_TRUE(
+        PumpUntil([&] { return doc->canvas.FirstSelected() && doc->canvas.FirstSelected()->id == codeId; }));
+    Artifact(frame, "datafields");
+    // As drawn: the selected row's name cell in light blue, the other one white.
+    const wxImage rows = Artifact(grid, "datafields_grid");
+    ASSERT_TRUE(rows.IsOk());
+    auto nameCell = [&](const wxRect& row, int y) {
+        const int x = grid->GetSplitterPosition() - 6;
+        return wxColour(rows.GetRed(x, row.y + y), rows.GetGreen(x, row.y + y), rows.GetBlue(x, row.y + y));
+    };
+    EXPECT_EQ(nameCell(second, second.height / 2), wxColour(0xB4, 0xC9, 0xE9));
+    EXPECT_EQ(nameCell(first, first.height / 2), *wxWHITE);
+    EXPECT_EQ(nameCell(first, 0), grid->GetLineColour());  // the row's top line, not a bare pixel
+
+    // Sample data (139): the dialog shows the rows' sample record.
+    std::string sample;
+    WhenShown sampleShown(tarnok::CDataSourceFormat::IDD, [&sample](wxWindow* dialog) {
+        Pump(100);
+        if (auto* t = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(tarnok::CDataSourceFormat::IDC_TEXT)))
+            sample = std::string(t->GetValue().utf8_str());
+        if (auto* d = dynamic_cast<wxDialog*>(dialog); d && d->IsModal()) d->EndModal(wxID_OK);
+    });
+    wxAuiToolBar* tools = pane->ToolBar();
+    auto toolCentre = [tools](int id) {
+        const wxRect r = tools->GetToolRect(id);
+        EXPECT_FALSE(r.IsEmpty()) << id;
+        return tools->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    };
+    ClickAt(toolCentre(datafield::kCmdSampleData));
+    ASSERT_TRUE(PumpUntil([&] { return !sample.empty(); }));
+    EXPECT_EQ(sample, "{\n   \"品名\" : \"示例数据 1\",\n   \"条码\" : \"示例数据 2\"\n}\n");
+
+    // Forget the data set (140): the rows stay, without values.
+    ClickAt(toolCentre(datafield::kCmdClearDataSet));
+    ASSERT_TRUE(PumpUntil([&] { return doc->dataSetName.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return pane->DataSetBox()->GetValue().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return pane->RowProperty(1) != nullptr; }));
+    EXPECT_EQ(pane->RowProperty(0)->GetValueAsString(), "");
+
+    // A second label with a binding of its own: the pane follows the active tab.
+    CQOVProDoc* other = openLabel("other.vmq");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(App().documents.size(), 2u);
+    auto qr = std::make_unique<tarnok::DBarcode2D>(&other->canvas.paper);
+    qr->symbology = u"QR Code";
+    qr->content = qr->defaultContent = u"A1";
+    qr->Regenerate(false);
+    qr->dataSource = u"二维码";
+    other->canvas.AddElement(std::move(qr));
+    ASSERT_TRUE(PumpUntil([&] {
+        return pane->RowProperty(0) && pane->RowProperty(0)->GetLabel() == wxString::FromUTF8("二维码") &&
+               !pane->RowProperty(1);
+    }));
+    frame->Notebook()->SetSelection(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return pane->RowProperty(1) && pane->RowProperty(1)->GetLabel() == wxString::FromUTF8("条码");
+    }));
+
+    // With every label closed the pane is empty and "..." is off.
+    frame->ReleasePaneCanvas();
+    App().CloseAllDocuments();
+    frame->SyncTabs();
+    ASSERT_TRUE(PumpUntil([&] { return !pane->RowProperty(0) && !pane->ChooseButton()->IsEnabled(); }));
+}
 }  // namespace
+
+// "打开云端标签" from the frame: the list comes from the store named in the program's settings,
+// and opening a row downloads the label into the cache folder and opens it as a document.
+TEST_F(DesignerSession, CloudLabelOpensFromTheStore) {
+    tarnok::DPaper paper;
+    paper.labelWidth = 4000;
+    paper.labelHeight = 2500;
+    tarnok::NewGuidStringW(paper.id);
+    std::vector<uint8_t> label;
+    ASSERT_TRUE(tarnok::EncodeVMQ(paper, tarnok::DElementMap{}, label));
+    tarnok::testing::TlsTestServer store([&](const tarnok::testing::ReceivedRequest& r) {
+        if (r.target == "/GetStorageInfo.ashx")
+            return tarnok::testing::TlsTestServer::Reply(
+                200, R"({"ret":0,"msg":"","data":{"Labels":[{"FID":"C1","FName":"云端标签","FSize":1}]}})");
+        return tarnok::testing::TlsTestServer::Reply(200, std::string(label.begin(), label.end()),
+                                                     "application/octet-stream");
+    });
+    ASSERT_TRUE(store.Ok());
+    CIniFile ini(GetProgramIniPath());
+    std::filesystem::create_directories(dir.str() + "/root");
+    ASSERT_TRUE(ini.WriteString(u"CloudStore", u"Host", u"127.0.0.1"));
+    ASSERT_TRUE(ini.WriteInt(u"CloudStore", u"Port", store.Port()));
+    ASSERT_TRUE(ini.WriteString(u"CloudStore", u"CAFile", tarnok::Utf8StringToWide(store.CaFile())));
+
+    bool listed = false;
+    WhenShown watch(tarnok::cloud::kBackupDialogId, [&](wxWindow* w) {
+        auto* list = dynamic_cast<wxListCtrl*>(w->FindWindow(tarnok::cloud::kLabelListId));
+        ASSERT_NE(list, nullptr);
+        listed = PumpUntil([&] { return list->GetItemCount() == 1; });
+        if (!listed) return;
+        list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent open(wxEVT_BUTTON, tarnok::cloud::kOpenButtonId);
+        w->FindWindow(tarnok::cloud::kOpenButtonId)->GetEventHandler()->ProcessEvent(open);
+    });
+    frame->RunCommand(cmd::kOpenCloud);
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(App().documents.size(), 1u)
+        << (dialogs.unattendedMessages.empty() ? ""
+                                               : tarnok::WideStringToUtf8(dialogs.unattendedMessages.back()));
+    EXPECT_EQ(App().documents[0]->openedPath,
+              tarnok::Utf8StringToWide(dir.str() + "/root/Files/SrvLabels/云端标签.vmq"));
+    EXPECT_EQ(App().documents[0]->canvas.paper.id, paper.id);
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+    const auto requests = store.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].body.find("MachineId="), std::string::npos);
+    EXPECT_EQ(requests[1].body, requests[0].body + "&LabelId=C1");
+}
 
 TEST(MainFrameRules, TabsCloseInDocumentOrder) {
     struct Row {

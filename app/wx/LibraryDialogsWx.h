@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/library/LibraryDialogs.h"
 
@@ -14,5 +15,10 @@ namespace tarnok::library {
 
 // Dialogs parented to `parent`; their messages and balloons go through `messages`.
 std::unique_ptr<LibraryDialogs> MakeWxLibraryDialogs(wxWindow* parent, DialogService& messages);
+
+// "保存标签" over `rootFolder` for a label that has no file yet: true with the
+// chosen category folder, the name as typed and the label's full path.
+bool RunSaveLabelDialog(wxWindow* parent, DialogService& messages, const std::u16string& rootFolder,
+                        std::u16string& categoryFolder, std::u16string& labelName, std::u16string& labelPath);
 
 }  // namespace tarnok::library

@@ -21,8 +21,11 @@
 #include <algorithm>
 
 #include "app/ClientApp.h"
+#include "app/wx/CloudViews.h"
 #include "app/wx/CommandIds.h"
+#include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/LabelViewsWx.h"
 #include "app/wx/PaneListMenu.h"
 #include "app/wx/ToolTipWx.h"
 #include "app/wx/WindowsManagerWx.h"
@@ -275,15 +278,18 @@ bool CMainFrame::OnCreate() {
     notebook_->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &CMainFrame::OnPageChanged, this);
     notebook_->Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &CMainFrame::OnTabRightUp, this);
 
+    CreateDataFieldPane();
     propertiesPane = new CPropertiesWnd(this, nullptr, WxIdOf(CPropertiesWnd::kPaneId));
     aui_.AddPane(propertiesPane, wxAuiPaneInfo()
                                      .Name("properties")
                                      .Caption(U8("属性"))
                                      .Right()
                                      .Layer(1)
+                                     .Position(1)
                                      .BestSize(280, 400)
                                      .CloseButton(true)
                                      .MaximizeButton(false));
+    libraryPanes = std::make_unique<LibraryPanes>(DockLibraryPanes(*this, app_, dialogs_));
 
     OnApplicationLook(EffectiveLook(appLook));
     AttachPaneListMenu(*this, aui_);
@@ -741,6 +747,29 @@ void CMainFrame::ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DEl
     if (propertiesPane) propertiesPane->ShowElementProperties(canvas, element);
 }
 
+// "数据件" on the right, above "属性"; it reaches the active label's document.
+void CMainFrame::CreateDataFieldPane() {
+    dataFieldsPane = new CDataSourceWnd(this, &app_.data, WxIdOf(datafield::kPaneId));
+    dataFieldsPane->Controller().GetHooks().activeDocument = [this]() -> CQOVClientDoc* {
+        return ActiveDocument();
+    };
+    aui_.AddPane(dataFieldsPane, wxAuiPaneInfo()
+                                     .Name("datafields")
+                                     .Caption(ToWx(datafield::kCaption))
+                                     .Right()
+                                     .Layer(1)
+                                     .Position(0)
+                                     .BestSize(280, 240)
+                                     .CloseButton(true)
+                                     .MaximizeButton(false));
+}
+
+void CMainFrame::RefreshDataFieldPane(const std::u16string& dataSetName,
+                                      const std::map<std::u16string, std::u16string>& fieldMapping,
+                                      const std::map<std::u16string, int>& fieldTypes) {
+    if (dataFieldsPane) dataFieldsPane->Refill(dataSetName, fieldMapping, fieldTypes);
+}
+
 void CMainFrame::ReleasePaneCanvas() {
     if (propertiesPane) propertiesPane->SetCanvas(nullptr);
 }
@@ -762,6 +791,10 @@ void CMainFrame::SetLineColorButton(uint32_t color) {
 void CMainFrame::SetFillColorButton(uint32_t color) {
     colours_[cmd::kFillColor] = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kFillColor);
+}
+
+void CMainFrame::RefreshMyLabels() {
+    if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Run(tarnok::library::libcmd::kRefresh);
 }
 
 void CMainFrame::AddRecentFile(const std::u16string& path) {
@@ -786,7 +819,13 @@ CQOVProDoc* CMainFrame::ActiveDocument() const {
     const int sel = notebook_->GetSelection();
     if (sel < 0) return nullptr;
     auto* view = dynamic_cast<CQOVClientView*>(notebook_->GetPage(sel));
-    return view ? view->GetDocument() : nullptr;
+    if (!view) return nullptr;
+    // While SyncTabs drops the tabs of closed labels, the selection can pass to
+    // a tab whose label is gone as well.
+    CQOVProDoc* doc = view->GetDocument();
+    const bool open = std::any_of(app_.documents.begin(), app_.documents.end(),
+                                  [doc](const auto& d) { return d.get() == doc; });
+    return open ? doc : nullptr;
 }
 
 void CMainFrame::SyncTabs() {
@@ -817,6 +856,8 @@ void CMainFrame::SyncTabs() {
         CQOVProDoc* active = ActiveDocument();
         propertiesPane->SetCanvas(active ? &active->canvas : nullptr);
     }
+    // With no label left the data-field pane shows nothing of the last one.
+    if (dataFieldsPane && !ActiveDocument()) dataFieldsPane->Clear();
     if (added) {
         if (auto* view = ViewOf(added)) view->Host()->SetFocus();
     }
@@ -967,6 +1008,10 @@ void CMainFrame::RunCommand(int id) {
         case cmd::kAbout:
             if (programDialogs.about) programDialogs.about(this);
             return;
+        case cmd::kOpenCloud:
+        case cmd::kUpload:
+            RunCloudCommand(*this, app_, dialogs_, id);
+            return;
         case kStatusBarId:
             if (GetStatusBar()) {
                 GetStatusBar()->Show(!GetStatusBar()->IsShown());
@@ -1061,11 +1106,8 @@ CommandState CMainFrame::CommandStateOf(int id) {
             s.handled = true;
             s.enabled = static_cast<bool>(programDialogs.about);
             return s;
-        case cmd::kUpload:
         case cmd::kOpenCloud:
-            // The cloud store comes with its own subsystem.
             s.handled = true;
-            s.enabled = false;
             return s;
         case kStatusBarId:
             s.handled = true;

@@ -28,6 +28,8 @@ class wxOwnerDrawnComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
+struct LibraryPanes;
+class CDataSourceWnd;
 namespace tarnok {
 class CanvasDialogFactory;
 }
@@ -114,7 +116,10 @@ public:
                          uint32_t backColor) override;
     void SetLineColorButton(uint32_t color) override;
     void SetFillColorButton(uint32_t color) override;
-    void RefreshMyLabels() override {}
+    void RefreshDataFieldPane(const std::u16string& dataSetName,
+                              const std::map<std::u16string, std::u16string>& fieldMapping,
+                              const std::map<std::u16string, int>& fieldTypes) override;
+    void RefreshMyLabels() override;
     void AddRecentFile(const std::u16string& path) override;
 
     // ---- looks
@@ -131,6 +136,10 @@ public:
     FrameDialogs programDialogs;
     // The docking pane "属性" (null before OnCreate).
     CPropertiesWnd* propertiesPane = nullptr;
+    // The label library panes "我的标签" and "预置标签" (empty before OnCreate).
+    std::unique_ptr<LibraryPanes> libraryPanes;
+    // The docking pane "数据件" (null before OnCreate).
+    CDataSourceWnd* dataFieldsPane = nullptr;
     // The dialogs every label's canvas opens.
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 
@@ -140,6 +149,7 @@ protected:
 
 private:
     bool CreateToolBars();
+    void CreateDataFieldPane();
     wxAuiToolBar* NewToolBar(int id, bool vertical);
     void AddImageTool(wxAuiToolBar* bar, int index, int command, const char* tooltip, unsigned image);
     void AddColourTool(wxAuiToolBar* bar, int command, const char* tooltip, unsigned image);

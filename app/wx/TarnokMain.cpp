@@ -15,6 +15,7 @@
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxShell.h"
 #include "platform/framework/WindowShot.h"
+#include "platform/framework/WxUiQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace {
@@ -25,6 +26,8 @@ public:
 
     bool OnInit() override {
         wxInitAllImageHandlers();
+        // A worker's late report (after its wait was given up) is handled by the main loop too.
+        framework::ConnectUiThreadQueueToWx();
         objects_ = std::make_unique<ProgramObjects>(dialogs_, &windows_, ProcessEnvironment());
         windows_.app = &objects_->app();
         // Screenshots (scripts/run.sh without a display) want a fixed-size window.

@@ -1,14 +1,9 @@
 #include "app/wx/WxShell.h"
 
-#include <wx/button.h>
-#include <wx/dialog.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
 #include "app/wx/WelcomeWindow.h"
@@ -19,9 +14,6 @@
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxEditorDialogFactory.h"
 #include "platform/win/Files.h"
-
-using tarnok::FromWx;
-using tarnok::ToWx;
 
 void WxShellDialogs::SetParent(wxWindow* parent) {
     parent_ = parent;
@@ -57,41 +49,12 @@ bool WxShellDialogs::RunPaperWizard(int localMode, tarnok::DPaper& params) {
     return true;
 }
 
-namespace {
-
-// A label name is a file name: no folder separators, no leading dot, not empty.
-bool IsLabelName(const std::u16string& name) {
-    if (name.empty() || name[0] == u'.' || name.size() > 120) return false;
-    for (char16_t ch : name)
-        if (ch == u'/' || ch == u'\\' || ch < 0x20) return false;
-    return true;
-}
-
-}  // namespace
-
 bool WxShellDialogs::RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) {
-    wxDialog dlg(parent_, wxID_ANY, wxString::FromUTF8("保存标签"));
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(&dlg, wxID_ANY, wxString::FromUTF8("标签名称：")), 0, wxALL, 8);
-    auto* name = new wxTextCtrl(&dlg, kSaveLabelNameId, wxString::FromUTF8("新建标签"), wxDefaultPosition,
-                                wxSize(260, -1), wxTE_PROCESS_ENTER);
-    sizer->Add(name, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
-    sizer->Add(dlg.CreateButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxEXPAND, 8);
-    dlg.SetSizerAndFit(sizer);
-    name->Bind(wxEVT_TEXT_ENTER, [&](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
-    name->SelectAll();
-    name->SetFocus();
-    for (;;) {
-        if (dlg.ShowModal() != wxID_OK) return false;
-        std::u16string text = FromWx(name->GetValue());
-        if (IsLabelName(text)) {
-            out.name = text;
-            out.categoryFolder = userLabelsFolder;
-            out.filePath = userLabelsFolder + u"/" + text + u".vmq";
-            return true;
-        }
-        service_.MessageBox(u"标签名称无效！", tarnok::MsgButtons::Ok);
-    }
+    // On a fresh data root the label folder is not there yet; its root category
+    // could not be chosen and no new label could ever be saved.
+    if (!tarnok::IsDirectory(userLabelsFolder.c_str())) tarnok::CreateDirectoryPath(userLabelsFolder.c_str());
+    return tarnok::library::RunSaveLabelDialog(parent_, *this, userLabelsFolder, out.categoryFolder, out.name,
+                                               out.filePath);
 }
 
 void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {

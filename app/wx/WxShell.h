@@ -33,9 +33,7 @@ public:
     bool SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) override;
 
     bool RunPaperWizard(int localMode, tarnok::DPaper& params) override;
-    // Until the library's save-label dialog with its categories is in, the
-    // label is named in a small dialog and goes straight into the user's
-    // label folder.
+    // "保存标签": a category picked from the user's label folder and a name.
     bool RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) override;
     void RunPrintDialog(int offerQueryScheme, const PrintJob& job) override;
     bool RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int flag) override;
@@ -84,6 +82,3 @@ private:
     CMainFramePro* frame_ = nullptr;  // owned by wx
     std::unique_ptr<tarnok::CanvasDialogFactory> canvasDialogs_;
 };
-
-// The save-label stand-in's control ids (window tests type into them).
-inline constexpr int kSaveLabelNameId = 14420;

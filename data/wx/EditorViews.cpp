@@ -31,7 +31,7 @@ wxStaticBoxSizer* Group(wxWindow* parent, const char* title, int orient) {
 
 DataSetEditorView::DataSetEditorView(wxWindow* parent, std::u16string sourceFolder, std::u16string setFolder,
                                      std::u16string path, std::u16string name)
-    : DataDialogBase(parent, CDataSetEditorDlg::IDD, "数据集编辑", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : DataListDialogBase(parent, CDataSetEditorDlg::IDD, "数据集编辑", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(ui, dialogs, std::move(sourceFolder), std::move(setFolder), std::move(path), std::move(name)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);
@@ -178,7 +178,7 @@ void DataSetEditorView::Sync() {
 // ---- query schemes ----
 
 SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
-    : DataDialogBase(parent, CSolutionDlg::IDD, "条件过滤", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : DataListDialogBase(parent, CSolutionDlg::IDD, "条件过滤", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(std::move(schemePath), ui, dialogs) {
     auto run = [this](auto command) {
         return [this, command] {
@@ -380,7 +380,7 @@ bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, std::
 // ---- print data ----
 
 DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
-    : DataDialogBase(parent, CDataDlg::IDD, "打印数据设置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), ctl(ui) {
+    : DataListDialogBase(parent, CDataDlg::IDD, "打印数据设置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), ctl(ui) {
     ctl.FieldNames = std::move(fieldNames);
     ctl.OnInitDialog();
     auto* top = new wxBoxSizer(wxVERTICAL);

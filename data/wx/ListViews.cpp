@@ -8,7 +8,7 @@
 namespace tarnok {
 
 DataSourceView::DataSourceView(wxWindow* parent, std::u16string folder)
-    : DataDialogBase(parent, CDataSourceDlg::IDD, "数据源配置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : DataListDialogBase(parent, CDataSourceDlg::IDD, "数据源配置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(ui, dialogs, std::move(folder)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, CDataSourceDlg::IDC_LIST, wxDefaultPosition, wxSize(700, 320),
@@ -43,7 +43,7 @@ void DataSourceView::Sync() {
 }
 
 DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder, std::u16string setFolder)
-    : DataDialogBase(parent, CDataSetDlg::IDD, "数据集配置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : DataListDialogBase(parent, CDataSetDlg::IDD, "数据集配置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(pickMode, ui, dialogs, std::move(sourceFolder), std::move(setFolder)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     list_ = new wxListCtrl(this, CDataSetDlg::IDC_LIST, wxDefaultPosition, wxSize(700, 320),

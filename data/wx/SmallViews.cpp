@@ -19,7 +19,7 @@ namespace tarnok {
 // ---- name dialog ----
 
 NameView::NameView(wxWindow* parent, std::vector<std::u16string> taken)
-    : DataDialogBase(parent, wxID_ANY, "名称"), taken_(std::move(taken)) {
+    : DataListDialogBase(parent, wxID_ANY, "名称"), taken_(std::move(taken)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, U("名称：")), 0, wxALL, 5);
     edit_ = new wxTextCtrl(this, kIdName, wxEmptyString, wxDefaultPosition, wxSize(260, -1));
@@ -50,7 +50,7 @@ void NameView::OnOk() {
 // ---- set editor ----
 
 ArrayEditView::ArrayEditView(wxWindow* parent, std::u16string text)
-    : DataDialogBase(parent, CArrayEditDlg::IDD, "集合 - 一行代表一个元素"), ctl(std::move(text)) {
+    : DataListDialogBase(parent, CArrayEditDlg::IDD, "集合 - 一行代表一个元素"), ctl(std::move(text)) {
     ctl.OnInitDialog();
     auto* top = new wxBoxSizer(wxVERTICAL);
     edit_ = new wxTextCtrl(this, CArrayEditDlg::IDC_EDIT, ToWx(ctl.edit), wxDefaultPosition, wxSize(400, 280),
@@ -69,7 +69,7 @@ ArrayEditView::ArrayEditView(wxWindow* parent, std::u16string text)
 // ---- data link ----
 
 DataLinkView::DataLinkView(wxWindow* parent, std::u16string initial)
-    : DataDialogBase(parent, DataLinkDlg::IDD, "数据链接属性"), ctl(ui, std::move(initial)) {
+    : DataListDialogBase(parent, DataLinkDlg::IDD, "数据链接属性"), ctl(ui, std::move(initial)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* kinds = new wxBoxSizer(wxHORIZONTAL);
     sqlite_ = new wxRadioButton(this, DataLinkDlg::IDC_KIND_SQLITE, U("SQLite 数据库文件"), wxDefaultPosition,
@@ -165,7 +165,7 @@ void DataLinkView::Push() {
 // ---- text viewer ----
 
 DataSourceFormatView::DataSourceFormatView(wxWindow* parent, std::u16string text)
-    : DataDialogBase(parent, CDataSourceFormat::IDD, "数据源格式"), ctl(std::move(text)) {
+    : DataListDialogBase(parent, CDataSourceFormat::IDD, "数据源格式"), ctl(std::move(text)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxTextCtrl(this, CDataSourceFormat::IDC_TEXT, ToWx(ctl.text), wxDefaultPosition, wxSize(420, 300),
                             wxTE_MULTILINE | wxTE_READONLY),
@@ -195,7 +195,7 @@ private:
 }  // namespace
 
 PreviewView::PreviewView(wxWindow* parent, std::u16string connection, std::u16string sql)
-    : DataDialogBase(parent, CDataSetPreviewDlg::IDD, "数据集预览", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+    : DataListDialogBase(parent, CDataSetPreviewDlg::IDD, "数据集预览", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       ctl(ui, std::move(connection), std::move(sql)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);

@@ -69,7 +69,7 @@ DialogService* g_serviceOverride = nullptr;
 
 void SetDataDialogServiceOverride(DialogService* service) { g_serviceOverride = service; }
 
-DataDialogBase::DataDialogBase(wxWindow* parent, int id, const char* utf8Title, long style)
+DataListDialogBase::DataListDialogBase(wxWindow* parent, int id, const char* utf8Title, long style)
     : wxDialog(parent, id, U(utf8Title), wxDefaultPosition, wxDefaultSize, style),
       wxUi(this),
       ui(g_serviceOverride ? *g_serviceOverride : wxUi),

@@ -50,9 +50,11 @@ private:
 void SetDataDialogServiceOverride(DialogService* service);
 
 // A dialog base: owns the dialog service and the nested-dialog seam for its controller.
-class DataDialogBase : public wxDialog {
+// (Named apart from the data-entry views' base: both live in one program, and two
+// classes of one name there share one destructor.)
+class DataListDialogBase : public wxDialog {
 public:
-    DataDialogBase(wxWindow* parent, int id, const char* utf8Title, long style = wxDEFAULT_DIALOG_STYLE);
+    DataListDialogBase(wxWindow* parent, int id, const char* utf8Title, long style = wxDEFAULT_DIALOG_STYLE);
     WxDialogService wxUi;
     DialogService& ui;
     WxDataDialogs dialogs;

@@ -21,7 +21,7 @@
 
 namespace tarnok {
 
-class NameView : public DataDialogBase {
+class NameView : public DataListDialogBase {
 public:
     static constexpr int kIdName = 15400;
     NameView(wxWindow* parent, std::vector<std::u16string> taken);
@@ -33,7 +33,7 @@ private:
     wxTextCtrl* edit_;
 };
 
-class ArrayEditView : public DataDialogBase {
+class ArrayEditView : public DataListDialogBase {
 public:
     ArrayEditView(wxWindow* parent, std::u16string text);
     CArrayEditDlg ctl;
@@ -42,7 +42,7 @@ private:
     wxTextCtrl* edit_;
 };
 
-class DataLinkView : public DataDialogBase {
+class DataLinkView : public DataListDialogBase {
 public:
     DataLinkView(wxWindow* parent, std::u16string initial);
     DataLinkDlg ctl;
@@ -54,13 +54,13 @@ private:
     wxTextCtrl *file_, *dsn_, *driver_, *server_, *database_, *user_, *password_, *rawText_;
 };
 
-class DataSourceFormatView : public DataDialogBase {
+class DataSourceFormatView : public DataListDialogBase {
 public:
     DataSourceFormatView(wxWindow* parent, std::u16string text);
     CDataSourceFormat ctl;
 };
 
-class PreviewView : public DataDialogBase {
+class PreviewView : public DataListDialogBase {
 public:
     PreviewView(wxWindow* parent, std::u16string connection, std::u16string sql);
     CDataSetPreviewDlg ctl;
@@ -71,7 +71,7 @@ private:
     wxListCtrl* grid_;
 };
 
-class DataSourceView : public DataDialogBase {
+class DataSourceView : public DataListDialogBase {
 public:
     explicit DataSourceView(wxWindow* parent, std::u16string folder = {});
     CDataSourceDlg ctl;
@@ -82,7 +82,7 @@ private:
     wxListCtrl* list_;
 };
 
-class DataSetView : public DataDialogBase {
+class DataSetView : public DataListDialogBase {
 public:
     DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder = {}, std::u16string setFolder = {});
     CDataSetDlg ctl;
@@ -93,7 +93,7 @@ private:
     wxListCtrl* list_;
 };
 
-class DataSetEditorView : public DataDialogBase {
+class DataSetEditorView : public DataListDialogBase {
 public:
     DataSetEditorView(wxWindow* parent, std::u16string sourceFolder, std::u16string setFolder, std::u16string path,
                       std::u16string name);
@@ -112,7 +112,7 @@ private:
     wxRadioButton *user_, *system_, *all_;
 };
 
-class SolutionView : public DataDialogBase {
+class SolutionView : public DataListDialogBase {
 public:
     SolutionView(wxWindow* parent, std::u16string schemePath);
     CSolutionDlg ctl;
@@ -131,7 +131,7 @@ private:
     wxButton* viewButton_;
 };
 
-class DataView : public DataDialogBase {
+class DataView : public DataListDialogBase {
 public:
     DataView(wxWindow* parent, std::vector<std::u16string> fieldNames);
     CDataDlg ctl;

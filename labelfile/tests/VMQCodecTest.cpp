@@ -1135,6 +1135,10 @@ TEST(VMQCodec, FailedCopyLeavesTheDestinationAlone) {
     image = GoldenVersion6();
     ASSERT_TRUE(win::WriteFileAtomic(good, image.data(), image.size()));
     EXPECT_FALSE(CopyLabelFileWithNewId(good, (dir / "no-such-folder" / "x.vmq").string()));
+    // A valid copy never replaces a file that is already there.
+    EXPECT_FALSE(CopyLabelFileWithNewId(good, dst));
+    ASSERT_TRUE(win::ReadWholeFile(dst, kept));
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3) << "no temporary left behind";
 
     std::u16string id = u"unchanged";

@@ -1,9 +1,11 @@
 #include "platform/dialogs/WxDialogService.h"
 
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/richtooltip.h>
 #include <wx/string.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace tarnok {
@@ -59,8 +61,29 @@ MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons but
     }
 }
 
+namespace {
+
+// The box at fault is in the dialog the user is answering. A service made for
+// a dialog looks in it; one made for the main window looks in the newest modal
+// dialog over it first, so a control of the frame with the same id never takes the tip.
+wxWindow* FindControl(wxWindow* parent, int controlId) {
+    auto* own = parent ? wxDynamicCast(wxGetTopLevelParent(parent), wxDialog) : nullptr;
+    if (!own || !own->IsModal()) {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+            auto* dlg = wxDynamicCast(*it, wxDialog);
+            if (dlg && dlg->IsModal()) {
+                if (wxWindow* w = dlg->FindWindow(controlId)) return w;
+                break;
+            }
+        }
+    }
+    return parent ? parent->FindWindow(controlId) : nullptr;
+}
+
+}  // namespace
+
 void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
-    wxWindow* w = parent_ ? parent_->FindWindow(controlId) : nullptr;
+    wxWindow* w = FindControl(parent_, controlId);
     if (!w || !w->IsShownOnScreen()) {
         MessageBox(text, MsgButtons::Ok);
         return;

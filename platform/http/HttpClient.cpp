@@ -2,8 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -16,10 +22,14 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Receives each piece of the body with the reply's status.
+using StatusSink = std::function<bool(long status, const char* data, size_t size)>;
+
 struct Transfer {
     HttpResponse* response;
-    const BodySink* sink;
+    const StatusSink* sink;
     size_t maxBytes;
+    CURL* handle = nullptr;
     size_t received = 0;
     bool tooLarge = false;
     bool sinkRefused = false;
@@ -34,7 +44,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
     t->received += n;
     if (t->sink && *t->sink) {
-        if (!(*t->sink)(data, n)) {
+        long status = 0;
+        curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+        if (!(*t->sink)(status, data, n)) {
             t->sinkRefused = true;
             return 0;
         }
@@ -75,6 +87,9 @@ int MapCurlError(CURLcode code) {
     }
 }
 
+int PerformWith(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
+                std::string* detail, const StatusSink& sink);
+
 }  // namespace
 
 bool IsLoopbackHost(const std::string& host) {
@@ -87,6 +102,15 @@ bool IsLoopbackHost(const std::string& host) {
 
 int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
             std::string* detail, const BodySink& sink) {
+    StatusSink withStatus;
+    if (sink) withStatus = [&sink](long, const char* data, size_t size) { return sink(data, size); };
+    return PerformWith(request, options, response, detail, withStatus);
+}
+
+namespace {
+
+int PerformWith(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
+                std::string* detail, const StatusSink& sink) {
     response = HttpResponse{};
     auto fail = [&](int code, const std::string& why) {
         if (detail) *detail = why;
@@ -120,7 +144,7 @@ int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse
     headerList = curl_slist_append(headerList, "Expect:");
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, &curl_slist_free_all);
 
-    Transfer transfer{&response, &sink, options.maxReplyBytes};
+    Transfer transfer{&response, &sink, options.maxReplyBytes, h};
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -186,6 +210,111 @@ int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse
     }
     if (detail) detail->clear();
     return kHttpOk;
+}
+
+// The download's temporary file: made on the first byte, removed unless Commit put it in place.
+class PartFile {
+public:
+    explicit PartFile(std::string path) : path_(std::move(path)) {}
+    ~PartFile() { Discard(); }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    bool Write(const char* data, size_t size) {
+        if (!Open()) return false;
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool Commit() {
+        if (!Open() || ::fsync(fd_) != 0) return false;
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return false;
+        if (std::rename(temp_.c_str(), path_.c_str()) != 0) return false;
+        temp_.clear();
+        return true;
+    }
+
+private:
+    bool Open() {
+        if (fd_ >= 0) return true;
+        std::string name = path_ + ".part-XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) return false;
+        temp_ = name;
+        ::fchmod(fd_, 0644);
+        return true;
+    }
+    void Discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+int DownloadToFile(const HttpRequest& request, const HttpOptions& options, const std::string& path,
+                   HttpResponse& response, std::string* detail) {
+    if (path.empty()) {
+        if (detail) *detail = "no file name";
+        return kHttpFileFailed;
+    }
+    PartFile file(path);
+    bool fileFailed = false;
+    std::string otherBody;
+    const StatusSink sink = [&](long status, const char* data, size_t size) {
+        if (status != 200) {
+            otherBody.append(data, size);
+            return true;
+        }
+        if (file.Write(data, size)) return true;
+        fileFailed = true;
+        return false;
+    };
+    const int rc = PerformWith(request, options, response, detail, sink);
+    if (fileFailed) {
+        if (detail) *detail = "cannot write the download's file";
+        return kHttpFileFailed;
+    }
+    if (rc != kHttpOk) return rc;
+    if (response.status != 200) {
+        response.body = std::move(otherBody);
+        return kHttpOk;
+    }
+    if (!file.Commit()) {
+        if (detail) *detail = "cannot put the download's file in place";
+        return kHttpFileFailed;
+    }
+    return kHttpOk;
+}
+
+std::string FormValueEncode(const std::string& utf8) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    for (unsigned char c : utf8) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
 }
 
 void MultipartBody::OpenPart() {

@@ -55,6 +55,7 @@ enum HttpResult : int {
     kHttpTooLarge = -8,       // the reply outgrew maxReplyBytes
     kHttpTruncated = -9,      // the peer closed before the announced body was complete
     kHttpSinkRefused = -10,   // the body sink returned false
+    kHttpFileFailed = -11,    // the download's file could not be made, written or put in place
 };
 
 struct HttpResponse {
@@ -71,6 +72,19 @@ using BodySink = std::function<bool(const char* data, size_t size)>;
 // given, receives a short English description of a failure for logs.
 int Perform(const HttpRequest& request, const HttpOptions& options, HttpResponse& response,
             std::string* detail = nullptr, const BodySink& sink = {});
+
+// Sends the request and streams the body of a 200 reply into path: it is written to a temporary
+// file beside path, which is renamed over path only once the whole body has arrived, so path is
+// either the old file or the complete new one. A reply of any other status writes nothing; its
+// body (capped as usual) is left in response.body. kHttpOk means the exchange completed (the file
+// is in place when response.status is 200); kHttpFileFailed that the file could not be written or
+// moved into place; any other code a failed transfer, after which no file was touched.
+int DownloadToFile(const HttpRequest& request, const HttpOptions& options, const std::string& path,
+                   HttpResponse& response, std::string* detail = nullptr);
+
+// A form value as application/x-www-form-urlencoded carries it: every byte except the unreserved
+// ASCII letters, digits and "-._~" as %XX (upper-case hex), so a GUID text goes out unchanged.
+std::string FormValueEncode(const std::string& utf8);
 
 // Whether host names this machine (localhost, 127.x.x.x, ::1).
 bool IsLoopbackHost(const std::string& host);

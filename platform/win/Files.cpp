@@ -88,7 +88,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t ma
 }
 
 namespace {
-bool WriteAtomic(const std::string& path, const void* data, size_t size, int forcedMode) {
+bool WriteAtomic(const std::string& path, const void* data, size_t size, int forcedMode,
+                 bool replace = true) {
     std::string tmp = path + ".tmp-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
@@ -117,7 +118,11 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size, int for
     if (ok) ok = ::fchmod(fd, mode) == 0;
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
+    if (ok && replace) ok = ::rename(name.data(), path.c_str()) == 0;
+    // Without replace the rename fails when the name is taken, also by a file
+    // that appeared after any check of the caller.
+    if (ok && !replace)
+        ok = ::renameat2(AT_FDCWD, name.data(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
     if (!ok) ::unlink(name.data());
     return ok;
 }
@@ -129,6 +134,10 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
 
 bool WriteFileAtomicMode(const std::string& path, const void* data, size_t size, unsigned mode) {
     return WriteAtomic(path, data, size, static_cast<int>(mode & 07777));
+}
+
+bool WriteFileNoReplace(const std::string& path, const void* data, size_t size) {
+    return WriteAtomic(path, data, size, -1, false);
 }
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

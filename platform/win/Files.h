@@ -28,6 +28,9 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 // The same, with the file's permission bits set to mode (for files that hold secrets).
 bool WriteFileAtomicMode(const std::string& path, const void* data, size_t size, unsigned mode);
 
+// The same for a new file: false (and nothing written) when path already exists.
+bool WriteFileNoReplace(const std::string& path, const void* data, size_t size);
+
 bool RemoveFile(const std::string& path);
 
 std::string JoinPath(const std::string& a, const std::string& b);

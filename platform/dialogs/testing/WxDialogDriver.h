@@ -9,6 +9,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -76,5 +78,45 @@ inline int RunAndPress(wxDialog& dlg, const std::string& shot, int closeId, std:
     });
     return dlg.ShowModal();
 }
+
+// Runs step on the modal dialog with this id once it is up, inside whatever
+// modal loop shows it (a dialog opened by a button of another one); the step
+// ends by closing it. A dialog that never comes, or is still open after the
+// step (then ended with wxID_ABORT), is a failure. Keep the object alive until
+// the dialog has been shown.
+class WhenModal : public wxTimer {
+public:
+    WhenModal(int id, std::function<void(wxDialog&)> step, int timeoutMs = 5000)
+        : id_(id), step_(std::move(step)), left_(timeoutMs / 20) {
+        Start(20);
+    }
+    ~WhenModal() override {
+        if (!done_) ADD_FAILURE() << "no modal dialog " << id_;
+    }
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dlg = wxDynamicCast(w, wxDialog);
+            if (dlg && dlg->GetId() == id_ && dlg->IsModal() && dlg->IsShownOnScreen()) {
+                Stop();
+                done_ = true;
+                Settle();
+                step_(*dlg);
+                Settle();
+                if (dlg->IsModal()) {
+                    ADD_FAILURE() << "dialog " << id_ << " stayed open";
+                    dlg->EndModal(wxID_ABORT);
+                }
+                return;
+            }
+        }
+        if (--left_ <= 0) Stop();
+    }
+
+private:
+    int id_;
+    std::function<void(wxDialog&)> step_;
+    int left_;
+    bool done_ = false;
+};
 
 }  // namespace wxdialogtest

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/http/HttpClient.h"
 #include "platform/http/tests/TlsTestServer.h"
 
@@ -144,4 +148,70 @@ TEST(HttpClient, MultipartBodyLayout) {
         "\r\n--BOUND\r\nContent-Disposition: form-data; name=\"FPrintData\"; filename=\"C:\\1.json\"\r\n"
         "Content-Type: application/octet-stream\r\n\r\n{\"a\":1}"
         "\r\n--BOUND--\r\n");
+}
+
+TEST(HttpClient, DownloadIsAllOrNothing) {
+    char tmpl[] = "/tmp/tarnok-dl-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, path = dir + "/label.vmq";
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<none>");
+    };
+    auto files = [&] {
+        size_t n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
+        return n;
+    };
+    const std::string body = std::string("VMQ\0\x01\x02", 6) + std::string(9000, 'z');
+    struct Case {
+        const char* why;
+        CannedReply reply;
+        int expected;
+        long status;
+        std::string file;   // what path holds afterwards
+        std::string other;  // response.body
+    } cases[] = {
+        {"a 200 reply replaces the old file", TlsTestServer::Reply(200, body), kHttpOk, 200, body, ""},
+        {"an empty 200 reply is an empty file", TlsTestServer::Reply(200, ""), kHttpOk, 200, "", ""},
+        {"another status writes nothing and keeps its body", TlsTestServer::Reply(500, "坏了"), kHttpOk, 500,
+         "old", "坏了"},
+        {"a reply cut short leaves the old file",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 9000\r\nConnection: close\r\n\r\n" + body.substr(0, 5000)},
+         kHttpTruncated,
+         200,
+         "old",
+         ""},
+        {"a reply over the cap leaves the old file", TlsTestServer::Reply(200, body + body), kHttpTooLarge,
+         200, "old", ""},
+    };
+    for (Case& c : cases) {
+        { std::ofstream(path, std::ios::binary) << "old"; }
+        TlsTestServer server([&](const ReceivedRequest&) { return c.reply; });
+        ASSERT_TRUE(server.Ok());
+        HttpOptions o = Trusting(server);
+        o.maxReplyBytes = 12000;
+        HttpResponse resp;
+        EXPECT_EQ(DownloadToFile(To(server), o, path, resp), c.expected) << c.why;
+        EXPECT_EQ(resp.status, c.status) << c.why;
+        EXPECT_EQ(read(path), c.file) << c.why;
+        EXPECT_EQ(resp.body, c.other) << c.why;
+        EXPECT_EQ(files(), 1u) << c.why << ": no temporary file is left behind";
+    }
+    // A folder that cannot take the file.
+    TlsTestServer server([&](const ReceivedRequest&) { return TlsTestServer::Reply(200, "x"); });
+    HttpResponse resp;
+    EXPECT_EQ(DownloadToFile(To(server), Trusting(server), dir + "/missing/a.vmq", resp), kHttpFileFailed);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HttpClient, FormValueEncoding) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"3F2504E0-4F89-11D3-9A0C-0305E82C3301", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"},  // GUID unchanged
+        {"a.b_c~d", "a.b_c~d"},
+        {"a&b=c d+e/%", "a%26b%3Dc%20d%2Be%2F%25"},
+        {"标签", "%E6%A0%87%E7%AD%BE"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : rows) EXPECT_EQ(FormValueEncode(in), out) << in;
 }

@@ -184,6 +184,7 @@ void TlsTestServer::HandleConnection(int fd) {
             size_t sp1 = first.find(' '), sp2 = first.rfind(' ');
             req.method = first.substr(0, sp1);
             req.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
+            req.version = first.substr(sp2 + 1);
             size_t pos = lineEnd;
             while (pos != std::string::npos && pos < head.size()) {
                 size_t next = head.find("\r\n", pos + 2);
