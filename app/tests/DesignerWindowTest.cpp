@@ -489,6 +489,8 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
         ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        // The label closes and the list is read again; under load that takes a moment.
+        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 5000);
         left = list->GetCount();
         wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
         ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
