@@ -25,6 +25,8 @@ pkg_check_modules(ODBC REQUIRED IMPORTED_TARGET odbc)
 # Window tests turn the mouse wheel through the X server (XTest), which the wx
 # input simulator cannot do.
 pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
+# GTK itself, for the few things wx does not wrap (a window drag started from a page).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 # One interface target for the wx flags, so a window library links it like any other.
 add_library(tarnok_wx INTERFACE)
 target_include_directories(tarnok_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/resources/Resources.h"
+#include "platform/win/Files.h"
 
 namespace tarnok {
 
@@ -14,6 +15,15 @@ Bitmap* BitmapFromMemory(const void* bytes, int size) {
     // (refusing sizes beyond its limits before allocating), so the result never
     // refers to the caller's buffer.
     return Bitmap::FromMemory(bytes, static_cast<size_t>(size));
+}
+
+std::shared_ptr<Bitmap> DecodePictureFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !win::ReadWholeFile(path, bytes, kMaxPictureFileBytes) || bytes.empty()) return nullptr;
+    std::shared_ptr<Bitmap> bitmap(Bitmap::FromBytes(bytes));
+    if (!bitmap || bitmap->GetLastStatus() != Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
+        return nullptr;
+    return bitmap;
 }
 
 bool GetEncoderClsid(const char16_t* mimeType, CLSID* out) {

@@ -5,6 +5,7 @@
 // "TIF" resources drawn one frame at a time.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
@@ -16,6 +17,12 @@ namespace tarnok {
 // size limits) give a bitmap whose GetLastStatus() is not Ok: callers test it.
 // The bitmap does not depend on the caller's bytes afterwards. Caller owns it.
 Gdiplus::Bitmap* BitmapFromMemory(const void* bytes, int size);
+
+// A picture file (UTF-8 path) decoded into a new bitmap; null when the file
+// cannot be read, is larger than kMaxPictureFileBytes, or does not decode to
+// a picture with pixels.
+inline constexpr size_t kMaxPictureFileBytes = 256u << 20;
+std::shared_ptr<Gdiplus::Bitmap> DecodePictureFile(const std::string& path);
 
 // The class id of the first image encoder whose MIME type equals mimeType
 // exactly (case counts): "image/png", "image/jpeg". False when there is none.

@@ -506,6 +506,17 @@ bool IsDirectory(const char16_t* path) {
     return ::stat(ToUtf8Path(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool CreateDirectoryPath(const char16_t* path) {
     if (!path) return true;
     std::string p = ToUtf8Path(path);

@@ -44,6 +44,9 @@ bool Base64Decode(std::vector<char>& out, const char* text, int length);
 // outside the int range is refused.
 bool ParseIntWide(const std::u16string& text, int* out);
 bool ParseIntNarrow(const std::string& text, int* out);
+// Equal but for the letter case of ASCII letters (names the system matches
+// as Windows does: ini keys, port types, font families, file extensions).
+bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b);
 
 // ---- time (seconds since 1970 UTC, broken down in the local zone) ----
 using time64_t = int64_t;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "barcode/BarcodeFront.h"
 #include "barcode/BarcodeLayout.h"
@@ -182,13 +184,54 @@ void KBarcode::Offset(int dx, int dy) {
     yDots += dy;
 }
 
+struct KBarcode::SymbolMemo {
+    // Everything DrawBarcode1D is given.
+    std::u16string symbology, value;
+    int narrowWidth = 0, barHeight = 0, textAlign = 0;
+    bool autoCheckDigit = false, showStars = false, showText = false, textOnTop = false, customFont = false;
+    float wideRatio = 0;
+    win::LOGFONTW font;
+    // What it made.
+    bool built = false;
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+
+    bool Matches(const KBarcode& c) const {
+        return c.value == value && c.symbology == symbology && c.narrowWidth == narrowWidth &&
+               c.barHeight == barHeight && c.textAlign == textAlign && c.autoCheckDigit == autoCheckDigit &&
+               c.showStars == showStars && c.showText == showText && c.textOnTop == textOnTop &&
+               c.customFont == customFont && std::memcmp(&c.wideRatio, &wideRatio, sizeof wideRatio) == 0 &&
+               (!customFont || std::memcmp(&c.font, &font, sizeof font) == 0);
+    }
+};
+
 bool KBarcode::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
     if (value.empty() || symbology.empty() || narrowWidth < 1 || barHeight < 1) return false;
-    if (!DrawBarcode1D(&path, &size, symbology.c_str(), value.c_str(), narrowWidth, barHeight, textAlign,
-                       autoCheckDigit, showStars, showText, textOnTop, wideRatio,
-                       customFont ? &font : nullptr)) {
-        return false;
+    SymbolMemo* memo = memo_.get();
+    if (!memo || !memo->Matches(*this)) {
+        auto made = std::make_shared<SymbolMemo>();
+        made->symbology = symbology;
+        made->value = value;
+        made->narrowWidth = narrowWidth;
+        made->barHeight = barHeight;
+        made->textAlign = textAlign;
+        made->autoCheckDigit = autoCheckDigit;
+        made->showStars = showStars;
+        made->showText = showText;
+        made->textOnTop = textOnTop;
+        made->customFont = customFont;
+        made->wideRatio = wideRatio;
+        made->font = font;
+        made->built = DrawBarcode1D(&made->path, &made->size, symbology.c_str(), value.c_str(), narrowWidth,
+                                    barHeight, textAlign, autoCheckDigit, showStars, showText, textOnTop,
+                                    wideRatio, customFont ? &font : nullptr);
+        memo_ = std::move(made);
+        memo = memo_.get();
     }
+    if (!memo->built) return false;
+    path.AddPath(&memo->path, false);
+    path.SetFillMode(memo->path.GetFillMode());
+    size = memo->size;
     return size.Width > 0 && size.Height > 0;
 }
 
@@ -251,12 +294,73 @@ bool KBarcode::Bars(BarcodeBars& out) const {
     return true;
 }
 
+namespace {
+
+// The points and types of the figures of a placed symbol that are not bars
+// inside the rows [top, bottom); false when a bar reaches out of them.
+bool FiguresBesideBars(const Gdiplus::GraphicsPath& path, float top, float bottom,
+                       std::vector<Gdiplus::PointF>& points, std::vector<Gdiplus::BYTE>& types) {
+    const auto& p = path.Points();
+    const auto& t = path.Types();
+    points.clear();
+    types.clear();
+    for (size_t first = 0; first < t.size();) {
+        size_t last = first + 1;
+        while (last < t.size() &&
+               (t[last] & Gdiplus::PathPointTypePathTypeMask) != Gdiplus::PathPointTypeStart)
+            ++last;
+        bool rectangle = last - first == 4;
+        for (size_t i = first + 1; i < last && rectangle; ++i)
+            rectangle = (t[i] & Gdiplus::PathPointTypePathTypeMask) == Gdiplus::PathPointTypeLine;
+        if (rectangle) {
+            const Gdiplus::PointF* q = &p[first];
+            rectangle = (q[0].Y == q[1].Y && q[1].X == q[2].X && q[2].Y == q[3].Y && q[3].X == q[0].X) ||
+                        (q[0].X == q[1].X && q[1].Y == q[2].Y && q[2].X == q[3].X && q[3].Y == q[0].Y);
+        }
+        float y0 = p[first].Y, y1 = p[first].Y;
+        for (size_t i = first; i < last; ++i) y0 = std::min(y0, p[i].Y), y1 = std::max(y1, p[i].Y);
+        const bool inRows = y0 >= top && y1 <= bottom;
+        const bool clear = y1 <= top || y0 >= bottom;
+        if (rectangle && !inRows && !clear) return false;
+        if (!rectangle || !inRows) {  // text (a hyphen is a rectangle clear of the bars)
+            points.insert(points.end(), p.begin() + static_cast<ptrdiff_t>(first),
+                          p.begin() + static_cast<ptrdiff_t>(last));
+            types.insert(types.end(), t.begin() + static_cast<ptrdiff_t>(first),
+                         t.begin() + static_cast<ptrdiff_t>(last));
+        }
+        first = last;
+    }
+    return true;
+}
+
+}  // namespace
+
 Gdiplus::Bitmap* KBarcode::RenderTextBitmap() const {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::Size size;
+    Gdiplus::Rect box;
     BarcodeBars bars;
-    if (!Bars(bars) || !bars.text) return nullptr;
-    std::unique_ptr<Gdiplus::Bitmap> bitmap(RenderBitmap());
+    if (!Bars(bars) || !bars.text || !BuildSymbol(path, size) || !QuietZoneBox(0, 0, size, quietZone, box))
+        return nullptr;
+    auto bitmap = NewRendering(box.Width, box.Height, bars.reversed);
     if (!bitmap) return nullptr;
+    if (quietZone != 0) Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
     Gdiplus::Graphics g(bitmap.get());
+    Gdiplus::SolidBrush ink(Gdiplus::Color(bars.reversed ? 0xFFFFFFFF : 0xFF000000));
+    // The rows of the bars are cleared below. Bars wholly inside them light no
+    // pixel outside them, nor add crossings to the text's rows, so the text is
+    // filled alone, as the one fill the whole symbol was; a code whose bars
+    // reach out of those rows (the guards of EAN and UPC) is filled whole.
+    thread_local std::vector<Gdiplus::PointF> points;
+    thread_local std::vector<Gdiplus::BYTE> types;
+    if (FiguresBesideBars(path, static_cast<float>(bars.top), static_cast<float>(bars.top + bars.height),
+                          points, types)) {
+        const Gdiplus::GraphicsPath text(points.data(), types.data(),
+                                         static_cast<Gdiplus::INT>(points.size()), path.GetFillMode());
+        g.FillPathWhole(&ink, &text);
+    } else {
+        g.FillPath(&ink, &path);
+    }
     Gdiplus::SolidBrush paper(Gdiplus::Color(bars.reversed ? 0xFF000000 : 0xFFFFFFFF));
     g.FillRectangle(&paper, Gdiplus::Rect(0, bars.top, bars.renderWidth, bars.height));
     return bitmap.release();

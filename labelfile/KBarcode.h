@@ -4,6 +4,7 @@
 // module size (converted from the label's design dpi), not its element box; a
 // 2-D code may in addition be stretched to its box.
 
+#include <memory>
 #include <string>
 
 #include "labelfile/KElement.h"
@@ -70,6 +71,12 @@ public:
 
 private:
     bool BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const;
+
+    // The last symbol BuildSymbol made, with the fields it was made from: an
+    // encoder asks for the bars and then for the text line of the same label,
+    // and the text layout is most of a symbol's making.
+    struct SymbolMemo;
+    mutable std::shared_ptr<SymbolMemo> memo_;
 };
 
 class KBarcode2D : public KElement {

@@ -38,6 +38,16 @@ public:
         Put(hi);
         Put(lo);
     }
+    // count copies of c, as as many Put(c) calls.
+    void PutRun(char c, int count) {
+        if (count_ > 0 && c == current_) {
+            count_ += count;
+            return;
+        }
+        Flush();
+        current_ = c;
+        count_ = count;
+    }
     void Flush() {
         if (count_ == 0) return;
         ZplRepeatLetters(count_, out_);
@@ -87,7 +97,25 @@ void AppendZplGraphic(const OneBitRaster& bits, std::string_view name, std::stri
     std::snprintf(head, sizeof head, ",%05ld,%03d,", total, bits.stride);
     out.append("~DGR:").append(name).append(head);
     ZplRunWriter writer(out);
-    for (uint8_t b : bits.bits) writer.PutByte(b);
+    // Most of a graphic is runs of one byte whose two digits are alike (paper,
+    // solid ink): a run is measured eight bytes at a time and counted at once.
+    const uint8_t* p = bits.bits.data();
+    const size_t n = bits.bits.size();
+    for (size_t i = 0; i < n;) {
+        const uint8_t b = p[i];
+        if ((b >> 4) != (b & 0x0F)) {
+            writer.PutByte(b);
+            ++i;
+            continue;
+        }
+        const uint64_t word = 0x0101010101010101ull * b;
+        size_t j = i + 1;
+        for (uint64_t w; j + 8 <= n && (std::memcpy(&w, p + j, 8), w == word);) j += 8;
+        while (j < n && p[j] == b) ++j;
+        // Counts stay in int: a graphic holds far fewer than 2^30 bytes.
+        writer.PutRun(kHexDigits[b & 0x0F], static_cast<int>(2 * (j - i)));
+        i = j;
+    }
 }
 
 // ---- PCX ----

@@ -204,10 +204,10 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
     out.luma.resize(static_cast<size_t>(w) * h);
     std::vector<uint8_t> inked;
     if (blankRight != nullptr) inked.assign(w, 0);
-    // Text and barcode rasters are mostly paper: a white pixel is known to be 255 without the
-    // weighted sum, which is most of what this loop costs.
-    static_assert(Luma(0xFF, 0xFF, 0xFF) == 0xFF);
-    // Four pixels at a time are tested for paper (their alpha byte ignored).
+    // Text and barcode rasters are mostly paper and solid ink: a white pixel is known to be 255
+    // and a black one 0 without the weighted sum, which is most of what this loop costs.
+    static_assert(Luma(0xFF, 0xFF, 0xFF) == 0xFF && Luma(0, 0, 0) == 0);
+    // Four pixels at a time are tested for paper or ink (their alpha byte ignored).
     constexpr uint64_t kPaperPair = 0x00FFFFFF00FFFFFFull;
     const bool trim = blankRight != nullptr;
     uint8_t* d = out.luma.data();
@@ -221,18 +221,34 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
                 if (trim) inked[x] = 1;
             }
         };
-        int x = 0;
-        for (; x + 4 <= w; x += 4) {
+        auto four = [&](int x) {
             const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 4;
             uint64_t a, b;
             std::memcpy(&a, p, sizeof a);
             std::memcpy(&b, p + 8, sizeof b);
             if ((a & b & kPaperPair) == kPaperPair) {
                 std::memset(d + x, 0xFF, 4);
+            } else if (((a | b) & kPaperPair) == 0) {
+                std::memset(d + x, 0, 4);
+                if (trim) std::memset(&inked[x], 1, 4);
+            } else {
+                for (int k = 0; k < 4; ++k) pixel(x + k, p + k * 4);
+            }
+        };
+        int x = 0;
+        // Eight pixels of paper at once first: most of a row.
+        for (; x + 8 <= w; x += 8) {
+            const uint8_t* p = s + static_cast<ptrdiff_t>(x) * 4;
+            uint64_t q[4];
+            std::memcpy(q, p, sizeof q);
+            if ((q[0] & q[1] & q[2] & q[3] & kPaperPair) == kPaperPair) {
+                std::memset(d + x, 0xFF, 8);
                 continue;
             }
-            for (int k = 0; k < 4; ++k) pixel(x + k, p + k * 4);
+            four(x);
+            four(x + 4);
         }
+        for (; x + 4 <= w; x += 4) four(x);
         for (; x < w; ++x) pixel(x, s + static_cast<ptrdiff_t>(x) * 4);
         d += w;
     }

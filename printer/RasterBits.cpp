@@ -1,5 +1,6 @@
 #include "printer/RasterBits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarnok {
@@ -39,6 +40,17 @@ LumaHistogram ComputeLumaHistogram(const BgrView& image) {
 
 void SmoothHistogram(LumaHistogram& bins) {
     auto at = [&bins](int i) { return bins[i < 0 ? 0 : (i > 255 ? 255 : i)]; };
+    // In place, each mean taking the means before it. The float rounding is the
+    // rule; below kSmoothExactSums it equals the integer one, which does not wait on a
+    // float division per bin (no mean exceeds the largest bin).
+    const int64_t largest = *std::max_element(bins.begin(), bins.end());
+    if (largest >= 0 && largest < kSmoothExactSums / 5) {
+        for (int i = 0; i < 256; ++i) {
+            const int64_t sum = at(i - 2) + at(i - 1) + at(i) + at(i + 1) + at(i + 2);
+            bins[i] = (2 * sum + 5) / 10;
+        }
+        return;
+    }
     for (int i = 0; i < 256; ++i) {
         int64_t sum = at(i - 2) + at(i - 1) + at(i) + at(i + 1) + at(i + 2);
         bins[i] = static_cast<int64_t>(static_cast<float>(sum) / 5.0f + 0.5f);

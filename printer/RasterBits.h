@@ -62,8 +62,11 @@ using LumaHistogram = std::array<int64_t, 256>;
 
 LumaHistogram ComputeLumaHistogram(const BgrView& image);
 // Five-tap box smoothing done in place in increasing bin order, so the two
-// lower taps already hold smoothed values.
+// lower taps already hold smoothed values; each mean rounded through float.
 void SmoothHistogram(LumaHistogram& bins);
+// Sums of five bins below this round through float as (2 * sum + 5) / 10 does
+// (the first that does not is 10485762).
+inline constexpr int64_t kSmoothExactSums = int64_t{1} << 23;
 // Otsu's between-class search over a (smoothed) histogram: the lowest bin with
 // the largest between-class variance; 1 when no bin splits the histogram.
 int OtsuSearch(const LumaHistogram& bins);

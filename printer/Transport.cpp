@@ -1,5 +1,6 @@
 #include "printer/Transport.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "core/TextHelpers.h"
@@ -54,6 +55,25 @@ int32_t GetLe32(const uint8_t* p) {
 
 }  // namespace
 
+std::string PortDevicePath(const std::string& portName, const TransportEnv& env) {
+    // The settings name the fixed ports as the first system did; the nodes count from 0.
+    auto numbered = [&portName](const char* prefix, int& number) {
+        if (portName.size() < 4 || portName.size() > 6) return false;
+        for (int i = 0; i < 3; ++i)
+            if (std::toupper(static_cast<unsigned char>(portName[i])) != prefix[i]) return false;
+        number = 0;
+        for (size_t i = 3; i < portName.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(portName[i]))) return false;
+            number = number * 10 + (portName[i] - '0');
+        }
+        return number >= 1;
+    };
+    int n = 0;
+    if (numbered("LPT", n)) return env.deviceDir + "/lp" + std::to_string(n - 1);
+    if (numbered("COM", n)) return env.deviceDir + "/ttyS" + std::to_string(n - 1);
+    return portName;
+}
+
 int WriteToFile(const void* data, size_t size, const std::string& path, TransportStatus status,
                 const TransportEnv& env) {
     ports::Device file(env.sys);
@@ -68,8 +88,8 @@ int WriteToFile(const void* data, size_t size, const std::string& path, Transpor
 
 int WriteToLpt(const void* data, size_t size, const std::string& portName, TransportStatus status,
                const TransportEnv& env) {
-    return WriteToDevice(data, size, portName, status, env, kPortOpen, u"打印失败：无法打开LPT端口！",
-                         kLptWrite, u"打印失败：写入数据到LPT端口失败！");
+    return WriteToDevice(data, size, PortDevicePath(portName, env), status, env, kPortOpen,
+                         u"打印失败：无法打开LPT端口！", kLptWrite, u"打印失败：写入数据到LPT端口失败！");
 }
 
 int WriteToUsb(const void* data, size_t size, const std::string& devicePath, TransportStatus status,
@@ -81,7 +101,7 @@ int WriteToUsb(const void* data, size_t size, const std::string& devicePath, Tra
 int WriteToCom(const void* data, size_t size, const std::string& portName, int baudRate, int byteSize,
                int parity, int stopBits, TransportStatus status, const TransportEnv& env) {
     ports::Device port(env.sys);
-    if (!port.OpenExisting(portName, true, true).ok())
+    if (!port.OpenExisting(PortDevicePath(portName, env), true, true).ok())
         return status.Set(kPortOpen, u"打印失败：无法打开COM端口！");
     if (!ports::IsSupportedBaudRate(baudRate)) return status.Set(kComBaudRate, u"打印失败：波特率无效！");
     ports::SerialResult line = ports::ConfigureSerial(port, {baudRate, byteSize, parity, stopBits});

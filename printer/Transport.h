@@ -45,6 +45,8 @@ struct TransportEnv {
     std::string usbClassDir = "/sys/class/usbmisc";
     std::string usbLegacyClassDir = "/sys/class/usb";
     std::string usbDeviceDir = "/dev/usb";
+    // Where the port names LPTn and COMn find their nodes lp(n-1) and ttyS(n-1).
+    std::string deviceDir = "/dev";
 };
 
 // Result codes and the texts that go with them.
@@ -73,11 +75,15 @@ inline constexpr char16_t kSuccess[] = u"打印成功！";
 int WriteToFile(const void* data, size_t size, const std::string& path, TransportStatus status,
                 const TransportEnv& env = {});
 
-// An existing parallel-port node (/dev/lp0), held exclusively.
+// The node of a port name: "LPT1" is deviceDir/lp0 and "COM1" deviceDir/ttyS0 (letters in
+// either case); any other name is taken as the path itself.
+std::string PortDevicePath(const std::string& portName, const TransportEnv& env = {});
+
+// An existing parallel-port node (/dev/lp0, or by name "LPT1"), held exclusively.
 int WriteToLpt(const void* data, size_t size, const std::string& portName, TransportStatus status,
                const TransportEnv& env = {});
 
-// An existing serial port (/dev/ttyS0, /dev/ttyUSB0). Baud rate one of 1200,
+// An existing serial port (/dev/ttyS0, /dev/ttyUSB0, or by name "COM1"). Baud rate one of 1200,
 // 2400, 4800, 9600, 14400, 19200, 38400; byte size 5..8; parity 0 none, 1 odd,
 // 2 even, 3 mark, 4 space; stop bits 0 one, 1 one and a half (5-bit bytes
 // only), 2 two. The settings are applied and read back before any byte is

@@ -3,6 +3,7 @@
 // its target's section when it opens and writes it in one OK. Controllers only;
 // the windows over them live in printing/wx.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,29 @@
 
 namespace tarnok {
 
+// The cloud print service's two calls. The web data service that answers them sits in a layer
+// above printing, so the program hands them in; empty calls mean the program offers no service.
+struct CloudPrintCalls {
+    // The print-service list: true with the reply bytes, false with the text to show.
+    std::function<bool(std::string& reply, std::u16string& error)> serviceList;
+    // Prints the record text copies times on a service's printer: 0, or a code with the text.
+    std::function<int(const std::u16string& labelId, const std::u16string& serviceId,
+                      const std::u16string& printer, int copies, const std::string& record,
+                      std::u16string& error)>
+        printToService;
+};
+
+// The calls of the running program, set once at start-up by the layer that owns the service.
+inline CloudPrintCalls ProgramCloudPrint;
+
 // Where the settings dialogs reach the outside world: the settings file, the
-// message boxes, and the spooler and USB folders the device lists come from.
+// message boxes, the spooler and USB folders the device lists come from, the
+// transports and the cloud print service.
 struct PrintSettingsEnv {
     std::u16string iniPath;
     DialogService* ui = nullptr;
     TransportEnv transport;
+    CloudPrintCalls cloud;
 };
 
 // "配置 %s 属性" with the port's name.

@@ -25,6 +25,7 @@ bool EndsWithNoCase(const std::u16string& s, const std::u16string& tail) {
 SampleLabel SampleLabelOf(const UIBaseCanvas& canvas, std::u16string title) {
     SampleLabel label;
     label.title = std::move(title);
+    label.labelId = canvas.paper.id;
     label.encodeVmq = [&canvas](std::vector<uint8_t>& out) {
         return EncodeVMQ(canvas.paper, canvas.elements, out);
     };
@@ -111,6 +112,7 @@ bool CPrintWizard::PrintToFile() {
     std::u16string path;
     if (!env_.ui->SaveFile(spec, path)) return false;
     VMQContext context;
+    context.transportEnv = env_.transport;
     if (configureContext) configureContext(context);
     if (context.Load(reinterpret_cast<const char*>(vmq.data()), static_cast<int>(vmq.size()), 0, 1) != 0)
         return Fail(context.message);
@@ -161,6 +163,7 @@ bool CPrintWizard::PrintToTarget() {
         dpi = s.dpiConvert == 1 ? ini.GetInt(t.name, u"DpiValue", 0) : 0;
     }
     VMQContext context;
+    context.transportEnv = env_.transport;
     if (configureContext) configureContext(context);
     if (context.Load(reinterpret_cast<const char*>(vmq.data()), static_cast<int>(vmq.size()), dpi,
                      fullSetup) != 0)
@@ -203,8 +206,15 @@ bool CPrintWizard::PrintToTarget() {
             if (!pdf.WritePdf(&renderer)) return Fail(pdf.GetLastMessage());
             return true;
         }
+        case PortType::SERVICE: {
+            // Without the service's calls the program offers no cloud printing: no such target.
+            if (!env_.cloud.printToService) return Fail(u"打印端口不正确！");
+            std::u16string error;
+            if (env_.cloud.printToService(label_.labelId, s.serviceId, s.printer, copies, record, error) != 0)
+                return Fail(error);
+            return true;
+        }
         default:
-            // SERVICE sends through the cloud print service, which this program does not offer.
             return Fail(u"打印端口不正确！");
     }
     if (rc != 0) return Fail(context.message);

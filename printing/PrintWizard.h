@@ -17,7 +17,8 @@ class UIBaseCanvas;
 
 // What the sample print needs of the designer's label.
 struct SampleLabel {
-    std::u16string title;  // the document's title, for the suggested file names
+    std::u16string title;    // the document's title, for the suggested file names
+    std::u16string labelId;  // the label's id, which a cloud print service files the job under
     std::function<bool(std::vector<uint8_t>& vmq)> encodeVmq;  // the label as a VMQ byte image
     std::function<bool(std::vector<uint8_t>& png)> renderPng;  // the label's picture
 };

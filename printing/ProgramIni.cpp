@@ -28,16 +28,7 @@ bool IsFile(const std::u16string& path) { return win::FileExists(WideStringToUtf
 
 }  // namespace
 
-bool SameIniName(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool SameIniName(const std::u16string& a, const std::u16string& b) { return tarnok::EqualsIgnoringAsciiCase(a, b); }
 
 
 std::u16string GetProgramIniPath() {

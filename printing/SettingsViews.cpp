@@ -417,6 +417,7 @@ PrintSettingsEnv ProgramPrintSettingsEnv(DialogService* ui) {
     PrintSettingsEnv env;
     env.iniPath = GetProgramIniPath();
     env.ui = ui;
+    env.cloud = ProgramCloudPrint;
     return env;
 }
 
@@ -665,6 +666,15 @@ bool WxPrintSettingDialogs::ShowPrinterProperties(const std::u16string& printer)
         }
     }
     return wxLaunchDefaultBrowser("http://localhost:631/printers/" + path);
+}
+
+bool WxPrintSettingDialogs::ChooseService(std::u16string& id, std::u16string& name, std::u16string& printer) {
+    CServiceGridDlg c(*env_.ui, env_.cloud.serviceList);
+    if (MakeServiceGridView(parent_, c)->ShowModal() != wxID_OK) return false;
+    id = c.serviceId;
+    name = c.serviceName;
+    printer = c.printerName;
+    return true;
 }
 
 bool WxPrintSettingDialogs::ChooseFolder(std::u16string& folder) {

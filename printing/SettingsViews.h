@@ -21,7 +21,8 @@ namespace tarnok {
 // Ids of the page lists, which have none of their own in the dialog templates.
 inline constexpr int kPrinterListId = 13016, kPortListId = 13009, kServiceListId = 15230;
 
-// The settings of the running program: its ini, its spooler and sysfs, message boxes over parent.
+// The settings of the running program: its ini, its spooler and sysfs, its cloud print service
+// (ProgramCloudPrint), message boxes over parent.
 PrintSettingsEnv ProgramPrintSettingsEnv(DialogService* ui);
 
 // The nested dialogs as windows over parent.
@@ -34,6 +35,8 @@ public:
     bool EditPort(PortType type, const std::u16string& section) override;
     bool EditDriver(const std::u16string& printer) override;
     bool ChooseFolder(std::u16string& folder) override;
+    // The service picker over the environment's service list.
+    bool ChooseService(std::u16string& id, std::u16string& name, std::u16string& printer) override;
     // The spooler's page of the printer in the browser.
     bool ShowPrinterProperties(const std::u16string& printer) override;
     void SetParent(wxWindow* parent) { parent_ = parent; }

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "core/DElementKinds.h"
+#include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
 #include "core/ValueFormat.h"
 #include "labelfile/VMQCodec.h"
@@ -122,24 +121,6 @@ void UICanvas::ApplyKeyAndSerial(E& target, const E& result, bool serialCapable)
 }
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// A decoded picture, or null.
-std::shared_ptr<Gdiplus::Bitmap> DecodePicture(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes) || bytes.empty()) return nullptr;
-    std::shared_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromBytes(bytes));
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok || bitmap->GetWidth() == 0 ||
-        bitmap->GetHeight() == 0)
-        return nullptr;
-    return bitmap;
-}
 
 // The new text's defaults from the canvas's current format.
 void ApplyCurrentFormat(DLabel& text, const CanvasFormat& format) {
@@ -266,7 +247,7 @@ bool UICanvas::NewImage(POINT at) {
             context, u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||", u".bmp",
             path) != kDialogOk)
         return false;
-    std::shared_ptr<Gdiplus::Bitmap> bitmap = DecodePicture(path);
+    std::shared_ptr<Gdiplus::Bitmap> bitmap = DecodePictureFile(path);
     if (!bitmap) {
         dialogs_->ShowMessage(context, u"图片加载失败！");
         return false;

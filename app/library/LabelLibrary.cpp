@@ -172,4 +172,21 @@ bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16st
     return !out.empty();
 }
 
+bool ListFilesWithExtensions(const std::u16string& folder, NameMap& out,
+                             std::initializer_list<std::u16string_view> extensions) {
+    out.clear();
+    ForEachEntry(folder, [&](const std::string& name, EntryKind kind) {
+        if (kind != EntryKind::kFile) return;
+        const std::u16string wide = Utf8StringToWide(name);
+        for (std::u16string_view ext : extensions) {
+            if (wide.size() <= ext.size()) continue;
+            if (EqualsIgnoringAsciiCase(wide.substr(wide.size() - ext.size()), std::u16string(ext))) {
+                out.emplace(wide, JoinPath(folder, wide));
+                return;
+            }
+        }
+    });
+    return !out.empty();
+}
+
 }  // namespace tarnok::library

@@ -4,8 +4,10 @@
 // pickers and the print log's label tree.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tarnok::library {
 
@@ -29,6 +31,12 @@ bool ListSubFolders(const std::u16string& folder, NameMap& out);
 // (name without the extension -> full path), keeping only names that contain
 // `filter` (case-sensitive) when it is not empty. True when any was found.
 bool ListLabelFiles(const std::u16string& folder, NameMap& out, const std::u16string& filter = {});
+
+// Clears `out`; adds each regular file directly in `folder` whose name ends,
+// in any letter case, with one of `extensions` (".png") and is longer than it
+// (full file name -> full path). True when any was found.
+bool ListFilesWithExtensions(const std::u16string& folder, NameMap& out,
+                             std::initializer_list<std::u16string_view> extensions);
 
 // A category or label name typed or pasted into a name box: not empty, not
 // "." or "..", and no path separator, so the item stays in its folder.

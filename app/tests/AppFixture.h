@@ -19,6 +19,7 @@
 #include "core/DPaper.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
@@ -156,6 +157,15 @@ inline AppEnvironment TestEnvironment(std::map<std::string, std::string> vars, c
     e.exePath = exePath;
     e.writable = [](const std::string&) { return false; };
     return e;
+}
+
+// Writes a PNG of w x h pixels of one colour.
+inline void WriteSolidPng(const fs::path& path, int w, int h, Gdiplus::Color colour) {
+    Gdiplus::Bitmap b(w, h, Gdiplus::PixelFormat24bppRGB, colour);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(b.SaveToMemory(bytes, "image/png"), Gdiplus::Ok);
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(win::WriteFileAtomic(path.string(), bytes.data(), bytes.size()));
 }
 
 // Writes an empty label of w x h hundredths of a millimetre with a new id; returns the id.

@@ -35,6 +35,7 @@
 #include "app/cloud/CBackupDlg.h"
 #include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
+#include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
@@ -108,50 +109,8 @@ tarnok::PreviewDialog* OpenPrintDialog() {
     return nullptr;
 }
 
-class DesignerSession : public ::testing::Test {
+class DesignerSession : public DesignerWindowSession {
 protected:
-    TempDir dir;
-    WxShellDialogs dialogs;
-    WxAppWindows windows{dialogs};
-    std::unique_ptr<ProgramObjects> objects;
-    CMainFramePro* frame = nullptr;
-
-    void SetUp() override {
-        const std::string runtime = dir.str() + "/runtime";
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
-        std::map<std::string, std::string> vars{
-            {"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
-        dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
-        windows.maximise = false;
-        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
-                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
-        windows.app = &objects->app();
-        BeforeStart();
-        CQOVCommandLineInfo cmd;
-        ASSERT_TRUE(objects->app().InitInstance(cmd));
-        frame = windows.MainFrame();
-        ASSERT_NE(frame, nullptr);
-        frame->SetSize(40, 40, 1280, 800);
-        frame->Raise();
-        Pump(400);
-    }
-    void TearDown() override {
-        if (frame) {
-            frame->ReleasePaneCanvas();
-            objects->app().CloseAllDocuments();
-            frame->SyncTabs();
-            frame->Destroy();
-            Pump(100);
-        }
-        if (objects) objects->app().ExitInstance();
-        objects.reset();
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    CQOVProApp& App() { return objects->app(); }
-    virtual void BeforeStart() {}
-
     // A new label through File New, its paper wizard confirmed with a click on OK.
     CQOVProDoc* NewLabel() {
         dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
@@ -230,6 +189,8 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // One label open: the other-tab commands are off.
     for (int id : {cmd::kCloseOtherTabs, cmd::kCloseLeftTabs, cmd::kCloseRightTabs})
         EXPECT_FALSE(frame->CommandStateOf(id).enabled) << id;
+    // The HTML dialogs of the help menu are plugged in.
+    for (int id : {cmd::kAbout, cmd::kAddinManager}) EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
     // The cloud store's commands are on.
     for (int id : {cmd::kOpenCloud, cmd::kUpload}) EXPECT_TRUE(frame->CommandStateOf(id).enabled) << id;
 
@@ -667,6 +628,8 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
     Pump(200);
     const wxTreeItemId label = child(second, "价签");
     ASSERT_TRUE(label.IsOk());
+    tree->EnsureVisible(label);  // the left column's panes share its height
+    Pump(100);
     wxRect r;
     ASSERT_TRUE(tree->GetBoundingRect(label, r, true));
     const wxPoint at = tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));

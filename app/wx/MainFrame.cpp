@@ -25,14 +25,15 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/DataSourceWnd.h"
 #include "app/wx/DesignView.h"
+#include "app/wx/ImagePanes.h"
 #include "app/wx/LabelViewsWx.h"
 #include "app/wx/PaneListMenu.h"
 #include "app/wx/ToolTipWx.h"
 #include "app/wx/WindowsManagerWx.h"
-#include "app/wx/WxBitmap.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
+#include "platform/framework/WxImage.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
@@ -56,6 +57,9 @@ constexpr int kColourMenuFirst = 30000, kColourNone = 30040, kColourMore = 30041
 // Toolbar and status-bar control ids.
 constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarId = 428, kStatusBarId = 59393;
 constexpr int kWindowManager = 132;
+
+// A drawing-layer bitmap as a wx bitmap with alpha.
+wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) { return wxBitmap(tarnok::framework::ToWxImage(b)); }
 
 // Draws the program's buttons (image, colour and menu buttons) with our own
 // drawing; every other tool is drawn the default way.
@@ -290,6 +294,7 @@ bool CMainFrame::OnCreate() {
                                      .CloseButton(true)
                                      .MaximizeButton(false));
     libraryPanes = std::make_unique<LibraryPanes>(DockLibraryPanes(*this, app_, dialogs_));
+    DockImagePanes(this, aui_, app_.data, dialogs_);
 
     OnApplicationLook(EffectiveLook(appLook));
     AttachPaneListMenu(*this, aui_);

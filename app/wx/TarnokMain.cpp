@@ -14,6 +14,8 @@
 #include "app/CommandLineInfo.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxShell.h"
+#include "data/entry/CloudPrint.h"
+#include "data/entry/views/DataViews.h"
 #include "platform/framework/WindowShot.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -28,6 +30,9 @@ public:
         wxInitAllImageHandlers();
         // A worker's late report (after its wait was given up) is handled by the main loop too.
         framework::ConnectUiThreadQueueToWx();
+        // The print settings reach the cloud print service through the web data service.
+        tarnok::ProgramCloudPrint =
+            tarnok::DataServiceCloudPrint(tarnok::DataService::GetInstance(), tarnok::WxWaitRunner);
         objects_ = std::make_unique<ProgramObjects>(dialogs_, &windows_, ProcessEnvironment());
         windows_.app = &objects_->app();
         // Screenshots (scripts/run.sh without a display) want a fixed-size window.

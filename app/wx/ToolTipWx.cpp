@@ -3,8 +3,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/dcclient.h>
 
-#include "app/wx/WxBitmap.h"
 #include "platform/dialogs/WxDialogService.h"
+#include "platform/framework/WxImage.h"
 
 ToolTipPopup::ToolTipPopup(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_NONE) {
     ctrl_.OnCreate();
@@ -57,7 +57,7 @@ void ToolTipPopup::ShowTip(const wxString& title, const wxString& description, c
     std::unique_ptr<Gdiplus::Bitmap> picture =
         ctrl_.Render(tarnok::FromWx(title), tarnok::FromWx(description));
     if (!picture) return;
-    bitmap_ = ToWxBitmap(*picture);
+    bitmap_ = wxBitmap(tarnok::framework::ToWxImage(*picture));
     SetSize(screen.x, screen.y, bitmap_.GetWidth(), bitmap_.GetHeight());
     shownTitle_ = title;
     Show();

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "app/wx/WxBitmap.h"
+#include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 CWelcomeWindow::CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic)
@@ -12,7 +12,8 @@ CWelcomeWindow::CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic)
                wxBORDER_NONE | wxSTAY_ON_TOP),
       logic_(logic) {
     // Without its picture the splash is still a plain panel that closes in time.
-    if (logic_.OnInitDialog() && logic_.GetBitmap()) picture_ = ToWxBitmap(*logic_.GetBitmap());
+    if (logic_.OnInitDialog() && logic_.GetBitmap())
+        picture_ = wxBitmap(tarnok::framework::ToWxImage(*logic_.GetBitmap()));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(CWelcomeDlg::kWidth, CWelcomeDlg::kHeight);
     CentreOnScreen();

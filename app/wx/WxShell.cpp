@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/wx/AboutDlg.h"
+#include "app/wx/AddinDlg.h"
 #include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
@@ -36,6 +38,9 @@ bool WxShellDialogs::OpenFile(const tarnok::FileDialogSpec& spec, std::u16string
 }
 bool WxShellDialogs::SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) {
     return service_.SaveFile(spec, path);
+}
+bool WxShellDialogs::OpenFiles(const tarnok::FileDialogSpec& spec, std::vector<std::u16string>& paths) {
+    return service_.OpenFiles(spec, paths);
 }
 
 bool WxShellDialogs::RunPaperWizard(int localMode, tarnok::DPaper& params) {
@@ -94,6 +99,8 @@ bool WxAppWindows::CreateMainFrame() {
     frame_->canvasDialogs = canvasDialogs_.get();
     frame_->programDialogs.settings = RunProgramSettings;
     frame_->programDialogs.printLog = RunProgramPrintLog;
+    frame_->programDialogs.addinManager = RunAddinManager;
+    frame_->programDialogs.about = RunAboutBox;
     dialogs_.SetParent(frame_);
     if (!frame_->OnCreate()) {
         frame_->Destroy();

@@ -31,6 +31,7 @@ public:
     void BalloonTip(int controlId, const std::u16string& text) override;
     bool OpenFile(const tarnok::FileDialogSpec& spec, std::u16string& path) override;
     bool SaveFile(const tarnok::FileDialogSpec& spec, std::u16string& path) override;
+    bool OpenFiles(const tarnok::FileDialogSpec& spec, std::vector<std::u16string>& paths) override;
 
     bool RunPaperWizard(int localMode, tarnok::DPaper& params) override;
     // "保存标签": a category picked from the user's label folder and a name.

@@ -90,6 +90,7 @@ enum FlowEditControl : int {
     kFlowEditYearMonthDay,
     kFlowEditHelp,
     kFlowEditPreviewButton,
+    kFlowEditPicture,  // the picture of how a number is composed, in the group "说明"
 };
 
 // The texts of the editor's controls; the spins are read back from their edit texts.

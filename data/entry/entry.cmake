@@ -11,13 +11,16 @@ tarnok_add_library(data_service
 
 tarnok_add_library(data_dialogs
   SOURCES ${entry}/FlowDialogs.cpp ${entry}/FormatDialogs.cpp ${entry}/Gs1Identifiers.cpp
-    ${entry}/DataItemDialog.cpp ${entry}/DataForms.cpp
+    ${entry}/DataItemDialog.cpp ${entry}/DataForms.cpp ${entry}/CloudPrint.cpp
   LIBS data_service printing core_format platform_dialogs PkgConfig::JSONCPP)
 
 tarnok_add_library(data_views
   SOURCES ${entry}/views/DataDialogBase.cpp ${entry}/views/FlowViews.cpp ${entry}/views/FormatViews.cpp
-    ${entry}/views/DataItemView.cpp
-  LIBS data_dialogs printing_ui_wx platform_dialogs_wx tarnok_wx)
+    ${entry}/views/DataItemView.cpp ${entry}/views/LuaManual.cpp
+  LIBS data_dialogs printing_ui_wx platform_dialogs_wx platform_framework_html tarnok_wx)
+# The Lua manual's pages, style sheets and logo (resources/README.md).
+include(TarnokResources)
+tarnok_add_resources(data_views DIR ${entry}/resources)
 
 tarnok_add_library(data_form_views
   SOURCES ${entry}/views/DataFormViews.cpp ${entry}/views/ProgramPrintDialogs.cpp
@@ -25,12 +28,12 @@ tarnok_add_library(data_form_views
 
 tarnok_add_test(data_entry_tests
   SOURCES ${entry}/tests/DataServiceTest.cpp ${entry}/tests/FlowDialogsTest.cpp ${entry}/tests/FormatDialogsTest.cpp
-    ${entry}/tests/DataItemDialogTest.cpp ${entry}/tests/DataFormsTest.cpp
-  LIBS data_dialogs platform_http_testserver PkgConfig::SQLITE3)
+    ${entry}/tests/DataItemDialogTest.cpp ${entry}/tests/DataFormsTest.cpp ${entry}/tests/CloudPrintTest.cpp
+  LIBS data_dialogs printing_settings platform_http_testserver PkgConfig::SQLITE3)
 
 # Under Xvfb (the test command starts it).
 tarnok_add_test(data_entry_views_tests WINDOW
-  SOURCES ${entry}/tests/DataViewsTest.cpp ${entry}/tests/DataFormViewsTest.cpp
+  SOURCES ${entry}/tests/DataViewsTest.cpp ${entry}/tests/DataFormViewsTest.cpp ${entry}/tests/LuaManualTest.cpp
   LIBS data_views data_form_views platform_http_testserver wx_test_main)
 if(TARGET data_entry_views_tests)
   target_compile_definitions(data_entry_views_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")

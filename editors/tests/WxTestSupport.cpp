@@ -35,7 +35,7 @@ void Click(WxDialogHost& h, int id) {
 
 // The dialog as GTK draws it, written as an artifact; a barcode on it is
 // decoded when a format is given.
-std::string Screenshot(WxDialogHost& h, const std::string& name, ZXing::BarcodeFormat format) {
+std::string Screenshot(wxWindow& h, const std::string& name, ZXing::BarcodeFormat format) {
     const wxImage image = wxtest::SaveShot(&h, "editor_" + name + ".png");
     EXPECT_TRUE(image.IsOk()) << name;
     if (!image.IsOk() || format == ZXing::BarcodeFormat::None) return {};

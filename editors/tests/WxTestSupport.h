@@ -20,10 +20,11 @@ using wxtest::Pump;
 // Types into a box the way a user does: focus, select all, keys.
 void Type(WxDialogHost& h, int id, const char* text);
 void Click(WxDialogHost& h, int id);
-// The dialog as GTK draws it, written to build/.../artifacts/editor_<name>.png;
-// the text of the barcode on it when a format is given.
-std::string Screenshot(WxDialogHost& h, const std::string& name,
+// The dialog (an editor's or any other window) as GTK draws it, written to
+// build/.../artifacts/editor_<name>.png; the text of the barcode on it when a format is given.
+std::string Screenshot(wxWindow& h, const std::string& name,
                        ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None);
+using wxtest::ClickAt;
 // Clicks the item of a flat tree list as a user does.
 void ClickTreeItem(WxDialogHost& h, int id, int index);
 // Turns to a page of a tab control.

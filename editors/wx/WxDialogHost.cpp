@@ -37,11 +37,14 @@
 #include "core/TextHelpers.h"
 #include "editors/PenStyleComboBox.h"
 #include "editors/wx/WxFontAdapter.h"
+#include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace editors {
 
 namespace {
+
+using tarnok::framework::ToWxImage;
 
 wxString Wx(const std::u16string& s) { return wxString::FromUTF8(tarnok::WideStringToUtf8(s)); }
 std::u16string Wide(const wxString& s) { return tarnok::Utf8StringToWide(std::string(s.utf8_str())); }
@@ -51,31 +54,6 @@ wxColour WxColour(win::COLORREF c) {
 }
 win::COLORREF FromWx(const wxColour& c) { return win::RGB(c.Red(), c.Green(), c.Blue()); }
 
-// A drawing-layer bitmap as a wx image (straight alpha).
-wxImage ToWxImage(const Gdiplus::Bitmap& source) {
-    auto& bitmap = const_cast<Gdiplus::Bitmap&>(source);
-    Gdiplus::UINT w = bitmap.GetWidth(), h = bitmap.GetHeight();
-    wxImage image;
-    if (w == 0 || h == 0) return image;
-    Gdiplus::BitmapData data;
-    Gdiplus::Rect rect(0, 0, static_cast<Gdiplus::INT>(w), static_cast<Gdiplus::INT>(h));
-    if (bitmap.LockBits(&rect, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppARGB, &data) !=
-        Gdiplus::Ok)
-        return image;
-    image.Create(static_cast<int>(w), static_cast<int>(h), false);
-    image.InitAlpha();
-    for (Gdiplus::UINT y = 0; y < h; ++y) {
-        const uint8_t* row =
-            static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (Gdiplus::UINT x = 0; x < w; ++x) {
-            const uint8_t* p = row + x * 4;  // B, G, R, A
-            image.SetRGB(static_cast<int>(x), static_cast<int>(y), p[2], p[1], p[0]);
-            image.SetAlpha(static_cast<int>(x), static_cast<int>(y), p[3]);
-        }
-    }
-    bitmap.UnlockBits(&data);
-    return image;
-}
 
 // The white band at the top: bold title at (20, 10), description at (40, 30),
 // both 14-pixel Arial; or the banner picture where a dialog has one.

@@ -5,6 +5,8 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -489,5 +491,135 @@ TEST(KDesignerAgreement, CodesDrawWhatTheDesignerShows) {
         print2.Draw(0, &d.g);
         EXPECT_GT(inked(d), 1000) << "2-D at " << angle;
         EXPECT_EQ(differences(c, d), 0) << "2-D at " << angle;
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> BitmapBytes(Gdiplus::Bitmap* b) {
+    if (!b) return {};
+    cairo_surface_t* s = b->CairoSurface();
+    cairo_surface_flush(s);
+    const uint8_t* data = cairo_image_surface_get_data(s);
+    return std::vector<uint8_t>(
+        data, data + static_cast<size_t>(cairo_image_surface_get_stride(s)) * b->GetHeight());
+}
+
+// What the encoders read of a code: its rendering, its text line and its bars.
+std::string Drawn(const KBarcode& code) {
+    std::unique_ptr<Gdiplus::Bitmap> full(code.RenderBitmap()), text(code.RenderTextBitmap());
+    BarcodeBars bars;
+    const bool hasBars = code.Bars(bars);
+    std::string out;
+    for (const auto& bytes : {BitmapBytes(full.get()), BitmapBytes(text.get())}) {
+        out.append(bytes.begin(), bytes.end());
+        out += '|';
+    }
+    if (hasBars) {
+        for (int v : {bars.left, bars.top, bars.width, bars.height, bars.renderWidth, bars.renderHeight,
+                      int{bars.text}, int{bars.textOnTop}, bars.wideDots})
+            out += std::to_string(v) + ",";
+    }
+    return out;
+}
+
+}  // namespace
+
+// A code keeps the symbol it made last for the next question about the same
+// label; any field the symbol depends on must make it again.
+TEST(KBarcode, TheKeptSymbolFollowsEveryFieldItIsMadeFrom) {
+    KBarcode code(203, Code128("LBL-0001"), Paper(203));
+    const std::vector<std::pair<const char*, std::function<void(KBarcode&)>>> steps = {
+        {"first drawing", [](KBarcode&) {}},
+        {"value", [](KBarcode& c) { c.value = u"LBL-0002"; }},
+        {"narrow width", [](KBarcode& c) { c.narrowWidth = 3; }},
+        {"bar height", [](KBarcode& c) { c.barHeight = 60; }},
+        {"text alignment", [](KBarcode& c) { c.textAlign = 0; }},
+        {"text on top", [](KBarcode& c) { c.textOnTop = true; }},
+        {"own font", [](KBarcode& c) { c.customFont = true, c.font.lfHeight = 12; }},
+        {"font height", [](KBarcode& c) { c.font.lfHeight = 7; }},
+        {"font face", [](KBarcode& c) { win::SetFaceName(c.font, u"宋体"); }},
+        {"no text", [](KBarcode& c) { c.showText = false; }},
+        {"symbology", [](KBarcode& c) { c.symbology = u"Code 39", c.value = u"ABC-12", c.showText = true; }},
+        {"wide ratio", [](KBarcode& c) { c.wideRatio = 2.5f; }},
+        {"stars", [](KBarcode& c) { c.showStars = true; }},
+        {"check digit", [](KBarcode& c) { c.autoCheckDigit = true; }},
+        {"refused content", [](KBarcode& c) { c.value = u"abc~"; }},
+        {"back to a former value", [](KBarcode& c) { c.value = u"ABC-12"; }},
+    };
+    for (size_t k = 0; k < steps.size(); ++k) {
+        steps[k].second(code);
+        KBarcode fresh(203, Code128("LBL-0001"), Paper(203));
+        for (size_t i = 0; i <= k; ++i) steps[i].second(fresh);
+        EXPECT_EQ(Drawn(code), Drawn(fresh)) << steps[k].first;
+        EXPECT_EQ(Drawn(code), Drawn(fresh)) << steps[k].first << ", asked again";
+    }
+}
+
+// The human-readable digits beside the bars come from masks kept per glyph:
+// the same bytes as cairo's own fill, for every value and on every repeat.
+TEST(KBarcode, TextFromKeptGlyphMasksIsCairosText) {
+    for (const char* symbology : {"EAN 13", "UPC A", "EAN 8", "Code 128"}) {
+        vmq::Barcode1DRecord r = Code128("0");
+        r.symbology = symbology;
+        r.autoCheckDigit = true;
+        KBarcode code(203, r, Paper(203));
+        for (int i = 0; i < 40; ++i) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%011d", 12345 + i * 7919137);
+            code.value = std::u16string(digits, digits + (std::string(symbology) == "EAN 8" ? 7 : 11));
+            if (std::string(symbology) == "EAN 13") code.value += u'5';
+            Gdiplus::SetFigureMasksEnabled(false);
+            const std::string cairo = Drawn(code);
+            Gdiplus::SetFigureMasksEnabled(true);
+            EXPECT_EQ(Drawn(code), cairo) << symbology << " " << digits;
+        }
+    }
+}
+
+// The text line the encoders send beside their own bar commands is filled
+// without the bars when those stay in their rows: it must be the text line
+// of the whole symbol as cairo fills it, the bars' rows cleared.
+TEST(KBarcode, TextLineAloneIsTheWholeSymbolsTextLine) {
+    struct Row {
+        const char* symbology;
+        const char* value;
+        std::function<void(KBarcode&)> setup;
+    };
+    const std::vector<Row> rows = {
+        {"Code 128", "LBL-2026-00012345678", nullptr},
+        {"Code 128", "20261213000001", nullptr},
+        {"Code 128", "ab-CD/12.x", [](KBarcode& c) { c.textOnTop = true; }},
+        {"Code 128", "QZ-1234", [](KBarcode& c) { c.quietZone = 7; }},
+        {"Code 128", "WHITE-ON-BLACK", [](KBarcode& c) { c.color = 0xFFFFFF, c.backgroundColor = 0; }},
+        {"Code 128", "BIGGER", [](KBarcode& c) { c.customFont = true, c.font.lfHeight = 14; }},
+        {"Code 39", "CODE-39 TEXT", [](KBarcode& c) { c.showStars = true; }},
+        {"EAN 13", "690123456789", [](KBarcode& c) { c.autoCheckDigit = true; }},  // guards: filled whole
+        {"Code 128", "-", nullptr},
+        {"Code 128", "NARROW-1", [](KBarcode& c) { c.narrowWidth = 1, c.barHeight = 37; }},
+        {"Code 128", "NARROW-3", [](KBarcode& c) { c.narrowWidth = 3, c.barHeight = 101; }},
+        {"Code 93", "SMALL TEXT", [](KBarcode& c) { c.customFont = true, c.font.lfHeight = 5; }},
+        {"Code 39", "RATIO 2.5", [](KBarcode& c) { c.wideRatio = 2.5f, c.textAlign = 2; }},
+    };
+    for (const Row& row : rows) {
+        vmq::Barcode1DRecord r = Code128(row.value);
+        r.symbology = row.symbology;
+        KBarcode code(203, r, Paper(203));
+        if (row.setup) row.setup(code);
+        BarcodeBars bars;
+        ASSERT_TRUE(code.Bars(bars) && bars.text) << row.value;
+        Gdiplus::SetFigureMasksEnabled(false);
+        std::unique_ptr<Gdiplus::Bitmap> whole(code.RenderBitmap());
+        Gdiplus::SetFigureMasksEnabled(true);
+        ASSERT_TRUE(whole) << row.value;
+        {
+            Gdiplus::Graphics g(whole.get());
+            Gdiplus::SolidBrush paper(Gdiplus::Color(bars.reversed ? 0xFF000000 : 0xFFFFFFFF));
+            g.FillRectangle(&paper, Gdiplus::Rect(0, bars.top, bars.renderWidth, bars.height));
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            std::unique_ptr<Gdiplus::Bitmap> text(code.RenderTextBitmap());
+            EXPECT_EQ(BitmapBytes(text.get()), BitmapBytes(whole.get())) << row.value << ", pass " << pass;
+        }
     }
 }

@@ -28,6 +28,14 @@ public:
     // True with the chosen path; false when the user cancels.
     virtual bool OpenFile(const FileDialogSpec& spec, std::u16string& path) = 0;
     virtual bool SaveFile(const FileDialogSpec& spec, std::u16string& path) = 0;
+    // The open dialog with multiple selection: true with at least one path.
+    // Where a service offers no such dialog, one file is chosen.
+    virtual bool OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) {
+        std::u16string one;
+        if (!OpenFile(spec, one)) return false;
+        paths.assign(1, one);
+        return true;
+    }
 };
 
 // The headless service of tests: records every text it is shown and answers from
@@ -42,6 +50,8 @@ public:
     std::vector<Shown> shown;
     std::deque<MsgAnswer> answers;
     std::deque<std::u16string> openPaths, savePaths;
+    // Answers of OpenFiles, one selection each (then openPaths, one file each).
+    std::deque<std::vector<std::u16string>> openSelections;
     std::vector<FileDialogSpec> fileSpecs;
 
     MsgAnswer MessageBox(const std::u16string& text, MsgButtons buttons) override {
@@ -58,6 +68,13 @@ public:
     }
     bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, openPaths, path); }
     bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, savePaths, path); }
+    bool OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) override {
+        if (openSelections.empty()) return DialogService::OpenFiles(spec, paths);
+        fileSpecs.push_back(spec);
+        paths = openSelections.front();
+        openSelections.pop_front();
+        return !paths.empty();
+    }
 
     // The last text shown ("" when none), and whether any shown text equals t.
     std::u16string Last() const { return shown.empty() ? std::u16string() : shown.back().text; }

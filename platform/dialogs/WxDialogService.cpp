@@ -115,4 +115,15 @@ bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path)
     return true;
 }
 
+bool WxDialogService::OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) {
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    wxArrayString chosen;
+    dlg.GetPaths(chosen);
+    paths.clear();
+    for (const wxString& p : chosen) paths.push_back(FromWx(p));
+    return !paths.empty();
+}
+
 }  // namespace tarnok

@@ -20,6 +20,7 @@ public:
     void BalloonTip(int controlId, const std::u16string& text) override;
     bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override;
     bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override;
+    bool OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) override;
 
 private:
     wxWindow* parent_;

@@ -1229,6 +1229,10 @@ public:
     Status DrawCurve(const Pen* pen, const PointF* pts, INT count, REAL tension = 0.5f);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
+    // The path as one cairo fill, without FillPath's own way for rectangles
+    // (whose edge rule differs from a fill with curves): a part of a path that
+    // was filled whole, filled alone. Aliased glyph outlines come from kept masks.
+    Status FillPathWhole(const Brush* brush, const GraphicsPath* path);
     Status FillRegion(const Brush* brush, const Region* region);
 
     // Images: at a point the image keeps its physical size (its resolution
@@ -1314,6 +1318,13 @@ private:
     // and nothing was drawn (GdiPlusSpans.cpp).
     bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const;
     bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const;
+    // The figures [first, last) of path (glyph outlines) filled from masks
+    // kept per glyph and placement; false when that does not apply and
+    // nothing was drawn (GdiPlusSpans.cpp).
+    bool FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path,
+                              const std::vector<std::pair<size_t, size_t>>& figures) const;
+    // The whole path so, as one fill.
+    bool FillPathFromMasks(const Brush* brush, const GraphicsPath& path) const;
     Status AddClip(ClipShape shape, CombineMode mode);
     Status DrawImageCore(Image* image, const double* srcToWorld, double srcx, double srcy, double srcw,
                          double srch);
@@ -1336,6 +1347,12 @@ private:
     REAL dpiY_ = 96.0f;
     mutable Status lastStatus_ = Ok;
 };
+
+// Whether aliased fills draw glyph outlines from masks kept per glyph and
+// placement (on by default; the pixels are those cairo draws). Off, cairo fills
+// them every time: tests compare the two.
+void SetFigureMasksEnabled(bool on);
+bool FigureMasksEnabled();
 
 }  // namespace Gdiplus
 

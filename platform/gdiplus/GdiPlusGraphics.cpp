@@ -423,6 +423,7 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
     if (!brush || !path) return lastStatus_ = InvalidParameter;
     ApplyState();
     if (FillAlignedSpans(brush, *path)) return Finish(Ok);
+    if (FillPathFromMasks(brush, *path)) return Finish(Ok);
     path->AppendTo(cr_);
     return FillCurrentPath(brush, path->GetFillMode());
 }

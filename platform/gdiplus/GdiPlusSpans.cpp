@@ -13,9 +13,13 @@
 // smoothing is off, so every bar of a code with text came out a dot wider
 // than the same code without. A path whose parts meet goes to cairo whole.
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
@@ -102,6 +106,23 @@ SpanWork& Work() {
 
 void FillRow(uint32_t* row, int x0, int x1, uint32_t pixel) { std::fill(row + x0, row + x1, pixel); }
 
+// The pixel an opaque solid ink writes on the context's target, when the
+// target is a plain 32-bit image surface; false otherwise.
+bool OpaqueInkPixel(const Brush* brush, cairo_t* cr, uint32_t& pixel) {
+    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
+    if (!solid) return false;
+    Color color;
+    solid->GetColor(&color);
+    if (color.GetA() != 255) return false;
+    cairo_surface_t* surface = cairo_get_target(cr);
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    pixel =
+        0xFF000000u | (uint32_t{color.GetR()} << 16) | (uint32_t{color.GetG()} << 8) | uint32_t{color.GetB()};
+    return true;
+}
+
 }  // namespace
 
 bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const {
@@ -118,7 +139,7 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
     const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
     bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
-    int orientation = 0;   // sign of the turning of the rectangles on the device
+    int orientation = 0;                  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
     for (size_t start = 0; start < n;) {
@@ -138,7 +159,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         for (int k = 0; k < 3; k += 2) {
             const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
             const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
-            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx), ry1 = std::max(ry1, ty);
+            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx),
+            ry1 = std::max(ry1, ty);
             whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
         }
         if (whole) {
@@ -193,7 +215,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
                 for (size_t k = first; k < last; ++k) {
                     const double tx = world_[0] * points[k].X + world_[2] * points[k].Y + world_[4];
                     const double ty = world_[1] * points[k].X + world_[3] * points[k].Y + world_[5];
-                    x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
+                    x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx),
+                    y1 = std::max(y1, ty);
                 }
                 if (!meets(Box{bx0, by0, bx1, by1}, x0, y0, x1, y1)) continue;
                 for (const Box& o : work.otherBoxes)
@@ -210,24 +233,21 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     }
     if (!work.others.empty()) {
         ApplyState();
-        for (const auto& [first, last] : work.others) path.AppendTo(cr_, first, last);
-        FillCurrentPath(brush, path.GetFillMode());
+        if (!FillFiguresFromMasks(brush, path, work.others)) {
+            for (const auto& [first, last] : work.others) path.AppendTo(cr_, first, last);
+            FillCurrentPath(brush, path.GetFillMode());
+        }
     }
     return true;
 }
 
 bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const {
-    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
-    if (!whole || !solid || !target_ || !clip_.empty() || clipEmpty_) return false;
+    uint32_t pixel = 0;
+    if (!whole || !target_ || !clip_.empty() || clipEmpty_ || !OpaqueInkPixel(brush, cr_, pixel))
+        return false;
     // Opposite turns cancel where they overlap under the winding rule.
     if (mixedTurns && mode == FillModeWinding) return false;
-    Color color;
-    solid->GetColor(&color);
-    if (color.GetA() != 255) return false;
     cairo_surface_t* surface = cairo_get_target(cr_);
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     cairo_surface_flush(surface);
@@ -248,8 +268,6 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
     const bool rows = !work.rects.empty() && InLines<true>(work.rects);
     const bool columns = !rows && !work.rects.empty() && InLines<false>(work.rects);
 
-    const uint32_t pixel = 0xFF000000u | (uint32_t{color.GetR()} << 16) | (uint32_t{color.GetG()} << 8) |
-                           uint32_t{color.GetB()};
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
     if (columns) {
         for (const DeviceRect& r : work.rects)
@@ -330,6 +348,528 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
     target_->MarkDirty();
     // A mask the size of a whole page is not kept for the next fill.
     if (work.mask.capacity() > (4u << 20)) std::vector<uint8_t>().swap(work.mask);
+    return true;
+}
+
+// ---- glyph outlines from kept masks ----
+//
+// The human-readable text of a code changes with every serial number, but its
+// glyphs repeat, mostly at the same places. Without smoothing cairo lights a
+// pixel when its centre lies inside the outline (the mono scan converter);
+// every edge's crossings are computed from that edge alone, in 24.8 fixed
+// point, and moving a figure by whole pixels moves its crossings by exactly
+// that. So a group of figures whose box is clear of every other figure's
+// lights the same pixels alone as in the whole fill (across a row, the other
+// groups' crossings lie wholly to one side and add up to nothing), and the
+// same pixels, moved, wherever its fixed-point points sit at the same offsets
+// from a whole pixel. With one exception: the converter closes a span only
+// when the next crossing of the row lies more than one pixel on, so where one
+// group's last crossing and the next group's first fall on neighbouring
+// pixels, the pixel between them is lit too. Each kept mask therefore also
+// knows, per row, the pixels of its group's first and last crossings; cairo
+// tells them by the same rule, with a one-pixel probe placed beside the group
+// until the pixel between lights.
+//
+// The points are turned into device fixed point as cairo does (its
+// user-to-device matrix, then rounding half to even at 1/256), grouped by
+// boxes, and each group's mask is looked up by its points relative to its
+// pixel origin; a group not seen yet is filled by cairo alone on a scratch
+// surface. The scratch fill must take cairo's general scan converter as the
+// whole fill does: a group of straight axis-aligned edges (a hyphen) would
+// take its rectangle fill, whose edge rule differs, so such a group gets a
+// small curve far outside the scratch surface, which adds no crossing.
+
+namespace {
+
+std::atomic<bool> figureMasksOn{true};
+
+// cairo's _cairo_fixed_from_double: the magic-number add, rounding half to even.
+int32_t CairoFixed(double d) {
+    const double magic = 26388279066624.0;  // 1.5 * 2^44: 8 fractional bits land in the low word
+    const double sum = d + magic;
+    uint64_t bits;
+    std::memcpy(&bits, &sum, sizeof bits);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+struct FixedBox {
+    int32_t x0, y0, x1, y1;  // closed, 24.8
+    bool Meets(const FixedBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+    void Add(const FixedBox& o) {
+        x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+};
+
+struct MaskRun {
+    int y, x0, x1;  // pixels, relative to the mask's origin; [x0, x1)
+};
+
+constexpr int16_t kNoCrossing = INT16_MIN;
+
+struct FigureMask {
+    std::vector<MaskRun> runs;  // by row
+    // Per mask row: the pixels of the first and last crossings (kNoCrossing: none).
+    std::vector<int16_t> first, last;
+    // Rows alike in runs and crossings, as bands of rows [y0, y1) over runs
+    // [run0, run1) (those of y0); rows without either are left out.
+    struct Band {
+        int y0, y1;
+        uint32_t run0, run1;
+        int16_t first, last;
+    };
+    std::vector<Band> bands;
+};
+
+struct Group {
+    FixedBox box;
+    std::vector<size_t> figures;  // indices into the figure list, in path order
+    bool curved = false;
+    bool rectilinear = true;           // only lines along the axes
+    int ox = 0, oy = 0, w = 0, h = 0;  // pixel origin and size of the mask
+    const FigureMask* mask = nullptr;
+};
+
+struct LiveBand {
+    int y0, y1;  // bitmap rows
+    size_t group;
+    const FigureMask::Band* band;
+};
+
+struct MaskWork {
+    std::vector<int32_t> fixed;  // x, y per point of the figures
+    std::vector<size_t> pointBase;
+    std::vector<FixedBox> boxes;
+    std::vector<uint8_t> rectilinear;  // per figure
+    std::vector<Group> groups;
+    std::vector<size_t> parent, order, open, groupOf;  // while grouping
+    std::vector<FixedBox> groupBoxes;
+    std::vector<LiveBand> live;
+    std::vector<const LiveBand*> active;
+    std::vector<int> cuts;
+    std::vector<std::pair<size_t, size_t>> figures;  // FillPathFromMasks's
+    std::string key;
+    std::unordered_map<std::string, FigureMask> masks;
+};
+
+MaskWork& Masks() {
+    thread_local MaskWork w;
+    return w;
+}
+
+// Two thousand glyph and bar placements (a few megabytes at most); beyond
+// that the set starts again.
+constexpr size_t kMaxMasks = 2048;
+// Pixels of margin round a group on its scratch surface, room for the probes.
+constexpr int kMargin = 4;
+
+int FloorPixel(int32_t fixed) { return fixed >> 8; }         // arithmetic shift: floor
+int CeilPixel(int32_t fixed) { return (fixed + 255) >> 8; }  // no overflow: |fixed| < 2^30
+
+// Fills the group alone (with a one-pixel-wide probe over every row at column
+// probe, when it is not INT_MIN) on a scratch A8 surface; lit receives one
+// byte per pixel.
+bool RenderGroup(const GraphicsPath& path, const std::vector<std::pair<size_t, size_t>>& figures,
+                 const Group& g, cairo_fill_rule_t rule, double tolerance, int probe,
+                 std::vector<uint8_t>& lit) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, g.w, g.h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, tolerance);
+    cairo_set_fill_rule(cr, rule);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    const std::vector<BYTE>& types = path.Types();
+    const MaskWork& work = Masks();
+    const int32_t dx = g.ox * 256, dy = g.oy * 256;
+    // Exact in double, and turned back into the same fixed point by cairo.
+    auto at = [&](size_t k, double& x, double& y) {
+        x = static_cast<double>(work.fixed[2 * k] - dx) / 256.0;
+        y = static_cast<double>(work.fixed[2 * k + 1] - dy) / 256.0;
+    };
+    for (size_t f : g.figures) {
+        const auto [first, last] = figures[f];
+        const size_t base = work.pointBase[f];
+        // The same calls GraphicsPath::AppendTo makes for these points.
+        for (size_t i = first; i < last; ++i) {
+            const BYTE kind = types[i] & PathPointTypePathTypeMask;
+            double x, y;
+            at(base + (i - first), x, y);
+            if (kind == PathPointTypeStart) {
+                cairo_move_to(cr, x, y);
+            } else if (kind == PathPointTypeBezier && i + 2 < last) {
+                double x2, y2, x3, y3;
+                at(base + (i + 1 - first), x2, y2);
+                at(base + (i + 2 - first), x3, y3);
+                cairo_curve_to(cr, x, y, x2, y2, x3, y3);
+                i += 2;
+            } else {
+                cairo_line_to(cr, x, y);
+            }
+            if (types[i] & PathPointTypeCloseSubpath) cairo_close_path(cr);
+        }
+    }
+    if (!g.curved) {
+        cairo_move_to(cr, 0.5, -64);
+        cairo_curve_to(cr, 1.5, -64, 1.5, -63, 0.5, -63);
+        cairo_close_path(cr);
+    }
+    if (probe != INT_MIN) cairo_rectangle(cr, probe, -2, 1, g.h + 4);
+    cairo_fill(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (ok) {
+        cairo_surface_flush(s);
+        const uint8_t* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        lit.resize(static_cast<size_t>(g.w) * g.h);
+        for (int y = 0; data && y < g.h; ++y)
+            std::memcpy(&lit[static_cast<size_t>(y) * g.w], data + static_cast<ptrdiff_t>(stride) * y, g.w);
+    }
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+// The group's mask and, by probes, the pixels of its first and last crossings per row.
+bool MakeMask(const GraphicsPath& path, const std::vector<std::pair<size_t, size_t>>& figures, const Group& g,
+              cairo_fill_rule_t rule, double tolerance, FigureMask& out) {
+    std::vector<uint8_t> plain, probed;
+    if (!RenderGroup(path, figures, g, rule, tolerance, INT_MIN, plain)) return false;
+    const int w = g.w, h = g.h;
+    auto litAt = [w](const std::vector<uint8_t>& lit, int x, int y) {
+        return lit[static_cast<size_t>(y) * w + x] != 0;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w;) {
+            if (!litAt(plain, x, y)) {
+                ++x;
+                continue;
+            }
+            int e = x + 1;
+            while (e < w && litAt(plain, e, y)) ++e;
+            out.runs.push_back({y, x, e});
+            x = e;
+        }
+    }
+    out.first.assign(h, kNoCrossing);
+    out.last.assign(h, kNoCrossing);
+    // Every crossing lies within the box, so within [lo, hi] on the scratch surface.
+    const int lo = FloorPixel(g.box.x0) - g.ox, hi = CeilPixel(g.box.x1) - g.ox;
+    // A probe at column c lights c - 1 exactly in the rows whose last crossing is at c - 1;
+    // from the right, the first probe to do so names the row's last crossing.
+    for (int c = hi + 2; c >= lo; --c) {
+        if (!RenderGroup(path, figures, g, rule, tolerance, c, probed)) return false;
+        for (int y = 0; y < h; ++y)
+            if (out.last[y] == kNoCrossing && litAt(probed, c - 1, y) && !litAt(plain, c - 1, y))
+                out.last[y] = static_cast<int16_t>(c - 1);
+    }
+    // A probe at column c - 1 (its span closing at c) lights c exactly in the rows whose
+    // first crossing is at c + 1; from the left, the first to do so names it.
+    for (int c = lo - 2; c <= hi; ++c) {
+        if (!RenderGroup(path, figures, g, rule, tolerance, c - 1, probed)) return false;
+        for (int y = 0; y < h; ++y)
+            if (out.first[y] == kNoCrossing && litAt(probed, c, y) && !litAt(plain, c, y))
+                out.first[y] = static_cast<int16_t>(c + 1);
+    }
+    // Bands of alike rows.
+    size_t r = 0;
+    for (int y = 0; y < h; ++y) {
+        const size_t r0 = r;
+        while (r < out.runs.size() && out.runs[r].y == y) ++r;
+        if (r0 == r && out.last[y] == kNoCrossing) continue;
+        if (!out.bands.empty()) {
+            FigureMask::Band& b = out.bands.back();
+            bool alike =
+                b.y1 == y && b.first == out.first[y] && b.last == out.last[y] && b.run1 - b.run0 == r - r0;
+            for (size_t k = 0; alike && k < r - r0; ++k)
+                alike = out.runs[b.run0 + k].x0 == out.runs[r0 + k].x0 &&
+                        out.runs[b.run0 + k].x1 == out.runs[r0 + k].x1;
+            if (alike) {
+                b.y1 = y + 1;
+                continue;
+            }
+        }
+        out.bands.push_back(
+            {y, y + 1, static_cast<uint32_t>(r0), static_cast<uint32_t>(r), out.first[y], out.last[y]});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Graphics::FillPathFromMasks(const Brush* brush, const GraphicsPath& path) const {
+    const std::vector<BYTE>& types = path.Types();
+    // Only outlines with curves take masks (see FillFiguresFromMasks).
+    if (std::none_of(types.begin(), types.end(),
+                     [](BYTE t) { return (t & PathPointTypePathTypeMask) == PathPointTypeBezier; }))
+        return false;
+    std::vector<std::pair<size_t, size_t>>& figures = Masks().figures;
+    figures.clear();
+    for (size_t start = 0; start < types.size();) {
+        size_t end = start + 1;
+        while (end < types.size() && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
+        figures.emplace_back(start, end);
+        start = end;
+    }
+    return FillFiguresFromMasks(brush, path, figures);
+}
+
+Status Graphics::FillPathWhole(const Brush* brush, const GraphicsPath* path) {
+    if (!brush || !path) return lastStatus_ = InvalidParameter;
+    ApplyState();
+    if (FillPathFromMasks(brush, *path)) return Finish(Ok);
+    path->AppendTo(cr_);
+    return FillCurrentPath(brush, path->GetFillMode());
+}
+
+void SetFigureMasksEnabled(bool on) { figureMasksOn.store(on, std::memory_order_relaxed); }
+bool FigureMasksEnabled() { return figureMasksOn.load(std::memory_order_relaxed); }
+
+bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path,
+                                    const std::vector<std::pair<size_t, size_t>>& figures) const {
+    if (!FigureMasksEnabled() || figures.empty()) return false;
+    // Only where a lit pixel simply takes the ink: no smoothing, an opaque
+    // solid ink over, no clip, a plain image surface.
+    uint32_t pixel = 0;
+    if (!target_ || !clip_.empty() || clipEmpty_ || !OpaqueInkPixel(brush, cr_, pixel)) return false;
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS || cairo_get_antialias(cr_) != CAIRO_ANTIALIAS_NONE ||
+        cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER)
+        return false;
+    cairo_surface_t* surface = cairo_get_target(cr_);
+    double offX = 0, offY = 0, scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_offset(surface, &offX, &offY);
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    if (offX != 0 || offY != 0 || scaleX != 1 || scaleY != 1) return false;
+
+    // Device fixed point of every point, as cairo_move_to and its kin make it.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const std::vector<PointF>& points = path.Points();
+    const std::vector<BYTE>& types = path.Types();
+    MaskWork& work = Masks();
+    size_t count = 0;
+    work.pointBase.clear();
+    for (const auto& [first, last] : figures) {
+        work.pointBase.push_back(count);
+        count += last - first;
+    }
+    work.fixed.resize(2 * count);
+    work.boxes.clear();
+    work.rectilinear.clear();
+    work.groups.clear();
+    bool anyCurve = false;
+    int32_t* out = work.fixed.data();
+    for (const auto& [first, last] : figures) {
+        FixedBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        bool axes = true;
+        for (size_t i = first; i < last; ++i) {
+            const double x = points[i].X, y = points[i].Y;
+            // cairo_matrix_transform_point, operation for operation.
+            double tx = m.xx * x + m.xy * y;
+            double ty = m.yx * x + m.yy * y;
+            tx += m.x0;
+            ty += m.y0;
+            // Far outside any bitmap: cairo's fixed point would wrap.
+            if (!(tx > -1e6 && tx < 1e6 && ty > -1e6 && ty < 1e6)) return false;
+            const int32_t fx = CairoFixed(tx), fy = CairoFixed(ty);
+            if (i > first) {
+                axes = axes && (types[i] & PathPointTypePathTypeMask) == PathPointTypeLine &&
+                       (fx == out[-2] || fy == out[-1]);
+            }
+            *out++ = fx;
+            *out++ = fy;
+            box.x0 = std::min(box.x0, fx), box.x1 = std::max(box.x1, fx);
+            box.y0 = std::min(box.y0, fy), box.y1 = std::max(box.y1, fy);
+            anyCurve = anyCurve || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
+        }
+        // The closing line, back to the start.
+        const int32_t* start = out - 2 * (last - first);
+        axes = axes && (start[0] == out[-2] || start[1] == out[-1]);
+        work.boxes.push_back(box);
+        work.rectilinear.push_back(axes);
+    }
+    // A fill without curves may be a rectangle fill in cairo's eyes; it stays with cairo.
+    if (!anyCurve) return false;
+
+    // Groups of figures whose boxes meet (a glyph and its holes, touching
+    // glyphs), until the groups' own boxes are all apart: sweeps across x,
+    // joining the groups whose boxes meet, until a sweep joins none.
+    const size_t n = figures.size();
+    std::vector<size_t>& parent = work.parent;
+    parent.resize(n);
+    for (size_t f = 0; f < n; ++f) parent[f] = f;
+    auto root = [&parent](size_t f) {
+        while (parent[f] != f) f = parent[f] = parent[parent[f]];
+        return f;
+    };
+    std::vector<FixedBox>& boxes = work.groupBoxes;
+    boxes = work.boxes;  // per root, the box of its group
+    std::vector<size_t>& order = work.order;
+    for (bool joined = true; joined;) {
+        joined = false;
+        order.clear();
+        for (size_t f = 0; f < n; ++f)
+            if (parent[f] == f) order.push_back(f);
+        std::sort(order.begin(), order.end(),
+                  [&boxes](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
+        std::vector<size_t>& open = work.open;
+        open.clear();
+        for (size_t r : order) {
+            const FixedBox box = boxes[r];
+            std::erase_if(open, [&](size_t o) { return boxes[o].x1 < box.x0; });
+            for (size_t o : open) {
+                const size_t a = root(o), b = root(r);
+                if (a == b || !boxes[o].Meets(box)) continue;
+                parent[b] = a;
+                boxes[a].Add(boxes[b]);
+                joined = true;
+            }
+            open.push_back(r);
+        }
+        // Boxes of the roots from the figures, for the next sweep.
+        for (size_t f = 0; f < n; ++f)
+            if (parent[f] == f) boxes[f] = work.boxes[f];
+        for (size_t f = 0; f < n; ++f)
+            if (const size_t r = root(f); r != f) boxes[r].Add(work.boxes[f]);
+    }
+    work.groupOf.assign(n, SIZE_MAX);
+    for (size_t f = 0; f < n; ++f) {  // figures in path order within each group
+        const size_t r = root(f);
+        if (work.groupOf[r] == SIZE_MAX) {
+            work.groupOf[r] = work.groups.size();
+            Group g;
+            g.box = boxes[r];
+            work.groups.push_back(std::move(g));
+        }
+        Group& g = work.groups[work.groupOf[r]];
+        g.figures.push_back(f);
+        g.rectilinear = g.rectilinear && work.rectilinear[f];
+    }
+
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const cairo_fill_rule_t rule =
+        path.GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
+    const double tolerance = cairo_get_tolerance(cr_);
+    // Cairo cuts the edges of a fill at the bitmap's sides. Lines along the
+    // axes stay such lines, their crossings moved to the side (see the gaps
+    // below); anything else reaching past the sides stays with cairo.
+    for (const Group& g : work.groups) {
+        const bool inside =
+            g.box.x0 >= 0 && g.box.y0 >= 0 && g.box.x1 <= width * 256 && g.box.y1 <= height * 256;
+        if (!inside && !g.rectilinear) return false;
+    }
+    if (work.masks.size() > kMaxMasks) work.masks.clear();
+    for (Group& g : work.groups) {
+        g.ox = FloorPixel(g.box.x0) - kMargin;
+        g.oy = FloorPixel(g.box.y0) - kMargin;
+        g.w = CeilPixel(g.box.x1) + kMargin - g.ox;
+        g.h = CeilPixel(g.box.y1) + kMargin - g.oy;
+        if (g.w > 1024 || g.h > 1024) return false;  // no glyph: leave it to cairo
+        // The key: fill rule, tolerance, then every point's type and offset from the origin.
+        size_t points = 0;
+        for (size_t f : g.figures) points += figures[f].second - figures[f].first;
+        std::string& key = work.key;
+        key.resize(1 + sizeof tolerance + points * 9 + g.figures.size());
+        char* k = key.data();
+        *k++ = static_cast<char>(rule);
+        std::memcpy(k, &tolerance, sizeof tolerance);
+        k += sizeof tolerance;
+        const int32_t dx = g.ox * 256, dy = g.oy * 256;
+        for (size_t f : g.figures) {
+            const auto [first, last] = figures[f];
+            const int32_t* fixed = &work.fixed[2 * work.pointBase[f]];
+            for (size_t i = first; i < last; ++i, fixed += 2) {
+                const int32_t rel[2] = {fixed[0] - dx, fixed[1] - dy};
+                *k++ = static_cast<char>(types[i]);
+                std::memcpy(k, rel, sizeof rel);
+                k += sizeof rel;
+                g.curved = g.curved || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
+            }
+            *k++ = '|';  // figure boundary
+        }
+        auto it = work.masks.find(key);
+        if (it == work.masks.end()) {
+            FigureMask mask;
+            if (!MakeMask(path, figures, g, rule, tolerance, mask)) return false;
+            it = work.masks.emplace(key, std::move(mask)).first;
+        }
+        g.mask = &it->second;
+    }
+
+    // Every mask is at hand: write the lit pixels and, between neighbouring
+    // groups whose crossings fall one pixel apart, the pixel between. Rows are
+    // taken in stretches over which every group keeps one band: such a
+    // stretch is alike row for row (the bars of a code), so where the pixels
+    // beneath are alike too, its first row is drawn and copied.
+    cairo_surface_flush(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data) return false;
+    auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
+    // Groups sharing a row lie apart across it, so their order by box is their order in every row.
+    std::sort(work.groups.begin(), work.groups.end(),
+              [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; });
+    work.live.clear();
+    work.cuts.clear();
+    for (size_t k = 0; k < work.groups.size(); ++k) {
+        const Group& g = work.groups[k];
+        for (const FigureMask::Band& b : g.mask->bands) {
+            const int y0 = std::max(g.oy + b.y0, 0), y1 = std::min(g.oy + b.y1, height);
+            if (y0 >= y1) continue;
+            work.live.push_back({y0, y1, k, &b});
+            work.cuts.push_back(y0);
+            work.cuts.push_back(y1);
+        }
+    }
+    std::sort(work.live.begin(), work.live.end(),
+              [](const LiveBand& a, const LiveBand& b) { return a.y0 < b.y0; });
+    std::sort(work.cuts.begin(), work.cuts.end());
+    work.cuts.erase(std::unique(work.cuts.begin(), work.cuts.end()), work.cuts.end());
+    work.active.clear();
+    size_t next = 0;
+    for (size_t c = 0; c + 1 < work.cuts.size(); ++c) {
+        const int ya = work.cuts[c], yb = work.cuts[c + 1];
+        std::erase_if(work.active, [ya](const LiveBand* b) { return b->y1 <= ya; });
+        for (; next < work.live.size() && work.live[next].y0 <= ya; ++next)
+            if (work.live[next].y1 > ya) work.active.push_back(&work.live[next]);
+        if (work.active.empty()) continue;
+        std::sort(work.active.begin(), work.active.end(),
+                  [](const LiveBand* a, const LiveBand* b) { return a->group < b->group; });
+        int x0 = width, x1 = 0;
+        for (const LiveBand* b : work.active) {
+            const Group& g = work.groups[b->group];
+            x0 = std::min(x0, std::max(g.ox, 0));
+            x1 = std::max(x1, std::min(g.ox + g.w, width));
+        }
+        auto draw = [&](uint32_t* out) {
+            int prev = INT_MIN;
+            for (const LiveBand* live : work.active) {
+                const Group& g = work.groups[live->group];
+                const FigureMask::Band& b = *live->band;
+                for (uint32_t k = b.run0; k < b.run1; ++k) {
+                    // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
+                    const MaskRun& r = g.mask->runs[k];
+                    const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
+                    if (rx0 < rx1) FillRow(out, rx0, rx1, pixel);
+                }
+                if (b.last == kNoCrossing) continue;
+                // A crossing past a side is cut to it.
+                const int first = std::clamp(g.ox + b.first, 0, width);
+                if (prev != INT_MIN && first == prev + 1 && prev < width) out[prev] = pixel;
+                prev = std::clamp(g.ox + b.last, 0, width);
+            }
+        };
+        const size_t bytes = x1 > x0 ? static_cast<size_t>(x1 - x0) * 4 : 0;
+        bool alike = bytes > 0;
+        for (int y = ya + 1; y < yb && alike; ++y) alike = std::memcmp(row(y) + x0, row(ya) + x0, bytes) == 0;
+        if (alike) {
+            draw(row(ya));
+            for (int y = ya + 1; y < yb; ++y) std::memcpy(row(y) + x0, row(ya) + x0, bytes);
+        } else {
+            for (int y = ya; y < yb; ++y) draw(row(y));
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    target_->MarkDirty();
     return true;
 }
 

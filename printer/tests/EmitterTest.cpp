@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -86,6 +87,47 @@ TEST(EmitterTest, ZplGraphicDecodesToTheSameRows) {
     EXPECT_EQ(g.bytesPerRow, 16);
     EXPECT_EQ(g.data, bits.bits);
     EXPECT_LT(out.size(), 2 * bits.bits.size());  // shorter than the plain hex: the blank rows compress
+}
+
+TEST(EmitterTest, ZplGraphicIsTheCompressedHexOfItsBytes) {
+    // The graphic's runs are counted in bulk; the text must be ZplCompressHex
+    // of the plain hex digits: runs across rows, runs of FF and of 11, runs one
+    // byte long, ended by a byte whose digits differ, and runs at the very end.
+    const std::vector<std::pair<const char*, Bytes>> rows = {
+        {"blank then ink", Bytes(40, 0x00)},
+        {"alike digits", {0x11, 0x11, 0x11, 0x1F, 0xFF, 0xFF, 0xF1, 0x11, 0x00}},
+        {"run continued by a half byte", {0x00, 0x00, 0x0A, 0x00, 0xA0, 0x00, 0x00}},
+        {"long runs", [] {
+             Bytes b(1000, 0xFF);
+             b.insert(b.end(), 1000, 0x00);
+             b.push_back(0x80);
+             b.insert(b.end(), 17, 0x00);
+             return b;
+         }()},
+        {"one byte", {0x55}},
+        {"mixed", [] {
+             Bytes b;
+             for (int i = 0; i < 500; ++i) b.push_back(static_cast<uint8_t>((i * 37) % 7 == 0 ? 0x0F : (i / 9) % 2 ? 0xFF : 0x00));
+             return b;
+         }()},
+    };
+    for (const auto& [name, bytes] : rows) {
+        OneBitRaster bits;
+        bits.stride = 5;
+        bits.width = 40;
+        bits.height = static_cast<int>(bytes.size() / 5);
+        bits.bits = bytes;
+        bits.bits.resize(static_cast<size_t>(bits.height) * bits.stride);
+        std::string hex;
+        for (uint8_t b : bits.bits) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+        char head[64];
+        std::snprintf(head, sizeof head, "~DGR:T.GRF,%05d,%03d,", bits.height * bits.stride, bits.stride);
+        std::string expected = head;
+        ZplCompressHex(static_cast<int>(hex.size()), hex.data(), expected);
+        std::string out;
+        AppendZplGraphic(bits, "T.GRF", out);
+        EXPECT_EQ(out, expected) << name;
+    }
 }
 
 // ---- PCX ----

@@ -58,6 +58,34 @@ TEST(RasterTest, OneBitBitmapHoldsTheRawBitsInTheChosenPolarity) {
     EXPECT_EQ(ToOneBitBitmap(nullptr, true), nullptr);
 }
 
+TEST(RasterTest, LumaPlaneIsEveryPixelsLuma) {
+    // Runs of paper and of ink are taken four pixels at a time: the plane and
+    // the blank columns at the right must be those of the plain per-pixel sum,
+    // whatever the alignment of the runs and the colours between them.
+    for (int width : {1, 3, 4, 7, 13, 64, 203}) {
+        BitmapPtr b = Solid(width, 5, Color::White);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int k = (x * 7 + y * 3) % 11;
+                if (k < 4 && x < width - 2) b->SetPixel(x, y, Color(Color::Black));
+                if (k == 5 && x < width - 2) b->SetPixel(x, y, Color(0xFF, 20 * y, 250 - 3 * x, 17));
+            }
+        }
+        if (width >= 64) {
+            // A long run of ink, and one to the right side: those columns are not blank.
+            for (int x = 8; x < 40; ++x) b->SetPixel(x, 2, Color(Color::Black));
+            for (int x = 44; x < 64; ++x) b->SetPixel(x, 4, Color(Color::Black));
+        }
+        LumaPlane plane;
+        int blank = -1;
+        ASSERT_TRUE(ReadLuma(b.get(), plane, &blank));
+        const BgrRaster pixels = Pixels(b.get());
+        const LumaPlane expected = ComputeLuma(pixels.View());
+        EXPECT_EQ(plane.luma, expected.luma) << width;
+        EXPECT_EQ(blank, CountBlankRightColumns(pixels.View(), false)) << width;
+    }
+}
+
 TEST(RasterTest, BinarizeKeepsSizeAndFormat) {
     // A scanned picture: dark grey ink on light grey paper.
     BitmapPtr b = Solid(16, 8, 0xFFE6E6E6, PixelFormat32bppARGB);

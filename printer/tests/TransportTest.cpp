@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "printer/Transport.h"
+#include "printer/tests/PtySupport.h"
 
 namespace tarnok {
 namespace {
@@ -232,6 +233,36 @@ TEST(TransportDevice, JobReachesTheDeviceByteForByte) {
     }
 }
 
+TEST(TransportDevice, PortNamesFindTheirNodes) {
+    TransportEnv env;
+    env.deviceDir = "/tmp/devs";
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* why;
+    } rows[] = {
+        {"LPT1", "/tmp/devs/lp0", "the nodes count from 0"},
+        {"com4", "/tmp/devs/ttyS3", "letters in either case, as the settings compare them"},
+        {"COM12", "/tmp/devs/ttyS11", "two digits"},
+        {"COM0", "COM0", "no port 0: taken as a path"},
+        {"COM1x", "COM1x", "not a number"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0", "a path stays a path"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.path, PortDevicePath(r.name, env)) << r.why;
+
+    // A named LPT port reaches its node.
+    TempDir dir;
+    std::string node = dir / "lp1";
+    env.deviceDir = node.substr(0, node.size() - 4);
+    ASSERT_EQ(0, ::mkfifo(node.c_str(), 0600));
+    int reader = ::open(node.c_str(), O_RDONLY | O_NONBLOCK);
+    std::vector<uint8_t> job = JobBytes(100);
+    Slots s;
+    EXPECT_EQ(0, WriteToLpt(job.data(), job.size(), "LPT2", s.status(), env));
+    EXPECT_EQ(job, DrainFifo(reader, job.size()));
+    ::close(reader);
+}
+
 TEST(TransportDevice, MissingNodeFailsAndIsNeverCreated) {
     for (const DeviceKind& k : DeviceKinds()) {
         TempDir dir;
@@ -332,43 +363,6 @@ TEST(TransportDevice, DriverThatCannotPollIsWaitedForWithoutSpinning) {
 }
 
 // ---- COM on a pseudo-terminal ----
-
-class Pty {
-public:
-    Pty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-            slavePath_ = ::ptsname(master_);
-            // Held open so the line settings stay for the test to read.
-            slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
-        }
-    }
-    ~Pty() {
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
-    }
-    bool ok() const { return slave_ >= 0; }
-    const std::string& path() const { return slavePath_; }
-    int slave() const { return slave_; }
-    // What arrived at the printer's end, waiting up to waitMs for more.
-    std::vector<uint8_t> Read(size_t expect, int waitMs = 3000) {
-        std::vector<uint8_t> got;
-        uint8_t buf[4096];
-        while (got.size() < expect || expect == 0) {
-            pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, expect == 0 ? waitMs : 3000) <= 0) break;
-            ssize_t n = ::read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            got.insert(got.end(), buf, buf + n);
-        }
-        return got;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
-};
 
 TEST(TransportCom, EveryBaudRateIsSetAndTheBytesArriveUnchanged) {
     struct Rate {

@@ -3,16 +3,21 @@
 // peer on 127.0.0.1).
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "core/JsonUtil.h"
 #include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/spool/testing/PrivateCupsd.h"
 #include "printer/TransportTumra.h"
+#include "printer/tests/PtySupport.h"
 #include "printing/PrintWizard.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "printing/tests/SettingsTestSupport.h"
@@ -60,6 +65,19 @@ protected:
         CPrintWizard w(env_, Sample(), false);
         w.LoadOptions();
         return w;
+    }
+    // The bytes a target should receive: the sample record encoded with the label's own settings.
+    std::string Expected(int copies) {
+        const auto bytes = runtest::Bytes(image_);
+        VMQContext context;
+        if (context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1) !=
+            0)
+            return "";
+        const std::string record = CPrintWizard::SampleRecord(context);
+        std::vector<char> out;
+        if (context.Encode(false, copies, record.data(), static_cast<int>(record.size()), out) != 0)
+            return "";
+        return std::string(out.begin(), out.end());
     }
 
     vmq::Image image_ = runtest::Label();
@@ -175,6 +193,74 @@ TEST_F(PrintWizardTest, NetworkTargetSendsTheSampleToThePrintPeer) {
     const auto jobs = peer.Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_NE(jobs[0].data.find("^PQ100,"), std::string::npos);
+}
+
+TEST_F(PrintWizardTest, PortTargetsReceiveTheEncodedSampleOnTheirDevices) {
+    // Files stand in for the parallel and USB printer nodes, a pseudo-terminal for the serial port.
+    const std::string devices = dir_ + "/dev";
+    fs::create_directories(devices);
+    env_.transport.deviceDir = devices;
+    std::ofstream(devices + "/lp0").flush();
+    std::ofstream(dir_ + "/usblp3").flush();
+    Pty pty;
+    ASSERT_TRUE(pty.ok());
+    fs::create_symlink(pty.path(), devices + "/ttyS1");
+    const std::string expected = Expected(2);
+    ASSERT_FALSE(expected.empty());
+
+    struct Row {
+        std::string ini;
+        std::function<std::string()> received;
+    } rows[] = {
+        {"[DEFAULT]\nPrintPort=LPT1\nPrintPortType=LPT\n", [&] { return ReadFile(devices + "/lp0"); }},
+        {"[DEFAULT]\nPrintPort=USB1\nPrintPortType=USB\n[USB1]\nType=USB\nPath=" + dir_ + "/usblp3\n",
+         [&] { return ReadFile(dir_ + "/usblp3"); }},
+        {"[DEFAULT]\nPrintPort=COM2\nPrintPortType=COM\n[COM2]\nType=COM\nRate=19200\n",
+         [&] {
+             const auto got = pty.Read(expected.size());
+             return std::string(got.begin(), got.end());
+         }},
+    };
+    for (const Row& r : rows) {
+        Ini(r.ini);
+        CPrintWizard w = Wizard();
+        w.copies = 2;
+        w.closeAfter = true;
+        ASSERT_TRUE(w.OnOK()) << r.ini << WideStringToUtf8(ui_.Last());
+        EXPECT_EQ(r.received(), expected) << r.ini;
+    }
+    // The serial port runs at its section's rate (a pseudo-terminal keeps only 8 bits, no parity).
+    termios line{};
+    ASSERT_EQ(0, ::tcgetattr(pty.slave(), &line));
+    EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B19200));
+
+    // A port without its node says so.
+    Ini("[DEFAULT]\nPrintPort=LPT3\nPrintPortType=LPT\n");
+    CPrintWizard missing = Wizard();
+    EXPECT_FALSE(missing.OnOK());
+    EXPECT_EQ(ui_.Last(), u"打印失败：无法打开LPT端口！");
+    EXPECT_FALSE(fs::exists(devices + "/lp2"));
+}
+
+TEST_F(PrintWizardTest, SpoolerTargetPrintsThroughARealQueue) {
+    spool::testing::PrivateCupsd cupsd;
+    std::string why;
+    if (!cupsd.Start({{.name = "labels"}}, why)) GTEST_SKIP() << why << ": no private CUPS scheduler here";
+    std::unique_ptr<spool::Spooler> cups = spool::CreateCupsSpooler(cupsd.Server());
+    env_.transport.spooler = cups.get();
+    // Printed as printer commands: the queue's output is the encoded sample, byte for byte.
+    Ini("[DEFAULT]\nPrintPort=labels\nPrintPortType=LOCAL\n[labels]\nType=LOCAL\nLangSet=1\n");
+    CPrintWizard w = Wizard();
+    w.closeAfter = true;
+    ASSERT_TRUE(w.OnOK()) << WideStringToUtf8(ui_.Last());
+    const std::string expected = Expected(1);
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        got = ReadFile(cupsd.OutputPath("labels"));
+    }
+    EXPECT_EQ(got, expected);
+    if (HasFailure()) cupsd.KeepFiles();
 }
 
 #ifdef TUMRA_STUB_PATH

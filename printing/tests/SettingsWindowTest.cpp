@@ -269,6 +269,45 @@ TEST_F(SettingsWindowTest, ServicePickerTakesTheOnlyPrinterOfTheChosenService) {
     EXPECT_EQ(c.printerName, u"P1");
 }
 
+TEST_F(SettingsWindowTest, ServicePageAddsThePrinterPickedFromTheServiceList) {
+    ASSERT_TRUE(PrintSettingServicesEnabled);
+    env_.cloud.serviceList = [](std::string& reply, std::u16string&) {
+        reply = R"({"ret":0,"data":[{"id":"S1","name":"总部","ipaddr":"10.1.1.1",
+                    "printers":[{"name":"P1","desc":"一楼"}]}]})";
+        return true;
+    };
+    WxPrintSettingDialogs nested(nullptr, env_);
+    CPrintSetting c(env_, nested, false, u"");
+    auto dlg = MakePrintSettingView(nullptr, c);
+    nested.SetParent(dlg.get());
+    wxdialogtest::NextDialog picker;
+    int r = RunAndPress(*dlg, "print_setting_service", wxID_OK, [&] {
+        auto* book = Find<wxNotebook>(*dlg, CPrintSetting::kTabControlId);
+        book->SetSelection(CPrintSetting::kServiceTab);
+        picker.Expect("选择打印服务", [](wxDialog& d) {
+            auto* tree = Find<wxTreeCtrl>(d, 15261);
+            wxTreeItemIdValue cookie;
+            wxTreeItemId dept = tree->GetFirstChild(tree->GetRootItem(), cookie);
+            ASSERT_TRUE(dept.IsOk());
+            tree->SelectItem(tree->GetFirstChild(dept, cookie));
+            wxdialogtest::Settle();
+            wxdialogtest::Snapshot(d, "print_setting_service_picker");
+            wxdialogtest::Click(d, wxID_OK);  // the service's only printer
+        });
+        // "添加服务" of the service page (the port page has a button of the same id).
+        ASSERT_TRUE(wxdialogtest::Click(*book->GetPage(CPrintSetting::kServiceTab), 13242));
+        EXPECT_TRUE(picker.seen);
+        ASSERT_EQ(Find<wxListCtrl>(*dlg, kServiceListId)->GetItemCount(), 1);
+        SelectListRow(*dlg, kServiceListId, 0);
+    });
+    EXPECT_EQ(r, wxID_OK);
+    const std::u16string section = c.Result();
+    EXPECT_EQ(section.rfind(u"SERVICE", 0), 0u) << WideStringToUtf8(section);
+    EXPECT_EQ(Get(section, u"ID"), u"S1");
+    EXPECT_EQ(Get(section, u"Printer"), u"P1");
+    EXPECT_EQ(Get(u"DEFAULT", u"PrintPortType"), u"SERVICE");
+}
+
 TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
     const std::string labels = dir_ + "/Files/UserLabels";
     std::filesystem::create_directories(labels + "/Cat");

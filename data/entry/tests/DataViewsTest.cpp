@@ -40,6 +40,11 @@ TEST(DataViews, SerialNumberDialogs) {
                            Type(&edit, kFlowEditName, "批次号");
                            Type(&edit, kFlowEditPrefix, "LOT-");
                            Click(&edit, kFlowEditPreviewButton);
+                           // The composition picture fills its place in "说明".
+                           wxWindow* picture = edit.FindWindow(kFlowEditPicture);
+                           ASSERT_NE(picture, nullptr);
+                           EXPECT_TRUE(picture->IsShownOnScreen());
+                           EXPECT_GE(picture->GetSize().x, 200);
                            Screenshot(&edit, "flow_edit");
                            Click(&edit, wxID_OK);
                        }),

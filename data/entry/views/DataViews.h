@@ -9,12 +9,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/entry/DataItemDialog.h"
 #include "data/entry/FlowDialogs.h"
 #include "data/entry/FormatDialogs.h"
 #include "data/entry/WebCall.h"
 #include "platform/dialogs/WxDialogService.h"
+#include "platform/framework/HtmlDialog.h"
 
 class wxListCtrl;
 class wxListEvent;
@@ -181,9 +183,16 @@ private:
     wxComboBox* sourceCombo_;
 };
 
+// The Lua 5.3 manual in Chinese: a contents page linking to the manual and a glossary, served
+// under tarnok-res://lua/ from the program's resources.
+bool LuaManualPageSource(const std::string& path, std::string& bytes, std::string& mime);
+// Every path LuaManualPageSource serves, the contents page first.
+std::vector<std::string> LuaManualPaths();
+
 // The Lua manual, modeless; closing hides it.
-class CLuaDocDlg : public wxDialog {
+class CLuaDocDlg : public framework::HtmlDialog {
 public:
+    static constexpr const char* kContentsPage = "lua/contents.html";
     explicit CLuaDocDlg(wxWindow* parent);
 };
 

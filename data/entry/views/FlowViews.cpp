@@ -1,5 +1,6 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dcbuffer.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -7,10 +8,108 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "core/TextHelpers.h"
 #include "data/entry/views/DataViews.h"
 
 namespace tarnok {
+
+namespace {
+
+// How a serial number is composed: the five parts side by side with an example of each, and the
+// number they make, each part in its own colour. Drawn on a fixed canvas and scaled to the
+// window, so the picture keeps its proportions at any size.
+class FlowPicture : public wxWindow {
+public:
+    static constexpr int kWidth = 292, kHeight = 112;
+
+    FlowPicture(wxWindow* parent, int id) : wxWindow(parent, id, wxDefaultPosition, wxSize(kWidth, kHeight)) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            Refresh();
+            e.Skip();
+        });
+    }
+
+private:
+    void Paint() {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        const wxSize size = GetClientSize();
+        const double scale = std::min(size.x / double(kWidth), size.y / double(kHeight));
+        if (scale <= 0) return;
+        dc.SetDeviceOrigin(static_cast<int>((size.x - kWidth * scale) / 2),
+                           static_cast<int>((size.y - kHeight * scale) / 2));
+        dc.SetUserScale(scale, scale);
+
+        struct Part {
+            const char* name;
+            const char* example;
+            wxColour fill, ink;
+        };
+        const Part parts[] = {
+            {"前缀", "SN-", wxColour(0xDD, 0xEB, 0xF7), wxColour(0x1F, 0x4E, 0x79)},
+            {"日期", "20240305", wxColour(0xE2, 0xF0, 0xD9), wxColour(0x38, 0x56, 0x23)},
+            {"中缀", "-", wxColour(0xFF, 0xF2, 0xCC), wxColour(0x7F, 0x60, 0x00)},
+            {"流水", "00001", wxColour(0xFC, 0xE4, 0xD6), wxColour(0x84, 0x3C, 0x0C)},
+            {"后缀", "A", wxColour(0xED, 0xE0, 0xF5), wxColour(0x5B, 0x2C, 0x6F)},
+        };
+        constexpr int kBox = 52, kGap = 6, kLeft = 4, kTop = 4, kBoxHeight = 26;
+        wxFont font = GetFont();
+        font.SetPointSize(10);
+        wxFont small = font;
+        small.SetPointSize(8);
+        int x = kLeft;
+        std::vector<int> centres;
+        for (const Part& p : parts) {
+            dc.SetPen(wxPen(p.ink));
+            dc.SetBrush(wxBrush(p.fill));
+            dc.DrawRoundedRectangle(x, kTop, kBox, kBoxHeight, 4);
+            dc.SetFont(font);
+            dc.SetTextForeground(p.ink);
+            const wxString name = wxString::FromUTF8(p.name);
+            wxSize t = dc.GetTextExtent(name);
+            dc.DrawText(name, x + (kBox - t.x) / 2, kTop + (kBoxHeight - t.y) / 2);
+            dc.SetFont(small);
+            const wxString example = wxString::FromUTF8(p.example);
+            t = dc.GetTextExtent(example);
+            dc.DrawText(example, x + (kBox - t.x) / 2, kTop + kBoxHeight + 4);
+            centres.push_back(x + kBox / 2);
+            x += kBox + kGap;
+        }
+        if (x - kGap + kLeft > kWidth) return;
+
+        // The number: the examples one after another, each in its part's colour, under a bracket
+        // from every part.
+        dc.SetFont(font.Bold());
+        int total = 0;
+        for (const Part& p : parts) total += dc.GetTextExtent(wxString::FromUTF8(p.example)).x;
+        int tx = (kWidth - total) / 2;
+        constexpr int kNumberTop = 84, kArrowTop = kTop + kBoxHeight + 20;
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            const Part& p = parts[i];
+            const wxString example = wxString::FromUTF8(p.example);
+            const wxSize t = dc.GetTextExtent(example);
+            dc.SetPen(wxPen(p.ink));
+            dc.DrawLine(centres[i], kArrowTop, tx + t.x / 2, kNumberTop - 4);
+            dc.SetBrush(wxBrush(p.ink));
+            const wxPoint head[] = {{tx + t.x / 2, kNumberTop - 1},
+                                    {tx + t.x / 2 - 3, kNumberTop - 6},
+                                    {tx + t.x / 2 + 3, kNumberTop - 6}};
+            dc.DrawPolygon(3, head);
+            dc.SetTextForeground(p.ink);
+            dc.DrawText(example, tx, kNumberTop);
+            tx += t.x;
+        }
+    }
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------- list
 
@@ -181,9 +280,7 @@ CFlowEditDlg::CFlowEditDlg(wxWindow* parent, bool localMode, const FlowNO* exist
     suffix_ = AddRow(this, grid, "后缀：", kFlowEditSuffix);
 
     auto* explain = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("说明"));
-    explain->Add(new wxStaticText(explain->GetStaticBox(), wxID_ANY,
-                                  wxString::FromUTF8("前缀 + 日期 + 中缀 + 流水 + 后缀")),
-                 0, wxALL, 6);
+    explain->Add(new FlowPicture(explain->GetStaticBox(), kFlowEditPicture), 1, wxEXPAND | wxALL, 6);
     auto* previewBox = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("结果预览"));
     preview_ = new wxStaticText(previewBox->GetStaticBox(), kFlowEditPreview, wxString(), wxDefaultPosition,
                                 wxSize(220, 90));

@@ -1,6 +1,5 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -342,48 +341,6 @@ CGsEditDlg::CGsEditDlg(wxWindow* parent, GsEditController& controller, DialogSer
 void CGsEditDlg::SyncEnable() {
     fixedText_->Enable(controller_.FixedEnabled());
     sourceCombo_->Enable(controller_.SourceEnabled());
-}
-
-CLuaDocDlg::CLuaDocDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, U("Lua 5.3 参考手册"), wxDefaultPosition, wxSize(640, 480),
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
-    auto* html = new wxHtmlWindow(this, wxID_ANY);
-    html->SetPage(
-        U("<html><body><h2>Lua 5.3 参考手册（摘要）</h2>"
-          "<p>格式脚本定义全局函数 <code>format(data)</code>，<code>data</code> 为当前标签数据的表，"
-          "函数返回字符串。</p>"
-          "<h3>基本函数</h3><ul><li><code>tostring(v)</code>、<code>tonumber(v)</code>、<code>type(v)</"
-          "code></li>"
-          "<li><code>pairs(t)</code>、<code>ipairs(t)</code>、<code>select(n, ...)</code></li>"
-          "<li><code>pcall(f, ...)</code>、<code>error(msg)</code></li></ul>"
-          "<h3>字符串</h3><ul><li><code>string.format(fmt, ...)</code>：按格式组合字符串</li>"
-          "<li><code>string.sub(s, i, j)</code>、<code>string.len(s)</code>、<code>string.upper(s)</code>、"
-          "<code>string.lower(s)</code></li>"
-          "<li><code>string.find</code>、<code>string.match</code>、<code>string.gsub</code>、"
-          "<code>string.gmatch</code>：模式匹配</li><li><code>string.rep(s, "
-          "n)</code>、<code>string.reverse(s)</code></li></ul>"
-          "<h3>表</h3><ul><li><code>table.concat(t, "
-          "sep)</code>、<code>table.insert</code>、<code>table.remove</code>、"
-          "<code>table.sort</code></li></ul>"
-          "<h3>数学</h3><ul><li><code>math.floor</code>、<code>math.ceil</code>、<code>math.abs</code>、"
-          "<code>math.max</code>、<code>math.min</code>、<code>math.fmod</code></li></ul>"
-          "<h3>时间</h3><ul><li><code>os.time()</code>、<code>os.date(fmt)</code>、<code>os.clock()</code></"
-          "li></ul>"
-          "<h3>UTF-8</h3><ul><li><code>utf8.char</code>、<code>utf8.len</code>、<code>utf8.codepoint</code></"
-          "li></ul>"
-          "<h3>示例</h3><pre>function format(data)\n    return string.format(\"%s-%05d\", data[\"批号\"], "
-          "tonumber(data[\"序号\"]) or 0)\nend</pre></body></html>"));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(html, 1, wxEXPAND);
-    SetSizer(top);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-        if (e.CanVeto()) {
-            e.Veto();
-            Hide();
-        } else {
-            e.Skip();
-        }
-    });
 }
 
 }  // namespace tarnok

@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -117,6 +118,44 @@ private:
     std::function<void(wxDialog&)> step_;
     int left_;
     bool done_ = false;
+};
+
+// Drives a dialog that a button runs modally, out of the test's reach: once the next dialog
+// with the title initialises, step runs inside its own modal loop. A dialog the step leaves
+// open is cancelled, so a failed step never hangs the test.
+class NextDialog : public wxEventFilter {
+public:
+    NextDialog() { wxEvtHandler::AddFilter(this); }
+    ~NextDialog() override { wxEvtHandler::RemoveFilter(this); }
+    NextDialog(const NextDialog&) = delete;
+    NextDialog& operator=(const NextDialog&) = delete;
+
+    void Expect(const char* title, std::function<void(wxDialog&)> step) {
+        title_ = wxString::FromUTF8(title);
+        step_ = std::move(step);
+        seen = false;
+    }
+    int FilterEvent(wxEvent& e) override {
+        if (e.GetEventType() != wxEVT_INIT_DIALOG || !step_) return Event_Skip;
+        auto* dialog = dynamic_cast<wxDialog*>(e.GetEventObject());
+        if (!dialog || dialog->GetTitle() != title_) return Event_Skip;
+        seen = true;
+        dialog->CallAfter([dialog, step = std::move(step_)] {
+            Settle();
+            dialog->Raise();
+            Settle();
+            step(*dialog);
+            Settle();
+            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        });
+        step_ = nullptr;
+        return Event_Skip;
+    }
+    bool seen = false;
+
+private:
+    wxString title_;
+    std::function<void(wxDialog&)> step_;
 };
 
 }  // namespace wxdialogtest

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,5 +240,102 @@ TEST(SpanFill, ClipAndTranslucentInkStayWithCairo) {
         EXPECT_EQ(Differences(Bytes(a), Bytes(b)), 0) << (clip ? "clip" : "translucent");
     }
 }
+
+// Glyph outlines apart from the bars are drawn from masks kept per glyph and
+// placement: the bytes must be cairo's, for the first drawing (masks made)
+// and the next (masks taken), over fonts, sizes, sub-pixel places, turns,
+// fill rules and neighbouring glyphs whose crossings fall one pixel apart
+// (cairo lights the pixel between them).
+namespace masks {
+
+struct Case {
+    std::u16string text;
+    const char16_t* face;
+    int style;
+    float size, x, y;
+    int turn;  // degrees about the bitmap's centre
+    float scale;
+    FillMode mode;
+};
+
+enum class Fill {
+    apart,    // FillPath, the text apart from a bar
+    meeting,  // FillPath, bars meeting the text: one fill of it all
+    whole,    // FillPathWhole, without the bar
+};
+
+std::vector<uint8_t> Draw(const Case& c, bool masks, Fill fill) {
+    const bool whole = fill == Fill::whole;
+    SetFigureMasksEnabled(masks);
+    Bitmap b(200, 120, PixelFormat24bppRGB);
+    Graphics g(&b);
+    g.Clear(Color(0xFFFFFFFF));
+    if (c.turn != 0) {
+        g.TranslateTransform(100, 60);
+        g.RotateTransform(static_cast<REAL>(c.turn));
+        g.TranslateTransform(-100, -60);
+    }
+    if (c.scale != 1) g.ScaleTransform(c.scale, c.scale);
+    GraphicsPath p(c.mode);
+    if (!whole) p.AddRectangle(Rect(2, 2, 3, 10));  // a bar, so that the text is filled apart
+    // A figure of lines along the axes reaching past the left side.
+    const PointF ell[] = {{-4, 20}, {6, 20}, {6, 26}, {2, 26}, {2, 40}, {-4, 40}};
+    p.AddPolygon(ell, 6);
+    FontFamily family(c.face);
+    p.AddString(c.text.c_str(), -1, &family, c.style, c.size, PointF(c.x, c.y), nullptr);
+    if (fill == Fill::meeting) {
+        // Bars of a code ending where the text begins, some a dot apart, some two.
+        for (int i = 0; i < 24; ++i)
+            p.AddRectangle(Rect(static_cast<int>(c.x) + 3 * i + i / 4, static_cast<int>(c.y) - 30, 1 + i % 3, 31));
+    }
+    SolidBrush ink(Color(0xFF000000));
+    EXPECT_EQ(whole ? g.FillPathWhole(&ink, &p) : g.FillPath(&ink, &p), Ok);
+    g.Flush();
+    SetFigureMasksEnabled(true);
+    return Bytes(b);
+}
+
+TEST(SpanFill, GlyphMasksGiveCairosBytes) {
+    std::vector<Case> cases = {
+        // Crossings of "2" one pixel after those of "A": the pixel between is lit.
+        {u"A12g", u"Arial", FontStyleRegular, 14, 6.3f, 56.7f, 0, 1, FillModeAlternate},
+        {u"A2g", u"Arial", FontStyleRegular, 14, 6.3f, 56.7f, 0, 1, FillModeAlternate},
+        {u"LBL-2026-00012345678", u"Arial", FontStyleRegular, 11, 12.4f, 70.2f, 0, 1, FillModeWinding},
+        {u"6 901234 567892", u"Arial", FontStyleBold, 12, 20.75f, 80.5f, 0, 1, FillModeAlternate},
+        {u"品名 12", u"宋体", FontStyleRegular, 16, 30, 40, 90, 1, FillModeAlternate},
+        {u"-1-", u"Arial", FontStyleRegular, 20, 40, 40, 0, 1, FillModeAlternate},  // hyphens: lines only
+        {u"text past the right side", u"Arial", FontStyleRegular, 16, 120, 40, 0, 1, FillModeAlternate},
+    };
+    // And a seeded sweep of the rest.
+    std::mt19937 rng(7);
+    const char16_t* faces[] = {u"Arial", u"宋体", u"Times New Roman", u"Courier New"};
+    const std::u16string alphabet =
+        u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-.:/()*+%$ 品名";
+    for (int i = 0; i < 400; ++i) {
+        Case c;
+        for (int k = 1 + static_cast<int>(rng() % 14); k > 0; --k)
+            c.text += alphabet[rng() % alphabet.size()];
+        c.face = faces[rng() % 4];
+        c.style = static_cast<int>(rng() % 4);
+        c.size = 5 + static_cast<float>(rng() % 400) / 16.0f;
+        c.x = 8 + static_cast<float>(rng() % 1000) / 37.0f;
+        c.y = 14 + static_cast<float>(rng() % 1000) / 23.0f;
+        c.turn = rng() % 4 == 0 ? 90 * static_cast<int>(rng() % 4)
+                                : (rng() % 6 == 0 ? static_cast<int>(rng() % 360) : 0);
+        c.scale = rng() % 5 == 0 ? 1.5f : 1;
+        c.mode = rng() % 2 ? FillModeWinding : FillModeAlternate;
+        cases.push_back(c);
+    }
+    for (Fill fill : {Fill::apart, Fill::meeting, Fill::whole}) {
+        const char* how = fill == Fill::apart ? ", apart from a bar" : fill == Fill::meeting ? ", bars meeting" : ", one fill";
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const auto cairo = Draw(cases[i], false, fill);
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks made";
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks taken";
+        }
+    }
+}
+
+}  // namespace masks
 
 }  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// The designer program started for a window test under Xvfb: a temporary
+// data root (filled by the test before the start), the real main frame at a
+// fixed size, and the helpers that let synthesized input take effect.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "app/ClientApp.h"
+#include "app/tests/AppFixture.h"
+#include "app/wx/MainFrame.h"
+#include "app/wx/WxShell.h"
+#include "platform/framework/tests/WxTestSupport.h"
+
+namespace apptest {
+
+// The window tests' own pump and click (platform/framework/tests/WxTestSupport.h).
+using wxtest::ClickAt;
+using wxtest::Pump;
+using wxtest::PumpUntil;
+
+class DesignerWindowSession : public ::testing::Test {
+protected:
+    TempDir dir;
+    WxShellDialogs dialogs;
+    WxAppWindows windows{dialogs};
+    std::unique_ptr<ProgramObjects> objects;
+    CMainFramePro* frame = nullptr;
+
+    // Fills the data root before the program starts on it.
+    virtual void PrepareRoot(const fs::path& root) { (void)root; }
+    // Sets the window side up just before the start (the splash test turns the splash on).
+    virtual void BeforeStart() {}
+
+    fs::path Root() const { return dir.path / "root"; }
+
+    void SetUp() override {
+        PrepareRoot(Root());
+        if (HasFatalFailure()) return;
+        const std::string runtime = dir.str() + "/runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        setenv("XDG_CONFIG_HOME", (dir.str() + "/config").c_str(), 1);  // the stored look
+        std::map<std::string, std::string> vars{
+            {"TARNOK_DATA_ROOT", Root().string()}, {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}};
+        dialogs.unattended = true;  // the missing quick-input plug-in's message is recorded, not shown
+        windows.maximise = false;
+        objects = std::make_unique<ProgramObjects>(dialogs, &windows,
+                                                   TestEnvironment(vars, dir.str() + "/bin/tarnok"));
+        windows.app = &objects->app();
+        BeforeStart();
+        CQOVCommandLineInfo cmd;
+        ASSERT_TRUE(objects->app().InitInstance(cmd));
+        frame = windows.MainFrame();
+        ASSERT_NE(frame, nullptr);
+        frame->SetSize(40, 40, 1280, 800);
+        frame->Raise();
+        Pump(400);
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->ReleasePaneCanvas();
+            objects->app().CloseAllDocuments();
+            frame->SyncTabs();
+            frame->Destroy();
+            Pump(100);
+        }
+        if (objects) objects->app().ExitInstance();
+        objects.reset();
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    CQOVProApp& App() { return objects->app(); }
+};
+
+}  // namespace apptest
