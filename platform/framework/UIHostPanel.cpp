@@ -260,9 +260,15 @@ wxDataObjectSimple* MakeDataObject(const std::string& format) {
     return new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(format)));
 }
 
+// A clipboard query waits for the owner's answer in a nested event loop, where
+// the menus' update may ask again: a clipboard that is already open is busy,
+// and the nested call answers no rather than opening it twice.
+bool ClipboardBusy() { return wxTheClipboard->IsOpened(); }
+
 }  // namespace
 
 bool UIHostPanel::SetClipboardData(const std::string& format, const std::vector<uint8_t>& bytes) {
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     wxDataObjectSimple* data = MakeDataObject(format);
@@ -275,6 +281,7 @@ bool UIHostPanel::SetClipboardData(const std::string& format, const std::vector<
 }
 
 bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_t>& bytes) {
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));
@@ -293,6 +300,7 @@ bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_
 }
 
 bool UIHostPanel::HasClipboardFormat(const std::string& format) {
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));

@@ -28,17 +28,7 @@ namespace {
 using namespace tarnok;
 using runtest::Bytes;
 using runtest::Label;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using runtest::Shell;
 
 size_t Count(const std::string& haystack, const std::string& needle) {
     size_t n = 0;
@@ -85,11 +75,7 @@ protected:
     std::string FileTarget() {
         const std::string folder = dir_ + "/out";
         std::filesystem::create_directories(folder);
-        PortSection s;
-        s.sectionName = u"FILE";
-        s.type = PortType::FILE;
-        s.path = Utf8StringToWide(folder);
-        Target(s);
+        runtest::ChooseFileTarget(ini, folder);
         return folder;
     }
     void Definition(const char16_t* id, int index) {
