@@ -27,6 +27,7 @@
 #include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/win/System.h"
+#include "printer/RasterText.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/PrintData.h"
 #include "printing/PrintHost.h"
@@ -273,6 +274,24 @@ void BM_EncodeOnePage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EncodeOnePage);
+
+// One text raster of a value that changes with every label (a key field, a
+// name), as the run's text elements draw it: the print context's graphic cache
+// cannot help, the layout is paid every time.
+void BM_RasterizeChangingText(benchmark::State& state) {
+    win::LOGFONTW font{};
+    win::SetFaceName(font, u"Arial");
+    font.lfHeight = 40;  // dots, the bench label's text at 203 dpi
+    font.lfWeight = 400;
+    int n = 0;
+    for (auto _ : state) {
+        const std::u16string text = u"Item " + Utf8StringToWide(std::to_string(++n));
+        BitmapPtr raster = RasterizeText(text.c_str(), &font, 320, 40, 0, 0, 0, false, false, false, false, false);
+        benchmark::DoNotOptimize(raster);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RasterizeChangingText);
 
 void BM_SendOnePageToUsbFifo(benchmark::State& state) {
     Setup setup;

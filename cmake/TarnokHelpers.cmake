@@ -24,7 +24,8 @@ function(tarnok_add_test name)
   cmake_parse_arguments(ARG "WINDOW" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   # Under the sanitizers: the font stack's process-wide caches are no leaks,
   # and GTK keeps so many that window tests do not look for leaks at all.
-  set(env "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8")
+  # No test waits for the designer's splash.
+  set(env "FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/platform/fonts/fonts.conf;TZ=UTC;LC_ALL=C.UTF-8;TARNOK_NO_SPLASH=1")
   string(APPEND env ";LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp")
   set(lock "")
   if(ARG_WINDOW)

@@ -87,13 +87,17 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
     auto measureIn = [&](float em, const Gdiplus::RectF& layout) {
         return measure(text, em, layout, *p.format);
     };
+    // A measure whose result only sizes the background.
+    auto backgroundIn = [&](float em, const Gdiplus::RectF& layout) {
+        return t.backgroundUnused ? box : measureIn(em, layout);
+    };
     const Gdiplus::RectF atOrigin(box.X, box.Y, 0, 0);  // no size: no limit
 
     if (t.singleLine) {
         p.format = std::make_unique<Gdiplus::StringFormat>(Gdiplus::StringFormatFlagsNoWrap);
         if (t.autoSize) {
             p.mode = TextBoxPlan::AtOrigin;
-            const Gdiplus::RectF m = measureIn(p.emSize, atOrigin);
+            const Gdiplus::RectF m = backgroundIn(p.emSize, atOrigin);
             p.background = t.autoSizeUnbounded ? m : Gdiplus::RectF(m.X, m.Y, m.Width, box.Height);
             return p;
         }
@@ -125,7 +129,7 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
             // taller than the font still gets its background (and a reversed
             // text its strip) over the whole height, in the designer as on the
             // page and in the printer's raster.
-            const Gdiplus::RectF m = measureIn(p.emSize, box);
+            const Gdiplus::RectF m = backgroundIn(p.emSize, box);
             p.background = Gdiplus::RectF(m.X, box.Y, m.Width, box.Height);
         }
         return p;
@@ -134,7 +138,9 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
     p.format = std::make_unique<Gdiplus::StringFormat>(0);
     if (t.autoSize) {
         p.mode = TextBoxPlan::AtOrigin;
-        if (t.autoSizeUnbounded) {
+        if (t.backgroundUnused) {
+            p.background = box;
+        } else if (t.autoSizeUnbounded) {
             static const std::u16string kEmpty = u"i";
             p.background = measure(text.empty() ? kEmpty : text, p.emSize, atOrigin, *p.format);
         } else {
@@ -159,12 +165,12 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
             const double em = p.emSize;
             p.emSize = ShrunkEmSize(em, [&](double k) { return heightAt(em - k) <= box.Height; });
         }
-        p.background = t.fillBox ? box : measureIn(p.emSize, box);
+        p.background = t.fillBox ? box : backgroundIn(p.emSize, box);
         return p;
     }
     if (t.lineSpacing > 0 && t.lineSpacing != 100) {
         p.mode = TextBoxPlan::Spaced;
-        if (t.fillBox) {
+        if (t.fillBox || t.backgroundUnused) {
             p.background = box;
         } else {
             p.background = measureIn(p.emSize, box);
@@ -174,7 +180,7 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
         p.format->SetLineAlignment(Gdiplus::StringAlignmentNear);
         return p;
     }
-    p.background = t.fillBox ? box : measureIn(p.emSize, box);
+    p.background = t.fillBox ? box : backgroundIn(p.emSize, box);
     return p;
 }
 

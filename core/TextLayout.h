@@ -37,6 +37,11 @@ struct TextBoxSpec {
     // A single line placed vertically by vAlign (the raster); on a page it
     // keeps to the top of its box.
     bool singleLineVAlign = false;
+    // The caller fills no background and reads no plan background (a text
+    // drawn on paper): the measures that only size the background are skipped
+    // and the plan's background is left as the box. Each such measure is a
+    // whole layout of the text, half the cost of a changing text per label.
+    bool backgroundUnused = false;
 };
 
 Gdiplus::StringAlignment TextAlignment(int a);
@@ -59,7 +64,7 @@ struct TextBoxPlan {
     int style = 0;
     float emSize = 0;
     std::unique_ptr<Gdiplus::StringFormat> format;
-    Gdiplus::RectF background;  // meaningful for every mode
+    Gdiplus::RectF background;  // every mode; the box itself when backgroundUnused
     float squeeze = 1;          // Squeezed: horizontal scale
     Gdiplus::PointF squeezeAt;  // Squeezed: where the path's origin goes
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/DialogService.h"
 #include "platform/win/WinTypes.h"
 
 namespace editors {
@@ -25,6 +26,11 @@ struct OpenFileRequest {
     std::u16string filter;
     std::u16string defaultExtension;
 };
+
+// A dialog host's message box shown by the program's dialog service, so the
+// editors' boxes look and answer like every other of the program: IDYES or
+// IDNO for a question (a box closed without an answer is a no), else IDOK.
+int MessageBoxThrough(tarnok::DialogService& service, const std::u16string& text, MessageButtons buttons);
 
 class DialogHost {
 public:

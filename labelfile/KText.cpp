@@ -98,7 +98,9 @@ void KLabel::Draw(int monochrome, Gdiplus::Graphics* g) {
     int t = 0, b = -1;
     DrawColors(monochrome != 0, t, b);
     RotationScope rotation(*g, angle, static_cast<float>(xDots), static_cast<float>(yDots));
-    DrawTextBox(*g, text, font, SpecOf(*this), static_cast<COLORREF>(t), static_cast<COLORREF>(b));
+    TextBoxSpec spec = SpecOf(*this);
+    spec.backgroundUnused = b < 0;
+    DrawTextBox(*g, text, font, spec, static_cast<COLORREF>(t), static_cast<COLORREF>(b));
 }
 
 void KLabel::WriteSvg(std::string& out) const {

@@ -32,13 +32,6 @@ bool FitsField(int v) { return v >= 0 && v <= 9999; }
 
 bool IsDashed(int dashStyle) { return dashStyle >= 1 && dashStyle <= 4; }
 
-// Record data ends at CR LF, and the control bytes frame commands: content
-// holding any of them cannot go into a record without changing the job.
-bool SafeRecordData(const std::string& data) {
-    return std::none_of(data.begin(), data.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
 char RotationCharacter(int angle) {
     switch (((angle % 360) + 360) % 360) {
         case 90:
@@ -386,7 +379,9 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
     }
     const std::string data = WideStringToUtf8(text);
     const int height10 = Tenths(bars.height);
-    if (symbology != 0 && SafeRecordData(data) && height10 >= 0 && height10 <= 999) {
+    // Record data ends at CR LF and the control bytes frame commands: data
+    // holding any of them would change the job, so it prints as a graphic.
+    if (symbology != 0 && !HasControlCharacter(text) && height10 >= 0 && height10 <= 999) {
         // The record is placed by the lower-left corner of its bars.
         const win::POINT at = TopLeft(*barcode);
         const int row = pageHeight10 - (at.y + Tenths(bars.top + bars.height)),
@@ -415,11 +410,12 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
 
 void PPLAEncoder::DrawBarcode2D(KBarcode2D* barcode) {
     const std::string data = WideStringToUtf8(barcode->value);
-    // Upright only (a record turns about another corner than the design), a
-    // symbol the record can ask for, placed by the symbol's own lower edge.
+    // Upright only (a record turns about another corner than the design), no
+    // control bytes in the data, a symbol the record can ask for, placed by
+    // the symbol's own lower edge.
     Symbol2DShape shape;
-    const bool native = barcode->symbology == u"QR Code" && barcode->angle == 0 && SafeRecordData(data) &&
-                        Native2DCandidate(*barcode, false, shape);
+    const bool native = barcode->symbology == u"QR Code" && barcode->angle == 0 &&
+                        !HasControlCharacter(barcode->value) && Native2DCandidate(*barcode, false, shape);
     if (native) {
         const win::POINT at = TopLeft(*barcode);
         const int row = pageHeight10 - (at.y + Tenths(shape.rows * barcode->moduleHeight)), column = at.x;

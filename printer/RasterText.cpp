@@ -85,6 +85,8 @@ BitmapPtr RasterizeText(const char16_t* rawText, const win::LOGFONTW* font, int 
     // the background over the whole box the negative is plain text on white.
     spec.box = RectF(0, 0, static_cast<REAL>(width), static_cast<REAL>(height));
     const bool negative = reverse && !fillBox;
+    // Only the negative fills the text's background box.
+    spec.backgroundUnused = !negative;
     TextCanvas c;
     if (!c.Open(width, height, negative ? kBlack : kWhite)) return nullptr;
     const TextBoxPlan plan = PlanTextBox(*c.g, text, *font, spec);

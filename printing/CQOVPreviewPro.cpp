@@ -297,6 +297,7 @@ void CQOVPreviewPro::RunPrint() {
     options.printDefaultValues = defaultValues_->IsChecked();
     options.uniqueKey = uniqueKey_->IsChecked();
     options.reprint = job_ && job_->reprint;
+    options.fromPrintLog = job_ && job_->fromPrintLog;
     options.autoClose = autoClose_->IsChecked();
     options.configureContext = configureContext_;
     PrintRun run(pageList_->Pages(), *this);

@@ -13,6 +13,7 @@
 #include "printing/PrintHost.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintRun.h"
+#include "ui/DialogResult.h"
 #include "ui/UIListeners.h"
 
 namespace tarnok {
@@ -42,10 +43,6 @@ inline constexpr const char16_t* kStatusLogin = u"请登录";
 inline constexpr const char16_t* kTotalUnknown = u"总计：未知";
 inline constexpr const char16_t* kLabelLoadFailed = u"载入标签文件失败！";
 inline constexpr const char16_t* kLabelLoaded = u"载入标签文件成功！";
-
-// Dialog results.
-constexpr int kDialogOk = 1;
-constexpr int kDialogCancel = 2;
 
 // What the dialog needs of the window around the tree.
 class PreviewWindow {

@@ -58,6 +58,16 @@ bool CLogDlg::SelectedRowsAsJson(std::vector<int> selected, std::string& out) {
     return true;
 }
 
+CLogDetailDlg CLogDlg::DetailOf(int row) const {
+    if (row < 0 || row >= static_cast<int>(results.records.size())) return CLogDetailDlg("");
+    const PrintLogRecord& r = ShownRecord(row);
+    return CLogDetailDlg(WideStringToUtf8(r.data), r.reprint);
+}
+
+bool CLogDlg::IsReprintRow(int row) const {
+    return row >= 0 && row < static_cast<int>(results.records.size()) && ShownRecord(row).reprint;
+}
+
 // ---- CLogLocalDlg
 
 CLogLocalDlg::CLogLocalDlg(DialogService& ui, std::u16string labelsFolder, std::u16string iniPath,
@@ -160,6 +170,7 @@ bool CLogLocalDlg::OnReprint(const std::vector<int>& selected) {
     job.mode = 1;
     job.labelKey = labelId_;
     job.printData = json;
+    job.fromPrintLog = true;
     if (labelPath_.empty() || !win::ReadWholeFile(WideStringToUtf8(labelPath_), job.labelBytes)) {
         ui_.MessageBox(u"标签读取失败！");
         return false;
@@ -195,6 +206,8 @@ bool CLogLocalDlg::OnClearLog() {
 }
 
 // ---- CLogDetailDlg
+
+std::u16string CLogDetailDlg::MarkText() const { return reprint_ ? kReprintMark : u""; }
 
 std::u16string CLogDetailDlg::TextOfTab(int tab) const {
     if (tab == 1) return Utf8StringToWide(json_);

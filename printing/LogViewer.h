@@ -14,6 +14,8 @@
 
 namespace tarnok {
 
+class CLogDetailDlg;
+
 // The rows, their order and the selection-to-JSON step, shared by every log source.
 class CLogDlg {
 public:
@@ -29,6 +31,10 @@ public:
     // styled JSON array, top to bottom; texts that are not JSON are left out. False with
     // "请至少选中一条日志！" when nothing is selected.
     bool SelectedRowsAsJson(std::vector<int> selected, std::string& out);
+    // The detail of one list row (an index into FillList's rows).
+    CLogDetailDlg DetailOf(int row) const;
+    // Whether a reprint from the print log wrote that row (the list tints it; its columns stay).
+    bool IsReprintRow(int row) const;
 
     virtual void FillLabelTree() = 0;
     virtual bool OnQuery() = 0;
@@ -85,16 +91,24 @@ private:
     std::u16string labelId_, labelPath_;
 };
 
-// One record: "文本" lists its string members, "JSON" its text as stored.
+// One record: "文本" lists its string members, "JSON" its text as stored; a row a reprint
+// wrote carries kReprintMark above the tabs.
 class CLogDetailDlg {
 public:
-    explicit CLogDetailDlg(std::string json) : json_(std::move(json)) {}
+    explicit CLogDetailDlg(std::string json, bool reprint = false)
+        : json_(std::move(json)), reprint_(reprint) {}
     // Tab 0 "文本", 1 "JSON".
     std::u16string TextOfTab(int tab) const;
+    // kReprintMark for a reprint's row, else empty.
+    std::u16string MarkText() const;
 
 private:
     std::string json_;
+    bool reprint_;
 };
+
+// Shown in a record's detail when a reprint from the print log wrote the row.
+inline constexpr const char16_t* kReprintMark = u"补打记录";
 
 // Asked once before a reprint when repeated keys are barred: the records are in the log already.
 inline constexpr const char16_t* kReprintLoggedQuestion = u"所选记录已在打印日志中，是否仍要补打？";

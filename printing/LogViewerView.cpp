@@ -27,13 +27,23 @@ namespace {
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
+// A reprint's row and its detail's mark.
+wxColour ReprintColour() { return wxColour(192, 0, 0); }
+
 class LogDetailView : public wxDialog {
 public:
-    LogDetailView(wxWindow* parent, const std::string& json)
+    LogDetailView(wxWindow* parent, CLogDetailDlg detail)
         : wxDialog(parent, wxID_ANY, U("打印数据"), wxDefaultPosition, wxSize(520, 400),
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-          detail_(json) {
+          detail_(std::move(detail)) {
         auto* top = new wxBoxSizer(wxVERTICAL);
+        const std::u16string mark = detail_.MarkText();
+        if (!mark.empty()) {
+            auto* text = new wxStaticText(this, kReprintMarkId, ToWx(mark));
+            text->SetForegroundColour(ReprintColour());
+            text->SetFont(text->GetFont().Bold());
+            top->Add(text, 0, wxLEFT | wxRIGHT | wxTOP, 8);
+        }
         auto* book = new wxNotebook(this, 15252);
         book->AddPage(new wxPanel(book), U("文本"));
         book->AddPage(new wxPanel(book), U("JSON"));
@@ -175,6 +185,7 @@ private:
         for (size_t r = 0; r < rows.size(); ++r) {
             long item = list_->InsertItem(static_cast<long>(r), ToWx(rows[r][0]));
             for (int col = 1; col < 4; ++col) list_->SetItem(item, col, ToWx(rows[r][col]));
+            if (c_.IsReprintRow(static_cast<int>(r))) list_->SetItemTextColour(item, ReprintColour());
         }
         list_->Thaw();
     }
@@ -186,7 +197,7 @@ private:
     }
     void ShowDetail(int row) {
         if (row < 0) return;
-        MakeLogDetailView(this, WideStringToUtf8(c_.FillList()[row][3]))->ShowModal();
+        MakeLogDetailView(this, c_.DetailOf(row))->ShowModal();
     }
 
     CLogLocalDlg& c_;
@@ -204,8 +215,8 @@ std::unique_ptr<wxDialog> MakeLogViewerView(wxWindow* parent, CLogLocalDlg& cont
     return std::make_unique<LogViewerView>(parent, controller);
 }
 
-std::unique_ptr<wxDialog> MakeLogDetailView(wxWindow* parent, const std::string& json) {
-    return std::make_unique<LogDetailView>(parent, json);
+std::unique_ptr<wxDialog> MakeLogDetailView(wxWindow* parent, CLogDetailDlg detail) {
+    return std::make_unique<LogDetailView>(parent, std::move(detail));
 }
 
 void RunProgramLogViewer(wxWindow* parent, PrintDialogFactory* factory) {

@@ -15,7 +15,9 @@ namespace tarnok {
 class PrintDialogFactory;
 
 std::unique_ptr<wxDialog> MakeLogViewerView(wxWindow* parent, CLogLocalDlg& controller);
-std::unique_ptr<wxDialog> MakeLogDetailView(wxWindow* parent, const std::string& json);
+// The detail window's reprint mark (a static text, present only on a reprint's row).
+inline constexpr int kReprintMarkId = 15254;
+std::unique_ptr<wxDialog> MakeLogDetailView(wxWindow* parent, CLogDetailDlg detail);
 
 // The program's print-log viewer: the library under Files/UserLabels, reprints through the print
 // dialog with the given factory.

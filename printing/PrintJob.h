@@ -20,4 +20,7 @@ struct PrintJob {
     // A reprint from the print log that the user confirmed: records whose keys are logged
     // already are printed, not refused as repeats.
     bool reprint = false;
+    // The records come from the print log (every reprint, confirmed or not): their new log rows
+    // are marked as reprints.
+    bool fromPrintLog = false;
 };

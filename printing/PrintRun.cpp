@@ -193,7 +193,7 @@ bool PrintRun::LogRecord(int amount, const Json::Value& page, const std::u16stri
         if (!keyField.empty() && !RecordKeyText(record, keyName, key)) return;
         const std::string data = &record == &page && pageJson ? *pageJson : PageToStyledJson(record);
         if (!db->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
-                           static_cast<int>(data.size())))
+                           static_cast<int>(data.size()), logReprints_))
             all = false;
     };
     if (page.isArray()) {
@@ -227,6 +227,7 @@ void PrintRun::ShowPrintSummary(int total, int failed, int notLogged) {
 
 PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     PrintRunResult result;
+    logReprints_ = options.fromPrintLog;
     auto stop = [&](PrintRunResult::End end, const std::u16string& text) {
         result.end = end;
         result.message = text;

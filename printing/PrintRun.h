@@ -47,8 +47,9 @@ struct PrintRunOptions {
     int interval = 1;  // seconds, 0..10
     int copies = 1;    // 1..10000
     bool printDefaultValues = false;
-    bool uniqueKey = false;  // the check box; the run needs key fields too
-    bool reprint = false;    // a confirmed reprint: logged keys are not refused
+    bool uniqueKey = false;     // the check box; the run needs key fields too
+    bool reprint = false;       // a confirmed reprint: logged keys are not refused
+    bool fromPrintLog = false;  // a reprint from the print log: its log rows are marked as reprints
     bool autoClose = false;
     // Called on the print context after it is made, before the label loads (tests point the
     // transports elsewhere).
@@ -100,7 +101,8 @@ public:
     KeyCheck IsKeyLogged(const std::list<std::string>& keys, std::u16string& message);
     // One log row per record of the page (an item's page, expanded); in key mode only records with a key,
     // which is the row's key. False when a row could not be written (a label without an id has no log: true).
-    // pageJson, when given, is the page's styled JSON text already made for its send.
+    // pageJson, when given, is the page's styled JSON text already made for its send. The rows of a
+    // run from the print log are marked as reprints.
     bool LogRecord(int amount, const Json::Value& page, const std::u16string& keyField,
                    const std::string* pageJson = nullptr);
     void SetRecordStatus(int index, int result, const std::u16string& message);
@@ -114,6 +116,7 @@ private:
     SQLiteHelper* log_ = nullptr;
     bool logResolved_ = false;
     std::u16string logError_;
+    bool logReprints_ = false;  // this run's rows are marked as reprints
     // Keys of the pages printed in this run that the log does not hold: those of a FILE target (logged
     // after the PDF) and those whose rows could not be written. They count as logged.
     std::set<std::string> printedKeys_;

@@ -16,6 +16,14 @@ namespace {
 // Host-parameter limit of older SQLite builds; longer key lists are checked in chunks.
 constexpr size_t kKeysPerStatement = 500;
 
+// Ends a failed transaction; the operation keeps the failure, not the rollback's result.
+bool RollBack(tarnok::sqlite::Store::Op& op, tarnok::sqlite::Connection& db) {
+    const std::string err = db.LastError();
+    const int rc = db.LastResult();
+    db.Exec("ROLLBACK");
+    return op.Fail(rc, err);
+}
+
 }  // namespace
 
 using Op = tarnok::sqlite::Store::Op;
@@ -24,17 +32,32 @@ SQLiteHelper::SQLiteHelper(const std::u16string& path) : store_(path, kTableName
 
 SQLiteHelper::~SQLiteHelper() = default;
 
-bool SQLiteHelper::InsertLog(int amount, const char* key, int keyLength, const char* data, int dataLength) {
+bool SQLiteHelper::InsertLog(int amount, const char* key, int keyLength, const char* data, int dataLength,
+                             bool reprint) {
     if (!data || dataLength < 1) return false;
     Op op(store_);
     if (!op.Ok()) return false;
+    tarnok::sqlite::Connection& db = op.Db();
+    if (reprint && !db.ExecKept("BEGIN IMMEDIATE")) return op.Finish(false);
+    auto fail = [&] { return RollBack(op, db); };
     const tarnok::time64_t now = tarnok::StoreNow();
-    tarnok::sqlite::Statement st(
-        op.Db(), "insert into b_LogDetail (FTime,FTimeStr,FKey,FData,FAmount) values (?,?,?,?,?)");
-    bool ok = st.Ok() && st.BindInt64(1, now) && st.BindText(2, tarnok::LocalTimeText(now)) &&
-              st.BindText(3, key, key ? keyLength : 0) && st.BindText(4, data, dataLength) &&
-              st.BindInt(5, amount) && st.Step() == SQLITE_DONE;
-    return op.Finish(ok);
+    {
+        tarnok::sqlite::Statement st(
+            db, "insert into b_LogDetail (FTime,FTimeStr,FKey,FData,FAmount) values (?,?,?,?,?)");
+        bool ok = st.Ok() && st.BindInt64(1, now) && st.BindText(2, tarnok::LocalTimeText(now)) &&
+                  st.BindText(3, key, key ? keyLength : 0) && st.BindText(4, data, dataLength) &&
+                  st.BindInt(5, amount) && st.Step() == SQLITE_DONE;
+        if (!ok) return reprint ? fail() : op.Finish(false);
+        if (!reprint) return op.Finish(true);
+    }
+    const sqlite3_int64 fid = sqlite3_last_insert_rowid(db.Handle());
+    if (!db.ExecKept(kCreateReprintTable)) return fail();
+    {
+        tarnok::sqlite::Statement st(db, "insert into b_LogReprint (FID) values (?)");
+        if (!st.Ok() || !st.BindInt64(1, fid) || st.Step() != SQLITE_DONE) return fail();
+    }
+    if (!db.ExecKept("COMMIT")) return fail();
+    return op.Finish(true);
 }
 
 KeyCheck SQLiteHelper::FindKeys(const std::list<std::string>& keys) {
@@ -71,8 +94,14 @@ bool SQLiteHelper::QueryLog(int kind, const std::u16string& pattern, tarnok::tim
     const tarnok::time64_t to = tarnok::NextLocalMidnight(endDate);
     Op op(store_);
     if (!op.Ok()) return false;
+    // A file no reprint has written to yet has no mark table: its rows are all ordinary.
+    const bool marks = op.Db().TableExists(kReprintTable);
+    if (!marks && op.Db().LastResult() != SQLITE_OK) return op.Finish(false);
     out->Clear();
-    std::string sql = "select FTime,FTimeStr,FKey,FData,FAmount from b_LogDetail where FTime>=? and FTime<?";
+    std::string sql = marks ? "select d.FTime,d.FTimeStr,d.FKey,d.FData,d.FAmount,r.FID is not null from "
+                              "b_LogDetail d left join b_LogReprint r on r.FID=d.FID"
+                            : "select FTime,FTimeStr,FKey,FData,FAmount,0 from b_LogDetail";
+    sql += " where FTime>=? and FTime<?";
     if (!pattern.empty()) sql += kind == 1 ? " and FData like ?" : " and FKey like ?";
     tarnok::sqlite::Statement st(op.Db(), sql);
     bool ok = st.Ok() && st.BindInt64(1, from) && st.BindInt64(2, to) &&
@@ -86,6 +115,7 @@ bool SQLiteHelper::QueryLog(int kind, const std::u16string& pattern, tarnok::tim
         r.key = Utf8StringToWide(st.ColumnText(2));
         r.data = Utf8StringToWide(st.ColumnText(3));
         r.amount = st.ColumnInt(4);
+        r.reprint = st.ColumnInt(5) != 0;
         out->records.push_back(std::move(r));
     }
     op.Finish(true);
@@ -95,8 +125,19 @@ bool SQLiteHelper::QueryLog(int kind, const std::u16string& pattern, tarnok::tim
 bool SQLiteHelper::DeleteAllLogs() {
     Op op(store_);
     if (!op.Ok()) return false;
-    tarnok::sqlite::Statement st(op.Db(), "delete from b_LogDetail");
-    return op.Finish(st.Ok() && st.Step() == SQLITE_DONE);
+    tarnok::sqlite::Connection& db = op.Db();
+    const bool marks = db.TableExists(kReprintTable);
+    if (!marks && db.LastResult() != SQLITE_OK) return op.Finish(false);
+    if (!marks) {
+        tarnok::sqlite::Statement st(db, "delete from b_LogDetail");
+        return op.Finish(st.Ok() && st.Step() == SQLITE_DONE);
+    }
+    // Both or neither: a mark left behind would outlive its row.
+    if (!db.ExecKept("BEGIN IMMEDIATE")) return op.Finish(false);
+    if (db.ExecKept("delete from b_LogDetail") && db.ExecKept("delete from b_LogReprint") &&
+        db.ExecKept("COMMIT"))
+        return op.Finish(true);
+    return RollBack(op, db);
 }
 
 SQLiteHelper::SQLiteHelperManager& SQLiteHelper::SQLiteHelperManager::Instance() {

@@ -22,6 +22,7 @@ struct PrintLogRecord {
     std::u16string timeText;
     std::u16string key;
     std::u16string data;
+    bool reprint = false;  // written by a reprint from the print log
 };
 
 // Rows of one query, in the order SQLite returned them.
@@ -50,20 +51,29 @@ public:
     static constexpr const char* kKeyIndex =
         "CREATE INDEX IF NOT EXISTS b_LogDetail_FKey ON b_LogDetail (FKey)";
 
+    // The rows a reprint wrote, by FID. A side table, so that b_LogDetail keeps the columns its
+    // other readers expect; made by the first reprint, so older files read as they are. FIDs are
+    // never reused (AUTOINCREMENT), so a mark cannot pass to another row.
+    static constexpr const char* kReprintTable = "b_LogReprint";
+    static constexpr const char* kCreateReprintTable =
+        "CREATE TABLE IF NOT EXISTS b_LogReprint (FID INTEGER PRIMARY KEY)";
+
     explicit SQLiteHelper(const std::u16string& path);
     virtual ~SQLiteHelper();
     SQLiteHelper(const SQLiteHelper&) = delete;
     SQLiteHelper& operator=(const SQLiteHelper&) = delete;
 
-    // One row stamped with the store clock; false for no data (null or length < 1).
-    bool InsertLog(int amount, const char* key, int keyLength, const char* data, int dataLength);
+    // One row stamped with the store clock; false for no data (null or length < 1). A reprint's row
+    // is marked in the same transaction, so the row and its mark are written together or not at all.
+    bool InsertLog(int amount, const char* key, int keyLength, const char* data, int dataLength,
+                   bool reprint = false);
     // Whether a row carries one of the keys; an empty list is NotFound.
     KeyCheck FindKeys(const std::list<std::string>& keys);
     // Rows with startDate's local midnight <= FTime < the local midnight after endDate's day. An empty
     // pattern takes every row; else kind 1 matches FData, any other kind FKey, with LIKE '%pattern%'.
     bool QueryLog(int kind, const std::u16string& pattern, tarnok::time64_t startDate,
                   tarnok::time64_t endDate, tarnok::PrintLogArray* out);
-    bool DeleteAllLogs();
+    bool DeleteAllLogs();  // the rows and their reprint marks
     // Makes the table when the file lacks it (each operation does this too).
     bool CreateTableIfMissing() { return store_.EnsureTable(); }
 

@@ -21,6 +21,6 @@ chmod 700 "$work/runtime"
 shot="$root/build/release/screenshots/main-window.png"
 mkdir -p "$(dirname "$shot")"
 TARNOK_DATA_ROOT="$work/root" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-TARNOK_SCREENSHOT="$shot" \
+TARNOK_SCREENSHOT="$shot" TARNOK_NO_SPLASH=1 \
   xvfb-run -a -s "-screen 0 1920x1080x24" "$program" open "$work/sample.vmq"
 echo "No display: the main window's screenshot is $shot"

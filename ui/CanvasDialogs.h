@@ -27,20 +27,13 @@
 #include "core/DText.h"
 #include "core/DWordArt.h"
 #include "core/DataField.h"
+#include "ui/DialogResult.h"
 
 namespace Gdiplus {
 class Bitmap;
 }
 
 namespace tarnok {
-
-// End codes of the dialogs and message boxes, with their Windows values.
-enum DialogResult : int {
-    kDialogOk = 1,
-    kDialogCancel = 2,
-    kDialogYes = 6,
-    kDialogNo = 7,
-};
 
 // What every dialog opened from the canvas is given.
 struct CanvasDialogContext {

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "app/wx/CloudViews.h"
-#include "app/wx/WindowShot.h"
 #include "core/TextHelpers.h"
 #include "data/entry/tests/WxTestSupport.h"
 #include "data/entry/views/DataViews.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/framework/WxText.h"
 #include "platform/http/tests/TlsTestServer.h"
 
@@ -58,7 +58,8 @@ TEST(CloudWindow, ListsAgainstTheStoreAndCloses) {
         datatest::Select(&dialog, kLabelListId, 1);
         datatest::Pump(100);
         std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-        EXPECT_TRUE(SaveWindowShot(&dialog, std::string(TARNOK_ARTIFACT_DIR) + "/cloud_label_list.png"));
+        EXPECT_TRUE(
+            ::framework::SaveWindowShot(&dialog, std::string(TARNOK_ARTIFACT_DIR) + "/cloud_label_list.png"));
         datatest::Click(&dialog, kRefreshButtonId);
         ASSERT_TRUE(datatest::PumpUntil([&] { return server.Requests().size() == 2; }));
         datatest::Pump(100);

@@ -5,50 +5,23 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <wx/app.h>
-#include <wx/uiaction.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxShell.h"
+#include "platform/framework/tests/WxTestSupport.h"
 
 namespace apptest {
 
-// Runs the event loop for a while.
-inline void Pump(int ms = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Runs the event loop until done() holds; false when timeoutMs passed first.
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-inline void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator sim;
-    sim.MouseMove(screen);
-    Pump(60);
-    sim.MouseClick();
-    Pump(150);
-}
+// The window tests' own pump and click (platform/framework/tests/WxTestSupport.h).
+using wxtest::ClickAt;
+using wxtest::Pump;
+using wxtest::PumpUntil;
 
 class DesignerWindowSession : public ::testing::Test {
 protected:
@@ -60,6 +33,8 @@ protected:
 
     // Fills the data root before the program starts on it.
     virtual void PrepareRoot(const fs::path& root) { (void)root; }
+    // Sets the window side up just before the start (the splash test turns the splash on).
+    virtual void BeforeStart() {}
 
     fs::path Root() const { return dir.path / "root"; }
 
@@ -77,6 +52,7 @@ protected:
         objects = std::make_unique<ProgramObjects>(dialogs, &windows,
                                                    TestEnvironment(vars, dir.str() + "/bin/tarnok"));
         windows.app = &objects->app();
+        BeforeStart();
         CQOVCommandLineInfo cmd;
         ASSERT_TRUE(objects->app().InitInstance(cmd));
         frame = windows.MainFrame();

@@ -1,28 +1,35 @@
 // The designer window under Xvfb, driven by synthesized input: a start on a
 // temporary data root, a new label through the real paper wizard, a box drawn
-// with the box tool, a Code 128 through the barcode wizard (decoded from the
-// view's screenshot), a save through the save-label dialog, close and reopen.
-// Screenshots go to build/<preset>/artifacts/designer_*.png. Also the frame's
-// rules that need no window (tab closing in document order, stored looks).
+// with the box tool and widened through the properties pane, a Code 128
+// through the barcode wizard (decoded from the view's screenshot), a save
+// through the save-label dialog, a print to a FILE target through the print
+// dialog (the PDF read back with poppler's pdfinfo), close and reopen. Also
+// the splash of a normal start, the windows dialog, the toolbars-and-panes
+// menu and the toolbars' tooltip. Screenshots go to
+// build/<preset>/artifacts/designer_*.png. Also the frame's rules that need no
+// window (tab closing in document order, stored looks, the pane list).
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
-#include <wx/init.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "app/ClientApp.h"
 #include "app/cloud/CBackupDlg.h"
@@ -34,7 +41,10 @@
 #include "app/wx/DesignView.h"
 #include "app/wx/LabelViewsWx.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WindowShot.h"
+#include "app/wx/PaneListMenu.h"
+#include "app/wx/ToolTipWx.h"
+#include "app/wx/WelcomeWindow.h"
+#include "app/wx/WindowsManagerWx.h"
 #include "app/wx/WxShell.h"
 #include "core/DBarcode.h"
 #include "core/DShapes.h"
@@ -48,10 +58,18 @@
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
+#include "platform/framework/UIHostPanel.h"
+#include "platform/framework/WindowShot.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "platform/http/tests/TlsTestServer.h"
+#include "platform/win/IniEngine.h"
+#include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
+#include "printing/tests/PrintRunTestSupport.h"
+#include "ui/UIControl.h"
 
 using namespace apptest;
+using namespace wxtest;
 
 namespace {
 
@@ -77,17 +95,62 @@ private:
     int left_;
 };
 
-void Artifact(wxWindow* w, const std::string& name) {
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/designer_" + name + ".png";
-    w->Refresh();
-    w->Update();
-    Pump(200);
-    EXPECT_TRUE(SaveWindowShot(w, path)) << path;
+wxImage Artifact(wxWindow* w, const std::string& name) {
+    Pump(50);
+    wxImage shot = SaveShot(w, "designer_" + name + ".png");
+    EXPECT_TRUE(shot.IsOk()) << name;
+    return shot;
+}
+
+// The print dialog on screen, if any.
+tarnok::PreviewDialog* OpenPrintDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<tarnok::PreviewDialog*>(w); d && d->IsShownOnScreen()) return d;
+    return nullptr;
 }
 
 class DesignerSession : public DesignerWindowSession {
 protected:
+    // A new label through File New, its paper wizard confirmed with a click on OK.
+    CQOVProDoc* NewLabel() {
+        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
+            Pump(200);
+            if (wxWindow* ok = h.Control(editors::IDOK))
+                ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        };
+        const size_t before = App().documents.size();
+        frame->RunCommand(cmd::kFileNew);
+        dialogs.onPaperWizardShown = nullptr;
+        EXPECT_TRUE(PumpUntil([&] { return App().documents.size() == before + 1; }));
+        return App().documents.size() == before + 1 ? App().documents.back().get() : nullptr;
+    }
+
+    // Types into a row of the properties pane as a user does: a click on the
+    // row's value opens its editor, the keys replace the text, Enter applies.
+    void TypeIntoPane(const std::u16string& key, const char* text) {
+        CPropertiesWnd* pane = frame->propertiesPane;
+        wxPGProperty* p = pane->PropertyOf(key);
+        ASSERT_NE(p, nullptr);
+        wxPropertyGrid* grid = pane->Grid()->GetGrid();
+        grid->EnsureVisible(p);
+        Pump(50);
+        const wxRect row = grid->GetPropertyRect(p, p);
+        const wxPoint value =
+            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 30, row.y + row.height / 2));
+        ClickAt(grid->ClientToScreen(value));
+        auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << "no editor after the click";
+        editor->SetFocus();
+        editor->SelectAll();
+        Pump(50);
+        const int before = pane->RebuildCount();
+        wxUIActionSimulator keys;
+        keys.Text(text);
+        keys.Char(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return pane->RebuildCount() > before; })) << "the pane did not apply";
+        Pump(100);
+    }
+
     // Clicks the toolbar button of a command.
     void ClickTool(int command) {
         for (int i = 0; i < 4; ++i) {
@@ -155,6 +218,16 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_TRUE(doc->IsModified());
     Artifact(frame, "box");
 
+    // The drawn box is in the properties pane: a width typed into its row
+    // (a click on the value, then keys) changes the label.
+    auto* box = dynamic_cast<tarnok::DBox*>(doc->canvas.elements.begin()->second.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->propertiesPane->PropertyOf(u"大小.宽度") != nullptr; }))
+        << "the pane does not show the box";
+    TypeIntoPane(u"大小.宽度", "30");
+    EXPECT_EQ(box->width, 3000);
+    Artifact(frame, "properties");
+
     // A Code 128 through the barcode tool: a click on the paper opens the
     // barcode wizard, which takes typed content and OK.
     editors::WxDialogOptions wizardOptions;
@@ -188,9 +261,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // The code as the view shows it decodes.
     doc->canvas.SelectOnly(nullptr);
     Pump(300);
-    const std::string viewShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_code128.png";
-    ASSERT_TRUE(SaveWindowShot(view->Host(), viewShot));
-    wxImage shot(wxString::FromUTF8(viewShot), wxBITMAP_TYPE_PNG);
+    const wxImage shot = Artifact(view->Host(), "code128");
     ASSERT_TRUE(shot.IsOk());
     std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
     for (int y = 0; y < shot.GetHeight(); ++y)
@@ -237,6 +308,59 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_EQ(paper.labelWidth, 6500);
     ASSERT_EQ(elements.size(), 2u);  // the box and the code
 
+    // Print through the print dialog to a FILE target: its print button
+    // clicked, the PDF holds the one page.
+    const std::string pdfFolder = dir.str() + "/pdf";
+    std::filesystem::create_directories(pdfFolder);
+    {
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseFileTarget(ini, pdfFolder);
+    }
+    auto pdfs = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(pdfFolder))
+            if (entry.path().extension() == ".pdf") out.push_back(entry.path().string());
+        return out;
+    };
+    auto printed = [&] { return !pdfs().empty(); };
+    bool clicked = false;
+    std::string printStatus;
+    wxTimer printer;
+    printer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tarnok::PreviewDialog* dialog = OpenPrintDialog();
+        if (!dialog || clicked) return;
+        clicked = true;
+        printer.Stop();
+        Pump(400);  // the dialog has loaded the label and laid out its page list
+        tarnok::CQOVPreviewPro& controller = dialog->Controller();
+        tarnok::UIControl* print = controller.FindControl(tarnok::kIdPrint);
+        ASSERT_NE(print, nullptr);
+        const win::RECT r = print->GetWindowRect();
+        ClickAt(dialog->HostPanel()->wxWindow::ClientToScreen(
+            wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+        PumpUntil([&] { return printed(); }, 15000);
+        PumpUntil([&] { return !controller.IsPrinting(); });
+        printStatus = tarnok::WideStringToUtf8(controller.LastRun().message);
+        Artifact(dialog, "print_dialog");
+        if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    printer.Start(100);
+    ClickTool(cmd::kPrint);
+    printer.Stop();
+    EXPECT_TRUE(clicked) << "the print dialog did not come up";
+    const std::vector<std::string> written = pdfs();
+    ASSERT_EQ(written.size(), 1u) << printStatus;
+    const std::string info = runtest::Shell("pdfinfo '" + written[0] + "'");
+    int pages = 0;
+    float widthPt = 0, heightPt = 0;
+    const size_t at = info.find("Pages:"), sizeAt = info.find("Page size:");
+    ASSERT_TRUE(at != std::string::npos && sizeAt != std::string::npos) << printStatus << info;
+    std::sscanf(info.c_str() + at, "Pages: %d", &pages);
+    std::sscanf(info.c_str() + sizeAt, "Page size: %f x %f", &widthPt, &heightPt);
+    EXPECT_EQ(pages, 1) << info;
+    EXPECT_NEAR(widthPt, 65 / 25.4 * 72, 1.0) << "the 65 x 45 mm label";
+    EXPECT_NEAR(heightPt, 45 / 25.4 * 72, 1.0);
+
     // Close from the File menu's command, then the label comes back as a second start hands it over.
     frame->RunCommand(cmd::kFileClose);
     EXPECT_TRUE(App().documents.empty());
@@ -250,6 +374,169 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     EXPECT_EQ(frame->Notebook()->GetPageText(0), "demo");
     Pump(300);
     Artifact(frame, "reopened");
+}
+
+// A normal start shows the splash before the frame: while it is up the frame
+// is hidden; it closes itself after three seconds and the frame is shown.
+class DesignerStart : public DesignerSession {
+protected:
+    using Clock = std::chrono::steady_clock;
+    bool splashUp = false, frameShownUnderSplash = true, splashPainted = false;
+    Clock::time_point shownAt, closedAt;
+
+    void BeforeStart() override {
+        windows.showSplash = true;
+        windows.onSplashShown = [this](CWelcomeWindow& w) {
+            shownAt = Clock::now();
+            w.Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+                if (!e.IsShown()) closedAt = Clock::now();
+                e.Skip();
+            });
+            splashUp = w.IsShownOnScreen();
+            frameShownUnderSplash = windows.MainFrame() && windows.MainFrame()->IsShown();
+            const wxImage shot = Artifact(&w, "splash");
+            // Our picture: the blue sky at the top, the pale footer with dark text lines.
+            splashPainted = shot.IsOk() && shot.GetWidth() == CWelcomeDlg::kWidth &&
+                            shot.GetBlue(10, 10) > shot.GetRed(10, 10) + 40 && shot.GetRed(10, 470) > 200;
+        };
+    }
+};
+
+TEST_F(DesignerStart, TheSplashClosesItselfAndThenTheFrameShows) {
+    EXPECT_TRUE(splashUp);
+    EXPECT_TRUE(splashPainted);
+    EXPECT_FALSE(frameShownUnderSplash);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(closedAt - shownAt).count(), 2800)
+        << "closed before its time";
+    EXPECT_TRUE(frame->IsShown());
+}
+
+TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
+    CQOVProDoc* first = NewLabel();
+    CQOVProDoc* second = NewLabel();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(frame->ActiveDocument(), second);
+
+    // "窗口(&W)...": the two labels in tab order, the active one chosen; a
+    // click on the first row and on "激活" brings the first label's tab up.
+    std::vector<std::string> rows;
+    std::vector<int> chosen;
+    WhenShown activate(CWindowsManagerDlg::kList, [&](wxWindow* w) {
+        auto* list = static_cast<wxListBox*>(w);
+        for (const wxString& row : list->GetStrings()) rows.push_back(row.utf8_string());
+        wxArrayInt selections;
+        list->GetSelections(selections);
+        chosen.assign(selections.begin(), selections.end());
+        Pump(200);  // the dialog settles before the clicks
+        ClickAt(list->ClientToScreen(wxPoint(40, 8)));
+        PumpUntil([&] { return list->IsSelected(0) && !list->IsSelected(1); }, 2000);
+        Artifact(w->GetParent(), "windows_dialog");
+        wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kActivate);
+        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    });
+    frame->RunCommand(132);
+    EXPECT_EQ(rows, (std::vector<std::string>{tarnok::WideStringToUtf8(first->title),
+                                              tarnok::WideStringToUtf8(second->title)}));
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(frame->ActiveDocument(), first);
+
+    // Again: a click on the second row, "关闭窗口" closes that label; the dialog stays with one row.
+    size_t left = 0;
+    WhenShown close(CWindowsManagerDlg::kList, [&](wxWindow* w) {
+        auto* list = static_cast<wxListBox*>(w);
+        Pump(200);
+        const int rowHeight = list->GetClientSize().y / std::max(1, list->GetCountPerPage());
+        ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)));
+        PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
+        wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
+        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        // The label closes and the list is read again; under load that takes a moment.
+        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 5000);
+        left = list->GetCount();
+        wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
+        ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+    });
+    frame->RunCommand(132);
+    EXPECT_EQ(left, 1u);
+    ASSERT_EQ(App().documents.size(), 1u);
+    EXPECT_EQ(App().documents.front().get(), first);
+    EXPECT_EQ(frame->Notebook()->GetPageCount(), 1u);
+}
+
+TEST_F(DesignerSession, TheToolbarsAndPanesMenuFollowsTheDockingManager) {
+    // A pane docked after the frame was built (as the library panes are) is listed too.
+    frame->Aui().AddPane(new wxPanel(frame),
+                         wxAuiPaneInfo().Name("late").Caption(wxString::FromUTF8("后加窗格")).Right());
+    frame->Aui().Update();
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(WxIdOf(59392));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetSubMenu(), nullptr);
+    wxMenu* list = item->GetSubMenu();
+    auto open = [&] {
+        wxMenuEvent e(wxEVT_MENU_OPEN, 0, item->GetMenu());
+        frame->ProcessWindowEvent(e);
+    };
+    auto entries = [&] {
+        std::vector<std::pair<std::string, bool>> out;
+        for (wxMenuItem* i : list->GetMenuItems())
+            if (!i->IsSeparator()) out.emplace_back(i->GetItemLabelText().utf8_string(), i->IsChecked());
+        return out;
+    };
+    open();
+    using Rows = std::vector<std::pair<std::string, bool>>;
+    const Rows shown = entries();
+    ASSERT_GE(shown.size(), 7u);
+    EXPECT_EQ(Rows(shown.begin(), shown.begin() + 4),
+              (Rows{{"主工具栏", true}, {"字体工具栏", true}, {"对象工具栏", true}, {"对齐工具栏", true}}));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Rows::value_type{"属性", true}), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Rows::value_type{"数据件", true}), shown.end());
+    EXPECT_EQ(shown.back(), (Rows::value_type{"后加窗格", true})) << "the pane docked last is listed last";
+
+    // Choosing the object toolbar hides it; the next opening shows it unchecked; choosing it again shows it.
+    list->SendEvent(kPaneMenuFirst + 2);
+    EXPECT_FALSE(frame->Aui().GetPane("object").IsShown());
+    open();
+    EXPECT_FALSE(entries()[2].second);
+    Artifact(frame, "object_toolbar_hidden");
+    list->SendEvent(kPaneMenuFirst + 2);
+    EXPECT_TRUE(frame->Aui().GetPane("object").IsShown());
+}
+
+TEST_F(DesignerSession, AToolbarButtonShowsTheProgramsTooltip) {
+    ToolTipPopup* tip = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* t = dynamic_cast<ToolTipPopup*>(child)) tip = t;
+    ASSERT_NE(tip, nullptr);
+    wxAuiToolBar* bar = frame->ToolBar(0);
+    const wxRect r = bar->GetToolRect(WxIdOf(cmd::kFileOpen));
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar->ClientToScreen(r.GetTopLeft() + wxPoint(4, 4)));
+    Pump(50);
+    sim.MouseMove(bar->ClientToScreen(r.GetTopLeft() + wxPoint(r.width / 2, r.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return tip->IsShown(); }, 3000)) << "no tooltip";
+    EXPECT_EQ(tip->ShownTitle().utf8_string(), "打开");
+    EXPECT_FALSE(bar->GetToolTip()) << "the native tooltip stays off";
+    const wxImage shot = Artifact(tip, "tooltip");
+    ASSERT_TRUE(shot.IsOk());
+    // Its grey frame, our picture in the icon area (a dark bar of the barcode) and the text beside it.
+    EXPECT_EQ(shot.GetRed(0, 0), 118);
+    int darkInIcon = 0, darkInText = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x) {
+            if (shot.GetRed(x, y) >= 100 || y == 0 || y == shot.GetHeight() - 1) continue;
+            if (x > CMFCToolTipCtrlEx::kPadding &&
+                x < CMFCToolTipCtrlEx::kPadding + CMFCToolTipCtrlEx::kIconArea)
+                ++darkInIcon;
+            else if (x > CMFCToolTipCtrlEx::kPadding * 2 + CMFCToolTipCtrlEx::kIconArea &&
+                     x < shot.GetWidth() - 1)
+                ++darkInText;
+        }
+    EXPECT_GT(darkInIcon, 30);
+    EXPECT_GT(darkInText, 10);
+
+    // Off the toolbar it goes.
+    sim.MouseMove(frame->Notebook()->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    EXPECT_TRUE(PumpUntil([&] { return !tip->IsShown(); }, 2000));
 }
 
 // The label library panes docked on the left; a double click on a label opens it.
@@ -506,9 +793,7 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
         PumpUntil([&] { return doc->canvas.FirstSelected() && doc->canvas.FirstSelected()->id == codeId; }));
     Artifact(frame, "datafields");
     // As drawn: the selected row's name cell in light blue, the other one white.
-    const std::string gridShot = std::string(TARNOK_ARTIFACT_DIR) + "/designer_datafields_grid.png";
-    ASSERT_TRUE(SaveWindowShot(grid, gridShot));
-    wxImage rows(wxString::FromUTF8(gridShot), wxBITMAP_TYPE_PNG);
+    const wxImage rows = Artifact(grid, "datafields_grid");
     ASSERT_TRUE(rows.IsOk());
     auto nameCell = [&](const wxRect& row, int y) {
         const int x = grid->GetSplitterPosition() - 6;
@@ -663,17 +948,18 @@ TEST(MainFrameRules, WideCommandIdsMapBothWays) {
     EXPECT_EQ(CommandOfWxId(132), 132);
 }
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
+TEST(MainFrameRules, PaneListHasToolbarsFirstAndSkipsTheCentreAndUncaptioned) {
+    wxAuiPaneInfoArray panes;
+    panes.Add(wxAuiPaneInfo().Name("documents").CenterPane());
+    panes.Add(wxAuiPaneInfo().Name("properties").Caption(wxString::FromUTF8("属性")).Right());
+    panes.Add(wxAuiPaneInfo().Name("main").Caption(wxString::FromUTF8("主工具栏")).ToolbarPane().Top());
+    panes.Add(wxAuiPaneInfo().Name("nameless").Left());
+    panes.Add(wxAuiPaneInfo().Name("labels").Caption(wxString::FromUTF8("我的标签")).Left().Hide());
+    panes.Add(wxAuiPaneInfo().Name("align").Caption(wxString::FromUTF8("对齐工具栏")).ToolbarPane().Right());
+    std::vector<std::string> rows;
+    for (const PaneMenuEntry& e : PaneMenuEntries(panes))
+        rows.push_back(e.name.utf8_string() + (e.toolbar ? " bar" : " pane") +
+                       (e.shown ? " shown" : " hidden"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"main bar shown", "align bar shown", "properties pane shown",
+                                              "labels pane hidden"}));
 }

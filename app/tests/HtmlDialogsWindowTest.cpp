@@ -11,8 +11,8 @@
 #include "app/tests/AppFixture.h"
 #include "app/wx/AboutDlg.h"
 #include "app/wx/AddinDlg.h"
-#include "app/wx/WindowShot.h"
 #include "data/entry/tests/WxTestSupport.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/module/tests/FakeModules.h"
 
 using datatest::Pump;
@@ -47,7 +47,8 @@ void Screenshot(wxWindow* window, const std::string& name) {
     window->Update();
     Pump(250);
     std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    EXPECT_TRUE(SaveWindowShot(window, std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png")) << name;
+    EXPECT_TRUE(::framework::SaveWindowShot(window, std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png"))
+        << name;
 }
 
 void ClickAt(const wxPoint& p) {

@@ -16,9 +16,9 @@
 #include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/DesignView.h"
 #include "app/wx/ImagePanes.h"
-#include "app/wx/WindowShot.h"
 #include "core/DIconPath.h"
 #include "core/DImage.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 bool XWheelNotch(bool up);  // ui/tests/XWheel.cpp
@@ -107,7 +107,7 @@ protected:
         Pump(300);
         const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/panes_" + name + ".png";
         fs::create_directories(TARNOK_ARTIFACT_DIR);
-        EXPECT_TRUE(SaveWindowShot(view->Host(), path));
+        EXPECT_TRUE(::framework::SaveWindowShot(view->Host(), path));
         return wxImage(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     }
 };
@@ -123,7 +123,7 @@ TEST_F(ImagePanesSession, PanesListTheFolderPicturesAndTheFontGlyphs) {
     EXPECT_EQ(sysPane->List()->GetItemText(0), "1");
     EXPECT_EQ(sysPane->List()->GetItemText(1), "2");
     fs::create_directories(TARNOK_ARTIFACT_DIR);
-    EXPECT_TRUE(SaveWindowShot(frame, std::string(TARNOK_ARTIFACT_DIR) + "/panes_start.png"));
+    EXPECT_TRUE(::framework::SaveWindowShot(frame, std::string(TARNOK_ARTIFACT_DIR) + "/panes_start.png"));
 
     // The wheel over the closed family box leaves the family as it is.
     const wxRect box = sysPane->FamilyBox()->GetScreenRect();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/ToolTipCtrlEx.h"
 #include "app/ToolbarButtons.h"
 
 using Gdiplus::Bitmap;
@@ -151,4 +152,54 @@ TEST(ToolbarButtonsTest, PenWidthItemsDrawBarsOfOneToFivePixels) {
             EXPECT_EQ(c.At(2, 8), 0u);
         }
     }
+}
+
+// The tooltip's picture: png 451, 32 x 32, drawn centred in the icon area at
+// its own size (halves rounded down); without it the icon area stays empty.
+TEST(ToolTipCtrlEx, PictureCentredInTheIconAreaAtItsOwnSize) {
+    CMFCToolTipCtrlEx tip;
+    Canvas empty;
+    EXPECT_TRUE(tip.OnDrawIcon(empty.g, win::RECT{0, 0, 40, 40}));  // before creation: nothing to draw
+    EXPECT_EQ(empty.At(20, 20), 0xFFFFFFu);
+
+    tip.OnCreate();
+    Gdiplus::Bitmap* picture = tip.Picture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetWidth(), 32u);
+    Canvas c;
+    EXPECT_TRUE(tip.OnDrawIcon(c.g, win::RECT{0, 0, 39, 37}));  // offset (3, 2): 7 / 2 and 5 / 2
+    int compared = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            Color p;
+            picture->GetPixel(x, y, &p);
+            if (p.GetA() != 255) continue;  // opaque pixels show exactly
+            EXPECT_EQ(c.At(x + 3, y + 2), p.GetValue() & 0xFFFFFF) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 500);
+}
+
+TEST(ToolTipCtrlEx, RenderedTipHoldsPictureTitleAndDescription) {
+    CMFCToolTipCtrlEx tip;
+    tip.OnCreate();
+    auto plain = tip.Render(u"新建", u"");
+    auto described = tip.Render(u"新建", u"创建新标签");
+    ASSERT_TRUE(plain && described);
+    EXPECT_EQ(plain->GetHeight(), 6u + 36u + 6u);  // one text line fits beside the icon area
+    EXPECT_GT(described->GetWidth(), plain->GetWidth()) << "the description is wider than the title";
+    // The picture sits in the icon area: its top-left pixel drawn at (6 + 2, (48 - 36) / 2 + 2).
+    Color corner, drawn;
+    tip.Picture()->GetPixel(16, 16, &corner);
+    plain->GetPixel(6 + 2 + 16, 6 + 2 + 16, &drawn);
+    EXPECT_EQ(drawn.GetValue() & 0xFFFFFF, corner.GetValue() & 0xFFFFFF);
+    // Dark text right of the icon area.
+    int ink = 0;
+    for (int y = 0; y < static_cast<int>(plain->GetHeight()); ++y)
+        for (int x = 48; x < static_cast<int>(plain->GetWidth()) - 1; ++x) {
+            Color p;
+            plain->GetPixel(x, y, &p);
+            if (p.GetR() < 120) ++ink;
+        }
+    EXPECT_GT(ink, 10);
 }

@@ -27,6 +27,9 @@
 #include "app/wx/DesignView.h"
 #include "app/wx/ImagePanes.h"
 #include "app/wx/LabelViewsWx.h"
+#include "app/wx/PaneListMenu.h"
+#include "app/wx/ToolTipWx.h"
+#include "app/wx/WindowsManagerWx.h"
 #include "app/wx/WxShell.h"
 #include "data/wx/DataViews.h"
 #include "editors/wx/PropertiesWnd.h"
@@ -173,6 +176,12 @@ constexpr LookColours kLooks[] = {
     {218, 0xC9E2E5, 0x2E6E77}, {219, 0xDCE6F4, 0x1E395B},
 };
 
+// The commands that act on the open label (off while none is open).
+bool IsLabelCommand(int id) {
+    return (id >= cmd::kSave && id <= cmd::kUpload) || id == cmd::kPaste || id == cmd::kFileClose ||
+           id == cmd::kFileSaveTab || id == cmd::kCloseWindow;
+}
+
 }  // namespace
 
 // ---- rules without windows
@@ -288,6 +297,8 @@ bool CMainFrame::OnCreate() {
     DockImagePanes(this, aui_, app_.data, dialogs_);
 
     OnApplicationLook(EffectiveLook(appLook));
+    AttachPaneListMenu(*this, aui_);
+    AttachToolTips(this, {toolBars_[0], toolBars_[1], toolBars_[2], toolBars_[3]});
     aui_.Update();
     return true;
 }
@@ -312,6 +323,8 @@ void CMainFrame::BuildMenus() {
     };
     auto viewMenu = [] {
         auto* m = new wxMenu;
+        // Filled from the docking manager each time the menus open.
+        m->Append(WxIdOf(59392), U8("工具栏和停靠窗口(&T)"), new wxMenu);
         m->Append(WxIdOf(kStatusBarId), U8("状态栏(&S)"), wxEmptyString, wxITEM_CHECK);
         auto* looks = new wxMenu;
         const std::pair<int, const char*> items[] = {
@@ -388,15 +401,17 @@ void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const c
     toolBarOf_[command] = index;
     if (images_.LoadImage(command, image)) {
         auto* tif = images_.Image(command);
+        // No short help: the program's own tooltip shows the label (ToolTipWx).
         bar->AddTool(WxIdOf(command), U8(tooltip), FrameBitmap(tif, 0, 0, 0), FrameBitmap(tif, 1, 0, 0),
-                     wxITEM_NORMAL, U8(tooltip), wxEmptyString, nullptr);
+                     wxITEM_NORMAL, wxEmptyString, wxEmptyString, nullptr);
         static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
             [this, command](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
                 return images_.DrawButton(g, r, command, s);
             };
     } else {
         // No image of its own: the plain button.
-        bar->AddTool(WxIdOf(command), U8(tooltip), PlainBitmap(U8(tooltip)), U8(tooltip));
+        bar->AddTool(WxIdOf(command), U8(tooltip), PlainBitmap(U8(tooltip)), wxNullBitmap, wxITEM_NORMAL,
+                     wxEmptyString, wxEmptyString, nullptr);
     }
 }
 
@@ -1011,6 +1026,9 @@ void CMainFrame::RunCommand(int id) {
         case cmd::kRefresh:
             SyncTabs();
             return;
+        case kWindowManager:
+            RunWindowsManager(*this);
+            return;
     }
     if (id >= mainframe::kLookFirst && id <= mainframe::kLookLast) {
         OnApplicationLook(id);
@@ -1109,8 +1127,7 @@ CommandState CMainFrame::CommandStateOf(int id) {
     if (!doc) {
         // Without a label the label's commands are off; anything else (the
         // frame window itself, the program's commands) is left alone.
-        const bool labelCommand = (id >= cmd::kSave && id <= cmd::kUpload) || id == cmd::kPaste ||
-                                  id == cmd::kFileClose || id == cmd::kFileSaveTab || id == cmd::kCloseWindow;
+        const bool labelCommand = IsLabelCommand(id);
         s.handled = labelCommand;
         s.enabled = !labelCommand;
         return s;
@@ -1122,9 +1139,15 @@ CommandState CMainFrame::CommandStateOf(int id) {
 void CMainFrame::OnMenu(wxCommandEvent& e) { RunCommand(CommandOfWxId(e.GetId())); }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& e) {
-    const CommandState s = CommandStateOf(CommandOfWxId(e.GetId()));
+    const int id = CommandOfWxId(e.GetId());
+    const CommandState s = CommandStateOf(id);
     if (!s.handled) {
-        e.Skip();
+        // A label command the document has no rule for (save, print, zoom...)
+        // is on while a label is open: it was turned off while none was.
+        if (IsLabelCommand(id) && ActiveDocument())
+            e.Enable(true);
+        else
+            e.Skip();
         return;
     }
     e.Enable(s.enabled);

@@ -1,7 +1,7 @@
 #pragma once
-// The program's print dialog over a job, with the data dialogs behind its data
-// buttons. Kept in a unit of its own: the print dialog's result codes and the
-// canvas's dialog codes share names, so the two headers stay apart.
+// The program dialogs of the printing subsystem over the frame: the print
+// dialog over a job (with the data dialogs behind its data buttons), the
+// settings and the print-log viewer.
 
 #include "printing/PrintJob.h"
 

@@ -13,10 +13,10 @@
 #include "app/ClientApp.h"
 #include "app/CommandLineInfo.h"
 #include "app/wx/MainFrame.h"
-#include "app/wx/WindowShot.h"
 #include "app/wx/WxShell.h"
 #include "data/entry/CloudPrint.h"
 #include "data/entry/views/DataViews.h"
+#include "platform/framework/WindowShot.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -39,6 +39,7 @@ public:
         const char* shot = std::getenv("TARNOK_SCREENSHOT");
         if (shot && *shot) {
             windows_.maximise = false;
+            windows_.showSplash = false;
             dialogs_.unattended = true;
             shotPath_ = shot;
         }
@@ -87,7 +88,7 @@ private:
             if (frame) {
                 frame->Refresh();
                 frame->Update();
-                if (SaveWindowShot(frame, shotPath_))
+                if (framework::SaveWindowShot(frame, shotPath_))
                     std::printf("screenshot: %s\n", shotPath_.c_str());
                 else
                     startCode = 1;

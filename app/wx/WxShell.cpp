@@ -1,12 +1,14 @@
 #include "app/wx/WxShell.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/wx/AboutDlg.h"
 #include "app/wx/AddinDlg.h"
 #include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
+#include "app/wx/WelcomeWindow.h"
 #include "core/TextHelpers.h"
 #include "data/wx/DataViews.h"
 #include "editors/DialogHost.h"
@@ -80,7 +82,10 @@ bool WxShellDialogs::ChooseDataSet(std::u16string& name, std::map<std::u16string
 
 // ---- WxAppWindows
 
-WxAppWindows::WxAppWindows(WxShellDialogs& dialogs) : dialogs_(dialogs) {}
+WxAppWindows::WxAppWindows(WxShellDialogs& dialogs) : dialogs_(dialogs) {
+    const char* off = std::getenv("TARNOK_NO_SPLASH");
+    showSplash = !(off && *off);
+}
 
 WxAppWindows::~WxAppWindows() = default;
 
@@ -104,6 +109,11 @@ bool WxAppWindows::CreateMainFrame() {
         return false;
     }
     return true;
+}
+
+void WxAppWindows::ShowSplash() {
+    // The program carries no version resource of its own, so the splash says "乔码森".
+    if (showSplash) RunWelcomeDialog(nullptr, std::nullopt, onSplashShown);
 }
 
 void WxAppWindows::ShowMainFrameMaximised() {

@@ -14,6 +14,7 @@
 
 class wxWindow;
 class CMainFramePro;
+class CWelcomeWindow;
 namespace editors {
 class WxDialogHost;
 }
@@ -64,10 +65,15 @@ public:
     CQOVClientApp* app = nullptr;
     // Window tests show the frame at a fixed size instead of maximised.
     bool maximise = true;
+    // The splash of a normal start; off when the environment sets
+    // TARNOK_NO_SPLASH (tests and unattended runs do not wait for it).
+    bool showSplash = true;
+    // Called once the splash is on screen (window tests look at it here).
+    std::function<void(CWelcomeWindow&)> onSplashShown;
 
     bool InitFramework() override;
     bool CreateMainFrame() override;
-    void ShowSplash() override {}
+    void ShowSplash() override;
     void ShowMainFrameMaximised() override;
     FrameSink* Frame() override;
     CMainFramePro* MainFrame() const { return frame_; }

@@ -2,7 +2,9 @@
 // the three differ, and the mends the designer gets through it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/DPaper.h"
 #include "core/DText.h"
@@ -153,6 +155,82 @@ TEST(TextLayout, DesignerShrinkEndsOnAHugeFont) {
     auto [top, bottom] = InkRows(c, 200, 100);
     EXPECT_GE(top, 0) << "drawn at the first size that fits";
     EXPECT_LE(bottom, 60);
+}
+
+// The pixels of a canvas, row after row.
+std::vector<uint8_t> Pixels(const Canvas& c) {
+    const int w = static_cast<int>(c.bitmap->GetWidth()), h = static_cast<int>(c.bitmap->GetHeight());
+    const Gdiplus::Rect all(0, 0, w, h);
+    Gdiplus::BitmapData d;
+    std::vector<uint8_t> out;
+    if (c.bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat24bppRGB, &d) != Gdiplus::Ok)
+        return out;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(d.Scan0) + static_cast<ptrdiff_t>(y) * d.Stride;
+        out.insert(out.end(), row, row + 3 * w);
+    }
+    c.bitmap->UnlockBits(&d);
+    return out;
+}
+
+// A text drawn without a background skips the measures that only size the
+// background; what it paints is the same, pixel for pixel, in every mode, on
+// one-bit (printer) and smoothed graphics alike.
+TEST(TextLayout, SkippingTheUnusedBackgroundPaintsTheSamePixels) {
+    struct Layout {
+        const char* why;
+        TextBoxSpec spec;
+    };
+    const Gdiplus::RectF box(6, 4, 180, 60);
+    const Layout layouts[] = {
+        {"one line in the box, centred", {.box = box, .hAlign = 1, .vAlign = 1, .singleLineVAlign = true}},
+        {"one line, auto size", {.box = box, .autoSize = true}},
+        {"one line squeezed or fitted", {.box = box, .shrinkToFit = true, .hAlign = 2}},
+        {"lines in the box, far", {.box = box, .singleLine = false, .hAlign = 2, .vAlign = 2}},
+        {"lines shrunk to fit", {.box = box, .singleLine = false, .shrinkToFit = true, .vAlign = 1}},
+        {"lines spaced 150%", {.box = box, .singleLine = false, .lineSpacing = 150}},
+        {"lines, auto size", {.box = box, .singleLine = false, .autoSize = true}},
+        {"lines, auto size unbounded",
+         {.box = box, .singleLine = false, .autoSize = true, .autoSizeUnbounded = true}},
+    };
+    const std::u16string texts[] = {u"Item 0000042", u"品名 苹果 Apple 12kg",
+                                    u"HHHH HHHH HHHH HHHH HHHH HHHH", u"a\r\nb c\r\n\r\n末行"};
+    struct Face {
+        const char16_t* name;
+        int32_t weight;
+        uint8_t italic;
+    };
+    const Face faces[] = {{u"Arial", 400, 0}, {u"宋体", 700, 0}, {u"微软雅黑", 400, 1}};
+    for (const Layout& l : layouts) {
+        for (const Face& f : faces) {
+            LOGFONTW lf{};
+            lf.lfWeight = f.weight;
+            lf.lfItalic = f.italic;
+            win::SetFaceName(lf, f.name);
+            for (float lineHeight : {9.0f, 23.0f, 41.0f}) {
+                for (const std::u16string& text : texts) {
+                    for (bool mono : {true, false}) {
+                        TextBoxSpec spec = l.spec;
+                        spec.lineHeight = lineHeight;
+                        std::vector<uint8_t> pixels[2];
+                        for (int skip = 0; skip < 2; ++skip) {
+                            spec.backgroundUnused = skip != 0;
+                            Canvas c(200, 80);
+                            if (mono)
+                                c.g->SetTextRenderingHint(Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
+                            const TextBoxPlan plan = PlanTextBox(*c.g, text, lf, spec);
+                            PaintTextBox(*c.g, text, plan, spec, 0, static_cast<COLORREF>(-1));
+                            pixels[skip] = Pixels(c);
+                        }
+                        ASSERT_FALSE(pixels[0].empty());
+                        EXPECT_TRUE(pixels[0] == pixels[1])
+                            << l.why << ", " << lineHeight << " px, face " << (&f - faces) << ", text "
+                            << (&text - texts) << (mono ? ", one-bit" : ", smoothed");
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

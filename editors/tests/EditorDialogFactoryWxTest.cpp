@@ -5,61 +5,28 @@
 // artifacts (build/.../artifacts/editor_factory_*.png).
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
+#include <string>
 
 #include "editors/EditorIds.h"
 #include "editors/ShapeEditors.h"
 #include "editors/wx/WxEditorDialogFactory.h"
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
 
 using namespace tarnok;
+using wxtest::Pump;
+using wxtest::PumpUntil;
 
 namespace {
 
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
-// A window as GTK draws it, into a PNG artifact of its own (without a window
-// manager the screen may keep stale pixels of windows that are gone).
 bool Screenshot(wxWindow& window, const std::string& name) {
-    window.Refresh();
-    window.Update();
-    Pump(150);
-    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
-    const int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-    if (w <= 0 || h <= 0) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget, cr);
-    cairo_destroy(cr);
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/editor_factory_" + name + ".png";
-    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
+    return wxtest::SaveShot(&window, "editor_factory_" + name + ".png").IsOk();
 }
 
 }  // namespace
@@ -154,19 +121,4 @@ TEST(EditorDialogFactoryWindow, TheDateInputPreviewFormatsWhileTheFactoryLives) 
     }
     EXPECT_FALSE(editors::FormatNowWithPattern(u"YYYY", year)) << "the formatter before it is back";
     editors::SetDatePatternFormatter(none);
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    const int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
 }

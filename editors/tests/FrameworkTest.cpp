@@ -197,6 +197,32 @@ TEST(EditorFramework, DoModalHandsResultsOutOnOkOnly) {
     EXPECT_EQ(p.GetHost(), nullptr) << "the host is gone after the run";
 }
 
+TEST(EditorFramework, MessageBoxesGoThroughTheDialogService) {
+    // What the user answers (or whether the box was closed) becomes the
+    // host's answer; an information box has only OK, whatever closed it.
+    struct Row {
+        MessageButtons buttons;
+        std::optional<tarnok::MsgAnswer> answer;  // none: the service's default
+        tarnok::MsgButtons shownWith;
+        int result;
+    } rows[] = {
+        {MessageButtons::Ok, std::nullopt, tarnok::MsgButtons::Ok, IDOK},
+        {MessageButtons::Ok, tarnok::MsgAnswer::Cancel, tarnok::MsgButtons::Ok, IDOK},
+        {MessageButtons::YesNo, tarnok::MsgAnswer::Yes, tarnok::MsgButtons::YesNo, IDYES},
+        {MessageButtons::YesNo, tarnok::MsgAnswer::No, tarnok::MsgButtons::YesNo, IDNO},
+        {MessageButtons::YesNo, tarnok::MsgAnswer::Cancel, tarnok::MsgButtons::YesNo, IDNO},
+    };
+    for (const Row& r : rows) {
+        tarnok::ScriptedDialogService service;
+        if (r.answer) service.answers.push_back(*r.answer);
+        EXPECT_EQ(MessageBoxThrough(service, u"您确定要清空列表吗？", r.buttons), r.result);
+        ASSERT_EQ(service.shown.size(), 1u);
+        EXPECT_EQ(service.shown[0].text, u"您确定要清空列表吗？");
+        EXPECT_EQ(service.shown[0].buttons, r.shownWith);
+        EXPECT_EQ(service.shown[0].controlId, -1) << "a message box, not a tip";
+    }
+}
+
 TEST(FontUnits, OneRuleBothWays) {
     // Points of an element height and back: 9 pt is 317.5 units, stored as 318.
     struct Row {

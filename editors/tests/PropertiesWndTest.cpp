@@ -4,25 +4,20 @@
 // value again). Writes artifacts/properties_pane.png.
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/propgrid/manager.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "core/DShapes.h"
 #include "core/DText.h"
 #include "editors/FontUnits.h"
 #include "editors/wx/PropertiesWnd.h"
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
 
@@ -32,13 +27,7 @@ namespace {
 
 using namespace tarnok;
 
-void Pump(int milliseconds = 100) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+using wxtest::Pump;
 
 // The document's answer to a change: it refreshes the pane from inside the
 // grid's change event, which must not rebuild the grid there and then.
@@ -69,11 +58,13 @@ protected:
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "pane", wxPoint(0, 0), wxSize(1000, 640));
         aui.SetManagedWindow(frame);
-        view = new framework::UIHostPanel(frame, wxID_ANY, framework::UIHostPanelOptions{.timerMilliseconds = 0});
+        view = new framework::UIHostPanel(frame, wxID_ANY,
+                                          framework::UIHostPanelOptions{.timerMilliseconds = 0});
         manager.SetHostWindow(view);
         canvas = new UICanvas(&manager);
         manager.SetRoot(canvas);
-        canvas->NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"label", u"ZPLII");
+        canvas->NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"label",
+                         u"ZPLII");
         auto b = std::make_unique<DBox>(&canvas->paper, POINT{500, 500}, POINT{3500, 2500});
         box = b.get();
         canvas->elements[box->id] = std::move(b);
@@ -139,20 +130,7 @@ protected:
     }
 
     void Screenshot(const std::string& name) {
-        frame->Refresh();
-        frame->Update();
-        Pump(150);
-        GtkWidget* widget = static_cast<GtkWidget*>(frame->GetHandle());
-        int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
-        ASSERT_GT(w, 0);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-        cairo_t* cr = cairo_create(surface);
-        gtk_widget_draw(widget, cr);
-        cairo_destroy(cr);
-        std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-        std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
-        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
-        cairo_surface_destroy(surface);
+        EXPECT_TRUE(wxtest::SaveShot(frame, name + ".png").IsOk()) << name;
     }
 };
 
@@ -186,7 +164,8 @@ TEST_F(PaneWindow, AValueTypedIntoTheGridChangesTheLabel) {
     // The alphabetic view orders the top-level rows by name; the grouped view
     // goes back to the list's order.
     pane->SetAlphabetic(true);
-    wxPGProperty* first = static_cast<wxPropertyGridInterface*>(pane->Grid()->GetGrid())->GetFirst(wxPG_ITERATE_VISIBLE);
+    wxPGProperty* first =
+        static_cast<wxPropertyGridInterface*>(pane->Grid()->GetGrid())->GetFirst(wxPG_ITERATE_VISIBLE);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetLabel().utf8_str(), std::string("位置"));  // U+4F4D sorts first
     pane->SetAlphabetic(false);
@@ -283,17 +262,3 @@ TEST_F(PaneWindow, TheFontButtonAndATypedColourReachTheText) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
-}

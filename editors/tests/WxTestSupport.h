@@ -1,6 +1,7 @@
 #pragma once
-// What the window tests of the editors share: pumping events, typing and
-// clicking with synthesized input, screenshots drawn by GTK (decoding a
+// What the window tests of the editors share on top of the window tests'
+// own helpers (platform/framework/tests/WxTestSupport.h): typing and clicking
+// in a dialog with synthesized input, screenshots of a dialog (decoding a
 // barcode on them), and running a dialog modally on the wx view with
 // scripted acts.
 
@@ -11,10 +12,11 @@
 #include <vector>
 
 #include "editors/wx/WxDialogHost.h"
+#include "platform/framework/tests/WxTestSupport.h"
 
 namespace editors::test {
 
-void Pump(int milliseconds = 100);
+using wxtest::Pump;
 // Types into a box the way a user does: focus, select all, keys.
 void Type(WxDialogHost& h, int id, const char* text);
 void Click(WxDialogHost& h, int id);
@@ -22,8 +24,7 @@ void Click(WxDialogHost& h, int id);
 // build/.../artifacts/editor_<name>.png; the text of the barcode on it when a format is given.
 std::string Screenshot(wxWindow& h, const std::string& name,
                        ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None);
-// A real mouse click at a point of the screen.
-void ClickAt(const wxPoint& screen);
+using wxtest::ClickAt;
 // Clicks the item of a flat tree list as a user does.
 void ClickTreeItem(WxDialogHost& h, int id, int index);
 // Turns to a page of a tab control.

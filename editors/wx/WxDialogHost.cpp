@@ -15,7 +15,6 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
@@ -37,6 +36,7 @@
 #include "core/TextHelpers.h"
 #include "editors/PenStyleComboBox.h"
 #include "editors/wx/WxFontAdapter.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -53,7 +53,6 @@ wxColour WxColour(win::COLORREF c) {
     return wxColour(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c));
 }
 win::COLORREF FromWx(const wxColour& c) { return win::RGB(c.Red(), c.Green(), c.Blue()); }
-
 
 // The white band at the top: bold title at (20, 10), description at (40, 30),
 // both 14-pixel Arial; or the banner picture where a dialog has one.
@@ -267,13 +266,10 @@ int DisplayDpi() {
 
 WxDialogServices WxDialogServices::Native() {
     WxDialogServices s;
+    // The program's own message box, over the dialog that asks.
     s.messageBox = [](wxWindow* parent, const std::u16string& text, MessageButtons buttons) {
-        long style =
-            buttons == MessageButtons::YesNo ? (wxYES_NO | wxICON_QUESTION) : (wxOK | wxICON_INFORMATION);
-        wxMessageDialog dlg(parent, Wx(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), style);
-        int rc = dlg.ShowModal();
-        if (buttons == MessageButtons::YesNo) return rc == wxID_YES ? IDYES : IDNO;
-        return IDOK;
+        tarnok::WxDialogService service(parent);
+        return MessageBoxThrough(service, text, buttons);
     };
     s.chooseColour = [](wxWindow* parent, win::COLORREF& colour) {
         wxColourData data;

@@ -26,7 +26,7 @@ struct WxDialogServices {
     std::function<bool(wxWindow* parent, win::COLORREF& colour)> chooseColour;
     std::function<bool(wxWindow* parent, win::LOGFONTW& font, int dpi)> chooseFont;
     std::function<bool(wxWindow* parent, const OpenFileRequest& request, std::u16string& path)> openFile;
-    // The real wx dialogs.
+    // The real wx dialogs; message boxes are the program's dialog service's.
     static WxDialogServices Native();
 };
 

@@ -9,7 +9,6 @@
 #include <wx/utils.h>
 
 #include <cstring>
-#include <map>
 
 #include "platform/win/System.h"
 #include "platform/win/VirtualKeys.h"
@@ -261,16 +260,10 @@ wxDataObjectSimple* MakeDataObject(const std::string& format) {
     return new wxCustomDataObject(wxDataFormat(wxString::FromUTF8(format)));
 }
 
-// GTK waits for the clipboard owner's answer in a nested event loop, where idle
-// handlers and timers run too: the toolbar's paste state asks again while the
-// outer query still holds the clipboard open, and opening it twice is an error.
-// A nested query answers from the last reply for its format instead.
+// A clipboard query waits for the owner's answer in a nested event loop, where
+// the menus' update may ask again: a clipboard that is already open is busy,
+// and the nested call answers no rather than opening it twice.
 bool ClipboardBusy() { return wxTheClipboard->IsOpened(); }
-
-std::map<std::string, bool>& LastFormatAnswers() {
-    static std::map<std::string, bool> answers;
-    return answers;
-}
 
 }  // namespace
 
@@ -307,16 +300,11 @@ bool UIHostPanel::GetClipboardData(const std::string& format, std::vector<uint8_
 }
 
 bool UIHostPanel::HasClipboardFormat(const std::string& format) {
-    if (ClipboardBusy()) {
-        const auto last = LastFormatAnswers().find(format);
-        return last != LastFormatAnswers().end() && last->second;
-    }
+    if (ClipboardBusy()) return false;
     wxClipboardLocker lock;
     if (!lock) return false;
     std::unique_ptr<wxDataObjectSimple> data(MakeDataObject(format));
-    const bool has = wxTheClipboard->IsSupported(data->GetFormat());
-    LastFormatAnswers()[format] = has;
-    return has;
+    return wxTheClipboard->IsSupported(data->GetFormat());
 }
 
 // ---------------------------------------------------------------- painting

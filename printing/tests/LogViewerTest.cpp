@@ -149,6 +149,7 @@ TEST_F(LogViewerTest, ReprintWithRepeatedKeysBarredAsksOnceAndMarksTheJob) {
     ASSERT_EQ(jobs_.size(), 1u);
     const PrintJob& job = jobs_[0];
     EXPECT_TRUE(job.reprint);
+    EXPECT_TRUE(job.fromPrintLog);
     EXPECT_EQ(job.mode, 1);
     EXPECT_EQ(job.labelKey, Utf8StringToWide(runtest::kLabelId));
     EXPECT_EQ(job.labelBytes, runtest::Bytes(runtest::Label()));
@@ -160,6 +161,7 @@ TEST_F(LogViewerTest, ReprintWithRepeatedKeysBarredAsksOnceAndMarksTheJob) {
     ASSERT_TRUE(dlg.OnReprint({1}));
     EXPECT_EQ(ui_.shown.size(), 2u);  // nothing asked
     EXPECT_FALSE(jobs_.back().reprint);
+    EXPECT_TRUE(jobs_.back().fromPrintLog) << "unconfirmed, but a reprint all the same";
 
     fs::remove(labelPath_);
     EXPECT_FALSE(dlg.OnReprint({1}));

@@ -4,20 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/init.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/UiThreadQueue.h"
 #include "platform/framework/WxUiQueue.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "printing/LoadingWindow.h"
 #include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
@@ -26,25 +23,12 @@
 #include "ui/UILabel.h"
 
 using namespace tarnok;
+using wxtest::Pump;
+using wxtest::PumpUntil;
 
 bool XWheelNotch(bool up);  // ui/tests/XWheel.cpp
 
 namespace {
-
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
 
 class PreviewWindowTest : public storetest::ProgramFolderTest {
 protected:
@@ -91,16 +75,8 @@ TEST_F(PreviewWindowTest, OpensOnAThousandRowsAndScrollsWithTheWheel) {
     panel->Update();
     Pump(200);
     const wxSize size = panel->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
-    {
-        wxMemoryDC mem(shot);
-        wxScreenDC screen;
-        const wxPoint origin = panel->wxWindow::ClientToScreen(wxPoint(0, 0));
-        mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    wxImage image = shot.ConvertToImage();
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/print_dialog.png";
+    wxImage image = wxtest::ScreenImage(panel);
+    const std::string path = wxtest::ArtifactPath("print_dialog.png");
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
     EXPECT_EQ(246, image.GetRed(250, 10)) << "the left column's top panel";
     const int bgX = 300 + 1, bgY = size.y / 2;  // the list background at the edge of the tile frame
@@ -191,19 +167,3 @@ TEST(LoadingWindowTest, WorkerSendIsHandledInsideTheModalLoop) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    framework::ConnectUiThreadQueueToWx();
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
-}

@@ -213,6 +213,58 @@ TEST_F(PrintLogTest, ClearingKeepsTheFileAndRowNumbersGoOn) {
     EXPECT_EQ(Sql(path, "select FID from b_LogDetail"), "3");
 }
 
+TEST_F(PrintLogTest, AnOlderFileReadsAsItIsAndGetsReprintMarksOnTheFirstReprint) {
+    std::string path;
+    std::u16string wide, error;
+    ASSERT_TRUE(GetLabelLogPath(kLabelId, wide, &error));
+    path = WideStringToUtf8(wide);
+    // A file as earlier versions wrote it: the log table alone, one row.
+    Sql(path, std::string(SQLiteHelper::kCreateTable) +
+                  ";insert into b_LogDetail (FTime,FTimeStr,FKey,FData,FAmount) values (" +
+                  std::to_string(At(2024, 3, 5, 9)) + ",'2024-03-05 09:00:00','old','{}',1)");
+    SQLiteHelper* log = OpenLogDatabase(wide);
+    const std::string hasMarks = "select count(*) from sqlite_master where name='b_LogReprint'";
+    tarnok::PrintLogArray out;
+    ASSERT_TRUE(log->QueryLog(0, u"", At(2024, 3, 5), At(2024, 3, 5), &out));
+    ASSERT_EQ(out.Size(), 1u);
+    EXPECT_FALSE(out.records[0].reprint);
+    SetNow(At(2024, 3, 5, 10));
+    ASSERT_TRUE(Insert(log, "plain", "{}"));
+    EXPECT_EQ(Sql(path, hasMarks), "0") << "reads and ordinary rows leave the file as it was";
+
+    ASSERT_TRUE(log->InsertLog(1, "again", 5, "{}", 2, true));
+    EXPECT_EQ(Sql(path, hasMarks), "1");
+    ASSERT_TRUE(log->QueryLog(0, u"", At(2024, 3, 5), At(2024, 3, 5), &out));
+    ASSERT_EQ(Keys(out), (std::vector<std::string>{"old", "plain", "again"}));
+    EXPECT_EQ((std::vector<bool>{out.records[0].reprint, out.records[1].reprint, out.records[2].reprint}),
+              (std::vector<bool>{false, false, true}));
+    // The keyword filters still work with the marks joined in.
+    ASSERT_TRUE(log->QueryLog(0, u"ga", At(2024, 3, 5), At(2024, 3, 5), &out));
+    ASSERT_EQ(Keys(out), (std::vector<std::string>{"again"}));
+    EXPECT_TRUE(out.records[0].reprint);
+    EXPECT_EQ(Sql(path, "select sql from sqlite_master where name='b_LogDetail'"), SQLiteHelper::kCreateTable)
+        << "the log table itself is never changed";
+
+    ASSERT_TRUE(log->DeleteAllLogs());
+    EXPECT_EQ(Sql(path, "select count(*) from b_LogReprint"), "0") << "marks go with their rows";
+}
+
+TEST_F(PrintLogTest, AReprintRowIsWrittenWithItsMarkOrNotAtAll) {
+    std::string path;
+    SQLiteHelper* log = OpenLog(&path);
+    // A mark table that refuses every mark: the row must not stay behind unmarked.
+    Sql(path, "create table b_LogReprint (FID INTEGER PRIMARY KEY CHECK (FID < 0))");
+    EXPECT_FALSE(log->InsertLog(1, "k", 1, "{}", 2, true));
+    EXPECT_NE(WideStringToUtf8(log->GetLastError()).find("CHECK"), std::string::npos)
+        << WideStringToUtf8(log->GetLastError());
+    EXPECT_EQ(Sql(path, "select count(*) from b_LogDetail"), "0");
+    log->BeginBatch();  // the same inside a print run's batch
+    EXPECT_FALSE(log->InsertLog(1, "k", 1, "{}", 2, true));
+    EXPECT_TRUE(Insert(log, "plain", "{}")) << "the connection is usable after the rollback";
+    log->EndBatch();
+    EXPECT_EQ(Sql(path, "select group_concat(FKey) from b_LogDetail"), "plain");
+}
+
 TEST_F(PrintLogTest, OneObjectPerPathAndVanishedFilesComeBack) {
     std::string path;
     SQLiteHelper* log = OpenLog(&path);

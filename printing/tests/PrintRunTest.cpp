@@ -28,17 +28,7 @@ namespace {
 using namespace tarnok;
 using runtest::Bytes;
 using runtest::Label;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using runtest::Shell;
 
 size_t Count(const std::string& haystack, const std::string& needle) {
     size_t n = 0;
@@ -85,11 +75,7 @@ protected:
     std::string FileTarget() {
         const std::string folder = dir_ + "/out";
         std::filesystem::create_directories(folder);
-        PortSection s;
-        s.sectionName = u"FILE";
-        s.type = PortType::FILE;
-        s.path = Utf8StringToWide(folder);
-        Target(s);
+        runtest::ChooseFileTarget(ini, folder);
         return folder;
     }
     void Definition(const char16_t* id, int index) {
@@ -221,13 +207,40 @@ TEST_F(PrintRunTest, ConfirmedReprintPrintsRecordsWhoseKeysAreLogged) {
     Load(image, R"([{"K":"A1"}])");
     Print(options);
     EXPECT_EQ((std::vector<int>{-1}), Statuses()) << "a repeat is refused";
+    EXPECT_EQ("0", Sql(LogPath(), "select count(*) from sqlite_master where name='b_LogReprint'"))
+        << "ordinary runs leave the file as it was";
     Load(image, R"([{"K":"A1"}])");
     options.reprint = true;  // the log viewer's reprint, confirmed by the user
+    options.fromPrintLog = true;
     Print(options);
     EXPECT_EQ((std::vector<int>{2}), Statuses());
     EXPECT_EQ(2u, peer.Jobs().size());
     EXPECT_EQ("A1:1,A1:1", LogRows());
+    EXPECT_EQ("2", Sql(LogPath(), "select group_concat(FID) from b_LogReprint")) << "only the reprint's row";
     EXPECT_EQ(1, ini.GetInt(kDefaultSection, u"UniqueKey", -1)) << "the user's option is kept";
+}
+
+TEST_F(PrintRunTest, EveryRowOfAReprintIsMarkedOnEitherPathToTheLog) {
+    // A FILE target logs after the PDF is written, a port at once: both mark the rows.
+    for (bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "file" : "network");
+        std::filesystem::remove(LogPath());
+        runtest::PrintPeer peer([](int) { return 0; });
+        if (toFile)
+            FileTarget();
+        else
+            NetworkTarget(peer.port());
+        vmq::Image image = Label();
+        runtest::KeyText(image, "K");
+        PrintRunOptions options;
+        Load(image, R"([{"K":"a"},{"K":"b"}])");
+        Print(options);
+        Load(image, R"([{"K":"a"},{"K":"b"}])");
+        options.fromPrintLog = true;  // not confirmed: the repeated-key option is off
+        Print(options);
+        EXPECT_EQ("a:1,b:1,a:1,b:1", LogRows());
+        EXPECT_EQ("3,4", Sql(LogPath(), "select group_concat(FID) from b_LogReprint"));
+    }
 }
 
 TEST_F(PrintRunTest, FileRunWritesOnePdfPagePerRecordAtTheLabelSize) {

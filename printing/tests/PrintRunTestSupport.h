@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/win/WinTypes.h"
 #include "printing/ProgramIni.h"
@@ -100,6 +102,28 @@ inline void ChooseNetworkTarget(CIniFile& ini, int port) {
     s.port = port;
     ASSERT_TRUE(WritePortSection(ini, s));
     ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
+}
+
+// Makes a FILE target writing PDF files into folder the chosen one in the settings.
+inline void ChooseFileTarget(CIniFile& ini, const std::string& folder) {
+    PortSection s;
+    s.sectionName = u"FILE";
+    s.type = PortType::FILE;
+    s.path = tarnok::Utf8StringToWide(folder);
+    ASSERT_TRUE(WritePortSection(ini, s));
+    ASSERT_TRUE(ChooseTarget(ini, s.sectionName, s.type));
+}
+
+// What a shell command writes to its standard output (pdfinfo, pdftoppm).
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
 }
 
 inline std::vector<uint8_t> Bytes(const vmq::Image& image) {

@@ -318,6 +318,8 @@ TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
     const std::string data = R"({"品名":"苹果"})";
     SetNow(storetest::At(2024, 3, 5, 9));
     ASSERT_TRUE(OpenLogDatabase(logPath)->InsertLog(2, "K1", 2, data.data(), static_cast<int>(data.size())));
+    ASSERT_TRUE(
+        OpenLogDatabase(logPath)->InsertLog(1, "K2", 2, data.data(), static_cast<int>(data.size()), true));
     SetNow(time(nullptr));  // the date pickers start on today
 
     std::vector<PrintJob> jobs;
@@ -337,19 +339,35 @@ TEST_F(SettingsWindowTest, LogViewerListsTheChosenLabelsRowsAndShowsARecord) {
         Find<wxDatePickerCtrl>(*dlg, 14114)->SetValue(wxDateTime(5, wxDateTime::Mar, 2024));
         wxdialogtest::Click(*dlg, 14116);
         auto* list = Find<wxListCtrl>(*dlg, 14113);
-        ASSERT_EQ(list->GetItemCount(), 1);
+        ASSERT_EQ(list->GetItemCount(), 2);
         EXPECT_EQ(list->GetItemText(0, 1), "2");
         EXPECT_EQ(list->GetItemText(0, 2), "K1");
+        EXPECT_EQ(list->GetItemText(1, 2), "K2");
+        EXPECT_NE(list->GetItemTextColour(1), list->GetItemTextColour(0)) << "the reprint's row is tinted";
         list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         wxdialogtest::Click(*dlg, 14117);
-        EXPECT_EQ(jobs.size(), 1u);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_TRUE(jobs[0].fromPrintLog);
     });
     EXPECT_EQ(r, wxID_CANCEL);
 
-    auto detail = MakeLogDetailView(nullptr, data);
+    // Row 0 was printed, row 1 reprinted: only the reprint's detail carries the mark.
+    auto detail = MakeLogDetailView(nullptr, c.DetailOf(0));
     EXPECT_EQ(RunAndPress(*detail, "log_detail", wxID_OK,
                           [&] {
                               EXPECT_EQ(Find<wxTextCtrl>(*detail, 15253)->GetValue(),
+                                        wxString::FromUTF8("品名: 苹果\r\n"));
+                              EXPECT_EQ(detail->FindWindow(kReprintMarkId), nullptr);
+                          }),
+              wxID_OK);
+    auto reprinted = MakeLogDetailView(nullptr, c.DetailOf(1));
+    EXPECT_EQ(RunAndPress(*reprinted, "log_detail_reprint", wxID_OK,
+                          [&] {
+                              auto* mark = Find<wxStaticText>(*reprinted, kReprintMarkId);
+                              ASSERT_NE(mark, nullptr);
+                              EXPECT_EQ(mark->GetLabel(), wxString::FromUTF8("补打记录"));
+                              EXPECT_TRUE(mark->IsShownOnScreen());
+                              EXPECT_EQ(Find<wxTextCtrl>(*reprinted, 15253)->GetValue(),
                                         wxString::FromUTF8("品名: 苹果\r\n"));
                           }),
               wxID_OK);

@@ -7,22 +7,17 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "platform/win/System.h"
 #include "platform/win/VirtualKeys.h"
 #include "ui/UIImage.h"
@@ -31,31 +26,12 @@
 #include "ui/UINumericUpDown.h"
 
 using namespace tarnok;
+using wxtest::Pump;
+using wxtest::PumpUntil;
 
 bool XWheelNotch(bool up);  // tests/XWheel.cpp
 
 namespace {
-
-// Runs the wx event loop for a while so that X events and paints arrive.
-void Pump(int milliseconds = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Pumps until done() holds, for at most timeout; false when it never did.
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // A control that keeps what reached it.
 class Recorder : public UIControl {
@@ -229,20 +205,11 @@ TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
     EXPECT_EQ(c.ToCOLORREF(), 0xD77800u);
 
     // What is on the screen is the frame, copied 1:1.
-    wxSize size = panel->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
-    {
-        wxMemoryDC mem(shot);
-        wxScreenDC screen;
-        wxPoint origin = Screen(0, 0);
-        mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    wxImage image = shot.ConvertToImage();
+    wxImage image = wxtest::ScreenImage(panel);
     EXPECT_EQ(image.GetRed(60, 60), 0x00);
     EXPECT_EQ(image.GetGreen(60, 60), 0x78);
     EXPECT_EQ(image.GetBlue(60, 60), 0xD7);
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/ui_host_panel.png";
+    const std::string path = wxtest::ArtifactPath("ui_host_panel.png");
     EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
 }
 
@@ -267,29 +234,20 @@ TEST_F(HostPanel, ClipboardKeepsBytesByFormat) {
     ASSERT_TRUE(panel->GetClipboardData("text/plain", back));
     EXPECT_EQ(std::string(back.begin(), back.end()), text);
     EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back)) << "replaced by the text";
-}
 
-// GTK answers a clipboard query in a nested event loop, where the paste state's
-// idle update asks again while the outer query holds the clipboard open.
-TEST_F(HostPanel, ClipboardQueryInsideAnotherAnswersWithoutReopening) {
-    const std::vector<uint8_t> label{'V', 'M', 'Q'};
-    ASSERT_TRUE(panel->SetClipboardData("QOV VMQData", label));
-    ASSERT_TRUE(panel->HasClipboardFormat("QOV VMQData"));
-    static int asserts;
-    asserts = 0;
+    // Asked again while the clipboard is open (a menu update inside the nested
+    // loop of a clipboard wait): busy, never opened twice.
+    static int asserts = 0;
     const wxAssertHandler_t previous = wxSetAssertHandler(
         [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
-    ASSERT_TRUE(wxTheClipboard->Open());  // as the outer query holds it
-    EXPECT_TRUE(panel->HasClipboardFormat("QOV VMQData")) << "the last answer";
-    EXPECT_FALSE(panel->HasClipboardFormat("QOV Other"));
-    std::vector<uint8_t> back;
-    EXPECT_FALSE(panel->GetClipboardData("QOV VMQData", back));
-    EXPECT_FALSE(panel->SetClipboardData("QOV VMQData", label));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_FALSE(panel->HasClipboardFormat("text/plain"));
+    EXPECT_FALSE(panel->GetClipboardData("text/plain", back));
+    EXPECT_FALSE(panel->SetClipboardData("text/plain", back));
     wxTheClipboard->Close();
     wxSetAssertHandler(previous);
     EXPECT_EQ(asserts, 0);
-    ASSERT_TRUE(panel->GetClipboardData("QOV VMQData", back));
-    EXPECT_EQ(back, label);
+    EXPECT_TRUE(panel->HasClipboardFormat("text/plain")) << "the text is still there";
 }
 
 TEST_F(HostPanel, CursorShapeStaysDuringADrag) {
@@ -340,7 +298,7 @@ TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
     sim.Char(WXK_HOME);
     sim.Char(WXK_DOWN);
     sim.Char('5');
-    Pump();
+    Pump(150);
     EXPECT_EQ(wxWindow::FindFocus(), panel) << "arrows do not move the dialog's focus";
     std::vector<int> keys;
     for (auto& k : root->keys) keys.push_back(k.key);
@@ -380,19 +338,4 @@ TEST(VirtualKeys, FromWxKeyCodes) {
         {WXK_MENU, 0},
     };
     for (const Row& r : rows) EXPECT_EQ(framework::VirtualKeyFromWx(r.wx), r.vk) << r.wx;
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "no display: the window tests need X (run under xvfb-run)\n");
-        return 1;
-    }
-    wxInitAllImageHandlers();
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
 }

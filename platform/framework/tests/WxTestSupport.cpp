@@ -1,0 +1,66 @@
+#include "platform/framework/tests/WxTestSupport.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/framework/WindowShot.h"
+
+namespace wxtest {
+
+void Pump(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void ClickAt(const wxPoint& screen) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump(60);
+    sim.MouseClick();
+    Pump(150);
+}
+
+std::string ArtifactPath(const std::string& fileName) {
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    return std::string(TARNOK_ARTIFACT_DIR) + "/" + fileName;
+}
+
+wxImage ScreenImage(wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC mem(shot);
+        wxScreenDC screen;
+        const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+        mem.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    return shot.ConvertToImage();
+}
+
+wxImage SaveShot(wxWindow* window, const std::string& fileName) {
+    window->Refresh();
+    window->Update();
+    Pump(150);
+    wxImage image = framework::DrawWindowImage(window);
+    if (!image.IsOk() || !image.SaveFile(wxString::FromUTF8(ArtifactPath(fileName)), wxBITMAP_TYPE_PNG))
+        return wxImage();
+    return image;
+}
+
+}  // namespace wxtest
