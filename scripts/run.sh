@@ -17,6 +17,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 # No display: a private data root and settings, so nothing of the user's changes.
 mkdir -p "$work/root" "$work/config" "$work/runtime"
+# The program's own presets (the sample icon font) come along into that root.
+if [ -d "$root/build/release/app/Files" ]; then cp -r "$root/build/release/app/Files" "$work/root/"; fi
 chmod 700 "$work/runtime"
 shot="$root/build/release/screenshots/main-window.png"
 mkdir -p "$(dirname "$shot")"
