@@ -81,23 +81,36 @@ void Place(Gdiplus::GraphicsPath& path, float dx, float dy, float sx = 1, float 
     path.Transform(&m);
 }
 
+bool UsableRenderingSize(int w, int h) {
+    return w > 0 && h > 0 && w <= Gdiplus::kMaxImageSide && h <= Gdiplus::kMaxImageSide &&
+           int64_t{w} * h <= Gdiplus::kMaxImagePixels;
+}
+
+Gdiplus::Color PaperOf(bool reversed) { return Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF); }
+
 // A new 24-bit bitmap cleared to the paper colour, or null when the size is
 // unusable.
 std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
-    if (w <= 0 || h <= 0 || w > Gdiplus::kMaxImageSide || h > Gdiplus::kMaxImageSide ||
-        int64_t{w} * h > Gdiplus::kMaxImagePixels) {
-        return nullptr;
-    }
-    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB,
-                                                    Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
+    if (!UsableRenderingSize(w, h)) return nullptr;
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(w, h, Gdiplus::PixelFormat24bppRGB, PaperOf(reversed));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     return bitmap;
 }
 
-void FillInk(Gdiplus::Bitmap* bitmap, const Gdiplus::GraphicsPath& path, bool reversed) {
-    Gdiplus::Graphics g(bitmap);
+// A new 24-bit bitmap of the paper colour with the path filled in ink, each
+// pixel written once where the path's rectangles allow; null when the size is
+// unusable.
+std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath& path, bool reversed) {
+    if (!UsableRenderingSize(w, h)) return nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::Unpainted(w, h));
+    if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
+    Gdiplus::Graphics g(bitmap.get());
     Gdiplus::SolidBrush ink(Gdiplus::Color(reversed ? 0xFFFFFFFF : 0xFF000000));
-    g.FillPath(&ink, &path);
+    // The pixels are unwritten until painted: a bitmap the paper did not
+    // cover is never handed out.
+    if (g.GetLastStatus() != Gdiplus::Ok || g.FillPathOnPaper(&ink, &path, PaperOf(reversed)) != Gdiplus::Ok)
+        return nullptr;
+    return bitmap;
 }
 
 // SVG of a code: the background box when there is one, then the symbol path,
@@ -251,13 +264,9 @@ Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
     Gdiplus::Size size;
     Gdiplus::Rect box;
     if (!BuildSymbol(path, size) || !QuietZoneBox(0, 0, size, quietZone, box)) return nullptr;
-    const bool reversed = ReversedInMonochrome(color, backgroundColor);
-    auto bitmap = NewRendering(box.Width, box.Height, reversed);
-    if (!bitmap) return nullptr;
     // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
     if (quietZone != 0) Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
-    FillInk(bitmap.get(), path, reversed);
-    return bitmap.release();
+    return RenderInk(box.Width, box.Height, path, ReversedInMonochrome(color, backgroundColor)).release();
 }
 
 bool KBarcode::Bars(BarcodeBars& out) const {
@@ -483,10 +492,8 @@ Gdiplus::Bitmap* KBarcode2D::RenderBitmap() const {
     bool withSymbol = false;
     if (!BuildSymbol(path, size) || !Layout2D(*this, 0, 0, path, size, box, withSymbol)) return nullptr;
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
-    auto bitmap = NewRendering(box.Width, box.Height, reversed);
-    if (!bitmap) return nullptr;
-    if (withSymbol) FillInk(bitmap.get(), path, reversed);
-    return bitmap.release();
+    if (withSymbol) return RenderInk(box.Width, box.Height, path, reversed).release();
+    return NewRendering(box.Width, box.Height, reversed).release();
 }
 
 void KBarcode2D::WriteSvg(std::string& out) const {

@@ -9,9 +9,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "barcode/Symbology.h"
 #include "core/DBarcode.h"
 #include "core/DPaper.h"
 #include "labelfile/KBarcode.h"
@@ -622,4 +624,54 @@ TEST(KBarcode, TextLineAloneIsTheWholeSymbolsTextLine) {
             EXPECT_EQ(BitmapBytes(text.get()), BitmapBytes(whole.get())) << row.value << ", pass " << pass;
         }
     }
+}
+
+// RenderBitmap writes every row once over a bitmap it has not painted before:
+// each byte must be what a bitmap of the paper colour with the code drawn over
+// it holds, over every symbology and a seeded spread of the fields.
+TEST(KBarcode, RenderBitmapIsThePaperWithTheCodeDrawnOver) {
+    auto general = [](auto& code, Gdiplus::Bitmap& fast) {
+        const bool reversed = code.backgroundColor == 0;
+        Gdiplus::Bitmap b(static_cast<int>(fast.GetWidth()), static_cast<int>(fast.GetHeight()),
+                          Gdiplus::PixelFormat24bppRGB, Gdiplus::Color(reversed ? 0xFF000000 : 0xFFFFFFFF));
+        Gdiplus::Graphics g(&b);
+        code.Draw(1, &g);  // at (0, 0), unturned: the paper box, then the symbol
+        return BitmapBytes(&b);
+    };
+    std::mt19937 random(20261214);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int compared = 0;
+    for (const barcode::Symbology1D& s : barcode::Symbologies1D()) {
+        for (int round = 0; round < 8; ++round) {
+            KBarcode code(203, Code128("1"), Paper(203));
+            code.symbology = s.name;
+            code.autoCheckDigit = pick(2) == 0;
+            code.value = code.autoCheckDigit ? s.sampleWithCheck : s.sampleWithoutCheck;
+            code.narrowWidth = 1 + pick(3);
+            code.barHeight = 20 + pick(100);
+            code.quietZone = std::vector<int>{0, 1, 6, 20}[pick(4)];
+            code.showText = pick(2) == 0;
+            code.textOnTop = pick(3) == 0;
+            code.textAlign = pick(4);
+            code.wideRatio = 2.0f + 0.5f * static_cast<float>(pick(3));
+            if (pick(2) == 0) code.color = 0xFFFFFF, code.backgroundColor = 0;  // white on black
+            const std::string name(s.name, s.name + std::char_traits<char16_t>::length(s.name));
+            std::unique_ptr<Gdiplus::Bitmap> fast(code.RenderBitmap());
+            ASSERT_TRUE(fast) << name << ", round " << round;
+            EXPECT_EQ(BitmapBytes(fast.get()), general(code, *fast)) << name << ", round " << round;
+            ++compared;
+        }
+    }
+    for (const char* symbology : {"QR Code", "Data Matrix", "PDF 417"}) {
+        for (int quiet : {0, 4}) {
+            KBarcode2D code(203, Code2D(symbology, "https://labels.example.com/0123456789", 3), Paper(203));
+            code.quietZone = quiet;
+            if (quiet) code.color = 0xFFFFFF, code.backgroundColor = 0;
+            std::unique_ptr<Gdiplus::Bitmap> fast(code.RenderBitmap());
+            ASSERT_TRUE(fast) << symbology;
+            EXPECT_EQ(BitmapBytes(fast.get()), general(code, *fast)) << symbology << ", quiet zone " << quiet;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, static_cast<int>(barcode::Symbologies1D().size()) * 8 + 6);
 }

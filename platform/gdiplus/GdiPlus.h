@@ -1028,8 +1028,9 @@ protected:
     friend class Bitmap;
 
     void SetStatus(Status s) const { lastStatus_ = s; }
-    // rgb: the colour 24bppRGB and 32bppRGB pixels start as (else black).
-    bool AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb = 0);
+    // rgb: the colour 24bppRGB and 32bppRGB pixels start as (else black);
+    // paint false leaves 24bppRGB pixels unwritten (see Bitmap::Unpainted).
+    bool AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb = 0, bool paint = true);
     void ReleasePixels();
     void TakePixels(Image& from);  // moves from's pixel storage here
     Status DecodeFrame(UINT index);
@@ -1067,6 +1068,11 @@ public:
     // A 24bppRGB or 32bppRGB bitmap whose pixels start as that colour (its
     // alpha is ignored): one pass instead of a black bitmap and a Clear.
     Bitmap(INT width, INT height, PixelFormat format, const Color& opaque);
+    // A 24bppRGB bitmap whose pixels are not written yet (never null; the
+    // last status says whether it has pixels). Only for a caller that paints
+    // every pixel straight away, as Graphics::FillPathOnPaper does, so that
+    // the pixels are written once instead of cleared and drawn over.
+    static Bitmap* Unpainted(INT width, INT height);
     ~Bitmap() override;
 
     // Decodes (see Image::FromMemory). Never null.
@@ -1233,6 +1239,10 @@ public:
     // (whose edge rule differs from a fill with curves): a part of a path that
     // was filled whole, filled alone. Aliased glyph outlines come from kept masks.
     Status FillPathWhole(const Brush* brush, const GraphicsPath* path);
+    // Clear(paper) then FillPath(brush, path), with the same pixels; where
+    // the path's rectangles lie in rows on whole pixels each row of the
+    // target is written once, paper and ink together (a barcode's bars).
+    Status FillPathOnPaper(const Brush* brush, const GraphicsPath* path, const Color& paper);
     Status FillRegion(const Brush* brush, const Region* region);
 
     // Images: at a point the image keeps its physical size (its resolution
@@ -1316,8 +1326,12 @@ private:
     // FillPath's own way for paths of rectangles: rectangles apart from the
     // other figures, whole-pixel ones as spans; false when it does not apply
     // and nothing was drawn (GdiPlusSpans.cpp).
-    bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const;
-    bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const;
+    // With paper, the whole target is first painted that opaque colour (as
+    // part of the span writing where it can be), unless false is returned.
+    bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path,
+                          const uint32_t* paper = nullptr) const;
+    bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns,
+                    const uint32_t* paper = nullptr) const;
     // The figures [first, last) of path (glyph outlines) filled from masks
     // kept per glyph and placement; false when that does not apply and
     // nothing was drawn (GdiPlusSpans.cpp).

@@ -428,6 +428,32 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
     return FillCurrentPath(brush, path->GetFillMode());
 }
 
+Status Graphics::FillPathOnPaper(const Brush* brush, const GraphicsPath* path, const Color& paper) {
+    // Plain image targets are painted as a new bitmap of that colour is (the
+    // spare byte opaque); others are cleared.
+    cairo_surface_t* surface = cairo_get_target(cr_);
+    const bool plain = target_ && paper.GetA() == 255 &&
+                       cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                       (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24 ||
+                        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32);
+    const uint32_t pixel = 0xFF000000u | (paper.GetValue() & 0xFFFFFFu);
+    if (plain && brush && path) {
+        ApplyState();
+        if (FillAlignedSpans(brush, *path, &pixel)) return Finish(Ok);
+    }
+    if (plain) {
+        cairo_surface_flush(surface);
+        if (uint8_t* data = cairo_image_surface_get_data(surface))
+            internal::FillPixelRows(data, cairo_image_surface_get_stride(surface),
+                                    cairo_image_surface_get_width(surface), 0,
+                                    cairo_image_surface_get_height(surface), pixel);
+        cairo_surface_mark_dirty(surface);
+    } else {
+        Clear(paper);
+    }
+    return FillPath(brush, path);
+}
+
 Status Graphics::FillRegion(const Brush* brush, const Region* region) {
     if (!brush || !region) return lastStatus_ = InvalidParameter;
     if (region->IsInfinite()) {

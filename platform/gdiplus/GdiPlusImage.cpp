@@ -39,6 +39,39 @@ bool IsWhiteForOneBit(ARGB c) {
     return (r * 299 + g * 587 + b * 114) >= 128 * 1000;
 }
 
+void FillPixelRows(uint8_t* data, int stride, int width, int y0, int y1, uint32_t pixel) {
+    if (y0 >= y1 || width <= 0) return;
+    const size_t bytes = size_t(width) * 4;
+    uint8_t* first = data + size_t(stride) * y0;
+    if ((pixel & 0xFF) * 0x01010101u == pixel) {
+        if (size_t(stride) == bytes) {
+            std::memset(first, static_cast<int>(pixel & 0xFF), bytes * size_t(y1 - y0));
+        } else {
+            for (int y = y0; y < y1; ++y)
+                std::memset(data + size_t(stride) * y, static_cast<int>(pixel & 0xFF), bytes);
+        }
+        return;
+    }
+    auto* row = reinterpret_cast<uint32_t*>(first);
+    std::fill(row, row + width, pixel);
+    RepeatRow(data, stride, width, y0, y1);
+}
+
+void RepeatRow(uint8_t* data, int stride, int width, int y, int y1) {
+    const size_t bytes = size_t(width) * 4;
+    const uint8_t* from = data + size_t(stride) * y;
+    if (size_t(stride) != bytes) {
+        for (int k = y + 1; k < y1; ++k) std::memcpy(data + size_t(stride) * k, from, bytes);
+        return;
+    }
+    // Contiguous rows: copy what is done so far onward, doubling each time.
+    for (size_t have = 1, total = size_t(std::max(y1 - y, 0)); have < total;) {
+        const size_t n = std::min(have, total - have);
+        std::memcpy(data + bytes * (size_t(y) + have), from, n * bytes);
+        have += n;
+    }
+}
+
 }  // namespace internal
 
 using namespace internal;
@@ -94,7 +127,7 @@ cairo_surface_t* UnclearedSurface(cairo_format_t format, int w, int h) {
 
 }  // namespace
 
-bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
+bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb, bool paint) {
     ReleasePixels();
     if (w <= 0 || h <= 0 || !SupportedStorage(format)) {
         lastStatus_ = InvalidParameter;
@@ -123,15 +156,10 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb) {
             return false;
         }
         // RGB24 keeps its unused byte at 0xFF so that raw reads are opaque.
-        if (cf == CAIRO_FORMAT_RGB24) {
+        if (cf == CAIRO_FORMAT_RGB24 && paint) {
             cairo_surface_flush(surface_);
-            uint8_t* data = cairo_image_surface_get_data(surface_);
-            int stride = cairo_image_surface_get_stride(surface_);
-            const uint32_t pixel = 0xFF000000u | (rgb & 0xFFFFFFu);
-            for (INT y = 0; y < h; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(data + size_t(stride) * y);
-                std::fill(row, row + w, pixel);
-            }
+            FillPixelRows(cairo_image_surface_get_data(surface_), cairo_image_surface_get_stride(surface_), w,
+                          0, h, 0xFF000000u | (rgb & 0xFFFFFFu));
             cairo_surface_mark_dirty(surface_);
         }
     }
@@ -256,6 +284,13 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format, const Color& opaque) {
         return;
     }
     AllocatePixels(width, height, format, opaque.GetValue());
+}
+
+Bitmap* Bitmap::Unpainted(INT width, INT height) {
+    auto* b = new Bitmap();
+    b->dpiX_ = b->dpiY_ = 96.0f;
+    b->AllocatePixels(width, height, PixelFormat24bppRGB, 0, false);
+    return b;
 }
 
 Bitmap::~Bitmap() = default;

@@ -16,6 +16,13 @@ ARGB Premultiply(ARGB c);
 ARGB Unpremultiply(ARGB c);
 // How colours become one-bit pixels: luminance of at least half is white (1).
 bool IsWhiteForOneBit(ARGB c);
+// Sets rows [y0, y1) of 32-bit pixels, width wide, to pixel: one row is
+// filled and copied to the rest (the library's copy is far quicker than a
+// fill loop at the baseline instruction set), or the rows are set bytewise
+// where the pixel's four bytes are one value (white).
+void FillPixelRows(uint8_t* data, int stride, int width, int y0, int y1, uint32_t pixel);
+// Copies the first width 32-bit pixels of row y to rows (y, y1).
+void RepeatRow(uint8_t* data, int stride, int width, int y, int y1);
 // An affine matrix (m11, m12, m21, m22, dx, dy) cairo can invert.
 inline bool Invertible(const double m[6]) {
     const double det = m[0] * m[3] - m[1] * m[2];

@@ -123,9 +123,95 @@ bool OpaqueInkPixel(const Brush* brush, cairo_t* cr, uint32_t& pixel) {
     return true;
 }
 
+// Rectangles in rows (see InLines) on a target that is to be paper
+// everywhere: every row is written once, paper and ink together, the rows a
+// line of rectangles covers composed once and copied down.
+void WriteRowsOnPaper(uint8_t* data, int stride, int width, int height, const std::vector<DeviceRect>& rects,
+                      uint32_t paper, uint32_t ink) {
+    int done = 0;  // the rows above are written
+    for (size_t first = 0; first < rects.size();) {
+        size_t end = first + 1;
+        int bottom = rects[first].y1;
+        while (end < rects.size() && rects[end].y0 == rects[first].y0)
+            bottom = std::max(bottom, rects[end++].y1);
+        const int top = rects[first].y0;
+        internal::FillPixelRows(data, stride, width, done, top, paper);
+        for (int y = top; y < bottom;) {
+            int next = bottom;  // where the next rectangle of the line ends
+            internal::FillPixelRows(data, stride, width, y, y + 1, paper);
+            auto* drawn = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y);
+            for (size_t i = first; i < end; ++i)
+                if (rects[i].y1 > y) {
+                    FillRow(drawn, rects[i].x0, rects[i].x1, ink);
+                    next = std::min(next, rects[i].y1);
+                }
+            internal::RepeatRow(data, stride, width, y, next);
+            y = next;
+        }
+        done = bottom;
+        first = end;
+    }
+    internal::FillPixelRows(data, stride, width, done, height, paper);
+}
+
+// A matrix that only shifts by whole pixels (well inside int range).
+bool WholeShift(const double* m) {
+    return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] > -1e8 && m[4] < 1e8 && m[5] > -1e8 &&
+           m[5] < 1e8 && m[4] == static_cast<int>(m[4]) && m[5] == static_cast<int>(m[5]);
+}
+
+// A float that is a whole number below 2^24 in size, and that number.
+bool WholeFloat(float v, int& out) {
+    if (!(v > -16777216.0f && v < 16777216.0f)) return false;
+    out = static_cast<int>(v);
+    return static_cast<float>(out) == v;
+}
+
+// FillAlignedSpans's reading of a path's figures, for a whole-pixel shift
+// (dx, dy) and rectangles whose corners are whole numbers; false at the first
+// rectangle that is not so (the general reading then starts again).
+bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, int dy, SpanWork& work,
+                    int& orientation, bool& mixedTurns, Box& box) {
+    for (size_t start = 0; start < n;) {
+        size_t end = start + 1;
+        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
+        const PointF* p = points + start;
+        if (end - start != 4 || (types[start + 1] & PathPointTypePathTypeMask) != PathPointTypeLine ||
+            (types[start + 2] & PathPointTypePathTypeMask) != PathPointTypeLine ||
+            (types[start + 3] & PathPointTypePathTypeMask) != PathPointTypeLine || !AxisAligned(p)) {
+            work.others.emplace_back(start, end);
+            start = end;
+            continue;
+        }
+        work.rectFigures.emplace_back(start, end);
+        int x0, y0, x2, y2;
+        if (!WholeFloat(p[0].X, x0) || !WholeFloat(p[0].Y, y0) || !WholeFloat(p[2].X, x2) ||
+            !WholeFloat(p[2].Y, y2))
+            return false;
+        x0 += dx, x2 += dx, y0 += dy, y2 += dy;
+        box.x0 = std::min(box.x0, double(std::min(x0, x2))),
+        box.y0 = std::min(box.y0, double(std::min(y0, y2)));
+        box.x1 = std::max(box.x1, double(std::max(x0, x2))),
+        box.y1 = std::max(box.y1, double(std::max(y0, y2)));
+        if (x0 != x2 && y0 != y2) {  // no area: cairo fills nothing either
+            // The second corner shares y with the first (or x, turned the other way).
+            const bool sameAxes = p[0].X == p[3].X;
+            const int x1 = sameAxes ? x2 : x0, y1 = sameAxes ? y0 : y2;
+            const long long turn =
+                static_cast<long long>(x1 - x0) * (y2 - y1) - static_cast<long long>(y1 - y0) * (x2 - x1);
+            const int sign = turn > 0 ? 1 : -1;
+            if (orientation == 0) orientation = sign;
+            mixedTurns = mixedTurns || sign != orientation;
+            work.rects.push_back({std::min(x0, x2), std::min(y0, y2), std::max(x0, x2), std::max(y0, y2)});
+        }
+        start = end;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) const {
+bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, const uint32_t* paper) const {
     if (!Invertible(world_) || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
     const std::vector<PointF>& points = path.Points();
     const std::vector<BYTE>& types = path.Types();
@@ -142,7 +228,24 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     int orientation = 0;                  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
-    for (size_t start = 0; start < n;) {
+    // Under no matrix but a whole-pixel shift (a fresh bitmap), rectangles of
+    // whole coordinates are read without the matrix arithmetic: the same
+    // rectangles, turns and box as the general reading below, which takes over
+    // from scratch at the first rectangle this cannot read.
+    Box wholeBox{rx0, ry0, rx1, ry1};
+    const bool read = WholeShift(world_) &&
+                      ReadWholeRects(points.data(), types.data(), n, static_cast<int>(world_[4]),
+                                     static_cast<int>(world_[5]), work, orientation, mixedTurns, wholeBox);
+    if (read) {
+        rx0 = wholeBox.x0, ry0 = wholeBox.y0, rx1 = wholeBox.x1, ry1 = wholeBox.y1;
+    } else {
+        work.rects.clear();
+        work.rectFigures.clear();
+        work.others.clear();
+        orientation = 0;
+        mixedTurns = false;
+    }
+    for (size_t start = read ? n : 0; start < n;) {
         size_t end = start + 1;
         while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
         bool lines = true;
@@ -225,8 +328,9 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         }
     }
 
-    if (!WriteSpans(brush, path.GetFillMode(), whole, mixedTurns)) {
-        if (work.others.empty()) return false;
+    if (!WriteSpans(brush, path.GetFillMode(), whole, mixedTurns, paper)) {
+        // Nothing drawn yet: the paper is the caller's to paint first.
+        if (work.others.empty() || paper) return false;
         // Rectangles cairo must fill, apart from the rest.
         for (const auto& [first, last] : work.rectFigures) path.AppendTo(cr_, first, last);
         FillCurrentPath(brush, path.GetFillMode());
@@ -241,7 +345,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     return true;
 }
 
-bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns) const {
+bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns,
+                          const uint32_t* paper) const {
     uint32_t pixel = 0;
     if (!whole || !target_ || !clip_.empty() || clipEmpty_ || !OpaqueInkPixel(brush, cr_, pixel))
         return false;
@@ -269,7 +374,10 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
     const bool columns = !rows && !work.rects.empty() && InLines<false>(work.rects);
 
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
-    if (columns) {
+    if (paper && !rows) internal::FillPixelRows(data, stride, width, 0, height, *paper);
+    if (paper && rows) {
+        WriteRowsOnPaper(data, stride, width, height, work.rects, *paper, pixel);
+    } else if (columns) {
         for (const DeviceRect& r : work.rects)
             for (int y = r.y0; y < r.y1; ++y) FillRow(row(y), r.x0, r.x1, pixel);
     } else if (rows) {

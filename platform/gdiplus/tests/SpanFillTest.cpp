@@ -179,20 +179,67 @@ const std::vector<std::pair<const char*, Setup>>& Setups() {
     return setups;
 }
 
+// The shape's path and, where it has figures apart, those as a second one.
+std::vector<const GraphicsPath*> Build(const Shape& shape, GraphicsPath& path, GraphicsPath& apart) {
+    shape.build(path);
+    if (!shape.apart) return {&path};
+    shape.apart(apart);
+    return {&path, &apart};
+}
+
 TEST(SpanFill, SameBytesAsCairo) {
     for (const Shape& shape : Shapes()) {
         GraphicsPath path(shape.mode), apart(shape.mode);
-        shape.build(path);
-        std::vector<const GraphicsPath*> paths{&path};
-        if (shape.apart) {
-            shape.apart(apart);
-            paths.push_back(&apart);
-        }
+        const std::vector<const GraphicsPath*> paths = Build(shape, path, apart);
         for (const auto& [name, setup] : Setups()) {
             const auto fast = Render(paths, setup, true);
             const auto cairo = Render(paths, setup, false);
             EXPECT_EQ(Differences(fast, cairo), 0) << shape.name << ", " << name;
         }
+    }
+}
+
+// FillPathOnPaper paints the paper and the rectangles row by row in one pass:
+// the bytes must be those of the paper painted over whatever the bitmap held
+// (a grey ground, the stripes of one setup) and then FillPath, for every shape,
+// setup and a paper whose bytes differ (no byte-wise fill).
+TEST(SpanFill, OnPaperIsThePaperThenFillPath) {
+    auto render = [](const std::vector<const GraphicsPath*>& paths, const ::Setup& s, ARGB paper,
+                     bool onPaper) {
+        Bitmap b(120, 90, s.format);
+        Graphics g(&b);
+        g.Clear(Color(0xFF808080));
+        g.SetSmoothingMode(s.smoothing);
+        g.SetPixelOffsetMode(s.offset);
+        if (s.transform) s.transform(g);
+        GraphicsPath all(paths[0]->GetFillMode());
+        for (const GraphicsPath* p : paths) all.AddPath(p, false);
+        SolidBrush ink(Color(0xFF801020));
+        if (onPaper) {
+            EXPECT_EQ(g.FillPathOnPaper(&ink, &all, Color(paper)), Ok);
+        } else {
+            // As a new bitmap of the paper colour is: every pixel, spare byte opaque.
+            cairo_surface_t* surface = b.CairoSurface();
+            uint8_t* data = cairo_image_surface_get_data(surface);
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 120; ++x) {
+                    const uint32_t pixel = 0xFF000000u | paper;
+                    std::memcpy(data + y * cairo_image_surface_get_stride(surface) + 4 * x, &pixel, 4);
+                }
+            b.MarkDirty();
+            EXPECT_EQ(g.FillPath(&ink, &all), Ok);
+        }
+        g.Flush();
+        return Bytes(b);
+    };
+    for (const Shape& shape : Shapes()) {
+        GraphicsPath path(shape.mode), apart(shape.mode);
+        const std::vector<const GraphicsPath*> paths = Build(shape, path, apart);
+        for (const auto& [name, setup] : Setups())
+            for (ARGB paper : {0xFFFFFFFFu, 0xFF102060u})
+                EXPECT_EQ(Differences(render(paths, setup, paper, true), render(paths, setup, paper, false)),
+                          0)
+                    << shape.name << ", " << name << ", paper " << std::hex << paper;
     }
 }
 
