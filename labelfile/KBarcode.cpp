@@ -97,14 +97,16 @@ std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
     return bitmap;
 }
 
-// A new 24-bit bitmap of the paper colour with the path filled in ink, each
-// pixel written once where the path's rectangles allow; null when the size is
-// unusable.
-std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath& path, bool reversed) {
+// A new 24-bit bitmap of the paper colour with the path filled in ink (moved
+// by shift dots both ways), each pixel written once where the path's
+// rectangles allow; null when the size is unusable.
+std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath& path, bool reversed,
+                                           int shift = 0) {
     if (!UsableRenderingSize(w, h)) return nullptr;
     std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::Unpainted(w, h));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     Gdiplus::Graphics g(bitmap.get());
+    if (shift != 0) g.TranslateTransform(static_cast<float>(shift), static_cast<float>(shift));
     Gdiplus::SolidBrush ink(Gdiplus::Color(reversed ? 0xFFFFFFFF : 0xFF000000));
     // The pixels are unwritten until painted: a bitmap the paper did not
     // cover is never handed out.
@@ -218,34 +220,41 @@ struct KBarcode::SymbolMemo {
     }
 };
 
-bool KBarcode::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
-    if (value.empty() || symbology.empty() || narrowWidth < 1 || barHeight < 1) return false;
-    SymbolMemo* memo = memo_.get();
-    if (!memo || !memo->Matches(*this)) {
-        auto made = std::make_shared<SymbolMemo>();
-        made->symbology = symbology;
-        made->value = value;
-        made->narrowWidth = narrowWidth;
-        made->barHeight = barHeight;
-        made->textAlign = textAlign;
-        made->autoCheckDigit = autoCheckDigit;
-        made->showStars = showStars;
-        made->showText = showText;
-        made->textOnTop = textOnTop;
-        made->customFont = customFont;
-        made->wideRatio = wideRatio;
-        made->font = font;
-        made->built = DrawBarcode1D(&made->path, &made->size, symbology.c_str(), value.c_str(), narrowWidth,
-                                    barHeight, textAlign, autoCheckDigit, showStars, showText, textOnTop,
-                                    wideRatio, customFont ? &font : nullptr);
-        memo_ = std::move(made);
-        memo = memo_.get();
+const KBarcode::SymbolMemo* KBarcode::Symbol() const {
+    if (value.empty() || symbology.empty() || narrowWidth < 1 || barHeight < 1) return nullptr;
+    if (!memo_ || !memo_->Matches(*this)) {
+        // A memo no copy shares is made again in place: its path keeps its room.
+        if (!memo_ || memo_.use_count() != 1) memo_ = std::make_shared<SymbolMemo>();
+        SymbolMemo& made = *memo_;
+        made.symbology = symbology;
+        made.value = value;
+        made.narrowWidth = narrowWidth;
+        made.barHeight = barHeight;
+        made.textAlign = textAlign;
+        made.autoCheckDigit = autoCheckDigit;
+        made.showStars = showStars;
+        made.showText = showText;
+        made.textOnTop = textOnTop;
+        made.customFont = customFont;
+        made.wideRatio = wideRatio;
+        made.font = font;
+        made.path.Reset();
+        made.size = Gdiplus::Size();
+        made.built = DrawBarcode1D(&made.path, &made.size, symbology.c_str(), value.c_str(), narrowWidth,
+                                   barHeight, textAlign, autoCheckDigit, showStars, showText, textOnTop,
+                                   wideRatio, customFont ? &font : nullptr);
     }
-    if (!memo->built) return false;
+    const SymbolMemo* memo = memo_.get();
+    return memo->built && memo->size.Width > 0 && memo->size.Height > 0 ? memo : nullptr;
+}
+
+bool KBarcode::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
+    const SymbolMemo* memo = Symbol();
+    if (!memo) return false;
     path.AddPath(&memo->path, false);
     path.SetFillMode(memo->path.GetFillMode());
     size = memo->size;
-    return size.Width > 0 && size.Height > 0;
+    return true;
 }
 
 void KBarcode::Draw(int monochrome, Gdiplus::Graphics* g) {
@@ -260,13 +269,20 @@ void KBarcode::Draw(int monochrome, Gdiplus::Graphics* g) {
 }
 
 Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
-    Gdiplus::GraphicsPath path;
-    Gdiplus::Size size;
+    const SymbolMemo* memo = Symbol();
     Gdiplus::Rect box;
-    if (!BuildSymbol(path, size) || !QuietZoneBox(0, 0, size, quietZone, box)) return nullptr;
+    if (!memo || !QuietZoneBox(0, 0, memo->size, quietZone, box)) return nullptr;
+    const bool reversed = ReversedInMonochrome(color, backgroundColor);
     // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
-    if (quietZone != 0) Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
-    return RenderInk(box.Width, box.Height, path, ReversedInMonochrome(color, backgroundColor)).release();
+    // Bars alone (no text) are whole-dot rectangles, which a whole-dot shift
+    // moves exactly either way, so the kept path is shifted by the drawing.
+    if (quietZone == 0 || !memo->showText)
+        return RenderInk(box.Width, box.Height, memo->path, reversed, quietZone).release();
+    Gdiplus::GraphicsPath path;
+    path.AddPath(&memo->path, false);
+    path.SetFillMode(memo->path.GetFillMode());
+    Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
+    return RenderInk(box.Width, box.Height, path, reversed).release();
 }
 
 bool KBarcode::Bars(BarcodeBars& out) const {

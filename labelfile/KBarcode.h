@@ -71,11 +71,14 @@ public:
 
 private:
     bool BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const;
+    struct SymbolMemo;
+    // The kept symbol for the fields as they are now (made when they changed);
+    // null when nothing would be drawn.
+    const SymbolMemo* Symbol() const;
 
     // The last symbol BuildSymbol made, with the fields it was made from: an
     // encoder asks for the bars and then for the text line of the same label,
     // and the text layout is most of a symbol's making.
-    struct SymbolMemo;
     mutable std::shared_ptr<SymbolMemo> memo_;
 };
 

@@ -172,28 +172,34 @@ bool WholeFloat(float v, int& out) {
 // rectangle that is not so (the general reading then starts again).
 bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, int dy, SpanWork& work,
                     int& orientation, bool& mixedTurns, Box& box) {
+    int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
     for (size_t start = 0; start < n;) {
-        size_t end = start + 1;
-        while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
+        // A start and three lines, then the next figure or the end: the four
+        // type bytes at once (the flags above the type bits masked off).
+        uint32_t four = 0;
+        const bool lines =
+            start + 4 <= n && (std::memcpy(&four, types + start, 4), true) &&
+            (four & 0x07070700u) == 0x01010100u &&
+            (start + 4 == n || (types[start + 4] & PathPointTypePathTypeMask) == PathPointTypeStart);
         const PointF* p = points + start;
-        if (end - start != 4 || (types[start + 1] & PathPointTypePathTypeMask) != PathPointTypeLine ||
-            (types[start + 2] & PathPointTypePathTypeMask) != PathPointTypeLine ||
-            (types[start + 3] & PathPointTypePathTypeMask) != PathPointTypeLine || !AxisAligned(p)) {
+        if (!lines || !AxisAligned(p)) {
+            size_t end = start + 1;
+            while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
             work.others.emplace_back(start, end);
             start = end;
             continue;
         }
-        work.rectFigures.emplace_back(start, end);
+        work.rectFigures.emplace_back(start, start + 4);
         int x0, y0, x2, y2;
         if (!WholeFloat(p[0].X, x0) || !WholeFloat(p[0].Y, y0) || !WholeFloat(p[2].X, x2) ||
             !WholeFloat(p[2].Y, y2))
             return false;
         x0 += dx, x2 += dx, y0 += dy, y2 += dy;
-        box.x0 = std::min(box.x0, double(std::min(x0, x2))),
-        box.y0 = std::min(box.y0, double(std::min(y0, y2)));
-        box.x1 = std::max(box.x1, double(std::max(x0, x2))),
-        box.y1 = std::max(box.y1, double(std::max(y0, y2)));
-        if (x0 != x2 && y0 != y2) {  // no area: cairo fills nothing either
+        const int left = std::min(x0, x2), top = std::min(y0, y2), right = std::max(x0, x2),
+                  bottom = std::max(y0, y2);
+        bx0 = std::min(bx0, left), by0 = std::min(by0, top), bx1 = std::max(bx1, right),
+        by1 = std::max(by1, bottom);
+        if (left != right && top != bottom) {  // no area: cairo fills nothing either
             // The second corner shares y with the first (or x, turned the other way).
             const bool sameAxes = p[0].X == p[3].X;
             const int x1 = sameAxes ? x2 : x0, y1 = sameAxes ? y0 : y2;
@@ -202,10 +208,11 @@ bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, i
             const int sign = turn > 0 ? 1 : -1;
             if (orientation == 0) orientation = sign;
             mixedTurns = mixedTurns || sign != orientation;
-            work.rects.push_back({std::min(x0, x2), std::min(y0, y2), std::max(x0, x2), std::max(y0, y2)});
+            work.rects.push_back({left, top, right, bottom});
         }
-        start = end;
+        start += 4;
     }
+    if (bx0 <= bx1) box = Box{double(bx0), double(by0), double(bx1), double(by1)};
     return true;
 }
 
