@@ -26,7 +26,8 @@ inline constexpr int kMaxBarHeight = 1 << 20;
 // content the encoder refuses.
 bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char16_t* symbology,
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
-                   bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font);
+                   bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font,
+                   std::vector<Gdiplus::Rect>* bars = nullptr);
 
 // The content as the symbology's encoder leaves it (check characters added as
 // DrawBarcode1D adds them, padding); false for an unknown name or refused

@@ -314,7 +314,8 @@ Workspace& Work() {
     return w;
 }
 
-void Deliver(GraphicsPath& path, Workspace& work) {
+void Deliver(GraphicsPath& path, Workspace& work, const LayoutInput& in) {
+    if (in.bars) in.bars->assign(work.rects.begin(), work.rects.end());
     if (!work.rects.empty()) work.path.AddRectangles(work.rects.data(), static_cast<int>(work.rects.size()));
     path.Reset();
     path.AddPath(&work.path, false);
@@ -344,7 +345,7 @@ bool BuildBars(GraphicsPath& path, Size& size, const LayoutInput& in, Workspace&
     work.rects.clear();
     for (size_t i = 0, x = 0; i < widths.size(); x += widths[i], ++i)
         if (work.dark[i]) work.rects.emplace_back(static_cast<int>(x), barTop, widths[i], barH);
-    Deliver(path, work);
+    Deliver(path, work, in);
     return true;
 }
 
@@ -420,7 +421,7 @@ bool BuildEanLike(GraphicsPath& path, Size& size, const LayoutInput& in, const E
         for (const auto& [a, b] : spec.fullRanges) full = full || (i >= a && i <= b);
         work.rects.emplace_back(x0 + i * w, 0, w, full ? barH : barH - half);
     }
-    Deliver(path, work);
+    Deliver(path, work, in);
     return true;
 }
 
@@ -502,6 +503,7 @@ bool BuildPostnetPath(GraphicsPath& path, Size& size, const LayoutInput& in) {
             rects.emplace_back(2 * i * w, 5 * w, w, 4 * w);
     }
     if (!rects.empty()) path.AddRectangles(rects.data(), n);
+    if (in.bars) in.bars->assign(rects.begin(), rects.end());
     return true;
 }
 

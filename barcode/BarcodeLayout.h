@@ -4,6 +4,7 @@
 // downwards; the symbol starts at (0, 0); quiet zones are the caller's.
 
 #include <string>
+#include <vector>
 
 #include "platform/gdiplus/GdiPlus.h"
 
@@ -19,6 +20,9 @@ struct LayoutInput {
     bool textOnTop = false;
     double wideRatio = 2.0;
     const win::LOGFONTW* font = nullptr;  // none: Arial, 9 narrow widths
+    // When set, also receives the path's bar rectangles, in the path's order
+    // (a bitmap of the bars is written from them without reading the path).
+    std::vector<Gdiplus::Rect>* bars = nullptr;
 };
 
 // Text height in units: the font's height field from 7 to 20 narrow widths,

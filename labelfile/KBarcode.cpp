@@ -97,11 +97,11 @@ std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
     return bitmap;
 }
 
-// A new 24-bit bitmap of the paper colour with the path filled in ink (moved
-// by shift dots both ways), each pixel written once where the path's
-// rectangles allow; null when the size is unusable.
-std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath& path, bool reversed,
-                                           int shift = 0) {
+// A new 24-bit bitmap of the paper colour with the path (or the path of
+// the bar rectangles) filled in ink, moved by shift dots both ways, each pixel
+// written once where the rectangles allow; null when the size is unusable.
+std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath* path,
+                                           const std::vector<Gdiplus::Rect>* bars, bool reversed, int shift = 0) {
     if (!UsableRenderingSize(w, h)) return nullptr;
     std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::Unpainted(w, h));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
@@ -110,8 +110,11 @@ std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::Graphics
     Gdiplus::SolidBrush ink(Gdiplus::Color(reversed ? 0xFFFFFFFF : 0xFF000000));
     // The pixels are unwritten until painted: a bitmap the paper did not
     // cover is never handed out.
-    if (g.GetLastStatus() != Gdiplus::Ok || g.FillPathOnPaper(&ink, &path, PaperOf(reversed)) != Gdiplus::Ok)
-        return nullptr;
+    if (g.GetLastStatus() != Gdiplus::Ok) return nullptr;
+    const Gdiplus::Status drawn =
+        path ? g.FillPathOnPaper(&ink, path, PaperOf(reversed))
+             : g.FillRectanglesOnPaper(&ink, bars->data(), static_cast<Gdiplus::INT>(bars->size()), PaperOf(reversed));
+    if (drawn != Gdiplus::Ok) return nullptr;
     return bitmap;
 }
 
@@ -209,6 +212,7 @@ struct KBarcode::SymbolMemo {
     // What it made.
     bool built = false;
     Gdiplus::GraphicsPath path;
+    std::vector<Gdiplus::Rect> bars;  // the path's bar rectangles, as the layout made them
     Gdiplus::Size size;
 
     bool Matches(const KBarcode& c) const {
@@ -240,9 +244,10 @@ const KBarcode::SymbolMemo* KBarcode::Symbol() const {
         made.font = font;
         made.path.Reset();
         made.size = Gdiplus::Size();
+        made.bars.clear();
         made.built = DrawBarcode1D(&made.path, &made.size, symbology.c_str(), value.c_str(), narrowWidth,
                                    barHeight, textAlign, autoCheckDigit, showStars, showText, textOnTop,
-                                   wideRatio, customFont ? &font : nullptr);
+                                   wideRatio, customFont ? &font : nullptr, &made.bars);
     }
     const SymbolMemo* memo = memo_.get();
     return memo->built && memo->size.Width > 0 && memo->size.Height > 0 ? memo : nullptr;
@@ -273,16 +278,18 @@ Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
     Gdiplus::Rect box;
     if (!memo || !QuietZoneBox(0, 0, memo->size, quietZone, box)) return nullptr;
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
+    // Bars alone (no text): the path is the layout's bar rectangles, written
+    // from them; whole-dot rectangles move exactly by a whole-dot shift of the
+    // drawing as of the path.
+    if (!memo->showText && memo->path.GetFillMode() == Gdiplus::FillModeAlternate)
+        return RenderInk(box.Width, box.Height, nullptr, &memo->bars, reversed, quietZone).release();
     // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
-    // Bars alone (no text) are whole-dot rectangles, which a whole-dot shift
-    // moves exactly either way, so the kept path is shifted by the drawing.
-    if (quietZone == 0 || !memo->showText)
-        return RenderInk(box.Width, box.Height, memo->path, reversed, quietZone).release();
+    if (quietZone == 0) return RenderInk(box.Width, box.Height, &memo->path, nullptr, reversed).release();
     Gdiplus::GraphicsPath path;
     path.AddPath(&memo->path, false);
     path.SetFillMode(memo->path.GetFillMode());
     Place(path, static_cast<float>(quietZone), static_cast<float>(quietZone));
-    return RenderInk(box.Width, box.Height, path, reversed).release();
+    return RenderInk(box.Width, box.Height, &path, nullptr, reversed).release();
 }
 
 bool KBarcode::Bars(BarcodeBars& out) const {
@@ -508,7 +515,7 @@ Gdiplus::Bitmap* KBarcode2D::RenderBitmap() const {
     bool withSymbol = false;
     if (!BuildSymbol(path, size) || !Layout2D(*this, 0, 0, path, size, box, withSymbol)) return nullptr;
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
-    if (withSymbol) return RenderInk(box.Width, box.Height, path, reversed).release();
+    if (withSymbol) return RenderInk(box.Width, box.Height, &path, nullptr, reversed).release();
     return NewRendering(box.Width, box.Height, reversed).release();
 }
 

@@ -1243,6 +1243,10 @@ public:
     // the path's rectangles lie in rows on whole pixels each row of the
     // target is written once, paper and ink together (a barcode's bars).
     Status FillPathOnPaper(const Brush* brush, const GraphicsPath* path, const Color& paper);
+    // FillPathOnPaper of the path AddRectangles makes of these rectangles
+    // (fill mode alternate), without making or reading the path where they go
+    // straight to spans (the bars a barcode layout hands over).
+    Status FillRectanglesOnPaper(const Brush* brush, const Rect* rects, INT count, const Color& paper);
     Status FillRegion(const Brush* brush, const Region* region);
 
     // Images: at a point the image keeps its physical size (its resolution

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -160,48 +161,58 @@ bool WholeShift(const double* m) {
            m[5] < 1e8 && m[4] == static_cast<int>(m[4]) && m[5] == static_cast<int>(m[5]);
 }
 
-// A float that is a whole number below 2^24 in size, and that number.
-bool WholeFloat(float v, int& out) {
-    if (!(v > -16777216.0f && v < 16777216.0f)) return false;
-    out = static_cast<int>(v);
-    return static_cast<float>(out) == v;
-}
-
 // FillAlignedSpans's reading of a path's figures, for a whole-pixel shift
-// (dx, dy) and rectangles whose corners are whole numbers; false at the first
-// rectangle that is not so (the general reading then starts again).
+// (dx, dy) and rectangles whose corners are whole numbers below 2^24 in size;
+// false at the first four-corner figure that is not so (the general reading
+// then starts again). A figure's eight coordinates are turned into integers
+// and back at once: the ones that come back equal were whole. The corners of
+// an axis-aligned figure repeat each other's coordinates, so comparing them
+// as integers is comparing them as floats once all are whole.
 bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, int dy, SpanWork& work,
                     int& orientation, bool& mixedTurns, Box& box) {
+    static_assert(sizeof(PointF) == 2 * sizeof(float));
     int bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+    const __m128i below = _mm_set1_epi32(1 << 24), above = _mm_set1_epi32(-(1 << 24));
     for (size_t start = 0; start < n;) {
         // A start and three lines, then the next figure or the end: the four
         // type bytes at once (the flags above the type bits masked off).
         uint32_t four = 0;
-        const bool lines =
-            start + 4 <= n && (std::memcpy(&four, types + start, 4), true) &&
-            (four & 0x07070700u) == 0x01010100u &&
-            (start + 4 == n || (types[start + 4] & PathPointTypePathTypeMask) == PathPointTypeStart);
-        const PointF* p = points + start;
-        if (!lines || !AxisAligned(p)) {
+        if (start + 4 <= n) std::memcpy(&four, types + start, 4);
+        if (start + 4 > n || (four & 0x07070700u) != 0x01010100u ||
+            (start + 4 < n && (types[start + 4] & PathPointTypePathTypeMask) != PathPointTypeStart)) {
             size_t end = start + 1;
             while (end < n && (types[end] & PathPointTypePathTypeMask) != PathPointTypeStart) ++end;
             work.others.emplace_back(start, end);
             start = end;
             continue;
         }
+        const float* f = &points[start].X;
+        const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4);  // x0 y0 x1 y1, x2 y2 x3 y3
+        const __m128i ia = _mm_cvttps_epi32(a), ib = _mm_cvttps_epi32(b);
+        const __m128i inRange = _mm_and_si128(_mm_and_si128(_mm_cmplt_epi32(ia, below), _mm_cmpgt_epi32(ia, above)),
+                                              _mm_and_si128(_mm_cmplt_epi32(ib, below), _mm_cmpgt_epi32(ib, above)));
+        const __m128 exact = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a), _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
+        if (_mm_movemask_ps(exact) != 0xF || _mm_movemask_epi8(inRange) != 0xFFFF) return false;
+        alignas(16) int c[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(c), ia);
+        _mm_store_si128(reinterpret_cast<__m128i*>(c + 4), ib);
+        // c: x0 y0 x1 y1 x2 y2 x3 y3
+        const bool horizontalFirst = c[1] == c[3] && c[2] == c[4] && c[5] == c[7] && c[6] == c[0];
+        const bool verticalFirst = c[0] == c[2] && c[3] == c[5] && c[4] == c[6] && c[7] == c[1];
+        if (!horizontalFirst && !verticalFirst) {
+            work.others.emplace_back(start, start + 4);
+            start += 4;
+            continue;
+        }
         work.rectFigures.emplace_back(start, start + 4);
-        int x0, y0, x2, y2;
-        if (!WholeFloat(p[0].X, x0) || !WholeFloat(p[0].Y, y0) || !WholeFloat(p[2].X, x2) ||
-            !WholeFloat(p[2].Y, y2))
-            return false;
-        x0 += dx, x2 += dx, y0 += dy, y2 += dy;
+        const int x0 = c[0] + dx, y0 = c[1] + dy, x2 = c[4] + dx, y2 = c[5] + dy;
         const int left = std::min(x0, x2), top = std::min(y0, y2), right = std::max(x0, x2),
                   bottom = std::max(y0, y2);
         bx0 = std::min(bx0, left), by0 = std::min(by0, top), bx1 = std::max(bx1, right),
         by1 = std::max(by1, bottom);
         if (left != right && top != bottom) {  // no area: cairo fills nothing either
             // The second corner shares y with the first (or x, turned the other way).
-            const bool sameAxes = p[0].X == p[3].X;
+            const bool sameAxes = c[0] == c[6];
             const int x1 = sameAxes ? x2 : x0, y1 = sameAxes ? y0 : y2;
             const long long turn =
                 static_cast<long long>(x1 - x0) * (y2 - y1) - static_cast<long long>(y1 - y0) * (x2 - x1);
@@ -350,6 +361,41 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
         }
     }
     return true;
+}
+
+Status Graphics::FillRectanglesOnPaper(const Brush* brush, const Rect* rects, INT count, const Color& paper) {
+    // The rectangles FillAlignedSpans would read from the path, taken as they
+    // are: the path's points are these corners as floats, exact below 2^24.
+    bool direct = brush && rects && count > 0 && paper.GetA() == 255 && WholeShift(world_) &&
+                  cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+    if (direct) {
+        SpanWork& work = Work();
+        work.rects.clear();
+        const int dx = static_cast<int>(world_[4]), dy = static_cast<int>(world_[5]);
+        int orientation = 0;
+        bool mixedTurns = false;
+        constexpr int64_t kWhole = int64_t{1} << 24;
+        for (INT i = 0; i < count && direct; ++i) {
+            const Rect& r = rects[i];
+            const int64_t x0 = r.X, y0 = r.Y, x1 = x0 + r.Width, y1 = y0 + r.Height;
+            direct = x0 > -kWhole && x0 < kWhole && y0 > -kWhole && y0 < kWhole && x1 > -kWhole && x1 < kWhole &&
+                     y1 > -kWhole && y1 < kWhole;
+            if (!direct || r.Width == 0 || r.Height == 0) continue;  // empty ones are not in the path
+            const int sign = (r.Width > 0) == (r.Height > 0) ? 1 : -1;  // of the turn, width times height
+            if (orientation == 0) orientation = sign;
+            mixedTurns = mixedTurns || sign != orientation;
+            work.rects.push_back({static_cast<int>(std::min(x0, x1)) + dx, static_cast<int>(std::min(y0, y1)) + dy,
+                                  static_cast<int>(std::max(x0, x1)) + dx, static_cast<int>(std::max(y0, y1)) + dy});
+        }
+        if (direct) {
+            ApplyState();
+            const uint32_t pixel = 0xFF000000u | (paper.GetValue() & 0xFFFFFFu);
+            if (WriteSpans(brush, FillModeAlternate, true, mixedTurns, &pixel)) return Finish(Ok);
+        }
+    }
+    GraphicsPath path;
+    if (rects && count > 0) path.AddRectangles(rects, count);
+    return FillPathOnPaper(brush, &path, paper);
 }
 
 bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns,

@@ -243,6 +243,47 @@ TEST(SpanFill, OnPaperIsThePaperThenFillPath) {
     }
 }
 
+// FillRectanglesOnPaper takes the rectangles without a path: the bytes must
+// be FillPathOnPaper's for the path AddRectangles makes of them, for bars in
+// rows, modules in columns, overlaps, turned and empty rectangles, corners
+// too far out to be read as whole, under a shift, a half-dot shift and a clip.
+TEST(SpanFill, RectanglesOnPaperAreThePathOfThemOnPaper) {
+    const std::vector<std::pair<const char*, std::vector<Rect>>> sets = {
+        {"bars", {{6, 4, 2, 40}, {9, 4, 1, 40}, {12, 4, 3, 50}, {20, 4, 1, 44}}},
+        {"modules by column", {{10, 8, 4, 4}, {10, 16, 4, 4}, {14, 8, 4, 4}, {14, 12, 4, 4}}},
+        {"overlaps", {{5, 5, 40, 30}, {20, 15, 40, 30}}},
+        {"turned the other way and empty", {{50, 50, -20, -10}, {5, 5, 0, 10}, {5, 5, 10, 0}, {60, 5, 4, 4}}},
+        {"one turned back", {{5, 5, 30, 20}, {50, 5, -10, 20}}},
+        {"too far out to be read whole", {{-20000000, 10, 20000040, 5}, {3, 30, 5, 5}}},
+    };
+    const std::vector<std::pair<const char*, std::function<void(Graphics&)>>> setups = {
+        {"plain", nullptr},
+        {"moved by whole dots", [](Graphics& g) { g.TranslateTransform(6, 3); }},
+        {"moved by half a dot", [](Graphics& g) { g.TranslateTransform(0.5f, 0); }},
+        {"clipped", [](Graphics& g) { g.SetClip(Rect(8, 8, 30, 30)); }},
+    };
+    auto render = [](const std::vector<Rect>& rects, const std::function<void(Graphics&)>& setup, bool direct) {
+        Bitmap b(90, 70, PixelFormat24bppRGB);
+        Graphics g(&b);
+        g.Clear(Color(0xFF808080));
+        if (setup) setup(g);
+        SolidBrush ink(Color(0xFF801020));
+        const Color paper(0xFF102060);
+        if (direct) {
+            EXPECT_EQ(g.FillRectanglesOnPaper(&ink, rects.data(), static_cast<INT>(rects.size()), paper), Ok);
+        } else {
+            GraphicsPath path;
+            path.AddRectangles(rects.data(), static_cast<INT>(rects.size()));
+            EXPECT_EQ(g.FillPathOnPaper(&ink, &path, paper), Ok);
+        }
+        g.Flush();
+        return Bytes(b);
+    };
+    for (const auto& [set, rects] : sets)
+        for (const auto& [name, setup] : setups)
+            EXPECT_EQ(Differences(render(rects, setup, true), render(rects, setup, false)), 0) << set << ", " << name;
+}
+
 TEST(SpanFill, RectanglesFillTheirPixelsExactly) {
     // The reference above is cairo itself; this pins what both draw.
     GraphicsPath path;
