@@ -1330,12 +1330,16 @@ private:
     // FillPath's own way for paths of rectangles: rectangles apart from the
     // other figures, whole-pixel ones as spans; false when it does not apply
     // and nothing was drawn (GdiPlusSpans.cpp).
-    // With paper, the whole target is first painted that opaque colour (as
-    // part of the span writing where it can be), unless false is returned.
+    // With paper, the whole target is painted that opaque colour first (as
+    // part of the span writing where it can be), whatever is returned.
     bool FillAlignedSpans(const Brush* brush, const GraphicsPath& path,
                           const uint32_t* paper = nullptr) const;
     bool WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mixedTurns,
                     const uint32_t* paper = nullptr) const;
+    // FillPath's ways after FillAlignedSpans declined.
+    Status FillPathPastSpans(const Brush* brush, const GraphicsPath& path);
+    // Every pixel of the target (a plain image surface) set to pixel.
+    void PaintPixels(uint32_t pixel) const;
     // The figures [first, last) of path (glyph outlines) filled from masks
     // kept per glyph and placement; false when that does not apply and
     // nothing was drawn (GdiPlusSpans.cpp).

@@ -423,9 +423,13 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
     if (!brush || !path) return lastStatus_ = InvalidParameter;
     ApplyState();
     if (FillAlignedSpans(brush, *path)) return Finish(Ok);
-    if (FillPathFromMasks(brush, *path)) return Finish(Ok);
-    path->AppendTo(cr_);
-    return FillCurrentPath(brush, path->GetFillMode());
+    return FillPathPastSpans(brush, *path);
+}
+
+Status Graphics::FillPathPastSpans(const Brush* brush, const GraphicsPath& path) {
+    if (FillPathFromMasks(brush, path)) return Finish(Ok);
+    path.AppendTo(cr_);
+    return FillCurrentPath(brush, path.GetFillMode());
 }
 
 Status Graphics::FillPathOnPaper(const Brush* brush, const GraphicsPath* path, const Color& paper) {
@@ -440,17 +444,12 @@ Status Graphics::FillPathOnPaper(const Brush* brush, const GraphicsPath* path, c
     if (plain && brush && path) {
         ApplyState();
         if (FillAlignedSpans(brush, *path, &pixel)) return Finish(Ok);
+        return FillPathPastSpans(brush, *path);  // on the paper it painted
     }
-    if (plain) {
-        cairo_surface_flush(surface);
-        if (uint8_t* data = cairo_image_surface_get_data(surface))
-            internal::FillPixelRows(data, cairo_image_surface_get_stride(surface),
-                                    cairo_image_surface_get_width(surface), 0,
-                                    cairo_image_surface_get_height(surface), pixel);
-        cairo_surface_mark_dirty(surface);
-    } else {
+    if (plain)
+        PaintPixels(pixel);
+    else
         Clear(paper);
-    }
     return FillPath(brush, path);
 }
 

@@ -64,12 +64,18 @@ void RepeatRow(uint8_t* data, int stride, int width, int y, int y1) {
         for (int k = y + 1; k < y1; ++k) std::memcpy(data + size_t(stride) * k, from, bytes);
         return;
     }
-    // Contiguous rows: copy what is done so far onward, doubling each time.
-    for (size_t have = 1, total = size_t(std::max(y1 - y, 0)); have < total;) {
-        const size_t n = std::min(have, total - have);
+    // Contiguous rows: a block of rows small enough to stay in the first-level
+    // cache is made by doubling, then copied onward whole (reading a source
+    // block larger than that cache costs more than the extra calls).
+    const size_t total = size_t(std::max(y1 - y, 0));
+    const size_t block = std::min(total, std::max<size_t>(1, 16384 / std::max<size_t>(bytes, 1)));
+    for (size_t have = 1; have < block;) {
+        const size_t n = std::min(have, block - have);
         std::memcpy(data + bytes * (size_t(y) + have), from, n * bytes);
         have += n;
     }
+    for (size_t done = block; done < total; done += block)
+        std::memcpy(data + bytes * (size_t(y) + done), from, std::min(block, total - done) * bytes);
 }
 
 }  // namespace internal

@@ -230,7 +230,12 @@ bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, i
 }  // namespace
 
 bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, const uint32_t* paper) const {
-    if (!Invertible(world_) || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+    // With paper, what is not drawn here is drawn on the painted paper.
+    auto decline = [&] {
+        if (paper) PaintPixels(*paper);
+        return false;
+    };
+    if (!Invertible(world_) || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return decline();
     const std::vector<PointF>& points = path.Points();
     const std::vector<BYTE>& types = path.Types();
     const size_t n = points.size();
@@ -304,7 +309,7 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
         }
         start = end;
     }
-    if (work.rectFigures.empty()) return false;
+    if (work.rectFigures.empty()) return decline();
 
     // The other figures fill apart only clear of every rectangle (two pixels
     // of margin for antialiased edges); else cairo takes the path whole.
@@ -320,7 +325,7 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
                 f.y1 = std::max(f.y1, ty);
             }
             if (!(std::isfinite(f.x0) && std::isfinite(f.y0) && std::isfinite(f.x1) && std::isfinite(f.y1)))
-                return false;
+                return decline();
             work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
             bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
             by1 = std::max(by1, f.y1 + 2);
@@ -341,14 +346,14 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
                 }
                 if (!meets(Box{bx0, by0, bx1, by1}, x0, y0, x1, y1)) continue;
                 for (const Box& o : work.otherBoxes)
-                    if (meets(o, x0, y0, x1, y1)) return false;
+                    if (meets(o, x0, y0, x1, y1)) return decline();
             }
         }
     }
 
     if (!WriteSpans(brush, path.GetFillMode(), whole, mixedTurns, paper)) {
-        // Nothing drawn yet: the paper is the caller's to paint first.
-        if (work.others.empty() || paper) return false;
+        if (work.others.empty()) return decline();
+        if (paper) PaintPixels(*paper);
         // Rectangles cairo must fill, apart from the rest.
         for (const auto& [first, last] : work.rectFigures) path.AppendTo(cr_, first, last);
         FillCurrentPath(brush, path.GetFillMode());
@@ -361,6 +366,16 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
         }
     }
     return true;
+}
+
+void Graphics::PaintPixels(uint32_t pixel) const {
+    cairo_surface_t* surface = cairo_get_target(cr_);
+    cairo_surface_flush(surface);
+    if (uint8_t* data = cairo_image_surface_get_data(surface))
+        internal::FillPixelRows(data, cairo_image_surface_get_stride(surface),
+                                cairo_image_surface_get_width(surface), 0,
+                                cairo_image_surface_get_height(surface), pixel);
+    cairo_surface_mark_dirty(surface);
 }
 
 Status Graphics::FillRectanglesOnPaper(const Brush* brush, const Rect* rects, INT count, const Color& paper) {
