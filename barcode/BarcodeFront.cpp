@@ -26,7 +26,7 @@ constexpr int kMaxUnit = 10000;
 bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char16_t* symbology,
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
                    bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font,
-                   std::vector<Gdiplus::Rect>* bars) {
+                   std::vector<Gdiplus::Rect>* bars, bool barsOnly) {
     if (!path || !size || !symbology || !text || narrowWidth < 1 || narrowWidth > kMaxUnit ||
         barHeight > kMaxBarHeight)
         return false;
@@ -69,6 +69,7 @@ bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char1
         in.wideRatio = wideRatio;
         in.font = font;
         in.bars = bars;
+        in.barsOnly = barsOnly;
         switch (s->layout) {
             case Layout1D::Module:
                 return BuildModulePath(*path, *size, in);

@@ -23,11 +23,13 @@ inline constexpr int kMaxBarHeight = 1 << 20;
 // size untouched, for an unknown name, a null text, narrowWidth below 1 or
 // above 10000, barHeight above kMaxBarHeight, a wide:narrow ratio that makes
 // wide elements no wider than narrow ones (symbologies that use it), or
-// content the encoder refuses.
+// content the encoder refuses. bars, when given, also receives the bar
+// rectangles of the path; barsOnly with bars and no text shown leaves the path
+// empty (AddRectangles of the bars makes the same path when it is needed).
 bool DrawBarcode1D(Gdiplus::GraphicsPath* path, Gdiplus::Size* size, const char16_t* symbology,
                    const char16_t* text, int narrowWidth, int barHeight, int textAlign, bool autoCheckDigit,
                    bool showStars, bool showText, bool textOnTop, float wideRatio, const win::LOGFONTW* font,
-                   std::vector<Gdiplus::Rect>* bars = nullptr);
+                   std::vector<Gdiplus::Rect>* bars = nullptr, bool barsOnly = false);
 
 // The content as the symbology's encoder leaves it (check characters added as
 // DrawBarcode1D adds them, padding); false for an unknown name or refused

@@ -316,6 +316,10 @@ Workspace& Work() {
 
 void Deliver(GraphicsPath& path, Workspace& work, const LayoutInput& in) {
     if (in.bars) in.bars->assign(work.rects.begin(), work.rects.end());
+    if (in.bars && in.barsOnly && !in.showText) {
+        path.Reset();
+        return;
+    }
     if (!work.rects.empty()) work.path.AddRectangles(work.rects.data(), static_cast<int>(work.rects.size()));
     path.Reset();
     path.AddPath(&work.path, false);
@@ -502,7 +506,7 @@ bool BuildPostnetPath(GraphicsPath& path, Size& size, const LayoutInput& in) {
         else
             rects.emplace_back(2 * i * w, 5 * w, w, 4 * w);
     }
-    if (!rects.empty()) path.AddRectangles(rects.data(), n);
+    if (!rects.empty() && !(in.bars && in.barsOnly)) path.AddRectangles(rects.data(), n);
     if (in.bars) in.bars->assign(rects.begin(), rects.end());
     return true;
 }

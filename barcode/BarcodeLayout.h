@@ -23,6 +23,9 @@ struct LayoutInput {
     // When set, also receives the path's bar rectangles, in the path's order
     // (a bitmap of the bars is written from them without reading the path).
     std::vector<Gdiplus::Rect>* bars = nullptr;
+    // With bars set and no text shown: the path is left empty, for a caller
+    // that makes it only when needed (AddRectangles of the bars is the path).
+    bool barsOnly = false;
 };
 
 // Text height in units: the font's height field from 7 to 20 narrow widths,

@@ -211,6 +211,9 @@ struct KBarcode::SymbolMemo {
     win::LOGFONTW font;
     // What it made.
     bool built = false;
+    // The path is made from the bars only when asked for, where it is no more
+    // than them (no text): a bitmap of the bars does not need it.
+    bool pathMade = false;
     Gdiplus::GraphicsPath path;
     std::vector<Gdiplus::Rect> bars;  // the path's bar rectangles, as the layout made them
     Gdiplus::Size size;
@@ -224,7 +227,7 @@ struct KBarcode::SymbolMemo {
     }
 };
 
-const KBarcode::SymbolMemo* KBarcode::Symbol() const {
+const KBarcode::SymbolMemo* KBarcode::Symbol(bool withPath) const {
     if (value.empty() || symbology.empty() || narrowWidth < 1 || barHeight < 1) return nullptr;
     if (!memo_ || !memo_->Matches(*this)) {
         // A memo no copy shares is made again in place: its path keeps its room.
@@ -245,16 +248,23 @@ const KBarcode::SymbolMemo* KBarcode::Symbol() const {
         made.path.Reset();
         made.size = Gdiplus::Size();
         made.bars.clear();
+        made.pathMade = showText;
         made.built = DrawBarcode1D(&made.path, &made.size, symbology.c_str(), value.c_str(), narrowWidth,
                                    barHeight, textAlign, autoCheckDigit, showStars, showText, textOnTop,
-                                   wideRatio, customFont ? &font : nullptr, &made.bars);
+                                   wideRatio, customFont ? &font : nullptr, &made.bars, !showText);
     }
-    const SymbolMemo* memo = memo_.get();
+    SymbolMemo* memo = memo_.get();
+    if (withPath && !memo->pathMade) {
+        memo->path.Reset();
+        if (!memo->bars.empty())
+            memo->path.AddRectangles(memo->bars.data(), static_cast<int>(memo->bars.size()));
+        memo->pathMade = true;
+    }
     return memo->built && memo->size.Width > 0 && memo->size.Height > 0 ? memo : nullptr;
 }
 
 bool KBarcode::BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const {
-    const SymbolMemo* memo = Symbol();
+    const SymbolMemo* memo = Symbol(true);
     if (!memo) return false;
     path.AddPath(&memo->path, false);
     path.SetFillMode(memo->path.GetFillMode());
@@ -274,14 +284,14 @@ void KBarcode::Draw(int monochrome, Gdiplus::Graphics* g) {
 }
 
 Gdiplus::Bitmap* KBarcode::RenderBitmap() const {
-    const SymbolMemo* memo = Symbol();
+    const SymbolMemo* memo = Symbol(showText);
     Gdiplus::Rect box;
     if (!memo || !QuietZoneBox(0, 0, memo->size, quietZone, box)) return nullptr;
     const bool reversed = ReversedInMonochrome(color, backgroundColor);
     // Bars alone (no text): the path is the layout's bar rectangles, written
     // from them; whole-dot rectangles move exactly by a whole-dot shift of the
     // drawing as of the path.
-    if (!memo->showText && memo->path.GetFillMode() == Gdiplus::FillModeAlternate)
+    if (!memo->showText)
         return RenderInk(box.Width, box.Height, nullptr, &memo->bars, reversed, quietZone).release();
     // Pixels do not tell -0 from 0: a path without a quiet zone stays put.
     if (quietZone == 0) return RenderInk(box.Width, box.Height, &memo->path, nullptr, reversed).release();

@@ -72,9 +72,10 @@ public:
 private:
     bool BuildSymbol(Gdiplus::GraphicsPath& path, Gdiplus::Size& size) const;
     struct SymbolMemo;
-    // The kept symbol for the fields as they are now (made when they changed);
-    // null when nothing would be drawn.
-    const SymbolMemo* Symbol() const;
+    // The kept symbol for the fields as they are now (made when they changed),
+    // with its path when asked for (else perhaps only its bars); null when
+    // nothing would be drawn.
+    const SymbolMemo* Symbol(bool withPath) const;
 
     // The last symbol BuildSymbol made, with the fields it was made from: an
     // encoder asks for the bars and then for the text line of the same label,

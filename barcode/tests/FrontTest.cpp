@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -93,6 +94,48 @@ TEST(BarcodeFront, EverySampleDrawsAndReadsBack) {
             if (ReaderFormat(s.name) == BarcodeFormat::None) continue;
             ASSERT_TRUE(d.read.ok) << d.read.error;
             EXPECT_EQ(d.read.text, ExpectedRead(s, sample, check));
+        }
+    }
+}
+
+// The bars handed out are the path's own rectangles: without text the path
+// is exactly AddRectangles of them (so a caller may leave it to be made from
+// them, as barsOnly does), and with text they are its rectangles after the
+// glyphs.
+TEST(BarcodeFront, HandedOutBarsAreThePathsRectangles) {
+    for (const Symbology1D& s : Symbologies1D()) {
+        for (bool text : {false, true}) {
+            for (int narrow : {1, 3}) {
+                SCOPED_TRACE(bt::ToUtf8(s.name) + (text ? " with text, " : ", ") + std::to_string(narrow));
+                const char16_t* sample = GetSampleBarcodeText(true, s.name);
+                Gdiplus::GraphicsPath path, alone;
+                Gdiplus::Size size, aloneSize;
+                std::vector<Gdiplus::Rect> bars, aloneBars;
+                ASSERT_TRUE(DrawBarcode1D(&path, &size, s.name, sample, narrow, 40, 1, true, false, text,
+                                          false, 2.5f, nullptr, &bars));
+                ASSERT_FALSE(bars.empty());
+                Gdiplus::GraphicsPath made;
+                made.AddRectangles(bars.data(), static_cast<int>(bars.size()));
+                const size_t tail = made.Points().size();
+                ASSERT_LE(tail, path.Points().size());
+                if (!text || s.layout == Layout1D::Postnet) EXPECT_EQ(tail, path.Points().size());
+                EXPECT_EQ(path.GetFillMode(), made.GetFillMode());
+                EXPECT_TRUE(std::equal(made.Types().begin(), made.Types().end(), path.Types().end() - tail));
+                for (size_t i = 0; i < tail; ++i) {
+                    const Gdiplus::PointF& p = path.Points()[path.Points().size() - tail + i];
+                    EXPECT_TRUE(p.X == made.Points()[i].X && p.Y == made.Points()[i].Y) << i;
+                }
+                // Bars only: the same bars and size, the path left empty when no text is shown.
+                alone.AddRectangle(Gdiplus::Rect(0, 0, 1, 1));
+                ASSERT_TRUE(DrawBarcode1D(&alone, &aloneSize, s.name, sample, narrow, 40, 1, true, false,
+                                          text, false, 2.5f, nullptr, &aloneBars, true));
+                EXPECT_EQ(aloneBars, bars);
+                EXPECT_TRUE(aloneSize.Width == size.Width && aloneSize.Height == size.Height);
+                if (!text || s.layout == Layout1D::Postnet)
+                    EXPECT_TRUE(alone.Points().empty());
+                else
+                    EXPECT_EQ(alone.Points(), path.Points());
+            }
         }
     }
 }

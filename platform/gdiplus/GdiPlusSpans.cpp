@@ -155,6 +155,20 @@ void WriteRowsOnPaper(uint8_t* data, int stride, int width, int height, const st
     internal::FillPixelRows(data, stride, width, done, height, paper);
 }
 
+// Adds r, joined to the last rectangle where r continues it in the same rows
+// (a wide bar made of modules): the pixels they cover together are the same,
+// each alone or joined, under either fill rule, and one span is cheaper.
+void AddDeviceRect(std::vector<DeviceRect>& rects, const DeviceRect& r) {
+    if (!rects.empty()) {
+        DeviceRect& last = rects.back();
+        if (last.x1 == r.x0 && last.y0 == r.y0 && last.y1 == r.y1) {
+            last.x1 = r.x1;
+            return;
+        }
+    }
+    rects.push_back(r);
+}
+
 // A matrix that only shifts by whole pixels (well inside int range).
 bool WholeShift(const double* m) {
     return m[0] == 1 && m[1] == 0 && m[2] == 0 && m[3] == 1 && m[4] > -1e8 && m[4] < 1e8 && m[5] > -1e8 &&
@@ -219,7 +233,7 @@ bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, int dx, i
             const int sign = turn > 0 ? 1 : -1;
             if (orientation == 0) orientation = sign;
             mixedTurns = mixedTurns || sign != orientation;
-            work.rects.push_back({left, top, right, bottom});
+            AddDeviceRect(work.rects, {left, top, right, bottom});
         }
         start += 4;
     }
@@ -399,8 +413,9 @@ Status Graphics::FillRectanglesOnPaper(const Brush* brush, const Rect* rects, IN
             const int sign = (r.Width > 0) == (r.Height > 0) ? 1 : -1;  // of the turn, width times height
             if (orientation == 0) orientation = sign;
             mixedTurns = mixedTurns || sign != orientation;
-            work.rects.push_back({static_cast<int>(std::min(x0, x1)) + dx, static_cast<int>(std::min(y0, y1)) + dy,
-                                  static_cast<int>(std::max(x0, x1)) + dx, static_cast<int>(std::max(y0, y1)) + dy});
+            AddDeviceRect(work.rects,
+                          {static_cast<int>(std::min(x0, x1)) + dx, static_cast<int>(std::min(y0, y1)) + dy,
+                           static_cast<int>(std::max(x0, x1)) + dx, static_cast<int>(std::max(y0, y1)) + dy});
         }
         if (direct) {
             ApplyState();

@@ -249,9 +249,10 @@ TEST(SpanFill, OnPaperIsThePaperThenFillPath) {
 // too far out to be read as whole, under a shift, a half-dot shift and a clip.
 TEST(SpanFill, RectanglesOnPaperAreThePathOfThemOnPaper) {
     const std::vector<std::pair<const char*, std::vector<Rect>>> sets = {
-        {"bars", {{6, 4, 2, 40}, {9, 4, 1, 40}, {12, 4, 3, 50}, {20, 4, 1, 44}}},
+        {"bars, some of modules side by side",
+         {{6, 4, 2, 40}, {9, 4, 1, 40}, {12, 4, 3, 50}, {15, 4, 2, 50}, {17, 4, 1, 44}, {20, 4, 1, 44}}},
         {"modules by column", {{10, 8, 4, 4}, {10, 16, 4, 4}, {14, 8, 4, 4}, {14, 12, 4, 4}}},
-        {"overlaps", {{5, 5, 40, 30}, {20, 15, 40, 30}}},
+        {"overlaps", {{5, 5, 40, 30}, {20, 15, 40, 30}, {60, 15, 10, 30}, {62, 20, 3, 3}}},
         {"turned the other way and empty", {{50, 50, -20, -10}, {5, 5, 0, 10}, {5, 5, 10, 0}, {60, 5, 4, 4}}},
         {"one turned back", {{5, 5, 30, 20}, {50, 5, -10, 20}}},
         {"too far out to be read whole", {{-20000000, 10, 20000040, 5}, {3, 30, 5, 5}}},
