@@ -6,6 +6,10 @@
 // print-side codes into a bitmap (KBarcode::RenderBitmap), against libzint's
 // raster output (ZBarcode_Buffer) of the same data at the same module size.
 // Run with FONTCONFIG_FILE=platform/fonts/fonts.conf for the project's fonts.
+// Bitmaps of 100-150 KB sit at glibc's dynamic mmap threshold: whether libzint's
+// raster is mapped afresh on every call (about three times slower) depends on
+// the rows run before it. For comparable figures keep both sides on the heap:
+// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=16777216
 
 #include <benchmark/benchmark.h>
 

@@ -403,20 +403,35 @@ Status Graphics::FillRectanglesOnPaper(const Brush* brush, const Rect* rects, IN
         const int dx = static_cast<int>(world_[4]), dy = static_cast<int>(world_[5]);
         int orientation = 0;
         bool mixedTurns = false;
-        constexpr int64_t kWhole = int64_t{1} << 24;
-        for (INT i = 0; i < count && direct; ++i) {
+        // Below 2^24 in size, the corners are exact as floats.
+        auto whole = [](int64_t v) {
+            return static_cast<uint64_t>(v + (int64_t{1} << 24)) < (uint64_t{1} << 25);
+        };
+        DeviceRect run{0, 0, 0, 0};  // the rectangle being joined onto, not yet added
+        bool running = false;
+        for (INT i = 0; i < count; ++i) {
             const Rect& r = rects[i];
             const int64_t x0 = r.X, y0 = r.Y, x1 = x0 + r.Width, y1 = y0 + r.Height;
-            direct = x0 > -kWhole && x0 < kWhole && y0 > -kWhole && y0 < kWhole && x1 > -kWhole && x1 < kWhole &&
-                     y1 > -kWhole && y1 < kWhole;
-            if (!direct || r.Width == 0 || r.Height == 0) continue;  // empty ones are not in the path
+            if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1)) {
+                direct = false;
+                break;
+            }
+            if (r.Width == 0 || r.Height == 0) continue;                // empty ones are not in the path
             const int sign = (r.Width > 0) == (r.Height > 0) ? 1 : -1;  // of the turn, width times height
             if (orientation == 0) orientation = sign;
             mixedTurns = mixedTurns || sign != orientation;
-            AddDeviceRect(work.rects,
-                          {static_cast<int>(std::min(x0, x1)) + dx, static_cast<int>(std::min(y0, y1)) + dy,
-                           static_cast<int>(std::max(x0, x1)) + dx, static_cast<int>(std::max(y0, y1)) + dy});
+            const DeviceRect d{
+                static_cast<int>(std::min(x0, x1)) + dx, static_cast<int>(std::min(y0, y1)) + dy,
+                static_cast<int>(std::max(x0, x1)) + dx, static_cast<int>(std::max(y0, y1)) + dy};
+            if (running && run.x1 == d.x0 && run.y0 == d.y0 && run.y1 == d.y1) {
+                run.x1 = d.x1;  // as AddDeviceRect joins them
+                continue;
+            }
+            if (running) work.rects.push_back(run);
+            run = d;
+            running = true;
         }
+        if (running) work.rects.push_back(run);
         if (direct) {
             ApplyState();
             const uint32_t pixel = 0xFF000000u | (paper.GetValue() & 0xFFFFFFu);
