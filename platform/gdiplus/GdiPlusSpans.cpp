@@ -95,6 +95,8 @@ struct SpanWork {
     std::vector<std::pair<size_t, size_t>> rectFigures;  // [first, end) point ranges
     std::vector<std::pair<size_t, size_t>> others;       // of the other figures
     std::vector<Box> otherBoxes;                         // their device boxes, with margin
+    std::vector<std::pair<size_t, size_t>> offGrid;      // rectangles off the pixel grid among curves
+    std::vector<Box> offGridBoxes;                       // their device boxes
     std::vector<uint8_t> mask;
     std::vector<uint32_t> background;  // a row's pixels before drawing
 };
@@ -134,11 +136,18 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     work.rects.clear();
     work.rectFigures.clear();
     work.others.clear();
+    work.offGrid.clear();
+    work.offGridBoxes.clear();
     // Rectangles stay rectangles on the device only under a matrix without
     // shear or a turn other than a quarter (a turn's cosine is not exactly 0).
     const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
     const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
     bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
+    // A rectangle off the pixel grid in a path with curves may be a glyph (a
+    // hyphen): it is put aside, to join the curves below when it sits among them.
+    const bool curved = whole && std::any_of(types.begin(), types.end(), [](BYTE t) {
+        return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+    });
     int orientation = 0;                  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
@@ -153,16 +162,27 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             start = end;
             continue;
         }
-        work.rectFigures.emplace_back(start, end);
         // Two opposite corners fix a rectangle the matrix keeps axis-aligned.
         int xs[3], ys[3];
+        double tx[3], ty[3];
+        bool onGrid = whole;
         for (int k = 0; k < 3; k += 2) {
-            const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
-            const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
-            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx),
-            ry1 = std::max(ry1, ty);
-            whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
+            tx[k] = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
+            ty[k] = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
+            onGrid = onGrid && WholeDevicePoint(tx[k], ty[k], xs[k], ys[k]);
         }
+        if (curved && !onGrid) {
+            work.offGrid.emplace_back(start, end);
+            work.offGridBoxes.push_back({std::min(tx[0], tx[2]), std::min(ty[0], ty[2]), std::max(tx[0], tx[2]),
+                                         std::max(ty[0], ty[2])});
+            start = end;
+            continue;
+        }
+        work.rectFigures.emplace_back(start, end);
+        for (int k = 0; k < 3; k += 2)
+            rx0 = std::min(rx0, tx[k]), ry0 = std::min(ry0, ty[k]), rx1 = std::max(rx1, tx[k]),
+            ry1 = std::max(ry1, ty[k]);
+        whole = onGrid;
         if (whole) {
             // The other two corners, by the turn: x' from x, or from y.
             const bool sameAxes = points[start].X == points[start + 3].X;
@@ -183,13 +203,18 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         }
         start = end;
     }
-    if (work.rectFigures.empty()) return false;
+    if (work.rectFigures.empty() && work.offGrid.empty()) return false;
 
     // The other figures fill apart only clear of every rectangle (two pixels
     // of margin for antialiased edges); else cairo takes the path whole.
     if (!work.others.empty()) {
         work.otherBoxes.clear();
         double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+        auto addBox = [&](const Box& f) {
+            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
+            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
+            by1 = std::max(by1, f.y1 + 2);
+        };
         for (const auto& [first, last] : work.others) {
             Box f{1e300, 1e300, -1e300, -1e300};
             for (size_t i = first; i < last; ++i) {
@@ -200,13 +225,29 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             }
             if (!(std::isfinite(f.x0) && std::isfinite(f.y0) && std::isfinite(f.x1) && std::isfinite(f.y1)))
                 return false;
-            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
-            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
-            by1 = std::max(by1, f.y1 + 2);
+            addBox(f);
         }
         auto meets = [](const Box& a, double x0, double y0, double x1, double y1) {
             return x0 < a.x1 && a.x0 < x1 && y0 < a.y1 && a.y0 < y1;
         };
+        // A rectangle off the grid within the rows of the other figures and
+        // reaching into their box is one of them (a hyphen in a line of
+        // glyphs: filled with them by cairo's general scan converter); any
+        // other is a bar that cairo fills with the bars.
+        const Box line{bx0, by0, bx1, by1};
+        for (size_t k = 0; k < work.offGrid.size(); ++k) {
+            const Box& r = work.offGridBoxes[k];
+            if (r.y0 >= line.y0 && r.y1 <= line.y1 && r.x0 < line.x1 && line.x0 < r.x1) {
+                work.others.push_back(work.offGrid[k]);
+                addBox(r);
+            } else {
+                work.rectFigures.push_back(work.offGrid[k]);
+                rx0 = std::min(rx0, r.x0), ry0 = std::min(ry0, r.y0), rx1 = std::max(rx1, r.x1),
+                ry1 = std::max(ry1, r.y1);
+                whole = false;
+            }
+        }
+        if (work.rectFigures.empty()) return false;
         if (meets(Box{bx0, by0, bx1, by1}, rx0, ry0, rx1, ry1)) {
             // The boxes meet: look closer, rectangle by figure (the digits of
             // an EAN code sit between its longer guard bars).
