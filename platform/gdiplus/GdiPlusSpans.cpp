@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -146,9 +145,9 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     // A rectangle off the pixel grid in a path with curves may be a glyph (a
     // hyphen): it is put aside, to join the curves below when it sits among them.
     const bool curved = whole && std::any_of(types.begin(), types.end(), [](BYTE t) {
-        return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
-    });
-    int orientation = 0;                  // sign of the turning of the rectangles on the device
+                            return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
+                        });
+    int orientation = 0;  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
     for (size_t start = 0; start < n;) {
@@ -173,8 +172,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         }
         if (curved && !onGrid) {
             work.offGrid.emplace_back(start, end);
-            work.offGridBoxes.push_back({std::min(tx[0], tx[2]), std::min(ty[0], ty[2]), std::max(tx[0], tx[2]),
-                                         std::max(ty[0], ty[2])});
+            work.offGridBoxes.push_back({std::min(tx[0], tx[2]), std::min(ty[0], ty[2]),
+                                         std::max(tx[0], tx[2]), std::max(ty[0], ty[2])});
             start = end;
             continue;
         }
@@ -448,6 +447,7 @@ struct MaskRun {
 constexpr int16_t kNoCrossing = INT16_MIN;
 
 struct FigureMask {
+    std::vector<int32_t> key;   // what it was made from (see MaskKey)
     std::vector<MaskRun> runs;  // by row
     // Per mask row: the pixels of the first and last crossings (kNoCrossing: none).
     std::vector<int16_t> first, last;
@@ -463,17 +463,11 @@ struct FigureMask {
 
 struct Group {
     FixedBox box;
-    std::vector<size_t> figures;  // indices into the figure list, in path order
+    uint32_t figure0 = 0, figure1 = 0;  // its figures: MaskWork::groupFigures[figure0, figure1)
     bool curved = false;
     bool rectilinear = true;           // only lines along the axes
     int ox = 0, oy = 0, w = 0, h = 0;  // pixel origin and size of the mask
     const FigureMask* mask = nullptr;
-};
-
-struct LiveBand {
-    int y0, y1;  // bitmap rows
-    size_t group;
-    const FigureMask::Band* band;
 };
 
 struct MaskWork {
@@ -482,15 +476,38 @@ struct MaskWork {
     std::vector<FixedBox> boxes;
     std::vector<uint8_t> rectilinear;  // per figure
     std::vector<Group> groups;
+    std::vector<uint32_t> groupFigures;  // indices into the figure list, by group, in path order
     std::vector<size_t> parent, order, open, groupOf;  // while grouping
     std::vector<FixedBox> groupBoxes;
-    std::vector<LiveBand> live;
-    std::vector<const LiveBand*> active;
-    std::vector<int> cuts;
+    std::vector<int> lastCrossing;                   // per bitmap row, while drawing
     std::vector<std::pair<size_t, size_t>> figures;  // FillPathFromMasks's
-    std::string key;
-    std::unordered_map<std::string, FigureMask> masks;
+    std::vector<int32_t> key, idKey;
+    // By a hash of the key; the key itself is compared on a hit.
+    std::unordered_map<uint64_t, FigureMask> masks;
+    // Figures met before, by a hash of their points, types and matrix, with
+    // their fixed point: a figure drawn again at the same place (a glyph of
+    // a serial number) is not turned into fixed point again. Groups of such
+    // figures find their mask by the figures' numbers.
+    struct KnownFigure {
+        std::vector<PointF> points;
+        std::vector<BYTE> types;
+        cairo_matrix_t matrix;
+        std::vector<int32_t> fixed;
+        FixedBox box;
+        bool rectilinear, curved;
+        uint32_t id;
+    };
+    std::unordered_map<uint64_t, KnownFigure> knownFigures;
+    std::vector<uint32_t> figureIds;  // per figure of the fill; kUnknownFigure where not kept
+    uint32_t nextFigureId = 0;
+    struct KnownGroup {
+        std::vector<int32_t> key;  // fill rule, tolerance, figure numbers
+        const FigureMask* mask;
+    };
+    std::unordered_map<uint64_t, KnownGroup> knownGroups;
 };
+
+constexpr uint32_t kUnknownFigure = UINT32_MAX;
 
 MaskWork& Masks() {
     thread_local MaskWork w;
@@ -502,6 +519,37 @@ MaskWork& Masks() {
 constexpr size_t kMaxMasks = 2048;
 // Pixels of margin round a group on its scratch surface, room for the probes.
 constexpr int kMargin = 4;
+
+// A hash of bytes in four independent lanes of 64-bit words (a single chain
+// of multiplies would take longer than the rest of a glyph's work).
+uint64_t HashBytes(const void* data, size_t bytes, uint64_t seed) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {seed ^ bytes, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull};
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        for (int l = 0; l < 4; ++l) {
+            uint64_t w;
+            std::memcpy(&w, p + i + 8 * l, 8);
+            lane[l] = (lane[l] ^ w) * kMul;
+            lane[l] ^= lane[l] >> 29;
+        }
+    }
+    for (; i < bytes; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, std::min<size_t>(8, bytes - i));
+        lane[0] = (lane[0] ^ w) * kMul;
+        lane[0] ^= lane[0] >> 29;
+    }
+    uint64_t h = lane[0];
+    for (int l = 1; l < 4; ++l) h = (h ^ lane[l]) * kMul, h ^= h >> 32;
+    return h;
+}
+
+template <class T>
+uint64_t HashVector(const std::vector<T>& v) {
+    return HashBytes(v.data(), v.size() * sizeof(T), 0);
+}
 
 int FloorPixel(int32_t fixed) { return fixed >> 8; }         // arithmetic shift: floor
 int CeilPixel(int32_t fixed) { return (fixed + 255) >> 8; }  // no overflow: |fixed| < 2^30
@@ -526,7 +574,8 @@ bool RenderGroup(const GraphicsPath& path, const std::vector<std::pair<size_t, s
         x = static_cast<double>(work.fixed[2 * k] - dx) / 256.0;
         y = static_cast<double>(work.fixed[2 * k + 1] - dy) / 256.0;
     };
-    for (size_t f : g.figures) {
+    for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+        const size_t f = work.groupFigures[j];
         const auto [first, last] = figures[f];
         const size_t base = work.pointBase[f];
         // The same calls GraphicsPath::AppendTo makes for these points.
@@ -696,11 +745,36 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     work.boxes.clear();
     work.rectilinear.clear();
     work.groups.clear();
+    work.figureIds.clear();
+    if (work.knownFigures.size() > 4 * kMaxMasks) {
+        work.knownFigures.clear();
+        work.knownGroups.clear();
+        work.nextFigureId = 0;
+    }
     bool anyCurve = false;
     int32_t* out = work.fixed.data();
     for (const auto& [first, last] : figures) {
+        const size_t length = last - first;
+        const uint64_t hash = HashBytes(&points[first], length * sizeof(PointF),
+                                        HashBytes(&types[first], length, HashBytes(&m, sizeof m, 0)));
+        auto known = work.knownFigures.find(hash);
+        if (known != work.knownFigures.end()) {
+            const MaskWork::KnownFigure& k = known->second;
+            if (k.points.size() == length &&
+                std::memcmp(k.points.data(), &points[first], length * sizeof(PointF)) == 0 &&
+                std::memcmp(k.types.data(), &types[first], length) == 0 &&
+                std::memcmp(&k.matrix, &m, sizeof m) == 0) {
+                std::memcpy(out, k.fixed.data(), k.fixed.size() * sizeof(int32_t));
+                out += k.fixed.size();
+                work.boxes.push_back(k.box);
+                work.rectilinear.push_back(k.rectilinear);
+                work.figureIds.push_back(k.id);
+                anyCurve = anyCurve || k.curved;
+                continue;
+            }
+        }
         FixedBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        bool axes = true;
+        bool axes = true, curved = false;
         for (size_t i = first; i < last; ++i) {
             const double x = points[i].X, y = points[i].Y;
             // cairo_matrix_transform_point, operation for operation.
@@ -719,13 +793,30 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             *out++ = fy;
             box.x0 = std::min(box.x0, fx), box.x1 = std::max(box.x1, fx);
             box.y0 = std::min(box.y0, fy), box.y1 = std::max(box.y1, fy);
-            anyCurve = anyCurve || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
+            curved = curved || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
         }
         // The closing line, back to the start.
-        const int32_t* start = out - 2 * (last - first);
+        const int32_t* start = out - 2 * length;
         axes = axes && (start[0] == out[-2] || start[1] == out[-1]);
         work.boxes.push_back(box);
         work.rectilinear.push_back(axes);
+        anyCurve = anyCurve || curved;
+        if (known != work.knownFigures.end()) {  // another figure of the same hash
+            work.figureIds.push_back(kUnknownFigure);
+            continue;
+        }
+        MaskWork::KnownFigure& k = work.knownFigures[hash];
+        k.points.assign(points.begin() + static_cast<ptrdiff_t>(first),
+                        points.begin() + static_cast<ptrdiff_t>(last));
+        k.types.assign(types.begin() + static_cast<ptrdiff_t>(first),
+                       types.begin() + static_cast<ptrdiff_t>(last));
+        k.matrix = m;
+        k.fixed.assign(start, static_cast<const int32_t*>(out));
+        k.box = box;
+        k.rectilinear = axes;
+        k.curved = curved;
+        k.id = work.nextFigureId++;
+        work.figureIds.push_back(k.id);
     }
     // A fill without curves may be a rectangle fill in cairo's eyes; it stays with cairo.
     if (!anyCurve) return false;
@@ -771,18 +862,31 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
         for (size_t f = 0; f < n; ++f)
             if (const size_t r = root(f); r != f) boxes[r].Add(work.boxes[f]);
     }
+    // Groups numbered in the order of their first figure, their figures
+    // listed together in path order (counted, then placed).
     work.groupOf.assign(n, SIZE_MAX);
-    for (size_t f = 0; f < n; ++f) {  // figures in path order within each group
+    for (size_t f = 0; f < n; ++f) {
         const size_t r = root(f);
         if (work.groupOf[r] == SIZE_MAX) {
             work.groupOf[r] = work.groups.size();
             Group g;
             g.box = boxes[r];
-            work.groups.push_back(std::move(g));
+            work.groups.push_back(g);
         }
         Group& g = work.groups[work.groupOf[r]];
-        g.figures.push_back(f);
+        ++g.figure1;
         g.rectilinear = g.rectilinear && work.rectilinear[f];
+    }
+    uint32_t placed = 0;
+    for (Group& g : work.groups) {
+        g.figure0 = placed;
+        placed += g.figure1;
+        g.figure1 = g.figure0;
+    }
+    work.groupFigures.resize(n);
+    for (size_t f = 0; f < n; ++f) {
+        Group& g = work.groups[work.groupOf[root(f)]];
+        work.groupFigures[g.figure1++] = static_cast<uint32_t>(f);
     }
 
     const int width = cairo_image_surface_get_width(surface);
@@ -798,115 +902,122 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             g.box.x0 >= 0 && g.box.y0 >= 0 && g.box.x1 <= width * 256 && g.box.y1 <= height * 256;
         if (!inside && !g.rectilinear) return false;
     }
-    if (work.masks.size() > kMaxMasks) work.masks.clear();
+    if (work.masks.size() > kMaxMasks) {
+        work.masks.clear();
+        work.knownGroups.clear();  // they point into the masks
+    }
+    uint64_t tolBits;
+    std::memcpy(&tolBits, &tolerance, sizeof tolBits);
     for (Group& g : work.groups) {
         g.ox = FloorPixel(g.box.x0) - kMargin;
         g.oy = FloorPixel(g.box.y0) - kMargin;
         g.w = CeilPixel(g.box.x1) + kMargin - g.ox;
         g.h = CeilPixel(g.box.y1) + kMargin - g.oy;
         if (g.w > 1024 || g.h > 1024) return false;  // no glyph: leave it to cairo
-        // The key: fill rule, tolerance, then every point's type and offset from the origin.
+        // Figures all met before: their numbers name the group's mask.
+        std::vector<int32_t>& ids = work.idKey;
+        ids.assign(
+            {static_cast<int32_t>(rule), static_cast<int32_t>(tolBits), static_cast<int32_t>(tolBits >> 32)});
+        for (uint32_t j = g.figure0; j < g.figure1 && !ids.empty(); ++j) {
+            const uint32_t id = work.figureIds[work.groupFigures[j]];
+            if (id == kUnknownFigure)
+                ids.clear();
+            else
+                ids.push_back(static_cast<int32_t>(id));
+        }
+        const uint64_t idHash = ids.empty() ? 0 : HashVector(ids);
+        if (!ids.empty()) {
+            const auto known = work.knownGroups.find(idHash);
+            if (known != work.knownGroups.end() && known->second.key == ids) {
+                g.mask = known->second.mask;
+                continue;
+            }
+        }
+        // The key: fill rule, tolerance, then every point's type and offset
+        // from the origin, each figure closed by a mark no type takes.
+        std::vector<int32_t>& key = work.key;
         size_t points = 0;
-        for (size_t f : g.figures) points += figures[f].second - figures[f].first;
-        std::string& key = work.key;
-        key.resize(1 + sizeof tolerance + points * 9 + g.figures.size());
-        char* k = key.data();
-        *k++ = static_cast<char>(rule);
-        std::memcpy(k, &tolerance, sizeof tolerance);
-        k += sizeof tolerance;
+        for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+            const auto [first, last] = figures[work.groupFigures[j]];
+            points += last - first;
+        }
+        key.resize(3 + 3 * points + (g.figure1 - g.figure0));
+        int32_t* k = key.data();
+        *k++ = static_cast<int32_t>(rule);
+        *k++ = static_cast<int32_t>(tolBits);
+        *k++ = static_cast<int32_t>(tolBits >> 32);
         const int32_t dx = g.ox * 256, dy = g.oy * 256;
-        for (size_t f : g.figures) {
+        for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+            const size_t f = work.groupFigures[j];
             const auto [first, last] = figures[f];
             const int32_t* fixed = &work.fixed[2 * work.pointBase[f]];
             for (size_t i = first; i < last; ++i, fixed += 2) {
-                const int32_t rel[2] = {fixed[0] - dx, fixed[1] - dy};
-                *k++ = static_cast<char>(types[i]);
-                std::memcpy(k, rel, sizeof rel);
-                k += sizeof rel;
+                *k++ = types[i];
+                *k++ = fixed[0] - dx;
+                *k++ = fixed[1] - dy;
                 g.curved = g.curved || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
             }
-            *k++ = '|';  // figure boundary
+            *k++ = 256;
         }
-        auto it = work.masks.find(key);
-        if (it == work.masks.end()) {
-            FigureMask mask;
-            if (!MakeMask(path, figures, g, rule, tolerance, mask)) return false;
-            it = work.masks.emplace(key, std::move(mask)).first;
+        const uint64_t hash = HashVector(key);
+        FigureMask& mask = work.masks[hash];
+        if (!mask.key.empty() && mask.key != key) return false;  // another key of the same hash
+        if (mask.key.empty()) {
+            FigureMask made;
+            if (!MakeMask(path, figures, g, rule, tolerance, made)) {
+                work.masks.erase(hash);
+                return false;
+            }
+            made.key = key;
+            mask = std::move(made);
         }
-        g.mask = &it->second;
+        g.mask = &mask;
+        if (!ids.empty()) {
+            const auto [it, added] = work.knownGroups.try_emplace(idHash, MaskWork::KnownGroup{ids, &mask});
+            (void)it;
+            (void)added;  // another group of the same hash keeps its place
+        }
     }
 
     // Every mask is at hand: write the lit pixels and, between neighbouring
-    // groups whose crossings fall one pixel apart, the pixel between. Rows are
-    // taken in stretches over which every group keeps one band: such a
-    // stretch is alike row for row (the bars of a code), so where the pixels
-    // beneath are alike too, its first row is drawn and copied.
+    // groups whose crossings fall one pixel apart on a row, the pixel
+    // between. Groups sharing a row lie apart across it, so their order by
+    // box is their order in every row.
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data) return false;
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
-    // Groups sharing a row lie apart across it, so their order by box is their order in every row.
-    std::sort(work.groups.begin(), work.groups.end(),
-              [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; });
-    work.live.clear();
-    work.cuts.clear();
-    for (size_t k = 0; k < work.groups.size(); ++k) {
-        const Group& g = work.groups[k];
-        for (const FigureMask::Band& b : g.mask->bands) {
+    auto byX = [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; };
+    if (!std::is_sorted(work.groups.begin(), work.groups.end(), byX))
+        std::sort(work.groups.begin(), work.groups.end(), byX);
+    int top = height, bottom = 0;
+    for (const Group& g : work.groups)
+        top = std::min(top, std::max(g.oy, 0)), bottom = std::max(bottom, std::min(g.oy + g.h, height));
+    if (top >= bottom) return true;
+    work.lastCrossing.assign(static_cast<size_t>(bottom - top), INT_MIN);
+    int* prevLast = work.lastCrossing.data() - top;
+    for (const Group& g : work.groups) {
+        const FigureMask& m = *g.mask;
+        for (const FigureMask::Band& b : m.bands) {
             const int y0 = std::max(g.oy + b.y0, 0), y1 = std::min(g.oy + b.y1, height);
             if (y0 >= y1) continue;
-            work.live.push_back({y0, y1, k, &b});
-            work.cuts.push_back(y0);
-            work.cuts.push_back(y1);
-        }
-    }
-    std::sort(work.live.begin(), work.live.end(),
-              [](const LiveBand& a, const LiveBand& b) { return a.y0 < b.y0; });
-    std::sort(work.cuts.begin(), work.cuts.end());
-    work.cuts.erase(std::unique(work.cuts.begin(), work.cuts.end()), work.cuts.end());
-    work.active.clear();
-    size_t next = 0;
-    for (size_t c = 0; c + 1 < work.cuts.size(); ++c) {
-        const int ya = work.cuts[c], yb = work.cuts[c + 1];
-        std::erase_if(work.active, [ya](const LiveBand* b) { return b->y1 <= ya; });
-        for (; next < work.live.size() && work.live[next].y0 <= ya; ++next)
-            if (work.live[next].y1 > ya) work.active.push_back(&work.live[next]);
-        if (work.active.empty()) continue;
-        std::sort(work.active.begin(), work.active.end(),
-                  [](const LiveBand* a, const LiveBand* b) { return a->group < b->group; });
-        int x0 = width, x1 = 0;
-        for (const LiveBand* b : work.active) {
-            const Group& g = work.groups[b->group];
-            x0 = std::min(x0, std::max(g.ox, 0));
-            x1 = std::max(x1, std::min(g.ox + g.w, width));
-        }
-        auto draw = [&](uint32_t* out) {
-            int prev = INT_MIN;
-            for (const LiveBand* live : work.active) {
-                const Group& g = work.groups[live->group];
-                const FigureMask::Band& b = *live->band;
-                for (uint32_t k = b.run0; k < b.run1; ++k) {
-                    // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
-                    const MaskRun& r = g.mask->runs[k];
-                    const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
-                    if (rx0 < rx1) FillRow(out, rx0, rx1, pixel);
-                }
-                if (b.last == kNoCrossing) continue;
-                // A crossing past a side is cut to it.
-                const int first = std::clamp(g.ox + b.first, 0, width);
-                if (prev != INT_MIN && first == prev + 1 && prev < width) out[prev] = pixel;
-                prev = std::clamp(g.ox + b.last, 0, width);
+            for (uint32_t k = b.run0; k < b.run1; ++k) {
+                // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
+                const MaskRun& r = m.runs[k];
+                const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
+                if (rx0 < rx1)
+                    for (int y = y0; y < y1; ++y) FillRow(row(y), rx0, rx1, pixel);
             }
-        };
-        const size_t bytes = x1 > x0 ? static_cast<size_t>(x1 - x0) * 4 : 0;
-        bool alike = bytes > 0;
-        for (int y = ya + 1; y < yb && alike; ++y) alike = std::memcmp(row(y) + x0, row(ya) + x0, bytes) == 0;
-        if (alike) {
-            draw(row(ya));
-            for (int y = ya + 1; y < yb; ++y) std::memcpy(row(y) + x0, row(ya) + x0, bytes);
-        } else {
-            for (int y = ya; y < yb; ++y) draw(row(y));
+            if (b.last == kNoCrossing) continue;
+            // A crossing past a side is cut to it.
+            const int first = std::clamp(g.ox + b.first, 0, width);
+            const int last = std::clamp(g.ox + b.last, 0, width);
+            for (int y = y0; y < y1; ++y) {
+                const int prev = prevLast[y];
+                if (prev != INT_MIN && first == prev + 1 && prev < width) row(y)[prev] = pixel;
+                prevLast[y] = last;
+            }
         }
     }
     cairo_surface_mark_dirty(surface);
