@@ -753,10 +753,11 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     }
     bool anyCurve = false;
     int32_t* out = work.fixed.data();
+    const uint64_t matrixHash = HashBytes(&m, sizeof m, 0);
     for (const auto& [first, last] : figures) {
         const size_t length = last - first;
-        const uint64_t hash = HashBytes(&points[first], length * sizeof(PointF),
-                                        HashBytes(&types[first], length, HashBytes(&m, sizeof m, 0)));
+        const uint64_t hash =
+            HashBytes(&points[first], length * sizeof(PointF), HashBytes(&types[first], length, matrixHash));
         auto known = work.knownFigures.find(hash);
         if (known != work.knownFigures.end()) {
             const MaskWork::KnownFigure& k = known->second;
