@@ -489,16 +489,24 @@ struct MaskWork {
     // a serial number) is not turned into fixed point again. Groups of such
     // figures find their mask by the figures' numbers.
     struct KnownFigure {
-        std::vector<PointF> points;
-        std::vector<BYTE> types;
+        // One block (one cache miss): the points as the path holds them, their
+        // fixed point (x, y), then their types.
+        std::vector<uint64_t> data;
+        size_t length;
         cairo_matrix_t matrix;
-        std::vector<int32_t> fixed;
         FixedBox box;
         bool rectilinear, curved;
         uint32_t id;
+        // The mask of a group of this figure alone, under that rule and tolerance.
+        const FigureMask* alone = nullptr;
+        int32_t aloneRule = 0;
+        uint64_t aloneTolerance = 0;
+        const PointF* Points() const { return reinterpret_cast<const PointF*>(data.data()); }
+        const int32_t* Fixed() const { return reinterpret_cast<const int32_t*>(data.data() + length); }
+        const BYTE* Types() const { return reinterpret_cast<const BYTE*>(data.data() + 2 * length); }
     };
     std::unordered_map<uint64_t, KnownFigure> knownFigures;
-    std::vector<uint32_t> figureIds;  // per figure of the fill; kUnknownFigure where not kept
+    std::vector<KnownFigure*> figureEntries;  // per figure of the fill; null where not kept
     uint32_t nextFigureId = 0;
     struct KnownGroup {
         std::vector<int32_t> key;  // fill rule, tolerance, figure numbers
@@ -506,8 +514,6 @@ struct MaskWork {
     };
     std::unordered_map<uint64_t, KnownGroup> knownGroups;
 };
-
-constexpr uint32_t kUnknownFigure = UINT32_MAX;
 
 MaskWork& Masks() {
     thread_local MaskWork w;
@@ -745,9 +751,10 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     work.boxes.clear();
     work.rectilinear.clear();
     work.groups.clear();
-    work.figureIds.clear();
-    if (work.knownFigures.size() > 4 * kMaxMasks) {
-        work.knownFigures.clear();
+    work.figureEntries.clear();
+    if (work.masks.size() > kMaxMasks || work.knownFigures.size() > 4 * kMaxMasks) {
+        work.masks.clear();
+        work.knownFigures.clear();  // they and the groups point into the masks
         work.knownGroups.clear();
         work.nextFigureId = 0;
     }
@@ -760,16 +767,15 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             HashBytes(&points[first], length * sizeof(PointF), HashBytes(&types[first], length, matrixHash));
         auto known = work.knownFigures.find(hash);
         if (known != work.knownFigures.end()) {
-            const MaskWork::KnownFigure& k = known->second;
-            if (k.points.size() == length &&
-                std::memcmp(k.points.data(), &points[first], length * sizeof(PointF)) == 0 &&
-                std::memcmp(k.types.data(), &types[first], length) == 0 &&
+            MaskWork::KnownFigure& k = known->second;
+            if (k.length == length && std::memcmp(k.Points(), &points[first], length * sizeof(PointF)) == 0 &&
+                std::memcmp(k.Types(), &types[first], length) == 0 &&
                 std::memcmp(&k.matrix, &m, sizeof m) == 0) {
-                std::memcpy(out, k.fixed.data(), k.fixed.size() * sizeof(int32_t));
-                out += k.fixed.size();
+                std::memcpy(out, k.Fixed(), 2 * length * sizeof(int32_t));
+                out += 2 * length;
                 work.boxes.push_back(k.box);
                 work.rectilinear.push_back(k.rectilinear);
-                work.figureIds.push_back(k.id);
+                work.figureEntries.push_back(&k);
                 anyCurve = anyCurve || k.curved;
                 continue;
             }
@@ -803,21 +809,21 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
         work.rectilinear.push_back(axes);
         anyCurve = anyCurve || curved;
         if (known != work.knownFigures.end()) {  // another figure of the same hash
-            work.figureIds.push_back(kUnknownFigure);
+            work.figureEntries.push_back(nullptr);
             continue;
         }
         MaskWork::KnownFigure& k = work.knownFigures[hash];
-        k.points.assign(points.begin() + static_cast<ptrdiff_t>(first),
-                        points.begin() + static_cast<ptrdiff_t>(last));
-        k.types.assign(types.begin() + static_cast<ptrdiff_t>(first),
-                       types.begin() + static_cast<ptrdiff_t>(last));
+        k.length = length;
+        k.data.assign(2 * length + (length + 7) / 8, 0);
+        std::memcpy(k.data.data(), &points[first], length * sizeof(PointF));
+        std::memcpy(k.data.data() + length, start, 2 * length * sizeof(int32_t));
+        std::memcpy(k.data.data() + 2 * length, &types[first], length);
         k.matrix = m;
-        k.fixed.assign(start, static_cast<const int32_t*>(out));
         k.box = box;
         k.rectilinear = axes;
         k.curved = curved;
         k.id = work.nextFigureId++;
-        work.figureIds.push_back(k.id);
+        work.figureEntries.push_back(&k);
     }
     // A fill without curves may be a rectangle fill in cairo's eyes; it stays with cairo.
     if (!anyCurve) return false;
@@ -903,10 +909,6 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             g.box.x0 >= 0 && g.box.y0 >= 0 && g.box.x1 <= width * 256 && g.box.y1 <= height * 256;
         if (!inside && !g.rectilinear) return false;
     }
-    if (work.masks.size() > kMaxMasks) {
-        work.masks.clear();
-        work.knownGroups.clear();  // they point into the masks
-    }
     uint64_t tolBits;
     std::memcpy(&tolBits, &tolerance, sizeof tolBits);
     for (Group& g : work.groups) {
@@ -915,22 +917,31 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
         g.w = CeilPixel(g.box.x1) + kMargin - g.ox;
         g.h = CeilPixel(g.box.y1) + kMargin - g.oy;
         if (g.w > 1024 || g.h > 1024) return false;  // no glyph: leave it to cairo
-        // Figures all met before: their numbers name the group's mask.
+        // Figures all met before: their numbers name the group's mask; a
+        // figure alone keeps its group's mask itself.
+        MaskWork::KnownFigure* alone =
+            g.figure1 - g.figure0 == 1 ? work.figureEntries[work.groupFigures[g.figure0]] : nullptr;
+        if (alone && alone->alone && alone->aloneRule == static_cast<int32_t>(rule) &&
+            alone->aloneTolerance == tolBits) {
+            g.mask = alone->alone;
+            continue;
+        }
         std::vector<int32_t>& ids = work.idKey;
         ids.assign(
             {static_cast<int32_t>(rule), static_cast<int32_t>(tolBits), static_cast<int32_t>(tolBits >> 32)});
         for (uint32_t j = g.figure0; j < g.figure1 && !ids.empty(); ++j) {
-            const uint32_t id = work.figureIds[work.groupFigures[j]];
-            if (id == kUnknownFigure)
+            const MaskWork::KnownFigure* known = work.figureEntries[work.groupFigures[j]];
+            if (!known)
                 ids.clear();
             else
-                ids.push_back(static_cast<int32_t>(id));
+                ids.push_back(static_cast<int32_t>(known->id));
         }
         const uint64_t idHash = ids.empty() ? 0 : HashVector(ids);
         if (!ids.empty()) {
             const auto known = work.knownGroups.find(idHash);
             if (known != work.knownGroups.end() && known->second.key == ids) {
                 g.mask = known->second.mask;
+                if (alone) alone->alone = g.mask, alone->aloneRule = rule, alone->aloneTolerance = tolBits;
                 continue;
             }
         }
@@ -973,6 +984,7 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             mask = std::move(made);
         }
         g.mask = &mask;
+        if (alone) alone->alone = g.mask, alone->aloneRule = rule, alone->aloneTolerance = tolBits;
         if (!ids.empty()) {
             const auto [it, added] = work.knownGroups.try_emplace(idHash, MaskWork::KnownGroup{ids, &mask});
             (void)it;
