@@ -447,7 +447,11 @@ struct MaskRun {
 constexpr int16_t kNoCrossing = INT16_MIN;
 
 struct FigureMask {
-    std::vector<int32_t> key;   // what it was made from (see MaskKey)
+    std::vector<int32_t> key;  // what it was made from (see FillFiguresFromMasks)
+    // What drawing reads, in one block: per band y0, y1, first, last, the
+    // number of runs, then each run's x0, x1. The rest is only kept while
+    // the mask is made.
+    std::vector<int32_t> bandsAndRuns;
     std::vector<MaskRun> runs;  // by row
     // Per mask row: the pixels of the first and last crossings (kNoCrossing: none).
     std::vector<int16_t> first, last;
@@ -686,6 +690,16 @@ bool MakeMask(const GraphicsPath& path, const std::vector<std::pair<size_t, size
         out.bands.push_back(
             {y, y + 1, static_cast<uint32_t>(r0), static_cast<uint32_t>(r), out.first[y], out.last[y]});
     }
+    for (const FigureMask::Band& b : out.bands) {
+        out.bandsAndRuns.insert(out.bandsAndRuns.end(),
+                                {b.y0, b.y1, b.first, b.last, static_cast<int32_t>(b.run1 - b.run0)});
+        for (uint32_t k = b.run0; k < b.run1; ++k)
+            out.bandsAndRuns.insert(out.bandsAndRuns.end(), {out.runs[k].x0, out.runs[k].x1});
+    }
+    std::vector<MaskRun>().swap(out.runs);
+    std::vector<int16_t>().swap(out.first);
+    std::vector<int16_t>().swap(out.last);
+    std::vector<FigureMask::Band>().swap(out.bands);
     return true;
 }
 
@@ -1011,21 +1025,29 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     work.lastCrossing.assign(static_cast<size_t>(bottom - top), INT_MIN);
     int* prevLast = work.lastCrossing.data() - top;
     for (const Group& g : work.groups) {
-        const FigureMask& m = *g.mask;
-        for (const FigureMask::Band& b : m.bands) {
-            const int y0 = std::max(g.oy + b.y0, 0), y1 = std::min(g.oy + b.y1, height);
+        const std::vector<int32_t>& code = g.mask->bandsAndRuns;
+        const bool inside = g.ox >= 0 && g.oy >= 0 && g.ox + g.w <= width && g.oy + g.h <= height;
+        for (size_t at = 0; at < code.size();) {
+            const int by0 = code[at], by1 = code[at + 1], bFirst = code[at + 2], bLast = code[at + 3];
+            const int32_t* runs = &code[at + 5];
+            const int32_t* runsEnd = runs + 2 * code[at + 4];
+            at = static_cast<size_t>(runsEnd - code.data());
+            const int y0 = inside ? g.oy + by0 : std::max(g.oy + by0, 0);
+            const int y1 = inside ? g.oy + by1 : std::min(g.oy + by1, height);
             if (y0 >= y1) continue;
-            for (uint32_t k = b.run0; k < b.run1; ++k) {
-                // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
-                const MaskRun& r = m.runs[k];
-                const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
-                if (rx0 < rx1)
-                    for (int y = y0; y < y1; ++y) FillRow(row(y), rx0, rx1, pixel);
+            for (int y = y0; y < y1; ++y) {
+                uint32_t* out = row(y);
+                for (const int32_t* r = runs; r < runsEnd; r += 2) {
+                    // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
+                    const int rx0 = inside ? g.ox + r[0] : std::max(g.ox + r[0], 0);
+                    const int rx1 = inside ? g.ox + r[1] : std::min(g.ox + r[1], width);
+                    for (int x = rx0; x < rx1; ++x) out[x] = pixel;
+                }
             }
-            if (b.last == kNoCrossing) continue;
+            if (bLast == kNoCrossing) continue;
             // A crossing past a side is cut to it.
-            const int first = std::clamp(g.ox + b.first, 0, width);
-            const int last = std::clamp(g.ox + b.last, 0, width);
+            const int first = std::clamp(g.ox + bFirst, 0, width);
+            const int last = std::clamp(g.ox + bLast, 0, width);
             for (int y = y0; y < y1; ++y) {
                 const int prev = prevLast[y];
                 if (prev != INT_MIN && first == prev + 1 && prev < width) row(y)[prev] = pixel;
