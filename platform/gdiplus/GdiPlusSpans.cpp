@@ -488,7 +488,7 @@ struct MaskWork {
     std::vector<int32_t> key, idKey;
     // By a hash of the key; the key itself is compared on a hit.
     std::unordered_map<uint64_t, FigureMask> masks;
-    // Figures met before, by a hash of their points, types and matrix, with
+    // Figures met before, by a hash of their points and matrix, with
     // their fixed point: a figure drawn again at the same place (a glyph of
     // a serial number) is not turned into fixed point again. Groups of such
     // figures find their mask by the figures' numbers.
@@ -777,8 +777,8 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     const uint64_t matrixHash = HashBytes(&m, sizeof m, 0);
     for (const auto& [first, last] : figures) {
         const size_t length = last - first;
-        const uint64_t hash =
-            HashBytes(&points[first], length * sizeof(PointF), HashBytes(&types[first], length, matrixHash));
+        // Types are compared on a hit, not hashed: points rarely agree where types differ.
+        const uint64_t hash = HashBytes(&points[first], length * sizeof(PointF), matrixHash);
         auto known = work.knownFigures.find(hash);
         if (known != work.knownFigures.end()) {
             MaskWork::KnownFigure& k = known->second;
