@@ -141,12 +141,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     // shear or a turn other than a quarter (a turn's cosine is not exactly 0).
     const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
     const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
-    bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
-    // A rectangle off the pixel grid in a path with curves may be a glyph (a
-    // hyphen): it is put aside, to join the curves below when it sits among them.
-    const bool curved = whole && std::any_of(types.begin(), types.end(), [](BYTE t) {
-                            return (t & PathPointTypePathTypeMask) == PathPointTypeBezier;
-                        });
+    const bool axial = keepsAxes || swapsAxes;
+    bool whole = axial;   // every rectangle on whole device pixels
     int orientation = 0;  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
@@ -170,7 +166,9 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             ty[k] = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
             onGrid = onGrid && WholeDevicePoint(tx[k], ty[k], xs[k], ys[k]);
         }
-        if (curved && !onGrid) {
+        // A rectangle off the pixel grid may be a glyph (a hyphen): it is put
+        // aside, to join the curves below when it sits among them.
+        if (axial && !onGrid) {
             work.offGrid.emplace_back(start, end);
             work.offGridBoxes.push_back({std::min(tx[0], tx[2]), std::min(ty[0], ty[2]),
                                          std::max(tx[0], tx[2]), std::max(ty[0], ty[2])});
@@ -202,6 +200,22 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         }
         start = end;
     }
+    // Without curves the rest would take cairo's rectangle rule filled apart:
+    // rectangles off the grid then stay with the bars, as cairo's.
+    if (!work.offGrid.empty() && std::none_of(work.others.begin(), work.others.end(), [&](const auto& f) {
+            for (size_t i = f.first; i < f.second; ++i)
+                if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier) return true;
+            return false;
+        })) {
+        for (size_t k = 0; k < work.offGrid.size(); ++k) {
+            const Box& r = work.offGridBoxes[k];
+            work.rectFigures.push_back(work.offGrid[k]);
+            rx0 = std::min(rx0, r.x0), ry0 = std::min(ry0, r.y0), rx1 = std::max(rx1, r.x1),
+            ry1 = std::max(ry1, r.y1);
+        }
+        work.offGrid.clear();
+        whole = false;
+    }
     if (work.rectFigures.empty() && work.offGrid.empty()) return false;
 
     // The other figures fill apart only clear of every rectangle (two pixels
@@ -214,8 +228,30 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
             by1 = std::max(by1, f.y1 + 2);
         };
+        // Without a turn or shear each device coordinate follows its own user
+        // coordinate, in order (rounding keeps order): the box of the points
+        // gives the device box, for finite points.
+        const bool straight = world_[1] == 0 && world_[2] == 0;
         for (const auto& [first, last] : work.others) {
             Box f{1e300, 1e300, -1e300, -1e300};
+            if (straight) {
+                float x0 = points[first].X, x1 = x0, y0 = points[first].Y, y1 = y0;
+                bool finite = true;
+                for (size_t i = first; i < last; ++i) {
+                    const float x = points[i].X, y = points[i].Y;
+                    finite = finite && x - x == 0 && y - y == 0;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+                if (finite) {
+                    const double ax = world_[0] * x0 + world_[2] * y0 + world_[4];
+                    const double bx = world_[0] * x1 + world_[2] * y0 + world_[4];
+                    const double ay = world_[1] * x0 + world_[3] * y0 + world_[5];
+                    const double by = world_[1] * x0 + world_[3] * y1 + world_[5];
+                    f = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+                    addBox(f);
+                    continue;
+                }
+            }
             for (size_t i = first; i < last; ++i) {
                 const double tx = world_[0] * points[i].X + world_[2] * points[i].Y + world_[4];
                 const double ty = world_[1] * points[i].X + world_[3] * points[i].Y + world_[5];
