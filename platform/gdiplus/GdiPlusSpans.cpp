@@ -880,7 +880,9 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
 
     // Groups of figures whose boxes meet (a glyph and its holes, touching
     // glyphs), until the groups' own boxes are all apart: sweeps across x,
-    // joining the groups whose boxes meet, until a sweep joins none.
+    // joining the groups whose boxes meet, until a sweep joins none. A sweep
+    // whose joins grew no box (holes inside their glyph) has met every pair
+    // of boxes as they end up, so it is the last.
     const size_t n = figures.size();
     std::vector<size_t>& parent = work.parent;
     parent.resize(n);
@@ -892,8 +894,8 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     std::vector<FixedBox>& boxes = work.groupBoxes;
     boxes = work.boxes;  // per root, the box of its group
     std::vector<size_t>& order = work.order;
-    for (bool joined = true; joined;) {
-        joined = false;
+    for (bool grew = true; grew;) {
+        grew = false;
         order.clear();
         for (size_t f = 0; f < n; ++f)
             if (parent[f] == f) order.push_back(f);
@@ -908,8 +910,9 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
                 const size_t a = root(o), b = root(r);
                 if (a == b || !boxes[o].Meets(box)) continue;
                 parent[b] = a;
+                const FixedBox before = boxes[a];
                 boxes[a].Add(boxes[b]);
-                joined = true;
+                grew = grew || std::memcmp(&before, &boxes[a], sizeof before) != 0;
             }
             open.push_back(r);
         }
