@@ -454,6 +454,12 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
 // whole fill does: a group of straight axis-aligned edges (a hyphen) would
 // take its rectangle fill, whose edge rule differs, so such a group gets a
 // small curve far outside the scratch surface, which adds no crossing.
+//
+// Most of a run's glyphs come back at exactly the same places (the digits
+// of serial numbers), so a figure whose points and matrix are the same as
+// before skips the fixed point and the key: it takes its fixed point and box
+// from then, and a group of such figures finds its mask by their numbers.
+// Every hit is checked in full, never by hash alone.
 
 namespace {
 
