@@ -90,9 +90,9 @@ void AddModulesByColumn(GraphicsPath& p) {
             if (Dark(r, c)) p.AddRectangle(Rect(10 + 4 * c, 8 + 4 * r, 4, 4));
 }
 
-void AddText(GraphicsPath& p, float x, float y) {
+void AddText(GraphicsPath& p, float x, float y, const char16_t* text = u"A12g") {
     FontFamily family(u"Arial");
-    p.AddString(u"A12g", -1, &family, FontStyleRegular, 14.0f, PointF(x, y), nullptr);
+    p.AddString(text, -1, &family, FontStyleRegular, 14.0f, PointF(x, y), nullptr);
 }
 
 // A path, and where it holds figures apart from the rectangles, those as a
@@ -114,12 +114,24 @@ const std::vector<Shape>& Shapes() {
         {"modules by column", AddModulesByColumn},
         {"bars and text below them", AddBars, FillModeAlternate,
          [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
-        {"text between longer guard bars", [](GraphicsPath& p) {
+        {"text between longer guard bars",
+         [](GraphicsPath& p) {
              p.AddRectangle(Rect(4, 4, 2, 60));
              for (int x = 20; x < 90; x += 5) p.AddRectangle(Rect(x, 4, 2, 40));
              p.AddRectangle(Rect(100, 4, 2, 60));
          },
          FillModeAlternate, [](GraphicsPath& p) { AddText(p, 20.2f, 45.6f); }},
+        // Hyphens are rectangles off the grid: they go with the glyphs, and the
+        // bars stay as they are without text (one fill would close the
+        // one-dot spaces between them).
+        {"bars and hyphenated text below them", AddBars, FillModeAlternate,
+         [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f, u"1-2-g-"); }},
+        {"a bar off the grid, text below apart",
+         [](GraphicsPath& p) {
+             AddBars(p);
+             p.AddRectangle(RectF(100.5f, 4, 2, 40));
+         },
+         FillModeAlternate, [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
         {"overlaps, alternate: the overlap stays clear",
          [](GraphicsPath& p) { p.AddRectangle(Rect(5, 5, 40, 30)), p.AddRectangle(Rect(20, 15, 40, 30)); }},
@@ -128,10 +140,12 @@ const std::vector<Shape>& Shapes() {
          FillModeWinding},
         {"short bars lower than tall ones (not in rows)",
          [](GraphicsPath& p) {
-             for (int i = 0; i < 12; ++i) p.AddRectangle(Rect(4 + 4 * i, i % 2 ? 20 : 10, 2, i % 2 ? 10 : 20));
+             for (int i = 0; i < 12; ++i)
+                 p.AddRectangle(Rect(4 + 4 * i, i % 2 ? 20 : 10, 2, i % 2 ? 10 : 20));
          }},
         {"partly outside the bitmap", [](GraphicsPath& p) { p.AddRectangle(Rect(-10, -5, 30, 200)); }},
-        {"fractional edges (cairo fills it all)", [](GraphicsPath& p) { p.AddRectangle(RectF(3.5f, 4, 10, 10)); }},
+        {"fractional edges (cairo fills it all)",
+         [](GraphicsPath& p) { p.AddRectangle(RectF(3.5f, 4, 10, 10)); }},
         {"empty rectangles and a polygon apart",
          [](GraphicsPath& p) {
              p.AddRectangle(Rect(5, 5, 10, 10));
@@ -142,7 +156,8 @@ const std::vector<Shape>& Shapes() {
              const PointF tri[] = {{60, 60}, {80, 62}, {70, 80}};
              p.AddPolygon(tri, 3);
          }},
-        {"opposite turns, winding", [](GraphicsPath& p) {
+        {"opposite turns, winding",
+         [](GraphicsPath& p) {
              p.AddRectangle(Rect(5, 5, 40, 30));
              const PointF back[] = {{20, 15}, {20, 45}, {60, 45}, {60, 15}};
              p.AddPolygon(back, 4);
