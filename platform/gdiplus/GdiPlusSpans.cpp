@@ -96,6 +96,8 @@ struct SpanWork {
     std::vector<std::pair<size_t, size_t>> rectFigures;  // [first, end) point ranges
     std::vector<std::pair<size_t, size_t>> others;       // of the other figures
     std::vector<Box> otherBoxes;                         // their device boxes, with margin
+    std::vector<size_t> otherOrder;                      // the boxes by their left edges
+    std::vector<double> otherReach;                      // the furthest right edge up to each
     std::vector<std::pair<size_t, size_t>> offGrid;      // rectangles off the pixel grid among curves
     std::vector<Box> offGridBoxes;                       // their device boxes
     std::vector<uint8_t> mask;
@@ -452,7 +454,19 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
         if (work.rectFigures.empty()) return decline();
         if (meets(Box{bx0, by0, bx1, by1}, rx0, ry0, rx1, ry1)) {
             // The boxes meet: look closer, rectangle by figure (the digits of
-            // an EAN code sit between its longer guard bars).
+            // an EAN code sit between its longer guard bars). The other boxes
+            // by their left edges, with the furthest right edge so far: a
+            // rectangle can only meet boxes that start left of its right edge,
+            // and none at or before one whose furthest right edge is left of it.
+            std::vector<size_t>& order = work.otherOrder;
+            std::vector<double>& reach = work.otherReach;
+            order.resize(work.otherBoxes.size());
+            for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return work.otherBoxes[a].x0 < work.otherBoxes[b].x0; });
+            reach.resize(order.size());
+            for (size_t k = 0; k < order.size(); ++k)
+                reach[k] = std::max(k ? reach[k - 1] : -1e300, work.otherBoxes[order[k]].x1);
             for (const auto& [first, last] : work.rectFigures) {
                 double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
                 for (size_t k = first; k < last; ++k) {
@@ -462,8 +476,12 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
                     y1 = std::max(y1, ty);
                 }
                 if (!meets(Box{bx0, by0, bx1, by1}, x0, y0, x1, y1)) continue;
-                for (const Box& o : work.otherBoxes)
-                    if (meets(o, x0, y0, x1, y1)) return decline();
+                size_t k = static_cast<size_t>(
+                    std::lower_bound(order.begin(), order.end(), x1,
+                                     [&](size_t o, double edge) { return work.otherBoxes[o].x0 < edge; }) -
+                    order.begin());
+                while (k-- > 0 && reach[k] > x0)
+                    if (meets(work.otherBoxes[order[k]], x0, y0, x1, y1)) return decline();
             }
         }
     }

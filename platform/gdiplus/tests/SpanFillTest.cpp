@@ -132,6 +132,8 @@ const std::vector<Shape>& Shapes() {
              p.AddRectangle(RectF(100.5f, 4, 2, 40));
          },
          FillModeAlternate, [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
+        {"text whose first glyph alone reaches the last bar (cairo fills it all)",
+         [](GraphicsPath& p) { AddBars(p), AddText(p, 71, 20); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
         {"overlaps, alternate: the overlap stays clear",
          [](GraphicsPath& p) { p.AddRectangle(Rect(5, 5, 40, 30)), p.AddRectangle(Rect(20, 15, 40, 30)); }},
