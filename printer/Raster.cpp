@@ -1,6 +1,7 @@
 #include "printer/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -256,6 +257,61 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
         int blank = 0;
         while (blank < w && !inked[w - 1 - blank]) ++blank;
         *blankRight = blank;
+    }
+    return true;
+}
+
+bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankRight) {
+    if (bitmap == nullptr) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    if (w < 1 || h < 1) return false;
+    Rgb24Surface surface(bitmap);
+    if (surface.data == nullptr) return false;
+    out.width = w;
+    out.height = h;
+    out.stride = OneBitStride(w);
+    const uint8_t fill = darkIsOne ? 0x00 : 0xFF;
+    out.bits.assign(static_cast<size_t>(out.stride) * h, fill);
+    const int bytes = (w + 7) / 8;
+    // Per byte column, every dot that is ink in some row: the blank columns at the right.
+    std::vector<uint8_t> inked(blankRight != nullptr ? bytes : 0, 0);
+    constexpr uint64_t kPaperPair = 0x00FFFFFF00FFFFFFull;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = surface.Row(y);
+        uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
+        for (int b = 0; b < bytes; ++b, s += 32) {
+            const int n = w - b * 8 < 8 ? w - b * 8 : 8;
+            unsigned dark = 0;
+            bool done = false;
+            if (n == 8) {
+                uint64_t q[4];
+                std::memcpy(q, s, sizeof q);
+                if ((q[0] & q[1] & q[2] & q[3] & kPaperPair) == kPaperPair) {
+                    done = true;
+                } else if (((q[0] | q[1] | q[2] | q[3]) & kPaperPair) == 0) {
+                    dark = 0xFF;
+                    done = true;
+                }
+            }
+            if (!done) {
+                for (int k = 0; k < n; ++k) {
+                    const uint8_t* p = s + k * 4;
+                    if ((p[0] & p[1] & p[2]) == 0xFF) continue;
+                    if ((p[0] | p[1] | p[2]) != 0) return false;
+                    dark |= 0x80u >> k;
+                }
+            }
+            // The bits after the last dot keep the fill, as PackOneBit leaves them.
+            row[b] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
+            if (blankRight != nullptr) inked[b] |= static_cast<uint8_t>(dark);
+        }
+    }
+    if (blankRight != nullptr) {
+        int b = bytes - 1;
+        while (b >= 0 && inked[b] == 0) --b;
+        // The rightmost ink dot of the last inked byte is its lowest set bit.
+        *blankRight = b < 0 ? w : w - 1 - (b * 8 + 7 - std::countr_zero(static_cast<unsigned>(inked[b])));
     }
     return true;
 }

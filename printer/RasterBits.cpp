@@ -263,6 +263,18 @@ void SetPaddingBits(OneBitRaster& bits, bool one) {
     }
 }
 
+void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne) {
+    if (width >= bits.width || width < 0) return;
+    const int stride = OneBitStride(width);
+    for (int y = 1; y < bits.height; ++y)
+        std::memmove(bits.bits.data() + static_cast<size_t>(y) * stride,
+                     bits.bits.data() + static_cast<size_t>(y) * bits.stride, stride);
+    bits.width = width;
+    bits.stride = stride;
+    bits.bits.resize(static_cast<size_t>(stride) * bits.height);
+    SetPaddingBits(bits, paddingOne);
+}
+
 int CountBlankRightColumns(const BgrView& image, bool blackBackground) {
     const uint8_t bg = blackBackground ? 0x00 : 0xFF;
     int blank = 0;

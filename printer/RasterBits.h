@@ -81,6 +81,8 @@ OneBitRaster PackOneBit(const BgrView& image, int threshold, bool darkIsOne);
 
 // Sets every bit after the last dot of each row to `one`.
 void SetPaddingBits(OneBitRaster& bits, bool one);
+// Keeps the left `width` columns; the bits after the new last dot become `paddingOne`.
+void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne);
 
 // Number of columns at the right whose every pixel is exactly the background
 // (black or white); the width when the whole raster is background.
