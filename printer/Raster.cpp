@@ -1,9 +1,14 @@
 #include "printer/Raster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/DDraw.h"
 #include "core/WordArtPaths.h"
@@ -261,6 +266,46 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
     return true;
 }
 
+// Each byte with its bits in the opposite order.
+constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned r = 0;
+        for (int k = 0; k < 8; ++k) r |= ((i >> k) & 1u) << (7 - k);
+        t[i] = static_cast<uint8_t>(r);
+    }
+    return t;
+}();
+
+// Eight RGB24 pixels as one byte of ink bits, the first pixel in the top bit; false when one of them
+// is neither pure black nor pure white (the alpha byte is ignored).
+inline bool InkOfEight(const uint8_t* p, unsigned& dark) {
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rgb);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), rgb);
+    const __m128i zero = _mm_setzero_si128();
+    const unsigned ink = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)))) |
+                         static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero)))) << 4;
+    const unsigned paper = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, rgb)))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, rgb))))
+                               << 4;
+    if ((ink | paper) != 0xFF) return false;
+    dark = kReversedBits[ink];
+    return true;
+#else
+    unsigned ink = 0;
+    unsigned other = 0;
+    for (int k = 0; k < 8; ++k, p += 4) {
+        const unsigned v = p[0] | p[1] << 8 | p[2] << 16;
+        ink |= static_cast<unsigned>(v == 0) << (7 - k);
+        other |= static_cast<unsigned>(v != 0 && v != 0xFFFFFF);
+    }
+    dark = ink;
+    return other == 0;
+#endif
+}
+
 bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankRight) {
     if (bitmap == nullptr) return false;
     const int w = static_cast<int>(bitmap->GetWidth());
@@ -276,31 +321,24 @@ bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankR
     const int bytes = (w + 7) / 8;
     // Per byte column, every dot that is ink in some row: the blank columns at the right.
     std::vector<uint8_t> inked(blankRight != nullptr ? bytes : 0, 0);
-    constexpr uint64_t kPaperPair = 0x00FFFFFF00FFFFFFull;
+    const int whole = w / 8;
+    const int rest = w % 8;
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = surface.Row(y);
         uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
-        for (int b = 0; b < bytes; ++b, s += 32) {
-            const int n = w - b * 8 < 8 ? w - b * 8 : 8;
+        for (int b = 0; b <= whole; ++b, s += 32) {
             unsigned dark = 0;
-            bool done = false;
-            if (n == 8) {
-                uint64_t q[4];
-                std::memcpy(q, s, sizeof q);
-                if ((q[0] & q[1] & q[2] & q[3] & kPaperPair) == kPaperPair) {
-                    done = true;
-                } else if (((q[0] | q[1] | q[2] | q[3]) & kPaperPair) == 0) {
-                    dark = 0xFF;
-                    done = true;
-                }
-            }
-            if (!done) {
-                for (int k = 0; k < n; ++k) {
+            if (b < whole) {
+                if (!InkOfEight(s, dark)) return false;
+            } else if (rest > 0) {
+                for (int k = 0; k < rest; ++k) {
                     const uint8_t* p = s + k * 4;
                     if ((p[0] & p[1] & p[2]) == 0xFF) continue;
                     if ((p[0] | p[1] | p[2]) != 0) return false;
                     dark |= 0x80u >> k;
                 }
+            } else {
+                break;
             }
             // The bits after the last dot keep the fill, as PackOneBit leaves them.
             row[b] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
