@@ -20,6 +20,7 @@ using namespace Gdiplus;
 namespace {
 
 constexpr ARGB kBlack = 0xFF000000;
+constexpr ARGB kWhite = 0xFFFFFFFF;
 
 // The pixels of a bitmap as 32-bit B, G, R, A rows, for the in-place steps that
 // must keep whatever format the bitmap has.
@@ -145,20 +146,9 @@ bool RasterSizeOk(int width, int height) {
 
 BitmapPtr NewRaster(int width, int height) {
     if (!RasterSizeOk(width, height)) return nullptr;
-    BitmapPtr bmp(new Bitmap(width, height, PixelFormat24bppRGB));
+    // Made white in the one pass that sets up its pixels (every text and shape raster of every label).
+    BitmapPtr bmp(new Bitmap(width, height, PixelFormat24bppRGB, Color(kWhite)));
     if (bmp->GetLastStatus() != Ok) return nullptr;
-    if (Rgb24Surface surface(bmp.get()); surface.data != nullptr) {
-        for (int y = 0; y < height; ++y) std::memset(surface.Row(y), 0xFF, static_cast<size_t>(width) * 4);
-        bmp->MarkDirty();
-        return bmp;
-    }
-    Rect r(0, 0, width, height);
-    BitmapData data{};
-    if (bmp->LockBits(&r, ImageLockModeWrite, PixelFormat24bppRGB, &data) != Ok) return nullptr;
-    for (int y = 0; y < height; ++y)
-        std::memset(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, 0xFF,
-                    static_cast<size_t>(width) * 3);
-    bmp->UnlockBits(&data);
     return bmp;
 }
 
