@@ -274,6 +274,11 @@ inline bool InkOfEight(const uint8_t* p, unsigned& dark) {
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rgb);
     const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), rgb);
+    // Paper, most of a raster, is told with one test.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, b), rgb)) == 0xFFFF) {
+        dark = 0;
+        return true;
+    }
     const __m128i zero = _mm_setzero_si128();
     const unsigned ink = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)))) |
                          static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero)))) << 4;
@@ -320,6 +325,8 @@ bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankR
             unsigned dark = 0;
             if (b < whole) {
                 if (!InkOfEight(s, dark)) return false;
+                // Paper needs no store: the rows start as the fill.
+                if (dark == 0) continue;
             } else if (rest > 0) {
                 for (int k = 0; k < rest; ++k) {
                     const uint8_t* p = s + k * 4;
