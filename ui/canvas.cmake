@@ -21,6 +21,6 @@ target_compile_definitions(ui_canvas_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_
 if(TARGET platform_framework)
   tarnok_add_test(ui_canvas_wx_tests WINDOW
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/DesignerWindowTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/XScreen.cpp
-    LIBS ui_canvas platform_framework ZXing::ZXing PkgConfig::XTST)
+    LIBS ui_canvas platform_framework wx_test_main ZXing::ZXing PkgConfig::XTST)
   target_compile_definitions(ui_canvas_wx_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
 endif()

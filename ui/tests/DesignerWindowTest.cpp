@@ -23,6 +23,7 @@
 
 #include "core/TextHelpers.h"
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxTestSupport.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
 #include "ui/tests/CanvasDecode.h"
@@ -34,20 +35,8 @@ bool XGrabScreen(int x, int y, int width, int height, std::vector<uint32_t>& pix
 
 namespace {
 
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    PumpUntil([] { return false; }, ms);
-}
+using wxtest::Pump;
+using wxtest::PumpUntil;
 
 // A frame with the host panel and the designer's canvas as its root.
 struct DesignerWindow {
@@ -204,7 +193,6 @@ TEST(DesignerWindow, ScreenshotsAtThreeZoomsAndBarcodesAtZoomOne) {
     UICanvas& canvas = *window.canvas;
     test::FillEveryKindLabel(canvas);
     canvas.SelectById(canvas.elements.begin()->first);
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
     struct Shot {
         const char* name;
         int index;  // zoom index; -1: zoom 1 (one dot per pixel)
@@ -216,7 +204,7 @@ TEST(DesignerWindow, ScreenshotsAtThreeZoomsAndBarcodesAtZoomOne) {
             canvas.SetZoom(1.0f);
         wxImage image = window.Screenshot();
         ASSERT_TRUE(image.IsOk()) << shot.name;
-        const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/" + shot.name;
+        const std::string path = wxtest::ArtifactPath(shot.name);
         EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
         if (shot.index < 0) {
             std::set<std::string> texts = test::DecodeAll(*ToBitmap(image));
@@ -269,6 +257,7 @@ TEST(DesignerWindow, RealMouseAndKeysSelectMoveDeleteAndUndo) {
 
 }  // namespace
 
+// Its own main (linked before wx_test_main's): the same binary also runs as the copying process.
 int main(int argc, char** argv) {
     const bool copying = std::getenv("TARNOK_COPYING_PROCESS") != nullptr;
     if (!copying) {

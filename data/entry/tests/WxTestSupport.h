@@ -5,47 +5,31 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "data/entry/tests/TempDir.h"
+#include "platform/framework/tests/WxTestSupport.h"
 
 namespace datatest {
 
 namespace fs = std::filesystem;
 
-inline void Pump(int milliseconds = 150) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+// The shared pumps, with the longer defaults these dialogs need (the HTML engine starts slowly).
+inline void Pump(int milliseconds = 150) { wxtest::Pump(milliseconds); }
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    return wxtest::PumpUntil(done, timeoutMs);
 }
 
+// Writes the window as GTK draws it to artifacts/<name>.png.
 inline void Screenshot(wxWindow* window, const std::string& name) {
     window->Raise();
-    window->Refresh();
-    window->Update();
-    Pump(250);
-    const wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height, 24);
-    {
-        wxMemoryDC mem(shot);
-        wxScreenDC screen;
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    fs::create_directories(TARNOK_ARTIFACT_DIR);
-    const std::string path = std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
-    EXPECT_TRUE(shot.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    EXPECT_TRUE(wxtest::SaveShot(window, name + ".png").IsOk()) << name;
 }
 
 inline void Click(wxWindow* dialog, int id) {
@@ -84,18 +68,6 @@ inline int RunModal(wxDialog& dialog, const std::function<void()>& script) {
         });
     });
     return dialog.ShowModal();
-}
-
-// Pumps until done() holds, for at most timeoutMs; false when it never did.
-template <typename Done>
-bool PumpUntil(Done done, int timeoutMs = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 }  // namespace datatest

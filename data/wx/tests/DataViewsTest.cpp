@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
-#include <wx/init.h>
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +16,8 @@
 #include "data/StringSet.h"
 #include "data/wx/ButtonListCtrl.h"
 #include "data/wx/Views.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
+#include "platform/framework/tests/WxTestSupport.h"
 
 namespace {
 
@@ -26,66 +25,10 @@ using namespace tarnok;
 using datatest::U8;
 using datatest::W;
 
-std::string ArtifactPath(const std::string& name) {
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    return std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
-}
+using wxdialogtest::RunAndPress;
+using wxdialogtest::Settle;
 
-void Settle() {
-    for (int i = 0; i < 30; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
-
-// Processes events until the condition holds or two seconds have passed (input
-// through the X server arrives when it arrives, later on a busy machine).
-bool WaitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400 && !condition(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return condition();
-}
-
-// Runs the dialog modally; once it is on screen takes its picture, runs the step and
-// presses the button with closeId. Returns the modal result.
-int RunAndPress(wxDialog& dlg, const std::string& shot, int closeId, std::function<void()> step = {}) {
-    dlg.CallAfter([&dlg, shot, closeId, step] {
-        Settle();
-        dlg.Raise();
-        dlg.Update();
-        Settle();
-        wxSize size = dlg.GetSize();
-        wxBitmap bmp(size);
-        {
-            wxWindowDC from(&dlg);
-            wxMemoryDC to(bmp);
-            to.Blit(0, 0, size.x, size.y, &from, 0, 0);
-        }
-        EXPECT_TRUE(bmp.ConvertToImage().SaveFile(ArtifactPath(shot), wxBITMAP_TYPE_PNG));
-        if (step) step();
-        wxWindow* button = dlg.FindWindow(closeId);
-        if (!button && closeId == wxID_CANCEL) {
-            dlg.Close();  // dialogs without a cancel button close through their close box
-            return;
-        }
-        if (!button) {
-            ADD_FAILURE() << "no button " << closeId << " in " << shot;
-            dlg.EndModal(wxID_CANCEL);
-            return;
-        }
-        wxCommandEvent click(wxEVT_BUTTON, closeId);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-        Settle();
-        if (dlg.IsModal()) {
-            ADD_FAILURE() << shot << " stayed open";
-            dlg.EndModal(wxID_ABORT);
-        }
-    });
-    return dlg.ShowModal();
-}
+bool WaitFor(const std::function<bool()>& condition) { return wxtest::PumpUntil(condition); }
 
 class DataViewsTest : public datatest::ProgramFolderTest {
 protected:
@@ -304,15 +247,3 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // listing needs no display
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
-    wxInitAllImageHandlers();
-    int rc = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return rc;
-}

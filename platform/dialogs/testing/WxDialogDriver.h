@@ -1,47 +1,28 @@
 #pragma once
 // Window tests of modal wx dialogs: run the dialog, and once it is on screen keep
 // its picture as a test artifact, run the test's step and press a button by id.
-// Needs TARNOK_ARTIFACT_DIR and a running wxApp.
+// Tests that use it link wx_test_main (its main and the shared helpers).
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "platform/framework/tests/WxTestSupport.h"
+
 namespace wxdialogtest {
 
-inline std::string ArtifactPath(const std::string& name) {
-    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
-    return std::string(TARNOK_ARTIFACT_DIR) + "/" + name + ".png";
-}
+inline void Settle() { wxtest::Pump(150); }
 
-inline void Settle() {
-    for (int i = 0; i < 30; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
-
-// The dialog's window as it is drawn now, saved as <name>.png.
+// The dialog's window as it is drawn now, saved as artifacts/<name>.png.
 inline void Snapshot(wxWindow& window, const std::string& name) {
-    wxSize size = window.GetSize();
-    wxBitmap bmp(size);
-    {
-        wxWindowDC from(&window);
-        wxMemoryDC to(bmp);
-        to.Blit(0, 0, size.x, size.y, &from, 0, 0);
-    }
-    EXPECT_TRUE(bmp.ConvertToImage().SaveFile(ArtifactPath(name), wxBITMAP_TYPE_PNG)) << name;
+    EXPECT_TRUE(wxtest::SaveShot(&window, name + ".png").IsOk()) << name;
 }
 
 // Sends a click of the button with id (looked for in the whole dialog).
