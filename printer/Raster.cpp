@@ -321,6 +321,11 @@ bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankR
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = surface.Row(y);
         uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
+        // A row like the one above (the bars of a barcode, blank lines) packs as that one did.
+        if (y > 0 && std::memcmp(s, surface.Row(y - 1), static_cast<size_t>(w) * 4) == 0) {
+            std::memcpy(row, row - out.stride, static_cast<size_t>(out.stride));
+            continue;
+        }
         for (int b = 0; b <= whole; ++b, s += 32) {
             unsigned dark = 0;
             if (b < whole) {

@@ -664,6 +664,23 @@ TEST(EmitterChainTest, TwoLevelRastersEmitWhatTheLumaWayDoes) {
                            i % 4 == 2, !grey});
     }
 
+    // Bars: one row of columns repeated down, then rows of their own (a barcode's text line).
+    for (int i = 0; i < 8; ++i) {
+        const int w = 9 + static_cast<int>(next() % 90);
+        const int h = 2 + static_cast<int>(next() % 12);
+        BgrRaster r(w, h);
+        std::vector<bool> bar(w);
+        for (int x = 0; x < w; ++x) bar[x] = next() % 3 == 0;
+        const int barRows = 1 + static_cast<int>(next() % h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (y < barRows ? bar[x] : next() % 5 == 0) r.SetPixel(x, y, 0, 0, 0);
+        const bool grey = i == 5;
+        if (grey) r.SetPixel(w / 2, h - 1, 128, 128, 128);
+        sources.push_back({"bars " + std::to_string(i), [r] { return BitmapFromPixels(r); }, i % 2 == 1, false,
+                           !grey});
+    }
+
     int shortcuts = 0;
     for (const Source& src : sources) {
         OneBitRaster probe;
