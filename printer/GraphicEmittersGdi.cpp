@@ -75,14 +75,18 @@ bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicReque
     Graphic g;
     g.offset = request.offset;
 
-    // Unturned text and barcodes are mostly drawn in pure black and white: packed
-    // straight from the pixels, with no luma plane and no threshold search.
-    if (twoLevelShortcut && turn == 0 && family.format != GraphicFormat::Ipl) {
+    // Text and barcodes are mostly drawn in pure black and white: packed straight
+    // from the pixels, with no luma plane and no threshold search.
+    if (twoLevelShortcut && turn % 90 == 0 && family.format != GraphicFormat::Ipl) {
         OneBitRaster bits;
         int blank = 0;
         if (PackTwoLevel(raster.get(), darkIsOne, bits, trim ? &blank : nullptr)) {
             raster.reset();
             if (blank > 0 && blank < bits.width) CropOneBitWidth(bits, bits.width - blank, !darkIsOne);
+            if (turn != 0) {
+                TurnedBox(bits.width, bits.height, turn, &g.offset);
+                bits = RotateQuarterTurns(bits, turn / 90, darkIsOne);
+            }
             g.width = bits.width;
             g.height = bits.height;
             if (!EmitBits(family, request, bits, g)) return false;

@@ -612,7 +612,8 @@ TEST(EmitterTest, LumaPlaneReadAndPackedAsThePixelForms) {
 // Rasters of pure black and white are packed straight from their pixels: every product must be the one
 // the luma plane and the threshold search give, for the texts a run draws (faces, sizes, alignments,
 // wrapping, reversed, trimmed by the row languages), one-level rasters, seeded random dot patterns with
-// blank columns at the right, and rasters with grey or a turn, which must take the luma way.
+// blank columns at the right, bars, at every quarter turn; rasters with grey or turned by other
+// angles take the luma way.
 TEST(EmitterChainTest, TwoLevelRastersEmitWhatTheLumaWayDoes) {
     struct Source {
         std::string name;
@@ -690,16 +691,16 @@ TEST(EmitterChainTest, TwoLevelRastersEmitWhatTheLumaWayDoes) {
         if (src.name.rfind("text", 0) != 0) EXPECT_EQ(twoLevel, src.twoLevel) << src.name;
         shortcuts += twoLevel;
         for (const FamilyCase& f : kFamilies)
-            for (int angle : {0, 90}) {
+            for (int angle : {0, 90, 180, 270, -90, 45}) {
                 GraphicRequest req;
                 req.angle = angle;
                 req.text = src.text;
                 req.reversed = src.reversed;
-                req.position = {100, 100};
+                req.position = {1000, 1000};  // IPL: the turned offset must not take it left of 0
                 Graphic fast, general;
-                ASSERT_TRUE(EmitGraphic(*f.family, src.make(), req, fast)) << src.name << ' ' << f.name;
-                ASSERT_TRUE(EmitGraphicByLuma(*f.family, src.make(), req, general)) << src.name << ' ' << f.name;
                 const std::string where = src.name + ' ' + f.name + ' ' + std::to_string(angle);
+                ASSERT_TRUE(EmitGraphic(*f.family, src.make(), req, fast)) << where;
+                ASSERT_TRUE(EmitGraphicByLuma(*f.family, src.make(), req, general)) << where;
                 EXPECT_EQ(fast.text, general.text) << where;
                 EXPECT_EQ(fast.bytes, general.bytes) << where;
                 EXPECT_EQ(fast.size[0], general.size[0]) << where;
