@@ -623,3 +623,28 @@ TEST(KBarcode, TextLineAloneIsTheWholeSymbolsTextLine) {
         }
     }
 }
+
+// The bars do not depend on the text beside them: a hyphen in the text (an
+// outline that is a rectangle off the pixel grid) must not send the bars to
+// one fill with the glyphs, which would change them.
+TEST(KBarcode, BarsAreTheSameWithAndWithoutTheirText) {
+    for (const char* value : {"LBL-2026-00012345678", "20261213000001", "A-B", "-"}) {
+        for (const bool top : {false, true}) {
+            KBarcode code(203, Code128(value), Paper(203));
+            code.textOnTop = top;
+            BarcodeBars bars;
+            ASSERT_TRUE(code.Bars(bars)) << value;
+            std::unique_ptr<Gdiplus::Bitmap> with(code.RenderBitmap());
+            code.showText = false;
+            std::unique_ptr<Gdiplus::Bitmap> without(code.RenderBitmap());
+            ASSERT_TRUE(with && without) << value;
+            const int w = static_cast<int>(with->GetWidth());
+            ASSERT_EQ(w, static_cast<int>(without->GetWidth())) << value;
+            int differ = 0;
+            for (int y = 0; y < bars.height; ++y)
+                for (int x = 0; x < w; ++x)
+                    differ += PixelOf(with.get(), x, bars.top + y) != PixelOf(without.get(), x, y);
+            EXPECT_EQ(differ, 0) << value << (top ? ", text on top" : "");
+        }
+    }
+}

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +94,8 @@ struct SpanWork {
     std::vector<std::pair<size_t, size_t>> rectFigures;  // [first, end) point ranges
     std::vector<std::pair<size_t, size_t>> others;       // of the other figures
     std::vector<Box> otherBoxes;                         // their device boxes, with margin
+    std::vector<std::pair<size_t, size_t>> offGrid;      // rectangles off the pixel grid among curves
+    std::vector<Box> offGridBoxes;                       // their device boxes
     std::vector<uint8_t> mask;
     std::vector<uint32_t> background;  // a row's pixels before drawing
 };
@@ -134,12 +135,15 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
     work.rects.clear();
     work.rectFigures.clear();
     work.others.clear();
+    work.offGrid.clear();
+    work.offGridBoxes.clear();
     // Rectangles stay rectangles on the device only under a matrix without
     // shear or a turn other than a quarter (a turn's cosine is not exactly 0).
     const bool keepsAxes = std::fabs(world_[1]) < 1e-9 && std::fabs(world_[2]) < 1e-9;
     const bool swapsAxes = std::fabs(world_[0]) < 1e-9 && std::fabs(world_[3]) < 1e-9;
-    bool whole = keepsAxes || swapsAxes;  // every rectangle on whole device pixels
-    int orientation = 0;                  // sign of the turning of the rectangles on the device
+    const bool axial = keepsAxes || swapsAxes;
+    bool whole = axial;   // every rectangle on whole device pixels
+    int orientation = 0;  // sign of the turning of the rectangles on the device
     bool mixedTurns = false;
     double rx0 = 1e300, ry0 = 1e300, rx1 = -1e300, ry1 = -1e300;  // device box of the rectangles
     for (size_t start = 0; start < n;) {
@@ -153,16 +157,29 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             start = end;
             continue;
         }
-        work.rectFigures.emplace_back(start, end);
         // Two opposite corners fix a rectangle the matrix keeps axis-aligned.
         int xs[3], ys[3];
+        double tx[3], ty[3];
+        bool onGrid = whole;
         for (int k = 0; k < 3; k += 2) {
-            const double tx = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
-            const double ty = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
-            rx0 = std::min(rx0, tx), ry0 = std::min(ry0, ty), rx1 = std::max(rx1, tx),
-            ry1 = std::max(ry1, ty);
-            whole = whole && WholeDevicePoint(tx, ty, xs[k], ys[k]);
+            tx[k] = world_[0] * points[start + k].X + world_[2] * points[start + k].Y + world_[4];
+            ty[k] = world_[1] * points[start + k].X + world_[3] * points[start + k].Y + world_[5];
+            onGrid = onGrid && WholeDevicePoint(tx[k], ty[k], xs[k], ys[k]);
         }
+        // A rectangle off the pixel grid may be a glyph (a hyphen): it is put
+        // aside, to join the curves below when it sits among them.
+        if (axial && !onGrid) {
+            work.offGrid.emplace_back(start, end);
+            work.offGridBoxes.push_back({std::min(tx[0], tx[2]), std::min(ty[0], ty[2]),
+                                         std::max(tx[0], tx[2]), std::max(ty[0], ty[2])});
+            start = end;
+            continue;
+        }
+        work.rectFigures.emplace_back(start, end);
+        for (int k = 0; k < 3; k += 2)
+            rx0 = std::min(rx0, tx[k]), ry0 = std::min(ry0, ty[k]), rx1 = std::max(rx1, tx[k]),
+            ry1 = std::max(ry1, ty[k]);
+        whole = onGrid;
         if (whole) {
             // The other two corners, by the turn: x' from x, or from y.
             const bool sameAxes = points[start].X == points[start + 3].X;
@@ -183,15 +200,58 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
         }
         start = end;
     }
-    if (work.rectFigures.empty()) return false;
+    // Without curves the rest would take cairo's rectangle rule filled apart:
+    // rectangles off the grid then stay with the bars, as cairo's.
+    if (!work.offGrid.empty() && std::none_of(work.others.begin(), work.others.end(), [&](const auto& f) {
+            for (size_t i = f.first; i < f.second; ++i)
+                if ((types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier) return true;
+            return false;
+        })) {
+        for (size_t k = 0; k < work.offGrid.size(); ++k) {
+            const Box& r = work.offGridBoxes[k];
+            work.rectFigures.push_back(work.offGrid[k]);
+            rx0 = std::min(rx0, r.x0), ry0 = std::min(ry0, r.y0), rx1 = std::max(rx1, r.x1),
+            ry1 = std::max(ry1, r.y1);
+        }
+        work.offGrid.clear();
+        whole = false;
+    }
+    if (work.rectFigures.empty() && work.offGrid.empty()) return false;
 
     // The other figures fill apart only clear of every rectangle (two pixels
     // of margin for antialiased edges); else cairo takes the path whole.
     if (!work.others.empty()) {
         work.otherBoxes.clear();
         double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+        auto addBox = [&](const Box& f) {
+            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
+            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
+            by1 = std::max(by1, f.y1 + 2);
+        };
+        // Without a turn or shear each device coordinate follows its own user
+        // coordinate, in order (rounding keeps order): the box of the points
+        // gives the device box, for finite points.
+        const bool straight = world_[1] == 0 && world_[2] == 0;
         for (const auto& [first, last] : work.others) {
             Box f{1e300, 1e300, -1e300, -1e300};
+            if (straight) {
+                float x0 = points[first].X, x1 = x0, y0 = points[first].Y, y1 = y0;
+                bool finite = true;
+                for (size_t i = first; i < last; ++i) {
+                    const float x = points[i].X, y = points[i].Y;
+                    finite = finite && x - x == 0 && y - y == 0;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+                if (finite) {
+                    const double ax = world_[0] * x0 + world_[2] * y0 + world_[4];
+                    const double bx = world_[0] * x1 + world_[2] * y0 + world_[4];
+                    const double ay = world_[1] * x0 + world_[3] * y0 + world_[5];
+                    const double by = world_[1] * x0 + world_[3] * y1 + world_[5];
+                    f = {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+                    addBox(f);
+                    continue;
+                }
+            }
             for (size_t i = first; i < last; ++i) {
                 const double tx = world_[0] * points[i].X + world_[2] * points[i].Y + world_[4];
                 const double ty = world_[1] * points[i].X + world_[3] * points[i].Y + world_[5];
@@ -200,13 +260,29 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path) co
             }
             if (!(std::isfinite(f.x0) && std::isfinite(f.y0) && std::isfinite(f.x1) && std::isfinite(f.y1)))
                 return false;
-            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
-            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
-            by1 = std::max(by1, f.y1 + 2);
+            addBox(f);
         }
         auto meets = [](const Box& a, double x0, double y0, double x1, double y1) {
             return x0 < a.x1 && a.x0 < x1 && y0 < a.y1 && a.y0 < y1;
         };
+        // A rectangle off the grid within the rows of the other figures and
+        // reaching into their box is one of them (a hyphen in a line of
+        // glyphs: filled with them by cairo's general scan converter); any
+        // other is a bar that cairo fills with the bars.
+        const Box line{bx0, by0, bx1, by1};
+        for (size_t k = 0; k < work.offGrid.size(); ++k) {
+            const Box& r = work.offGridBoxes[k];
+            if (r.y0 >= line.y0 && r.y1 <= line.y1 && r.x0 < line.x1 && line.x0 < r.x1) {
+                work.others.push_back(work.offGrid[k]);
+                addBox(r);
+            } else {
+                work.rectFigures.push_back(work.offGrid[k]);
+                rx0 = std::min(rx0, r.x0), ry0 = std::min(ry0, r.y0), rx1 = std::max(rx1, r.x1),
+                ry1 = std::max(ry1, r.y1);
+                whole = false;
+            }
+        }
+        if (work.rectFigures.empty()) return false;
         if (meets(Box{bx0, by0, bx1, by1}, rx0, ry0, rx1, ry1)) {
             // The boxes meet: look closer, rectangle by figure (the digits of
             // an EAN code sit between its longer guard bars).
@@ -378,6 +454,12 @@ bool Graphics::WriteSpans(const Brush* brush, FillMode mode, bool whole, bool mi
 // whole fill does: a group of straight axis-aligned edges (a hyphen) would
 // take its rectangle fill, whose edge rule differs, so such a group gets a
 // small curve far outside the scratch surface, which adds no crossing.
+//
+// Most of a run's glyphs come back at exactly the same places (the digits
+// of serial numbers), so a figure whose points and matrix are the same as
+// before skips the fixed point and the key: it takes its fixed point and box
+// from then, and a group of such figures finds its mask by their numbers.
+// Every hit is checked in full, never by hash alone.
 
 namespace {
 
@@ -407,6 +489,11 @@ struct MaskRun {
 constexpr int16_t kNoCrossing = INT16_MIN;
 
 struct FigureMask {
+    std::vector<int32_t> key;  // what it was made from (see FillFiguresFromMasks)
+    // What drawing reads, in one block: per band y0, y1, first, last, the
+    // number of runs, then each run's x0, x1. The rest is only kept while
+    // the mask is made.
+    std::vector<int32_t> bandsAndRuns;
     std::vector<MaskRun> runs;  // by row
     // Per mask row: the pixels of the first and last crossings (kNoCrossing: none).
     std::vector<int16_t> first, last;
@@ -422,17 +509,11 @@ struct FigureMask {
 
 struct Group {
     FixedBox box;
-    std::vector<size_t> figures;  // indices into the figure list, in path order
+    uint32_t figure0 = 0, figure1 = 0;  // its figures: MaskWork::groupFigures[figure0, figure1)
     bool curved = false;
     bool rectilinear = true;           // only lines along the axes
     int ox = 0, oy = 0, w = 0, h = 0;  // pixel origin and size of the mask
     const FigureMask* mask = nullptr;
-};
-
-struct LiveBand {
-    int y0, y1;  // bitmap rows
-    size_t group;
-    const FigureMask::Band* band;
 };
 
 struct MaskWork {
@@ -441,14 +522,43 @@ struct MaskWork {
     std::vector<FixedBox> boxes;
     std::vector<uint8_t> rectilinear;  // per figure
     std::vector<Group> groups;
+    std::vector<uint32_t> groupFigures;  // indices into the figure list, by group, in path order
     std::vector<size_t> parent, order, open, groupOf;  // while grouping
     std::vector<FixedBox> groupBoxes;
-    std::vector<LiveBand> live;
-    std::vector<const LiveBand*> active;
-    std::vector<int> cuts;
+    std::vector<int> lastCrossing;                   // per bitmap row, while drawing
     std::vector<std::pair<size_t, size_t>> figures;  // FillPathFromMasks's
-    std::string key;
-    std::unordered_map<std::string, FigureMask> masks;
+    std::vector<int32_t> key, idKey;
+    // By a hash of the key; the key itself is compared on a hit.
+    std::unordered_map<uint64_t, FigureMask> masks;
+    // Figures met before, by a hash of their points and matrix, with
+    // their fixed point: a figure drawn again at the same place (a glyph of
+    // a serial number) is not turned into fixed point again. Groups of such
+    // figures find their mask by the figures' numbers.
+    struct KnownFigure {
+        // One block (one cache miss): the points as the path holds them, their
+        // fixed point (x, y), then their types.
+        std::vector<uint64_t> data;
+        size_t length;
+        cairo_matrix_t matrix;
+        FixedBox box;
+        bool rectilinear, curved;
+        uint32_t id;
+        // The mask of a group of this figure alone, under that rule and tolerance.
+        const FigureMask* alone = nullptr;
+        int32_t aloneRule = 0;
+        uint64_t aloneTolerance = 0;
+        const PointF* Points() const { return reinterpret_cast<const PointF*>(data.data()); }
+        const int32_t* Fixed() const { return reinterpret_cast<const int32_t*>(data.data() + length); }
+        const BYTE* Types() const { return reinterpret_cast<const BYTE*>(data.data() + 2 * length); }
+    };
+    std::unordered_map<uint64_t, KnownFigure> knownFigures;
+    std::vector<KnownFigure*> figureEntries;  // per figure of the fill; null where not kept
+    uint32_t nextFigureId = 0;
+    struct KnownGroup {
+        std::vector<int32_t> key;  // fill rule, tolerance, figure numbers
+        const FigureMask* mask;
+    };
+    std::unordered_map<uint64_t, KnownGroup> knownGroups;
 };
 
 MaskWork& Masks() {
@@ -461,6 +571,37 @@ MaskWork& Masks() {
 constexpr size_t kMaxMasks = 2048;
 // Pixels of margin round a group on its scratch surface, room for the probes.
 constexpr int kMargin = 4;
+
+// A hash of bytes in four independent lanes of 64-bit words (a single chain
+// of multiplies would take longer than the rest of a glyph's work).
+uint64_t HashBytes(const void* data, size_t bytes, uint64_t seed) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {seed ^ bytes, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull};
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        for (int l = 0; l < 4; ++l) {
+            uint64_t w;
+            std::memcpy(&w, p + i + 8 * l, 8);
+            lane[l] = (lane[l] ^ w) * kMul;
+            lane[l] ^= lane[l] >> 29;
+        }
+    }
+    for (; i < bytes; i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, std::min<size_t>(8, bytes - i));
+        lane[0] = (lane[0] ^ w) * kMul;
+        lane[0] ^= lane[0] >> 29;
+    }
+    uint64_t h = lane[0];
+    for (int l = 1; l < 4; ++l) h = (h ^ lane[l]) * kMul, h ^= h >> 32;
+    return h;
+}
+
+template <class T>
+uint64_t HashVector(const std::vector<T>& v) {
+    return HashBytes(v.data(), v.size() * sizeof(T), 0);
+}
 
 int FloorPixel(int32_t fixed) { return fixed >> 8; }         // arithmetic shift: floor
 int CeilPixel(int32_t fixed) { return (fixed + 255) >> 8; }  // no overflow: |fixed| < 2^30
@@ -485,7 +626,8 @@ bool RenderGroup(const GraphicsPath& path, const std::vector<std::pair<size_t, s
         x = static_cast<double>(work.fixed[2 * k] - dx) / 256.0;
         y = static_cast<double>(work.fixed[2 * k + 1] - dy) / 256.0;
     };
-    for (size_t f : g.figures) {
+    for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+        const size_t f = work.groupFigures[j];
         const auto [first, last] = figures[f];
         const size_t base = work.pointBase[f];
         // The same calls GraphicsPath::AppendTo makes for these points.
@@ -590,6 +732,16 @@ bool MakeMask(const GraphicsPath& path, const std::vector<std::pair<size_t, size
         out.bands.push_back(
             {y, y + 1, static_cast<uint32_t>(r0), static_cast<uint32_t>(r), out.first[y], out.last[y]});
     }
+    for (const FigureMask::Band& b : out.bands) {
+        out.bandsAndRuns.insert(out.bandsAndRuns.end(),
+                                {b.y0, b.y1, b.first, b.last, static_cast<int32_t>(b.run1 - b.run0)});
+        for (uint32_t k = b.run0; k < b.run1; ++k)
+            out.bandsAndRuns.insert(out.bandsAndRuns.end(), {out.runs[k].x0, out.runs[k].x1});
+    }
+    std::vector<MaskRun>().swap(out.runs);
+    std::vector<int16_t>().swap(out.first);
+    std::vector<int16_t>().swap(out.last);
+    std::vector<FigureMask::Band>().swap(out.bands);
     return true;
 }
 
@@ -655,11 +807,37 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     work.boxes.clear();
     work.rectilinear.clear();
     work.groups.clear();
+    work.figureEntries.clear();
+    if (work.masks.size() > kMaxMasks || work.knownFigures.size() > 4 * kMaxMasks) {
+        work.masks.clear();
+        work.knownFigures.clear();  // they and the groups point into the masks
+        work.knownGroups.clear();
+        work.nextFigureId = 0;
+    }
     bool anyCurve = false;
     int32_t* out = work.fixed.data();
+    const uint64_t matrixHash = HashBytes(&m, sizeof m, 0);
     for (const auto& [first, last] : figures) {
+        const size_t length = last - first;
+        // Types are compared on a hit, not hashed: points rarely agree where types differ.
+        const uint64_t hash = HashBytes(&points[first], length * sizeof(PointF), matrixHash);
+        auto known = work.knownFigures.find(hash);
+        if (known != work.knownFigures.end()) {
+            MaskWork::KnownFigure& k = known->second;
+            if (k.length == length && std::memcmp(k.Points(), &points[first], length * sizeof(PointF)) == 0 &&
+                std::memcmp(k.Types(), &types[first], length) == 0 &&
+                std::memcmp(&k.matrix, &m, sizeof m) == 0) {
+                std::memcpy(out, k.Fixed(), 2 * length * sizeof(int32_t));
+                out += 2 * length;
+                work.boxes.push_back(k.box);
+                work.rectilinear.push_back(k.rectilinear);
+                work.figureEntries.push_back(&k);
+                anyCurve = anyCurve || k.curved;
+                continue;
+            }
+        }
         FixedBox box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        bool axes = true;
+        bool axes = true, curved = false;
         for (size_t i = first; i < last; ++i) {
             const double x = points[i].X, y = points[i].Y;
             // cairo_matrix_transform_point, operation for operation.
@@ -678,20 +856,39 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             *out++ = fy;
             box.x0 = std::min(box.x0, fx), box.x1 = std::max(box.x1, fx);
             box.y0 = std::min(box.y0, fy), box.y1 = std::max(box.y1, fy);
-            anyCurve = anyCurve || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
+            curved = curved || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
         }
         // The closing line, back to the start.
-        const int32_t* start = out - 2 * (last - first);
+        const int32_t* start = out - 2 * length;
         axes = axes && (start[0] == out[-2] || start[1] == out[-1]);
         work.boxes.push_back(box);
         work.rectilinear.push_back(axes);
+        anyCurve = anyCurve || curved;
+        if (known != work.knownFigures.end()) {  // another figure of the same hash
+            work.figureEntries.push_back(nullptr);
+            continue;
+        }
+        MaskWork::KnownFigure& k = work.knownFigures[hash];
+        k.length = length;
+        k.data.assign(2 * length + (length + 7) / 8, 0);
+        std::memcpy(k.data.data(), &points[first], length * sizeof(PointF));
+        std::memcpy(k.data.data() + length, start, 2 * length * sizeof(int32_t));
+        std::memcpy(k.data.data() + 2 * length, &types[first], length);
+        k.matrix = m;
+        k.box = box;
+        k.rectilinear = axes;
+        k.curved = curved;
+        k.id = work.nextFigureId++;
+        work.figureEntries.push_back(&k);
     }
     // A fill without curves may be a rectangle fill in cairo's eyes; it stays with cairo.
     if (!anyCurve) return false;
 
     // Groups of figures whose boxes meet (a glyph and its holes, touching
     // glyphs), until the groups' own boxes are all apart: sweeps across x,
-    // joining the groups whose boxes meet, until a sweep joins none.
+    // joining the groups whose boxes meet, until a sweep joins none. A sweep
+    // whose joins grew no box (holes inside their glyph) has met every pair
+    // of boxes as they end up, so it is the last.
     const size_t n = figures.size();
     std::vector<size_t>& parent = work.parent;
     parent.resize(n);
@@ -703,8 +900,8 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
     std::vector<FixedBox>& boxes = work.groupBoxes;
     boxes = work.boxes;  // per root, the box of its group
     std::vector<size_t>& order = work.order;
-    for (bool joined = true; joined;) {
-        joined = false;
+    for (bool grew = true; grew;) {
+        grew = false;
         order.clear();
         for (size_t f = 0; f < n; ++f)
             if (parent[f] == f) order.push_back(f);
@@ -719,8 +916,9 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
                 const size_t a = root(o), b = root(r);
                 if (a == b || !boxes[o].Meets(box)) continue;
                 parent[b] = a;
+                const FixedBox before = boxes[a];
                 boxes[a].Add(boxes[b]);
-                joined = true;
+                grew = grew || std::memcmp(&before, &boxes[a], sizeof before) != 0;
             }
             open.push_back(r);
         }
@@ -730,18 +928,31 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
         for (size_t f = 0; f < n; ++f)
             if (const size_t r = root(f); r != f) boxes[r].Add(work.boxes[f]);
     }
+    // Groups numbered in the order of their first figure, their figures
+    // listed together in path order (counted, then placed).
     work.groupOf.assign(n, SIZE_MAX);
-    for (size_t f = 0; f < n; ++f) {  // figures in path order within each group
+    for (size_t f = 0; f < n; ++f) {
         const size_t r = root(f);
         if (work.groupOf[r] == SIZE_MAX) {
             work.groupOf[r] = work.groups.size();
             Group g;
             g.box = boxes[r];
-            work.groups.push_back(std::move(g));
+            work.groups.push_back(g);
         }
         Group& g = work.groups[work.groupOf[r]];
-        g.figures.push_back(f);
+        ++g.figure1;
         g.rectilinear = g.rectilinear && work.rectilinear[f];
+    }
+    uint32_t placed = 0;
+    for (Group& g : work.groups) {
+        g.figure0 = placed;
+        placed += g.figure1;
+        g.figure1 = g.figure0;
+    }
+    work.groupFigures.resize(n);
+    for (size_t f = 0; f < n; ++f) {
+        Group& g = work.groups[work.groupOf[root(f)]];
+        work.groupFigures[g.figure1++] = static_cast<uint32_t>(f);
     }
 
     const int width = cairo_image_surface_get_width(surface);
@@ -757,115 +968,136 @@ bool Graphics::FillFiguresFromMasks(const Brush* brush, const GraphicsPath& path
             g.box.x0 >= 0 && g.box.y0 >= 0 && g.box.x1 <= width * 256 && g.box.y1 <= height * 256;
         if (!inside && !g.rectilinear) return false;
     }
-    if (work.masks.size() > kMaxMasks) work.masks.clear();
+    uint64_t tolBits;
+    std::memcpy(&tolBits, &tolerance, sizeof tolBits);
     for (Group& g : work.groups) {
         g.ox = FloorPixel(g.box.x0) - kMargin;
         g.oy = FloorPixel(g.box.y0) - kMargin;
         g.w = CeilPixel(g.box.x1) + kMargin - g.ox;
         g.h = CeilPixel(g.box.y1) + kMargin - g.oy;
         if (g.w > 1024 || g.h > 1024) return false;  // no glyph: leave it to cairo
-        // The key: fill rule, tolerance, then every point's type and offset from the origin.
+        // Figures all met before: their numbers name the group's mask; a
+        // figure alone keeps its group's mask itself.
+        MaskWork::KnownFigure* alone =
+            g.figure1 - g.figure0 == 1 ? work.figureEntries[work.groupFigures[g.figure0]] : nullptr;
+        if (alone && alone->alone && alone->aloneRule == static_cast<int32_t>(rule) &&
+            alone->aloneTolerance == tolBits) {
+            g.mask = alone->alone;
+            continue;
+        }
+        std::vector<int32_t>& ids = work.idKey;
+        ids.assign(
+            {static_cast<int32_t>(rule), static_cast<int32_t>(tolBits), static_cast<int32_t>(tolBits >> 32)});
+        for (uint32_t j = g.figure0; j < g.figure1 && !ids.empty(); ++j) {
+            const MaskWork::KnownFigure* known = work.figureEntries[work.groupFigures[j]];
+            if (!known)
+                ids.clear();
+            else
+                ids.push_back(static_cast<int32_t>(known->id));
+        }
+        const uint64_t idHash = ids.empty() ? 0 : HashVector(ids);
+        if (!ids.empty()) {
+            const auto known = work.knownGroups.find(idHash);
+            if (known != work.knownGroups.end() && known->second.key == ids) {
+                g.mask = known->second.mask;
+                if (alone) alone->alone = g.mask, alone->aloneRule = rule, alone->aloneTolerance = tolBits;
+                continue;
+            }
+        }
+        // The key: fill rule, tolerance, then every point's type and offset
+        // from the origin, each figure closed by a mark no type takes.
+        std::vector<int32_t>& key = work.key;
         size_t points = 0;
-        for (size_t f : g.figures) points += figures[f].second - figures[f].first;
-        std::string& key = work.key;
-        key.resize(1 + sizeof tolerance + points * 9 + g.figures.size());
-        char* k = key.data();
-        *k++ = static_cast<char>(rule);
-        std::memcpy(k, &tolerance, sizeof tolerance);
-        k += sizeof tolerance;
+        for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+            const auto [first, last] = figures[work.groupFigures[j]];
+            points += last - first;
+        }
+        key.resize(3 + 3 * points + (g.figure1 - g.figure0));
+        int32_t* k = key.data();
+        *k++ = static_cast<int32_t>(rule);
+        *k++ = static_cast<int32_t>(tolBits);
+        *k++ = static_cast<int32_t>(tolBits >> 32);
         const int32_t dx = g.ox * 256, dy = g.oy * 256;
-        for (size_t f : g.figures) {
+        for (uint32_t j = g.figure0; j < g.figure1; ++j) {
+            const size_t f = work.groupFigures[j];
             const auto [first, last] = figures[f];
             const int32_t* fixed = &work.fixed[2 * work.pointBase[f]];
             for (size_t i = first; i < last; ++i, fixed += 2) {
-                const int32_t rel[2] = {fixed[0] - dx, fixed[1] - dy};
-                *k++ = static_cast<char>(types[i]);
-                std::memcpy(k, rel, sizeof rel);
-                k += sizeof rel;
+                *k++ = types[i];
+                *k++ = fixed[0] - dx;
+                *k++ = fixed[1] - dy;
                 g.curved = g.curved || (types[i] & PathPointTypePathTypeMask) == PathPointTypeBezier;
             }
-            *k++ = '|';  // figure boundary
+            *k++ = 256;
         }
-        auto it = work.masks.find(key);
-        if (it == work.masks.end()) {
-            FigureMask mask;
-            if (!MakeMask(path, figures, g, rule, tolerance, mask)) return false;
-            it = work.masks.emplace(key, std::move(mask)).first;
+        const uint64_t hash = HashVector(key);
+        FigureMask& mask = work.masks[hash];
+        if (!mask.key.empty() && mask.key != key) return false;  // another key of the same hash
+        if (mask.key.empty()) {
+            FigureMask made;
+            if (!MakeMask(path, figures, g, rule, tolerance, made)) {
+                work.masks.erase(hash);
+                return false;
+            }
+            made.key = key;
+            mask = std::move(made);
         }
-        g.mask = &it->second;
+        g.mask = &mask;
+        if (alone) alone->alone = g.mask, alone->aloneRule = rule, alone->aloneTolerance = tolBits;
+        if (!ids.empty()) {
+            const auto [it, added] = work.knownGroups.try_emplace(idHash, MaskWork::KnownGroup{ids, &mask});
+            (void)it;
+            (void)added;  // another group of the same hash keeps its place
+        }
     }
 
     // Every mask is at hand: write the lit pixels and, between neighbouring
-    // groups whose crossings fall one pixel apart, the pixel between. Rows are
-    // taken in stretches over which every group keeps one band: such a
-    // stretch is alike row for row (the bars of a code), so where the pixels
-    // beneath are alike too, its first row is drawn and copied.
+    // groups whose crossings fall one pixel apart on a row, the pixel
+    // between. Groups sharing a row lie apart across it, so their order by
+    // box is their order in every row.
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data) return false;
     auto row = [&](int y) { return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(stride) * y); };
-    // Groups sharing a row lie apart across it, so their order by box is their order in every row.
-    std::sort(work.groups.begin(), work.groups.end(),
-              [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; });
-    work.live.clear();
-    work.cuts.clear();
-    for (size_t k = 0; k < work.groups.size(); ++k) {
-        const Group& g = work.groups[k];
-        for (const FigureMask::Band& b : g.mask->bands) {
-            const int y0 = std::max(g.oy + b.y0, 0), y1 = std::min(g.oy + b.y1, height);
+    auto byX = [](const Group& a, const Group& b) { return a.box.x0 < b.box.x0; };
+    if (!std::is_sorted(work.groups.begin(), work.groups.end(), byX))
+        std::sort(work.groups.begin(), work.groups.end(), byX);
+    int top = height, bottom = 0;
+    for (const Group& g : work.groups)
+        top = std::min(top, std::max(g.oy, 0)), bottom = std::max(bottom, std::min(g.oy + g.h, height));
+    if (top >= bottom) return true;
+    work.lastCrossing.assign(static_cast<size_t>(bottom - top), INT_MIN);
+    int* prevLast = work.lastCrossing.data() - top;
+    for (const Group& g : work.groups) {
+        const std::vector<int32_t>& code = g.mask->bandsAndRuns;
+        const bool inside = g.ox >= 0 && g.oy >= 0 && g.ox + g.w <= width && g.oy + g.h <= height;
+        for (size_t at = 0; at < code.size();) {
+            const int by0 = code[at], by1 = code[at + 1], bFirst = code[at + 2], bLast = code[at + 3];
+            const int32_t* runs = &code[at + 5];
+            const int32_t* runsEnd = runs + 2 * code[at + 4];
+            at = static_cast<size_t>(runsEnd - code.data());
+            const int y0 = inside ? g.oy + by0 : std::max(g.oy + by0, 0);
+            const int y1 = inside ? g.oy + by1 : std::min(g.oy + by1, height);
             if (y0 >= y1) continue;
-            work.live.push_back({y0, y1, k, &b});
-            work.cuts.push_back(y0);
-            work.cuts.push_back(y1);
-        }
-    }
-    std::sort(work.live.begin(), work.live.end(),
-              [](const LiveBand& a, const LiveBand& b) { return a.y0 < b.y0; });
-    std::sort(work.cuts.begin(), work.cuts.end());
-    work.cuts.erase(std::unique(work.cuts.begin(), work.cuts.end()), work.cuts.end());
-    work.active.clear();
-    size_t next = 0;
-    for (size_t c = 0; c + 1 < work.cuts.size(); ++c) {
-        const int ya = work.cuts[c], yb = work.cuts[c + 1];
-        std::erase_if(work.active, [ya](const LiveBand* b) { return b->y1 <= ya; });
-        for (; next < work.live.size() && work.live[next].y0 <= ya; ++next)
-            if (work.live[next].y1 > ya) work.active.push_back(&work.live[next]);
-        if (work.active.empty()) continue;
-        std::sort(work.active.begin(), work.active.end(),
-                  [](const LiveBand* a, const LiveBand* b) { return a->group < b->group; });
-        int x0 = width, x1 = 0;
-        for (const LiveBand* b : work.active) {
-            const Group& g = work.groups[b->group];
-            x0 = std::min(x0, std::max(g.ox, 0));
-            x1 = std::max(x1, std::min(g.ox + g.w, width));
-        }
-        auto draw = [&](uint32_t* out) {
-            int prev = INT_MIN;
-            for (const LiveBand* live : work.active) {
-                const Group& g = work.groups[live->group];
-                const FigureMask::Band& b = *live->band;
-                for (uint32_t k = b.run0; k < b.run1; ++k) {
+            for (int y = y0; y < y1; ++y) {
+                uint32_t* out = row(y);
+                for (const int32_t* r = runs; r < runsEnd; r += 2) {
                     // Lit pixels lie inside the group's box, inside the bitmap; cut all the same.
-                    const MaskRun& r = g.mask->runs[k];
-                    const int rx0 = std::max(g.ox + r.x0, 0), rx1 = std::min(g.ox + r.x1, width);
-                    if (rx0 < rx1) FillRow(out, rx0, rx1, pixel);
+                    const int rx0 = inside ? g.ox + r[0] : std::max(g.ox + r[0], 0);
+                    const int rx1 = inside ? g.ox + r[1] : std::min(g.ox + r[1], width);
+                    for (int x = rx0; x < rx1; ++x) out[x] = pixel;
                 }
-                if (b.last == kNoCrossing) continue;
-                // A crossing past a side is cut to it.
-                const int first = std::clamp(g.ox + b.first, 0, width);
-                if (prev != INT_MIN && first == prev + 1 && prev < width) out[prev] = pixel;
-                prev = std::clamp(g.ox + b.last, 0, width);
             }
-        };
-        const size_t bytes = x1 > x0 ? static_cast<size_t>(x1 - x0) * 4 : 0;
-        bool alike = bytes > 0;
-        for (int y = ya + 1; y < yb && alike; ++y) alike = std::memcmp(row(y) + x0, row(ya) + x0, bytes) == 0;
-        if (alike) {
-            draw(row(ya));
-            for (int y = ya + 1; y < yb; ++y) std::memcpy(row(y) + x0, row(ya) + x0, bytes);
-        } else {
-            for (int y = ya; y < yb; ++y) draw(row(y));
+            if (bLast == kNoCrossing) continue;
+            // A crossing past a side is cut to it.
+            const int first = std::clamp(g.ox + bFirst, 0, width);
+            const int last = std::clamp(g.ox + bLast, 0, width);
+            for (int y = y0; y < y1; ++y) {
+                const int prev = prevLast[y];
+                if (prev != INT_MIN && first == prev + 1 && prev < width) row(y)[prev] = pixel;
+                prevLast[y] = last;
+            }
         }
     }
     cairo_surface_mark_dirty(surface);

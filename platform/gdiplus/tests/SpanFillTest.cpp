@@ -90,9 +90,9 @@ void AddModulesByColumn(GraphicsPath& p) {
             if (Dark(r, c)) p.AddRectangle(Rect(10 + 4 * c, 8 + 4 * r, 4, 4));
 }
 
-void AddText(GraphicsPath& p, float x, float y) {
+void AddText(GraphicsPath& p, float x, float y, const char16_t* text = u"A12g") {
     FontFamily family(u"Arial");
-    p.AddString(u"A12g", -1, &family, FontStyleRegular, 14.0f, PointF(x, y), nullptr);
+    p.AddString(text, -1, &family, FontStyleRegular, 14.0f, PointF(x, y), nullptr);
 }
 
 // A path, and where it holds figures apart from the rectangles, those as a
@@ -120,6 +120,11 @@ const std::vector<Shape>& Shapes() {
              p.AddRectangle(Rect(100, 4, 2, 60));
          },
          FillModeAlternate, [](GraphicsPath& p) { AddText(p, 20.2f, 45.6f); }},
+        // Hyphens are rectangles off the grid: they go with the glyphs, and the
+        // bars stay as they are without text (one fill would close the
+        // one-dot spaces between them).
+        {"bars and hyphenated text below them", AddBars, FillModeAlternate,
+         [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f, u"1-2-g-"); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
         {"overlaps, alternate: the overlap stays clear",
          [](GraphicsPath& p) { p.AddRectangle(Rect(5, 5, 40, 30)), p.AddRectangle(Rect(20, 15, 40, 30)); }},
