@@ -41,13 +41,59 @@ bool EncodeEscPosRaster(BitmapPtr label, std::vector<char>& out) {
     return AppendEscPosRaster(bits, out);
 }
 
-bool EmitGraphic(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out) {
+namespace {
+
+// The language's form of a packed raster, into g; false when the emitter refuses it.
+bool EmitBits(const GraphicFamily& family, const GraphicRequest& request, OneBitRaster& bits, Graphic& g) {
+    // The bits after the last dot are sent too (ZPL and PCX rows keep the whole
+    // stride): they must be paper in the printer's sense, also when reversed
+    // text flips the polarity, or a black bar prints at the graphic's right.
+    if (request.text && request.reversed) SetPaddingBits(bits, !family.darkIsOne);
+    switch (family.format) {
+        case GraphicFormat::ZplDownload:
+            AppendZplGraphic(bits, request.name, g.text);
+            return true;
+        case GraphicFormat::Pcx:
+            return AppendPcx(bits, g.bytes);
+        case GraphicFormat::CpclHex:
+            return AppendHexRows(bits, g.text, g.size);
+        case GraphicFormat::RawRows:
+            return PackRows(bits, g.bytes, g.size);
+        case GraphicFormat::Ipl:
+            break;
+    }
+    return false;
+}
+
+bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out,
+               bool twoLevelShortcut) {
     if (!raster) return false;
     const bool reversedText = request.text && request.reversed;
     const bool trim = request.text && family.trimText && !request.reversed;
     const int turn = ((request.angle % 360) + 360) % 360;
+    const bool darkIsOne = family.darkIsOne != reversedText;
     Graphic g;
     g.offset = request.offset;
+
+    // Text and barcodes are mostly drawn in pure black and white: packed straight
+    // from the pixels, with no luma plane and no threshold search.
+    if (twoLevelShortcut && turn % 90 == 0 && family.format != GraphicFormat::Ipl) {
+        OneBitRaster bits;
+        int blank = 0;
+        if (PackTwoLevel(raster.get(), darkIsOne, bits, trim ? &blank : nullptr)) {
+            raster.reset();
+            if (blank > 0 && blank < bits.width) CropOneBitWidth(bits, bits.width - blank, !darkIsOne);
+            if (turn != 0) {
+                TurnedBox(bits.width, bits.height, turn, &g.offset);
+                bits = RotateQuarterTurns(bits, turn / 90, darkIsOne);
+            }
+            g.width = bits.width;
+            g.height = bits.height;
+            if (!EmitBits(family, request, bits, g)) return false;
+            out = std::move(g);
+            return true;
+        }
+    }
 
     // Quarter turns (the common case) work on one luma plane; other angles
     // need the drawing layer to resample first.
@@ -78,32 +124,21 @@ bool EmitGraphic(const GraphicFamily& family, BitmapPtr raster, const GraphicReq
         out = std::move(g);
         return true;
     }
-    OneBitRaster bits = PackOneBit(plane, threshold, family.darkIsOne != reversedText);
-    // The bits after the last dot are sent too (ZPL and PCX rows keep the whole
-    // stride): they must be paper in the printer's sense, also when reversed
-    // text flips the polarity, or a black bar prints at the graphic's right.
-    if (reversedText) SetPaddingBits(bits, !family.darkIsOne);
-    bool ok = false;
-    switch (family.format) {
-        case GraphicFormat::ZplDownload:
-            AppendZplGraphic(bits, request.name, g.text);
-            ok = true;
-            break;
-        case GraphicFormat::Pcx:
-            ok = AppendPcx(bits, g.bytes);
-            break;
-        case GraphicFormat::CpclHex:
-            ok = AppendHexRows(bits, g.text, g.size);
-            break;
-        case GraphicFormat::RawRows:
-            ok = PackRows(bits, g.bytes, g.size);
-            break;
-        case GraphicFormat::Ipl:
-            break;
-    }
-    if (!ok) return false;
+    OneBitRaster bits = PackOneBit(plane, threshold, darkIsOne);
+    if (!EmitBits(family, request, bits, g)) return false;
     out = std::move(g);
     return true;
+}
+
+}  // namespace
+
+bool EmitGraphic(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out) {
+    return EmitChain(family, std::move(raster), request, out, true);
+}
+
+bool EmitGraphicByLuma(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request,
+                       Graphic& out) {
+    return EmitChain(family, std::move(raster), request, out, false);
 }
 
 bool GraphicFromPolyline(const GraphicFamily& family, int width, int height, int penWidth, int fill,

@@ -80,6 +80,10 @@ struct Graphic {
 // The chain on a ready raster; false, and `out` untouched, when any step
 // yields no bitmap.
 bool EmitGraphic(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out);
+// The same chain with every raster read as luma and thresholded, the way
+// EmitGraphic's shortcut for pure black-and-white rasters must match.
+bool EmitGraphicByLuma(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request,
+                       Graphic& out);
 
 // One member per raster source; each takes its rasteriser's arguments.
 bool GraphicFromPolyline(const GraphicFamily& family, int width, int height, int penWidth, int fill,

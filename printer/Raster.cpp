@@ -1,8 +1,14 @@
 #include "printer/Raster.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/DDraw.h"
 #include "core/WordArtPaths.h"
@@ -14,6 +20,7 @@ using namespace Gdiplus;
 namespace {
 
 constexpr ARGB kBlack = 0xFF000000;
+constexpr ARGB kWhite = 0xFFFFFFFF;
 
 // The pixels of a bitmap as 32-bit B, G, R, A rows, for the in-place steps that
 // must keep whatever format the bitmap has.
@@ -139,20 +146,9 @@ bool RasterSizeOk(int width, int height) {
 
 BitmapPtr NewRaster(int width, int height) {
     if (!RasterSizeOk(width, height)) return nullptr;
-    BitmapPtr bmp(new Bitmap(width, height, PixelFormat24bppRGB));
+    // Made white in the one pass that sets up its pixels (every text and shape raster of every label).
+    BitmapPtr bmp(new Bitmap(width, height, PixelFormat24bppRGB, Color(kWhite)));
     if (bmp->GetLastStatus() != Ok) return nullptr;
-    if (Rgb24Surface surface(bmp.get()); surface.data != nullptr) {
-        for (int y = 0; y < height; ++y) std::memset(surface.Row(y), 0xFF, static_cast<size_t>(width) * 4);
-        bmp->MarkDirty();
-        return bmp;
-    }
-    Rect r(0, 0, width, height);
-    BitmapData data{};
-    if (bmp->LockBits(&r, ImageLockModeWrite, PixelFormat24bppRGB, &data) != Ok) return nullptr;
-    for (int y = 0; y < height; ++y)
-        std::memset(static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride, 0xFF,
-                    static_cast<size_t>(width) * 3);
-    bmp->UnlockBits(&data);
     return bmp;
 }
 
@@ -256,6 +252,106 @@ bool ReadLuma(Bitmap* bitmap, LumaPlane& out, int* blankRight) {
         int blank = 0;
         while (blank < w && !inked[w - 1 - blank]) ++blank;
         *blankRight = blank;
+    }
+    return true;
+}
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned r = 0;
+        for (int k = 0; k < 8; ++k) r |= ((i >> k) & 1u) << (7 - k);
+        t[i] = static_cast<uint8_t>(r);
+    }
+    return t;
+}();
+
+// Eight RGB24 pixels as one byte of ink bits, the first pixel in the top bit; false when one of them
+// is neither pure black nor pure white (the alpha byte is ignored).
+inline bool InkOfEight(const uint8_t* p, unsigned& dark) {
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rgb);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), rgb);
+    // Paper, most of a raster, is told with one test.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, b), rgb)) == 0xFFFF) {
+        dark = 0;
+        return true;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const unsigned ink = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)))) |
+                         static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero)))) << 4;
+    const unsigned paper = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, rgb)))) |
+                           static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, rgb))))
+                               << 4;
+    if ((ink | paper) != 0xFF) return false;
+    dark = kReversedBits[ink];
+    return true;
+#else
+    unsigned ink = 0;
+    unsigned other = 0;
+    for (int k = 0; k < 8; ++k, p += 4) {
+        const unsigned v = p[0] | p[1] << 8 | p[2] << 16;
+        ink |= static_cast<unsigned>(v == 0) << (7 - k);
+        other |= static_cast<unsigned>(v != 0 && v != 0xFFFFFF);
+    }
+    dark = ink;
+    return other == 0;
+#endif
+}
+
+bool PackTwoLevel(Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankRight) {
+    if (bitmap == nullptr) return false;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    if (w < 1 || h < 1) return false;
+    Rgb24Surface surface(bitmap);
+    if (surface.data == nullptr) return false;
+    out.width = w;
+    out.height = h;
+    out.stride = OneBitStride(w);
+    const uint8_t fill = darkIsOne ? 0x00 : 0xFF;
+    out.bits.assign(static_cast<size_t>(out.stride) * h, fill);
+    const int bytes = (w + 7) / 8;
+    // Per byte column, every dot that is ink in some row: the blank columns at the right.
+    std::vector<uint8_t> inked(blankRight != nullptr ? bytes : 0, 0);
+    const int whole = w / 8;
+    const int rest = w % 8;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s = surface.Row(y);
+        uint8_t* row = out.bits.data() + static_cast<size_t>(y) * out.stride;
+        // A row like the one above (the bars of a barcode, blank lines) packs as that one did.
+        if (y > 0 && std::memcmp(s, surface.Row(y - 1), static_cast<size_t>(w) * 4) == 0) {
+            std::memcpy(row, row - out.stride, static_cast<size_t>(out.stride));
+            continue;
+        }
+        for (int b = 0; b <= whole; ++b, s += 32) {
+            unsigned dark = 0;
+            if (b < whole) {
+                if (!InkOfEight(s, dark)) return false;
+                // Paper needs no store: the rows start as the fill.
+                if (dark == 0) continue;
+            } else if (rest > 0) {
+                for (int k = 0; k < rest; ++k) {
+                    const uint8_t* p = s + k * 4;
+                    if ((p[0] & p[1] & p[2]) == 0xFF) continue;
+                    if ((p[0] | p[1] | p[2]) != 0) return false;
+                    dark |= 0x80u >> k;
+                }
+            } else {
+                break;
+            }
+            // The bits after the last dot keep the fill, as PackOneBit leaves them.
+            row[b] = static_cast<uint8_t>(darkIsOne ? dark : (fill & ~dark));
+            if (blankRight != nullptr) inked[b] |= static_cast<uint8_t>(dark);
+        }
+    }
+    if (blankRight != nullptr) {
+        int b = bytes - 1;
+        while (b >= 0 && inked[b] == 0) --b;
+        // The rightmost ink dot of the last inked byte is its lowest set bit.
+        *blankRight = b < 0 ? w : w - 1 - (b * 8 + 7 - std::countr_zero(static_cast<unsigned>(inked[b])));
     }
     return true;
 }

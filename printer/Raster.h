@@ -29,6 +29,13 @@ bool ReadPixels(Gdiplus::Bitmap* bitmap, BgrRaster& out);
 // The luma plane of a bitmap; with blankRight, also the number of columns at
 // the right that are exactly white (as CountBlankRightColumns on white).
 bool ReadLuma(Gdiplus::Bitmap* bitmap, LumaPlane& out, int* blankRight);
+// A raster of pure black and pure white only (text drawn without smoothing, bars
+// at whole dots), packed straight from its pixels: ink has luma 0 and paper 255,
+// and every threshold the Otsu search can give lies in 1..255, so each packs such
+// a raster alike and none needs to be searched. With blankRight, the white
+// columns at the right as ReadLuma counts them. False, `out` unspecified, when a
+// pixel is neither or the pixels cannot be read in place: take the luma way then.
+bool PackTwoLevel(Gdiplus::Bitmap* bitmap, bool darkIsOne, OneBitRaster& out, int* blankRight);
 // A 24-bit bitmap holding these pixels.
 BitmapPtr BitmapFromPixels(const BgrRaster& pixels);
 // The raw bits of a one-bit bitmap; false when it is not one or the lock fails.

@@ -154,6 +154,28 @@ bool AllPaper(const uint8_t* p) {
     return w == ~uint64_t{0};
 }
 
+// Where dot (x, y) of a w x h raster lands after `quarterTurns` (0 to 3) clockwise quarter turns.
+void TurnDot(int x, int y, int w, int h, int quarterTurns, int& dx, int& dy) {
+    switch (quarterTurns) {
+        case 1:
+            dx = h - 1 - y;
+            dy = x;
+            return;
+        case 2:
+            dx = w - 1 - x;
+            dy = h - 1 - y;
+            return;
+        case 3:
+            dx = y;
+            dy = w - 1 - x;
+            return;
+        default:
+            dx = x;
+            dy = y;
+            return;
+    }
+}
+
 }  // namespace
 
 int OtsuThreshold(const LumaPlane& plane) {
@@ -225,23 +247,8 @@ LumaPlane RotateQuarterTurns(const LumaPlane& plane, int quarterTurns) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = plane.Row(y);
         for (int x = 0; x < w; ++x) {
-            int dx = x, dy = y;
-            switch (quarterTurns) {
-                case 1:
-                    dx = h - 1 - y;
-                    dy = x;
-                    break;
-                case 2:
-                    dx = w - 1 - x;
-                    dy = h - 1 - y;
-                    break;
-                case 3:
-                    dx = y;
-                    dy = w - 1 - x;
-                    break;
-                default:
-                    break;
-            }
+            int dx, dy;
+            TurnDot(x, y, w, h, quarterTurns, dx, dy);
             out.luma[static_cast<size_t>(dy) * out.width + dx] = s[x];
         }
     }
@@ -261,6 +268,45 @@ void SetPaddingBits(OneBitRaster& bits, bool one) {
         }
         for (int i = from; i < bits.stride; ++i) row[i] = one ? 0xFF : 0x00;
     }
+}
+
+void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne) {
+    if (width >= bits.width || width < 0) return;
+    const int stride = OneBitStride(width);
+    for (int y = 1; y < bits.height; ++y)
+        std::memmove(bits.bits.data() + static_cast<size_t>(y) * stride,
+                     bits.bits.data() + static_cast<size_t>(y) * bits.stride, stride);
+    bits.width = width;
+    bits.stride = stride;
+    bits.bits.resize(static_cast<size_t>(stride) * bits.height);
+    SetPaddingBits(bits, paddingOne);
+}
+
+OneBitRaster RotateQuarterTurns(const OneBitRaster& bits, int quarterTurns, bool darkIsOne) {
+    const int w = bits.width;
+    const int h = bits.height;
+    quarterTurns = ((quarterTurns % 4) + 4) % 4;
+    OneBitRaster out;
+    out.width = quarterTurns % 2 == 1 ? h : w;
+    out.height = quarterTurns % 2 == 1 ? w : h;
+    out.stride = OneBitStride(out.width);
+    const uint8_t paper = darkIsOne ? 0x00 : 0xFF;
+    out.bits.assign(static_cast<size_t>(out.stride) * out.height, paper);
+    // Only the ink moves: bytes of paper (most of a raster) are passed over whole.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = bits.Row(y);
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            const uint8_t ink = static_cast<uint8_t>(row[x0 / 8] ^ paper);
+            if (ink == 0) continue;
+            for (int x = x0; x < x0 + 8 && x < w; ++x) {
+                if ((ink & (0x80 >> (x % 8))) == 0) continue;
+                int dx, dy;
+                TurnDot(x, y, w, h, quarterTurns, dx, dy);
+                out.bits[static_cast<size_t>(dy) * out.stride + dx / 8] ^= static_cast<uint8_t>(0x80 >> (dx % 8));
+            }
+        }
+    }
+    return out;
 }
 
 int CountBlankRightColumns(const BgrView& image, bool blackBackground) {

@@ -81,6 +81,11 @@ OneBitRaster PackOneBit(const BgrView& image, int threshold, bool darkIsOne);
 
 // Sets every bit after the last dot of each row to `one`.
 void SetPaddingBits(OneBitRaster& bits, bool one);
+// Keeps the left `width` columns; the bits after the new last dot become `paddingOne`.
+void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne);
+// Exact quarter turns of a packed raster, as RotateQuarterTurns turns a plane: the dots keep
+// their polarity and the bits after each row's last dot are paper.
+OneBitRaster RotateQuarterTurns(const OneBitRaster& bits, int quarterTurns, bool darkIsOne);
 
 // Number of columns at the right whose every pixel is exactly the background
 // (black or white); the width when the whole raster is background.

@@ -608,5 +608,111 @@ TEST(EmitterTest, LumaPlaneReadAndPackedAsThePixelForms) {
     }
 }
 
+
+// Rasters of pure black and white are packed straight from their pixels: every product must be the one
+// the luma plane and the threshold search give, for the texts a run draws (faces, sizes, alignments,
+// wrapping, reversed, trimmed by the row languages), one-level rasters, seeded random dot patterns with
+// blank columns at the right, bars, at every quarter turn; rasters with grey or turned by other
+// angles take the luma way.
+TEST(EmitterChainTest, TwoLevelRastersEmitWhatTheLumaWayDoes) {
+    struct Source {
+        std::string name;
+        std::function<BitmapPtr()> make;
+        bool text = false;
+        bool reversed = false;
+        bool twoLevel = true;  // whether the shortcut must take it
+    };
+    std::vector<Source> sources;
+    const char16_t* const texts[] = {u"K123", u"Item 123", u"品名 B-7", u"Wrap this line over two", u"i"};
+    const char16_t* const faces[] = {u"Arial", u"宋体"};
+    int n = 0;
+    for (const char16_t* text : texts)
+        for (const char16_t* face : faces)
+            for (int size : {9, 24, 40})
+                for (bool reverse : {false, true}) {
+                    ++n;
+                    win::LOGFONTW lf;
+                    lf.lfHeight = size;
+                    lf.lfWeight = n % 3 == 0 ? win::FW_BOLD : win::FW_NORMAL;
+                    win::SetFaceName(lf, face);
+                    const int hAlign = n % 3;
+                    const bool fillBox = n % 4 == 1;
+                    const bool singleLine = n % 5 != 0;
+                    sources.push_back({"text " + std::to_string(n),
+                                       [=] {
+                                           return RasterizeText(text, &lf, 150, 60, hAlign, n % 2, 0, false,
+                                                                singleLine, reverse, fillBox, false);
+                                       },
+                                       true, reverse});
+                }
+    sources.push_back({"paper only", [] { return NewRaster(13, 4); }, true});
+    sources.push_back({"ink only", [] { return BlockRaster(9, 3, 0, 0, 9, 3); }, true});
+    sources.push_back({"ink only reversed", [] { return BlockRaster(17, 2, 0, 0, 17, 2); }, true, true});
+    uint32_t seed = 11;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int i = 0; i < 40; ++i) {
+        const int w = 1 + static_cast<int>(next() % 70);
+        const int h = 1 + static_cast<int>(next() % 9);
+        const int inkRight = 1 + static_cast<int>(next() % w);  // blank columns after it
+        const uint32_t density = next() % 100;
+        BgrRaster r(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < inkRight; ++x)
+                if (next() % 100 < density) r.SetPixel(x, y, 0, 0, 0);
+        const bool grey = i % 8 == 7;
+        if (grey) r.SetPixel(inkRight - 1, h - 1, 254, 255, 255);
+        sources.push_back({"dots " + std::to_string(i), [r] { return BitmapFromPixels(r); }, i % 2 == 0,
+                           i % 4 == 2, !grey});
+    }
+
+    // Bars: one row of columns repeated down, then rows of their own (a barcode's text line).
+    for (int i = 0; i < 8; ++i) {
+        const int w = 9 + static_cast<int>(next() % 90);
+        const int h = 2 + static_cast<int>(next() % 12);
+        BgrRaster r(w, h);
+        std::vector<bool> bar(w);
+        for (int x = 0; x < w; ++x) bar[x] = next() % 3 == 0;
+        const int barRows = 1 + static_cast<int>(next() % h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (y < barRows ? bar[x] : next() % 5 == 0) r.SetPixel(x, y, 0, 0, 0);
+        const bool grey = i == 5;
+        if (grey) r.SetPixel(w / 2, h - 1, 128, 128, 128);
+        sources.push_back({"bars " + std::to_string(i), [r] { return BitmapFromPixels(r); }, i % 2 == 1, false,
+                           !grey});
+    }
+
+    int shortcuts = 0;
+    for (const Source& src : sources) {
+        OneBitRaster probe;
+        const BitmapPtr sample = src.make();
+        ASSERT_TRUE(sample) << src.name;
+        const bool twoLevel = PackTwoLevel(sample.get(), true, probe, nullptr);
+        if (src.name.rfind("text", 0) != 0) EXPECT_EQ(twoLevel, src.twoLevel) << src.name;
+        shortcuts += twoLevel;
+        for (const FamilyCase& f : kFamilies)
+            for (int angle : {0, 90, 180, 270, -90, 45}) {
+                GraphicRequest req;
+                req.angle = angle;
+                req.text = src.text;
+                req.reversed = src.reversed;
+                req.position = {1000, 1000};  // IPL: the turned offset must not take it left of 0
+                Graphic fast, general;
+                const std::string where = src.name + ' ' + f.name + ' ' + std::to_string(angle);
+                ASSERT_TRUE(EmitGraphic(*f.family, src.make(), req, fast)) << where;
+                ASSERT_TRUE(EmitGraphicByLuma(*f.family, src.make(), req, general)) << where;
+                EXPECT_EQ(fast.text, general.text) << where;
+                EXPECT_EQ(fast.bytes, general.bytes) << where;
+                EXPECT_EQ(fast.size[0], general.size[0]) << where;
+                EXPECT_EQ(fast.size[1], general.size[1]) << where;
+                EXPECT_EQ(fast.width, general.width) << where;
+                EXPECT_EQ(fast.height, general.height) << where;
+                EXPECT_EQ(fast.offset, general.offset) << where;
+            }
+    }
+    // Text drawn without smoothing is two-level: the shortcut is what the run takes.
+    EXPECT_GE(shortcuts, static_cast<int>(sources.size()) - 8);
+}
+
 }  // namespace
 }  // namespace tarnok

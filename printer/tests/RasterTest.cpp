@@ -58,6 +58,21 @@ TEST(RasterTest, OneBitBitmapHoldsTheRawBitsInTheChosenPolarity) {
     EXPECT_EQ(ToOneBitBitmap(nullptr, true), nullptr);
 }
 
+TEST(RasterTest, NewRasterIsOpaqueWhite) {
+    for (int width : {1, 7, 320}) {
+        BitmapPtr b = NewRaster(width, 3);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->GetPixelFormat(), PixelFormat24bppRGB);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                Color c;
+                b->GetPixel(x, y, &c);
+                ASSERT_EQ(c.GetValue(), static_cast<ARGB>(Color::White)) << width << ' ' << x << ',' << y;
+            }
+    }
+    EXPECT_FALSE(NewRaster(0, 3));
+}
+
 TEST(RasterTest, LumaPlaneIsEveryPixelsLuma) {
     // Runs of paper and of ink are taken four pixels at a time: the plane and
     // the blank columns at the right must be those of the plain per-pixel sum,
