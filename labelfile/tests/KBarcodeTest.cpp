@@ -680,23 +680,46 @@ TEST(KBarcode, RenderBitmapIsThePaperWithTheCodeDrawnOver) {
 // outline that is a rectangle off the pixel grid) must not send the bars to
 // one fill with the glyphs, which would change them.
 TEST(KBarcode, BarsAreTheSameWithAndWithoutTheirText) {
+    auto differing = [](KBarcode& code) {
+        BarcodeBars bars;
+        if (!code.Bars(bars)) return -1;
+        std::unique_ptr<Gdiplus::Bitmap> with(code.RenderBitmap());
+        code.showText = false;
+        std::unique_ptr<Gdiplus::Bitmap> without(code.RenderBitmap());
+        if (!with || !without || with->GetWidth() != without->GetWidth()) return -1;
+        const int w = static_cast<int>(with->GetWidth());
+        int differ = 0;
+        for (int y = 0; y < bars.height; ++y)
+            for (int x = 0; x < w; ++x)
+                differ += PixelOf(with.get(), x, bars.top + y) != PixelOf(without.get(), x, y);
+        return differ;
+    };
     for (const char* value : {"LBL-2026-00012345678", "20261213000001", "A-B", "-"}) {
         for (const bool top : {false, true}) {
             KBarcode code(203, Code128(value), Paper(203));
             code.textOnTop = top;
-            BarcodeBars bars;
-            ASSERT_TRUE(code.Bars(bars)) << value;
-            std::unique_ptr<Gdiplus::Bitmap> with(code.RenderBitmap());
-            code.showText = false;
-            std::unique_ptr<Gdiplus::Bitmap> without(code.RenderBitmap());
-            ASSERT_TRUE(with && without) << value;
-            const int w = static_cast<int>(with->GetWidth());
-            ASSERT_EQ(w, static_cast<int>(without->GetWidth())) << value;
-            int differ = 0;
-            for (int y = 0; y < bars.height; ++y)
-                for (int x = 0; x < w; ++x)
-                    differ += PixelOf(with.get(), x, bars.top + y) != PixelOf(without.get(), x, y);
-            EXPECT_EQ(differ, 0) << value << (top ? ", text on top" : "");
+            EXPECT_EQ(differing(code), 0) << value << (top ? ", text on top" : "");
+        }
+    }
+    // Every code whose text sits beside its bars (EAN and UPC digits stand in
+    // the bar rows by design), at one to three dots a narrow bar: text right
+    // under or over one-dot bars must not close their spaces.
+    for (const barcode::Symbology1D& s : barcode::Symbologies1D()) {
+        using barcode::Layout1D;
+        if (s.layout == Layout1D::Ean8 || s.layout == Layout1D::Ean13 || s.layout == Layout1D::UpcA ||
+            s.layout == Layout1D::UpcE || s.layout == Layout1D::Postnet)
+            continue;
+        const std::string name(s.name, s.name + std::char_traits<char16_t>::length(s.name));
+        for (int narrow : {1, 2, 3}) {
+            for (const bool top : {false, true}) {
+                KBarcode code(203, Code128("1"), Paper(203));
+                code.symbology = s.name;
+                code.value = s.sampleWithCheck;
+                code.narrowWidth = narrow;
+                code.textOnTop = top;
+                EXPECT_EQ(differing(code), 0) << name << ", narrow " << narrow << (top ? ", text on top" : "");
+            }
         }
     }
 }
+

@@ -387,15 +387,20 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
     }
     if (work.rectFigures.empty() && work.offGrid.empty()) return decline();
 
-    // The other figures fill apart only clear of every rectangle (two pixels
-    // of margin for antialiased edges); else cairo takes the path whole.
+    // The other figures fill apart only where they share no pixel with any
+    // rectangle; else cairo takes the path whole. Smoothed edges reach two
+    // pixels out of a figure's box. Without smoothing a figure lights only
+    // pixels whose centres lie inside it, so half a pixel beyond its box is
+    // enough: filled whole, cairo's general scan converter would also light
+    // each bar's right-edge pixel and close one-dot spaces.
     if (!work.others.empty()) {
         work.otherBoxes.clear();
         double bx0 = 1e300, by0 = 1e300, bx1 = -1e300, by1 = -1e300;
+        const double m = cairo_get_antialias(cr_) == CAIRO_ANTIALIAS_NONE ? 0.5 : 2.0;
         auto addBox = [&](const Box& f) {
-            work.otherBoxes.push_back({f.x0 - 2, f.y0 - 2, f.x1 + 2, f.y1 + 2});
-            bx0 = std::min(bx0, f.x0 - 2), by0 = std::min(by0, f.y0 - 2), bx1 = std::max(bx1, f.x1 + 2),
-            by1 = std::max(by1, f.y1 + 2);
+            work.otherBoxes.push_back({f.x0 - m, f.y0 - m, f.x1 + m, f.y1 + m});
+            bx0 = std::min(bx0, f.x0 - m), by0 = std::min(by0, f.y0 - m), bx1 = std::max(bx1, f.x1 + m),
+            by1 = std::max(by1, f.y1 + m);
         };
         // Without a turn or shear each device coordinate follows its own user
         // coordinate, in order (rounding keeps order): the box of the points
@@ -438,7 +443,8 @@ bool Graphics::FillAlignedSpans(const Brush* brush, const GraphicsPath& path, co
         // reaching into their box is one of them (a hyphen in a line of
         // glyphs: filled with them by cairo's general scan converter); any
         // other is a bar that cairo fills with the bars.
-        const Box line{bx0, by0, bx1, by1};
+        const double grow = 2.0 - m;  // the line of glyphs with two pixels round it
+        const Box line{bx0 - grow, by0 - grow, bx1 + grow, by1 + grow};
         for (size_t k = 0; k < work.offGrid.size(); ++k) {
             const Box& r = work.offGridBoxes[k];
             if (r.y0 >= line.y0 && r.y1 <= line.y1 && r.x0 < line.x1 && line.x0 < r.x1) {

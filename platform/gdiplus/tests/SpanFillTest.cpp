@@ -132,8 +132,13 @@ const std::vector<Shape>& Shapes() {
              p.AddRectangle(RectF(100.5f, 4, 2, 40));
          },
          FillModeAlternate, [](GraphicsPath& p) { AddText(p, 6.3f, 56.7f); }},
-        {"text whose first glyph alone reaches the last bar (cairo fills it all)",
-         [](GraphicsPath& p) { AddBars(p), AddText(p, 71, 20); }},
+        {"text whose first glyph alone reaches into the last bar (cairo fills it all)",
+         [](GraphicsPath& p) { AddBars(p), AddText(p, 69, 20); }},
+        // Without smoothing a glyph lights only pixels whose centres it holds:
+        // one a fraction of a pixel clear of a bar shares none of its pixels,
+        // and the two fill apart (one fill would widen the bars).
+        {"a glyph a fraction of a pixel clear of the last bar", AddBars, FillModeAlternate,
+         [](GraphicsPath& p) { AddText(p, 72, 20); }},
         {"text over the bars (cairo fills it all)", [](GraphicsPath& p) { AddBars(p), AddText(p, 8, 30); }},
         {"overlaps, alternate: the overlap stays clear",
          [](GraphicsPath& p) { p.AddRectangle(Rect(5, 5, 40, 30)), p.AddRectangle(Rect(20, 15, 40, 30)); }},
