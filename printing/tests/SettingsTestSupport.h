@@ -18,6 +18,7 @@
 
 #include "platform/spool/Spooler.h"
 #include "printing/PortEditors.h"
+#include "printing/PrintSetting.h"
 #include "printing/SearchPrinter.h"
 #include "printing/tests/StoreTestSupport.h"
 
@@ -132,6 +133,17 @@ protected:
     tarnok::PrintSettingsEnv env_;
     tarnok::ScriptedDialogService ui_;
     FakeSpooler spooler_;
+};
+
+// Nested dialogs that a user cancels, every one of them.
+class RefusingSettingDialogs : public tarnok::PrintSettingDialogs {
+public:
+    bool ChoosePortKind(const std::vector<std::u16string>&, int&) override { return false; }
+    bool NewUsbPort() override { return false; }
+    bool NewNetworkPort() override { return false; }
+    bool EditPort(PortType, const std::u16string&) override { return false; }
+    bool EditDriver(const std::u16string&) override { return false; }
+    bool ChooseFolder(std::u16string&) override { return false; }
 };
 
 }  // namespace settingstest

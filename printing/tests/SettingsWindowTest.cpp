@@ -50,15 +50,7 @@ void SelectListRow(wxWindow& dlg, int id, int row) {
     list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
-class NoNestedDialogs : public PrintSettingDialogs {
-public:
-    bool ChoosePortKind(const std::vector<std::u16string>&, int&) override { return false; }
-    bool NewUsbPort() override { return false; }
-    bool NewNetworkPort() override { return false; }
-    bool EditPort(PortType, const std::u16string&) override { return false; }
-    bool EditDriver(const std::u16string&) override { return false; }
-    bool ChooseFolder(std::u16string&) override { return false; }
-};
+using NoNestedDialogs = settingstest::RefusingSettingDialogs;
 
 using SettingsWindowTest = settingstest::SettingsFolderTest;
 

@@ -18,15 +18,9 @@ using namespace tarnok;
 using namespace datatest;
 
 // The picker as a user runs it: it loads, the user opens the first service and takes its printer.
-class PickerDialogs : public PrintSettingDialogs {
+class PickerDialogs : public settingstest::RefusingSettingDialogs {
 public:
     explicit PickerDialogs(PrintSettingsEnv& env) : env_(env) {}
-    bool ChoosePortKind(const std::vector<std::u16string>&, int&) override { return false; }
-    bool NewUsbPort() override { return false; }
-    bool NewNetworkPort() override { return false; }
-    bool EditPort(PortType, const std::u16string&) override { return false; }
-    bool EditDriver(const std::u16string&) override { return false; }
-    bool ChooseFolder(std::u16string&) override { return false; }
     bool ChooseService(std::u16string& id, std::u16string& name, std::u16string& printer) override {
         CServiceGridDlg picker(*env_.ui, env_.cloud.serviceList);
         if (!picker.Load() || picker.Tree().size() < 2) return false;
