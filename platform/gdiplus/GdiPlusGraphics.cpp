@@ -435,11 +435,7 @@ Status Graphics::FillPathPastSpans(const Brush* brush, const GraphicsPath& path)
 Status Graphics::FillPathOnPaper(const Brush* brush, const GraphicsPath* path, const Color& paper) {
     // Plain image targets are painted as a new bitmap of that colour is (the
     // spare byte opaque); others are cleared.
-    cairo_surface_t* surface = cairo_get_target(cr_);
-    const bool plain = target_ && paper.GetA() == 255 &&
-                       cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-                       (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24 ||
-                        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32);
+    const bool plain = target_ && paper.GetA() == 255 && internal::PlainImageSurface(cairo_get_target(cr_));
     const uint32_t pixel = 0xFF000000u | (paper.GetValue() & 0xFFFFFFu);
     if (plain && brush && path) {
         ApplyState();

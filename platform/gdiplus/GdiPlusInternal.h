@@ -16,6 +16,13 @@ ARGB Premultiply(ARGB c);
 ARGB Unpremultiply(ARGB c);
 // How colours become one-bit pixels: luminance of at least half is white (1).
 bool IsWhiteForOneBit(ARGB c);
+// A cairo image surface of 32-bit pixels (RGB24 or ARGB32), whose rows the
+// span writers may set directly.
+inline bool PlainImageSurface(cairo_surface_t* surface) {
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    return format == CAIRO_FORMAT_RGB24 || format == CAIRO_FORMAT_ARGB32;
+}
 // Sets rows [y0, y1) of 32-bit pixels, width wide, to pixel: one row is
 // filled and copied to the rest (the library's copy is far quicker than a
 // fill loop at the baseline instruction set), or the rows are set bytewise

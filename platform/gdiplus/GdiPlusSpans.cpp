@@ -119,10 +119,7 @@ bool OpaqueInkPixel(const Brush* brush, cairo_t* cr, uint32_t& pixel) {
     Color color;
     solid->GetColor(&color);
     if (color.GetA() != 255) return false;
-    cairo_surface_t* surface = cairo_get_target(cr);
-    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const cairo_format_t format = cairo_image_surface_get_format(surface);
-    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+    if (!internal::PlainImageSurface(cairo_get_target(cr))) return false;
     pixel =
         0xFF000000u | (uint32_t{color.GetR()} << 16) | (uint32_t{color.GetG()} << 8) | uint32_t{color.GetB()};
     return true;
