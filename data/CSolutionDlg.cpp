@@ -252,7 +252,7 @@ void CSolutionDlg::OnViewMenu(int menuChoice) {
 }
 
 bool CSolutionDlg::RunQuery() {
-    ResultRows.clear();
+    ResultRows = Json::Value();
     if (connection.empty()) {
         ui_.MessageBox(u"数据库连接失败！");
         return false;
@@ -289,7 +289,7 @@ bool CSolutionDlg::RunQuery() {
         ui_.MessageBox(message);
         return false;
     }
-    ResultRows = WriteStyledJson(rows);
+    ResultRows = std::move(rows);
     return true;
 }
 

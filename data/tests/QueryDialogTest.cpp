@@ -35,9 +35,7 @@ protected:
     // Runs the query of the given conditions and parameters; the records, or null when the dialog stays open.
     Json::Value Run(CSolutionDlg& dlg) {
         if (!dlg.RunQuery()) return Json::Value();
-        Json::Value v;
-        EXPECT_TRUE(ParseJson(dlg.ResultRows, v));
-        return v;
+        return dlg.ResultRows;
     }
 
     std::u16string schemePath_;
