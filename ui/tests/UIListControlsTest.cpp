@@ -147,9 +147,9 @@ TEST_F(Lists, GridRowsRecyclingAndItemRects) {
 }
 
 TEST_F(Lists, GridScrolledOneRowRebindsSlotZero) {
-    UIGrid* grid = FontGrid(0, 0, 150, 100, 10);
+    UIGrid* grid = FontGrid(0, 0, 150, 90, 7);
     host.Paint();
-    ASSERT_TRUE(grid->HasVBar()) << "4 rows, 180 of content in 100";
+    ASSERT_TRUE(grid->HasVBar()) << "3 rows, 135 of content in 90";
     grid->ScrollToY(-45);
     EXPECT_EQ(grid->GetFirstVisibleRow(), 1);
     host.Paint();
@@ -158,7 +158,7 @@ TEST_F(Lists, GridScrolledOneRowRebindsSlotZero) {
     EXPECT_EQ(slot0->GetId(), 3);
     EXPECT_EQ(slot0->GetItem()->name, u"3");
     EXPECT_EQ(slot0->GetY(), 2) << "row 1 at the top of the viewport";
-    EXPECT_EQ(Shown(grid).size(), 7u) << "rows 1 to 3 meet the viewport, row 0 no longer";
+    EXPECT_EQ(Shown(grid).size(), 4u) << "rows 1 and 2 meet the viewport, row 0 no longer";
 }
 
 TEST_F(Lists, LongGridBindsOnlyTheCellsInView) {
@@ -472,6 +472,37 @@ TEST_F(Lists, ListPixels) {
     EXPECT_EQ(PixelAt(*dc, 150, 255), 0xFFFFFFu) << "clipped at the list's edge";
     EXPECT_EQ(PixelAt(*dc, 192, 150 + 16 + 10), ThumbFill()) << "the thumb at the top of the track";
     EXPECT_NE(PixelAt(*dc, 192, 150 + 80), ThumbFill());
+
+    // Data fields: a text binding's image keyed on white, a data grid's name
+    // with no image; pressed, the row is blue with the image keyed on black.
+    auto* fields = Add<UIList>(250, 150, 150, 100);
+    auto* bindings = new DataSourceAdapter(&manager);
+    bindings->records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kText, .name = u"A"}));
+    bindings->records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kGrid, .name = u"B"}));
+    fields->SetAdapter(bindings);
+    dc = host.Paint();
+    Gdiplus::Bitmap* text = LoadBitmapResource(kBitmapBindingText);
+    const int ix = 250 + 2 + 2, iy = 150 + 2 + 2;  // the image of row 0
+    int keyed = 0, ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            Gdiplus::Color c;
+            text->GetPixel(x, y, &c);
+            if (c.ToCOLORREF() == 0xFFFFFF) {
+                keyed += PixelAt(*dc, ix + x, iy + y) == kUIItemGrey;
+            } else {
+                ink += PixelAt(*dc, ix + x, iy + y) == c.ToCOLORREF();
+            }
+        }
+    EXPECT_EQ(keyed + ink, 256) << "white left out, the rest copied";
+    EXPECT_GT(ink, 10);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelAt(*dc, ix + x, iy + 44 + y), kUIItemGrey) << "a grid has no image";
+    host.Press(ix + 60, iy + 5);
+    dc = host.Paint();
+    EXPECT_EQ(PixelAt(*dc, ix + 120, iy + 5), kUISelectionBlue);
+    EXPECT_NE(PixelAt(*dc, ix + 1, iy + 1), 0u) << "black left out of the highlighted image";
+    host.Release(ix + 60, iy + 5);
 }
 
 TEST_F(Lists, SmallControlsDraw) {
