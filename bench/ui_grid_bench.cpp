@@ -6,7 +6,7 @@
 //     stretched into every cell), 800 x 600.
 //   BM_ScrollFontList: a list of font names (40-pixel rows of text), 300 x 600.
 // Run with FONTCONFIG_FILE=<absolute path of platform/fonts/fonts.conf> for the
-// project's fonts. Release build, one core: icon grid 0.42 ms, font list 0.35 ms.
+// project's fonts. Release build, one core: icon grid 0.44 ms, font list 0.44 ms.
 
 #include <benchmark/benchmark.h>
 

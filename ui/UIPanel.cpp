@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "ui/UIBaseManager.h"
 #include "ui/UIBitmap.h"
@@ -323,25 +324,37 @@ void UIPanel::Paint(CDC* dc, RECT* rect, RECT* clip) {
         stretch(downArrow_, DownArrowBitmap());
         thumb(vThumb_);
     }
-    // The viewport: the host already paints into one off-screen frame, so the
-    // content and the item controls are drawn there clipped to the viewport.
+    // The viewport is drawn off-screen at the panel's own origin, so that the
+    // content and the item controls are cut at its edges, then copied in one
+    // block.
     RECT view = toWindow(viewport_);
     RECT part = view;
     if (clip && !win::IntersectRect(part, view, *clip)) part = RECT{};
     if (!part.IsEmpty()) {
-        dc->SaveClip();
-        dc->IntersectClipRect(part);
-        dc->FillSolidRect(view, kUIViewportGrey);
-        PaintContent(dc, &view);
+        const int w = viewport_.Width(), h = viewport_.Height();
+        if (!offscreen_ || offscreen_->GetWidth() != w || offscreen_->GetHeight() != h)
+            offscreen_ = std::make_unique<CDC>(w, h);
+        CDC* off = offscreen_.get();
+        off->ResetClip();
+        RECT local = part;
+        local.Offset(-origin.x, -origin.y);
+        off->IntersectClipRect(local);
+        off->FillSolidRect(local, kUIViewportGrey);
+        // Moved for the paint so that its window origin is the bitmap's.
+        const int x = x_, y = y_;
+        SetPosition(x - origin.x, y - origin.y);
+        RECT localView = viewport_;
+        PaintContent(off, &localView);
         for (size_t i = 0; i < children_.size(); ++i) {
             UIControl* child = children_[i];
             if (!child->IsVisible()) continue;
             RECT childPart;
-            if (!win::IntersectRect(childPart, child->GetWindowRect(), part)) continue;
+            if (!win::IntersectRect(childPart, child->GetWindowRect(), local)) continue;
             RECT paint = child->GetPaintRect();
-            child->Paint(dc, &paint, &childPart);
+            child->Paint(off, &paint, &childPart);
         }
-        dc->RestoreClip();
+        SetPosition(x, y);
+        dc->BitBlt(part.left, part.top, part.Width(), part.Height(), off, local.left, local.top);
     }
     if (borderWidth_ > 0) dc->FrameRect(*rect, borderColour_, borderWidth_);
 }

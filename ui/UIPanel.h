@@ -5,6 +5,8 @@
 // placed relative to the viewport, so scrolling down makes its top negative.
 // The base of UIGrid, UIList and UITree.
 
+#include <memory>
+
 #include "ui/UIControl.h"
 
 namespace tarnok {
@@ -100,6 +102,9 @@ protected:
     RECT content_{};
     bool hBar_ = false;
     bool vBar_ = false;
+    // The viewport's off-screen bitmap, kept while its size holds (its fonts
+    // are made once per context).
+    std::unique_ptr<CDC> offscreen_;
 };
 
 }  // namespace tarnok
