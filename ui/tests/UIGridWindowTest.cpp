@@ -33,7 +33,10 @@ COLORREF ScreenPixel(const wxImage& image, int x, int y) {
 class GridWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(420, 320));
+        // Away from the top-left corner where the other window tests open
+        // theirs: the wheel and the drag go to whatever window is under the
+        // pointer, and they run at the same time on one display.
+        frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(840, 680), wxSize(420, 320));
         panel = new framework::UIHostPanel(frame, wxID_ANY, framework::UIHostPanelOptions{.timerMilliseconds = 0});
         manager.SetHostWindow(panel);
         root = new UIControl(&manager);
