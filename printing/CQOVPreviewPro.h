@@ -12,6 +12,7 @@
 #include "platform/framework/UIHost.h"
 #include "printing/PrintHost.h"
 #include "printing/PrintJob.h"
+#include "printing/PreviewControls.h"
 #include "printing/PrintRun.h"
 #include "ui/DialogResult.h"
 #include "ui/UIListeners.h"
@@ -158,6 +159,7 @@ private:
     UICheckBox* defaultValues_ = nullptr;
     UICheckBox* autoClose_ = nullptr;
     UICheckBox* uniqueKey_ = nullptr;
+    preview::OptionControls options_;
     std::string currentData_;
     PreviewWindow* window_ = nullptr;
     PrintDialogFactory* factory_ = nullptr;
