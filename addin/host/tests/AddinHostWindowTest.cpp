@@ -39,7 +39,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 
 class HostProcess {
 public:
-    HostProcess(const std::string& root, const std::string& request) {
+    HostProcess(const std::string& root, const std::string& request, bool unattended = false) {
         int in[2], out[2];
         EXPECT_EQ(0, pipe(in));
         EXPECT_EQ(0, pipe(out));
@@ -50,6 +50,7 @@ public:
             close(in[1]);
             close(out[0]);
             setenv("TARNOK_ADDIN_DATA_ROOT", root.c_str(), 1);
+            if (unattended) setenv("TARNOK_ADDIN_UNATTENDED", "1", 1);
             execl(TARNOK_ADDIN_HOST, TARNOK_ADDIN_HOST, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -189,6 +190,46 @@ TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
     ASSERT_EQ(1000u, answer["items"].size());
     EXPECT_EQ(999u, answer["items"][999]["index"].asUInt());
     EXPECT_EQ(2, answer["items"][999]["ret"].asInt());
+    std::filesystem::remove_all(root);
+}
+
+TEST(AddinHostWindow, UnattendedRunPrintsToTheSettingsTargetAndExits) {
+    char tmpl[] = "/tmp/addin-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string root = tmpl;
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    ASSERT_TRUE(MakeAddinFolders(folders));
+    CIniFile ini(folders.settingsPath);
+    std::filesystem::create_directories(root + "/pdf");
+    runtest::ChooseFileTarget(ini, root + "/pdf");
+    ASSERT_TRUE(ini.WriteInt(kDefaultSection, u"PrintInterval", 0));
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "Name");
+    const std::vector<uint8_t> bytes = runtest::Bytes(image);
+    std::ofstream(root + "/l.vmq", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    HostProcess host(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"},{"Name":"b"}]})",
+                     true);
+    std::string output;
+    int status = -1;
+    ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
+    EXPECT_EQ(0, status) << output;
+    Json::Value answer;
+    ASSERT_TRUE(Json::Reader().parse(output, answer)) << output;
+    EXPECT_EQ(2, answer["total"].asInt());
+    EXPECT_EQ(0, answer["failture"].asInt());
+    size_t pdfs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/pdf")) pdfs += e.path().extension() == ".pdf";
+    EXPECT_EQ(1u, pdfs);
+
+    // Without a target the run is refused: the status text is the answer.
+    ini.DeleteKey(kDefaultSection, u"PrintPort");
+    HostProcess refused(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"}]})", true);
+    output.clear();
+    ASSERT_TRUE(refused.Wait(output, status, 120));
+    EXPECT_EQ(2, status);
+    EXPECT_EQ("{\"error\":\"请设置打印端口！\"}\n", output);
     std::filesystem::remove_all(root);
 }
 
