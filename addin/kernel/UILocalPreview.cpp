@@ -240,10 +240,8 @@ int UILocalPreview::LoadPrintData(const char* utf8, int length, int flag) {
         SetStatus(kNoData);
         return -3;
     }
-    // Copied first: the caller's bytes may be this kernel's own current data.
-    std::string data(utf8, static_cast<size_t>(length));
-    const int rc = ParsePrintData(data.data(), length, flag);
-    if (rc == 0) currentData_ = std::move(data);
+    const int rc = ParsePrintData(utf8, length, flag);
+    if (rc == 0 && utf8 != currentData_.data()) currentData_.assign(utf8, static_cast<size_t>(length));
     return rc;
 }
 
@@ -260,8 +258,10 @@ int UILocalPreview::LoadPrintDataText(const char16_t* text, int flag) {
         SetStatus(kNoData);
         return -3;
     }
-    const std::string utf8 = WideStringToUtf8(text);
-    return LoadPrintData(utf8.data(), static_cast<int>(utf8.size()), flag);
+    std::string utf8 = WideCStrToUtf8(text);
+    const int rc = ParsePrintData(utf8.data(), static_cast<int>(utf8.size()), flag);
+    if (rc == 0) currentData_ = std::move(utf8);
+    return rc;
 }
 
 int UILocalPreview::LoadPrintDataFromDatabase(const char16_t* connection, const char16_t* sql, int) {

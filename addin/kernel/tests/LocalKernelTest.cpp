@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "addin/kernel/KernelHostClient.h"
 #include "addin/kernel/KernelMessages.h"
 #include "addin/kernel/UILocalExample.h"
 #include "addin/kernel/UILocalPreview.h"
@@ -122,6 +123,39 @@ TEST_F(LocalKernelTest, HostMessagesReachTheToolkitAndEnterStaysInTheKernel) {
     k.Destroy(0);
     // A destroyed kernel answers nothing.
     EXPECT_FALSE(k.HandleMessage(kWmKeyDown, 0x0D, 0, &result));
+}
+
+TEST_F(LocalKernelTest, HostInputReachesTheKernelThroughItsMessages) {
+    // A kernel that records the messages it is offered before the base routes them.
+    struct Recording : DesignKernel {
+        using DesignKernel::DesignKernel;
+        bool HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override {
+            seen.push_back({message, wParam, lParam});
+            return DesignKernel::HandleMessage(message, wParam, lParam, result);
+        }
+        std::vector<kerneltest::Posted> seen;
+    };
+    FakeHostWindow host;
+    Recording k(folders);
+    ASSERT_TRUE(k.Init(&host));
+    KernelHostClient client(&k);
+    host.ui.SetClient(&client);
+    host.ui.Resize(400, 300);
+    EXPECT_EQ(400, k.Manager()->GetRoot()->GetWidth());
+    EXPECT_TRUE(host.ui.KeyDown(0x0D)) << "Enter stays in the kernel";
+    host.ui.Wheel(-120, 30, 40);
+    ASSERT_FALSE(k.seen.empty());
+    const kerneltest::Posted& wheel = k.seen.back();
+    EXPECT_EQ(kWmMouseWheel, wheel.message);
+    EXPECT_EQ(-120, static_cast<int16_t>(wheel.wParam >> 16)) << "the delta keeps its sign";
+    EXPECT_EQ(30, PointOfParam(wheel.lParam).x);
+    host.ui.Tick(200);
+    EXPECT_EQ(kWmTimer, k.seen.back().message);
+    EXPECT_EQ(1u, k.seen.back().wParam);
+    auto frame = host.ui.Paint();
+    EXPECT_EQ(kWmPaint, k.seen.back().message);
+    host.ui.SetClient(nullptr);
+    k.Destroy(0);
 }
 
 Json::Value ParseList(const char16_t* text) {
