@@ -1,7 +1,8 @@
 // The add-in's print kernel and host program:
-// - BM_KernelLoadPrintDataText / BM_DialogParsePrintData: the same 100,000 rows
-//   through the kernel's UTF-16 loader and through the desktop print dialog's
-//   loader, on the fake host (rows per second as items_per_second);
+// - BM_KernelLoadPrintDataText / BM_KernelLoadPrintData / BM_DialogParsePrintData:
+//   the same 100,000 rows through the kernel's UTF-16 and UTF-8 loaders and
+//   through the desktop print dialog's loader, on the fake host (rows per
+//   second as items_per_second);
 // - BM_HostStartToFirstFrame: tarnok-addin-host started with a job of 10,000
 //   rows until its window shows the page list (read back from the X server);
 //   run under xvfb-run.
@@ -102,6 +103,23 @@ void BM_KernelLoadPrintDataText(benchmark::State& state) {
     kernel.Destroy(0);
 }
 BENCHMARK(BM_KernelLoadPrintDataText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows as UTF-8 (LoadPrintData): what the UTF-16 text's conversion costs.
+void BM_KernelLoadPrintData(benchmark::State& state) {
+    Folder folder;
+    const std::vector<uint8_t> label = LabelBytes();
+    const std::string rows = Rows(kRows);
+    BenchHost host;
+    UILocalPreview kernel(folder.folders);
+    kernel.Init(&host);
+    kernel.LoadLabelBytes(u"bench.vmq", label.data(), label.size(), 1);
+    for (auto _ : state) {
+        if (kernel.LoadPrintData(rows.data(), static_cast<int>(rows.size()), 1) != 0) state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    kernel.Destroy(0);
+}
+BENCHMARK(BM_KernelLoadPrintData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DialogParsePrintData(benchmark::State& state) {
     Folder folder;
