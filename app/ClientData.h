@@ -26,6 +26,9 @@ struct DataRootSources {
 DataRootSources ProcessDataRootSources();
 // The root by the rule above; empty when no rule gives one (no HOME either).
 std::string ResolveDataRoot(const DataRootSources& sources);
+// The same rule for another program: envName overrides, then the executable's folder when
+// writable, then <XDG data home>/<xdgName>.
+std::string ResolveDataRootFor(const DataRootSources& sources, const char* envName, const std::string& xdgName);
 
 class CQOVClientData {
 public:

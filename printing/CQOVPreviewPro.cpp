@@ -6,6 +6,7 @@
 #include "platform/dialogs/DialogService.h"
 #include "printing/CIniFile.h"
 #include "printing/PrintDialogFactory.h"
+#include "printing/PreviewControls.h"
 #include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
 #include "ui/UIImage.h"
@@ -15,73 +16,7 @@
 
 namespace tarnok {
 
-namespace {
-
-constexpr COLORREF kOptionText = win::RGB(100, 100, 100);
-
-UIControl* Panel(UIControl* parent, UIBaseManager* m, int w, int h, int dock, COLORREF bg) {
-    auto* p = new UIControl(m);
-    p->SetSize(w, h);
-    p->SetDock(dock);
-    p->SetBackgroundColour(bg);
-    parent->AddChild(p);
-    return p;
-}
-
-UILabel* Label(UIControl* parent, UIBaseManager* m, const char16_t* text, int x, int y, int w, int h,
-               int fontHeight, COLORREF colour) {
-    auto* l = new UILabel(m);
-    l->SetBounds(x, y, w, h);
-    LOGFONTW font = l->GetLabelFont();
-    if (fontHeight) font.lfHeight = fontHeight;
-    l->SetLabelFont(font);
-    l->SetTextColour(colour);
-    l->SetText(text);
-    parent->AddChild(l);
-    return l;
-}
-
-UIImageButton* Button(UIControl* parent, UIBaseManager* m, OnClickListener* listener, int id, int x, int y,
-                      int w, int h, WORD normal, WORD pressed, WORD disabled = 0) {
-    auto* b = new UIImageButton(m);
-    b->SetId(id);
-    b->SetBounds(x, y, w, h);
-    b->SetStateBitmap(0, normal);
-    b->SetStateBitmap(kStatePressed, pressed);
-    if (disabled) b->SetStateBitmap(kStateDisabled, disabled);
-    b->SetOnClickListener(listener);
-    parent->AddChild(b);
-    return b;
-}
-
-UINumericUpDown* Spin(UIControl* parent, UIBaseManager* m, int x, int y, int minimum, int maximum) {
-    auto* s = new UINumericUpDown(m);
-    s->SetPosition(x, y);
-    s->SetMinimum(minimum);
-    s->SetMaximum(maximum);
-    s->SetValue(1);
-    parent->AddChild(s);
-    return s;
-}
-
-UICheckBox* Check(UIControl* parent, UIBaseManager* m, int x, int y) {
-    auto* c = new UICheckBox(m);
-    c->SetBounds(x, y, 21, 21);
-    c->SetStateBitmap(0, 13435);
-    c->SetStateBitmap(kStateChecked, 13434);
-    parent->AddChild(c);
-    return c;
-}
-
-UIControl* FindIn(UIControl* c, int id) {
-    if (!c) return nullptr;
-    if (c->GetId() == id) return c;
-    for (UIControl* child : c->GetChildren())
-        if (UIControl* found = FindIn(child, id)) return found;
-    return nullptr;
-}
-
-}  // namespace
+using namespace preview;
 
 CQOVPreviewPro::CQOVPreviewPro(int offerQueryScheme, PrintJob* job, int)
     : offerQueryScheme_(offerQueryScheme), job_(job), manager_(std::make_unique<UIManager>()) {
@@ -113,11 +48,6 @@ void CQOVPreviewPro::BuildTree() {
     top->SetMargin(1, 0, 1, 1);
     UIControl* statusPanel = Panel(left, m, 300, 38, DockBottom, win::RGB(246, 246, 246));
     statusPanel->SetMargin(1, 1, 1, 0);
-    auto* options = new UIRadioGroup(m);
-    options->SetSize(300, 300);
-    options->SetDock(DockFill);
-    options->SetBackgroundColour(win::RGB(251, 251, 251));
-    left->AddChild(options);
 
     const COLORREF black = win::RGB(0, 0, 0);
     Label(top, m, u"打印", 20, 18, 150, 20, 0, black);
@@ -134,47 +64,22 @@ void CQOVPreviewPro::BuildTree() {
 
     status_ = Label(statusPanel, m, kStatusLogin, 10, 10, 285, 20, 12, win::RGB(17, 85, 204));
 
-    Label(options, m, u"目标打印端口", 20, 20, 88, 20, 12, kOptionText);
-    target_ = Label(options, m, u"", 110, 20, 185, 20, 12, kOptionText);
-    chooseTarget_ = Button(options, m, this, kIdChooseTarget, 110, 50, 57, 27, 13392, 13393);
+    options_ = BuildOptionPanel(left, m, this, this, this);
+    target_ = options_.target;
+    chooseTarget_ = options_.chooseTarget;
     // The target dialog is another issue's: without it the button would do nothing.
     chooseTarget_->SetVisible(factory_ && factory_->HasTargetChooser());
-    Label(options, m, u"打印间隔(秒)", 20, 108, 84, 20, 12, kOptionText);
-    interval_ = Spin(options, m, 105, 100, 0, 10);
-    Label(options, m, u"(0-10)", 190, 108, 100, 20, 12, kOptionText);
-    Label(options, m, u"打印份数", 20, 158, 84, 20, 12, kOptionText);
-    copies_ = Spin(options, m, 105, 150, 1, 10000);
-    copies_->SetOnValueChangedListener(this);
-    Label(options, m, u"(1-10000)", 190, 158, 100, 20, 12, kOptionText);
-    Label(options, m, u"流水份数", 20, 208, 84, 20, 12, kOptionText);
-    serialCopies_ = Spin(options, m, 105, 200, 1, 10000);
-    serialCopies_->SetOnValueChangedListener(this);
-    Label(options, m, u"(1-10000)", 190, 208, 100, 20, 12, kOptionText);
-    Label(options, m, u"打印选项", 20, 255, 84, 20, 12, kOptionText);
-    defaultValues_ = Check(options, m, 105, 250);
-    defaultValues_->SetOnCheckChangedListener(this);
-    Label(options, m, u"数据源为空时打印默认值", 130, 255, 170, 20, 12, kOptionText);
-    autoClose_ = Check(options, m, 105, 280);
-    Label(options, m, u"打印后自动关闭", 130, 285, 170, 20, 12, kOptionText);
-    uniqueKey_ = Check(options, m, 105, 310);
-    uniqueKey_->SetVisible(false);
-    keyOption_ = Label(options, m, u"关键词重复不打印", 130, 315, 170, 20, 12, kOptionText);
-    keyOption_->SetVisible(false);
+    interval_ = options_.interval;
+    copies_ = options_.copies;
+    serialCopies_ = options_.serialCopies;
+    defaultValues_ = options_.defaultValues;
+    autoClose_ = options_.autoClose;
+    uniqueKey_ = options_.uniqueKey;
+    keyOption_ = options_.keyOption;
 }
 
 void CQOVPreviewPro::ReadSettings() {
-    CIniFile ini(GetProgramIniPath());
-    std::u16string port;
-    ini.GetString(kDefaultSection, u"PrintPort", port);
-    target_->SetText(port.c_str());
-    const int interval = ini.GetInt(kDefaultSection, u"PrintInterval", 1);
-    if (interval >= interval_->GetMinimum() && interval <= interval_->GetMaximum())
-        interval_->SetValue(interval);
-    autoClose_->SetChecked(ini.GetInt(kDefaultSection, u"AutoClose", 0) != 0);
-    const bool defaults = ini.GetInt(kDefaultSection, u"PrintDefaultValue", 0) != 0;
-    defaultValues_->SetChecked(defaults);
-    pageList_->SetPrintDefaultValues(defaults);
-    uniqueKey_->SetChecked(ini.GetInt(kDefaultSection, u"UniqueKey", 0) != 0);
+    ReadOptionSettings(CIniFile(GetProgramIniPath()), options_, pageList_);
 }
 
 bool CQOVPreviewPro::OnInitDialog(framework::UIHost* host) {
@@ -264,7 +169,7 @@ void CQOVPreviewPro::ReloadRows() {
     pageList_->ItemsChanged();
 }
 
-UIControl* CQOVPreviewPro::FindControl(int id) const { return FindIn(root_, id); }
+UIControl* CQOVPreviewPro::FindControl(int id) const { return preview::FindControl(root_, id); }
 
 // ------------------------------------------------------------------ commands
 
@@ -310,14 +215,9 @@ void CQOVPreviewPro::RunPrint() {
     printing_ = true;
     stopRequested_ = false;
     closeAfterRun_ = false;
-    PrintRunOptions options;
-    options.interval = interval_->GetValue();
-    options.copies = copies_->GetValue();
-    options.printDefaultValues = defaultValues_->IsChecked();
-    options.uniqueKey = uniqueKey_->IsChecked();
+    PrintRunOptions options = RunOptionsOf(options_);
     options.reprint = job_ && job_->reprint;
     options.fromPrintLog = job_ && job_->fromPrintLog;
-    options.autoClose = autoClose_->IsChecked();
     options.configureContext = configureContext_;
     PrintRun run(pageList_->Pages(), *this);
     lastRun_ = run.Run(options);
@@ -340,14 +240,7 @@ void CQOVPreviewPro::RequestClose() {
     EndDialog(kDialogCancel);
 }
 
-void CQOVPreviewPro::RunEditAll() {
-    if (!factory_ || !factory_->HasRecordForms()) return;
-    PrintPageList& pages = pageList_->Pages();
-    FormInputMapArray inputs;
-    pages.FillAllFormInputs(&inputs);
-    if (factory_->RunRecordListForm(DialogParent(), inputs) && pages.ApplyFormInputMapArray(&inputs))
-        pageList_->ItemsChanged();
-}
+void CQOVPreviewPro::RunEditAll() { EditAllRecords(pageList_, factory_, DialogParent()); }
 
 void CQOVPreviewPro::RunQuerySchemeButton() {
     if (!factory_ || !factory_->HasQueryScheme()) return;
@@ -373,19 +266,7 @@ void CQOVPreviewPro::RunChooseTarget() {
 }
 
 void CQOVPreviewPro::OnDataItemDbClick(UIControl*, int index) {
-    if (!factory_ || !factory_->HasRecordForms()) return;
-    PrintPageList& pages = pageList_->Pages();
-    if (!pages.Bindings().MultiLabel()) {
-        FormInputMap inputs;
-        pages.FillFormInputMap(index, 0, &inputs);
-        if (factory_->RunRecordForm(DialogParent(), inputs) && pages.ApplyFormInputMap(index, 0, &inputs))
-            pageList_->ItemsChanged();
-    } else {
-        FormInputMapArray inputs;
-        pages.FillFormInputMapArray(index, &inputs);
-        if (factory_->RunRecordListForm(DialogParent(), inputs) && pages.ApplyFormInputMapArray(&inputs))
-            pageList_->ItemsChanged();
-    }
+    EditPageRecords(pageList_, factory_, DialogParent(), index);
 }
 
 // ------------------------------------------------------------------ PrintHost

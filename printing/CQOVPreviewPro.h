@@ -14,6 +14,7 @@
 #include "platform/framework/UIHost.h"
 #include "printing/PrintHost.h"
 #include "printing/PrintJob.h"
+#include "printing/PreviewControls.h"
 #include "printing/PrintRun.h"
 #include "ui/DialogResult.h"
 #include "ui/UIListeners.h"
@@ -167,6 +168,7 @@ private:
     UICheckBox* defaultValues_ = nullptr;
     UICheckBox* autoClose_ = nullptr;
     UICheckBox* uniqueKey_ = nullptr;
+    preview::OptionControls options_;
     std::string currentData_;   // rows given as text, or
     Json::Value currentRows_;   // rows given as records
     PreviewWindow* window_ = nullptr;

@@ -238,7 +238,7 @@ class PrintPageList::PageBuilder {
 public:
     PageBuilder(PrintPageList& list, int total) : list_(list), total_(total) {
         list_.ClearItems();
-        cells_ = list_.bindings_.MultiLabel() ? list_.bindings_.CellsPerSheet() : 1;
+        cells_ = list_.GroupsSheets() ? list_.bindings_.CellsPerSheet() : 1;
         list_.items_.reserve(static_cast<size_t>(total_ / cells_ + (total_ % cells_ != 0)));
         DBFlowHelper* store = list_.UsesSerialNumbers() ? list_.FlowStore() : nullptr;
         if (!store || total_ < 1) return;
@@ -400,7 +400,7 @@ int PrintPageList::BuildPages(Records& records) {
 
     // When every page is one record numbered as it comes, a record's page text is made while it
     // is counted and shared by its copies, so it is neither parsed twice nor copied per page.
-    const bool plain = !bindings_.MultiLabel() && !UsesSerialNumbers();
+    const bool plain = !GroupsSheets() && !UsesSerialNumbers();
     std::vector<std::string> texts;
 
     // Counted before anything is copied, so a huge expansion is refused before it takes the memory.

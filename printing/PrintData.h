@@ -88,6 +88,10 @@ public:
     // The dialog's serial copies (1..10000).
     void SetSerialCopies(int n);
     int SerialCopies() const { return serialCopies_; }
+    // Whether the records of a multi-label paper are grouped into sheets (the default); off, every
+    // record is a page of its own.
+    void SetGroupSheets(bool on) { groupSheets_ = on; }
+    bool GroupsSheets() const { return groupSheets_ && bindings_.MultiLabel(); }
 
     // Loads print rows: 0; -1 not JSON (or a fault while loading), -2 root neither array nor null,
     // -3 no element, -4 no record left, kTooManyRecords. The status texts go to the host.
@@ -144,6 +148,7 @@ private:
     std::vector<uint8_t> labelBytes_;
     std::vector<PrintItem> items_;
     int serialCopies_ = 1;
+    bool groupSheets_ = true;
 };
 
 }  // namespace tarnok

@@ -160,7 +160,8 @@ SQLiteHelper* PrintRun::LogDatabase(std::u16string* error) {
         std::u16string path;
         if (pages_.LabelId().empty()) {
             logError_ = kBadLabelIdMessage;
-        } else if (GetLabelLogPath(pages_.LabelId(), path, &logError_)) {
+        } else if (logFolder_.empty() ? GetLabelLogPath(pages_.LabelId(), path, &logError_)
+                                      : GetLabelLogPathIn(logFolder_, pages_.LabelId(), path, &logError_)) {
             log_ = OpenLogDatabase(path);
             if (!log_) logError_ = u"打开打印日志失败！";
         }
@@ -228,6 +229,7 @@ void PrintRun::ShowPrintSummary(int total, int failed, int notLogged) {
 PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     PrintRunResult result;
     logReprints_ = options.fromPrintLog;
+    logFolder_ = options.logFolder;
     auto stop = [&](PrintRunResult::End end, const std::u16string& text) {
         result.end = end;
         result.message = text;
@@ -236,10 +238,17 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     };
 
     // 1-3: target, label, options.
-    CIniFile ini(GetProgramIniPath());
+    CIniFile ini(options.settingsPath.empty() ? GetProgramIniPath() : options.settingsPath);
     CurrentTarget target;
     std::u16string text;
-    if (!FindCurrentTarget(ini, target, text)) return stop(PrintRunResult::End::NoTarget, text);
+    if (!options.targetName.empty()) {
+        target.name = options.targetName;
+        ReadPortSection(ini, target.name, target.section);
+        target.typeText = target.section.typeText;
+        target.type = target.section.type;
+    } else if (!FindCurrentTarget(ini, target, text)) {
+        return stop(PrintRunResult::End::NoTarget, text);
+    }
     if (!pages_.IsLoaded() || pages_.LabelBytes().empty())
         return stop(PrintRunResult::End::NoLabel, kNoPrintData);
     const int interval = std::clamp(options.interval, 0, 10);
@@ -291,6 +300,15 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     std::u16string keyField;
     context.GetFirstFieldName(keyField);
     const bool keyMode = !keyField.empty();
+    const bool keysFirst = options.keysBeforeSerials && !pages_.Bindings().fieldSerial.count(keyField);
+
+    if (options.requireLog && IsGuidString(pages_.LabelId())) {
+        std::u16string why;
+        if (!LogDatabase(&why)) {
+            host_.EnableControls(true);
+            return stop(PrintRunResult::End::NoLog, why);
+        }
+    }
 
     // Both stores stay open for the run; every row and number is durable once they end.
     Batch<DBFlowHelper> flowBatch(pages_.UsesSerialNumbers() ? pages_.FlowStore() : nullptr);
@@ -326,10 +344,11 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             ++failed;
         };
 
-        // 8.1: numbers are taken before the key checks, so a refused page still uses them.
+        // 8.1: numbers are taken before the key checks, so a refused page still uses them (unless
+        // the keys go first).
         std::u16string why;
         Json::Value page = item.Page();
-        if (pages_.FillSerialNumbers(item, page, why) != 0) {
+        if (!keysFirst && pages_.FillSerialNumbers(item, page, why) != 0) {
             refuse(why);
             continue;
         }
@@ -347,6 +366,10 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                     continue;
                 }
             }
+        }
+        if (keysFirst && pages_.FillSerialNumbers(item, page, why) != 0) {
+            refuse(why);
+            continue;
         }
         // 8.3-8.5
         host_.SetStatus(kRunStarted);

@@ -51,6 +51,17 @@ struct PrintRunOptions {
     bool reprint = false;       // a confirmed reprint: logged keys are not refused
     bool fromPrintLog = false;  // a reprint from the print log: its log rows are marked as reprints
     bool autoClose = false;
+    // The settings file and the print-log folder (empty: the program's own).
+    std::u16string settingsPath;
+    std::u16string logFolder;
+    // The target printed to instead of PrintPort of the settings (empty: PrintPort); its type is
+    // the Type of its own section.
+    std::u16string targetName;
+    // Keys are checked before the page's serial numbers are taken, so that a refused page uses none
+    // (a key that is itself a serial field can only be checked after the take).
+    bool keysBeforeSerials = false;
+    // A label with an id whose print log cannot be opened is refused before any page is sent.
+    bool requireLog = false;
     // Called on the print context after it is made, before the label loads (tests point the
     // transports elsewhere).
     std::function<void(VMQContext&)> configureContext;
@@ -63,6 +74,7 @@ struct PrintRunResult {
         NoLabel,      // "没有打印数据！"
         LoadFailed,   // the context's message
         Unsupported,  // a target type that sends nothing here
+        NoLog,        // requireLog and the label's print log cannot be opened
         Quit,         // a quit message during a pump: no summary, no PDF
         Stopped,      // the user stopped it between pages; pages not reached stay new
     };
@@ -113,6 +125,7 @@ private:
 
     PrintPageList& pages_;
     PrintHost& host_;
+    std::u16string logFolder_;
     SQLiteHelper* log_ = nullptr;
     bool logResolved_ = false;
     std::u16string logError_;

@@ -1,0 +1,191 @@
+// tarnok-addin-host: the spreadsheet add-in's program. It takes one job (see
+// HostJob.h) on standard input, or the label and rows from the command line:
+//
+//   tarnok-addin-host [--parent-window <X11 id>] [--designer]
+//   tarnok-addin-host --label <x.vmq> [--rows <rows.json>] [--parent-window <X11 id>]
+//
+// shows the print window over it and answers on standard output when the
+// window closes. With TARNOK_ADDIN_UNATTENDED=1 it prints at once to the target
+// of its settings and closes when the run has ended.
+
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "addin/host/HostDialogs.h"
+#include "addin/host/HostJob.h"
+#include "addin/host/LocalHostWindows.h"
+#include "addin/kernel/AddinFolders.h"
+#include "addin/kernel/UILocalPreview.h"
+#include "core/TextHelpers.h"
+#include "platform/framework/WxUiQueue.h"
+#include "platform/win/System.h"
+
+namespace {
+
+using namespace tarnok;
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ReadStdin(std::string& out) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(0, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) return false;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > kMaxJobBytes) return true;  // refused by the parser
+    }
+}
+
+// What the command line and standard input ask for, read before the window system starts, so that a
+// bad request is answered even without a display.
+struct Start {
+    bool designer = false;
+    unsigned long parent = 0;
+    int flag = 1;
+    AddinFolders folders;
+    PrintJob job;
+};
+
+int Fail(const std::string& text) {
+    std::fputs(HostErrorJson(text).c_str(), stdout);
+    std::fflush(stdout);
+    return 2;
+}
+
+// 0, or the exit status after the error answer.
+int Prepare(int argc, char** argv, Start& start) {
+    std::string label, rowsPath, error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--label") label = next();
+        else if (a == "--rows") rowsPath = next();
+        else if (a == "--parent-window") start.parent = std::strtoul(next().c_str(), nullptr, 0);
+        else if (a == "--designer") start.designer = true;
+        else return Fail("unknown argument: " + a);
+    }
+    const std::string root = ResolveAddinDataRoot();
+    if (root.empty()) return Fail("no data folder for the add-in");
+    start.folders = AddinFolders::At(Utf8StringToWide(root));
+    if (!MakeAddinFolders(start.folders)) return Fail("the add-in's folders cannot be made under " + root);
+    if (start.designer) return 0;
+
+    HostJob job;
+    if (!label.empty()) {
+        job.command = "print";
+        job.label = Utf8StringToWide(label);
+        if (!rowsPath.empty() && !ReadFile(rowsPath, job.rows)) return Fail("cannot read " + rowsPath);
+    } else {
+        std::string request;
+        if (isatty(0) || !ReadStdin(request)) return Fail("no job on standard input");
+        if (!ParseHostJob(request, job, error)) return Fail(error);
+    }
+    std::string bytes;
+    if (!ReadFile(WideStringToUtf8(job.label), bytes)) return Fail("cannot read the label " + WideStringToUtf8(job.label));
+    if (bytes.empty()) return Fail("the label is empty");
+    start.flag = job.flag;
+    start.job.mode = 1;
+    start.job.labelKey = job.label;
+    start.job.labelBytes.assign(bytes.begin(), bytes.end());
+    start.job.printData = std::move(job.rows);
+    return 0;
+}
+
+Start* gStart = nullptr;
+
+class AddinHostApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        framework::ConnectUiThreadQueueToWx();
+        Start& start = *gStart;
+        // The layers below (settings dialogs, serial numbers) use the add-in's folder as theirs.
+        win::SetProgramFolderOverride(WideStringToUtf8(start.folders.root));
+
+        if (start.designer) {
+            auto* w = new CQOVDesignerLocal(nullptr, start.folders);
+            w->Open();
+            w->Show();
+            if (start.parent) w->SetTransientForForeign(start.parent);
+            answer_ = HostErrorJson("designer closed");
+            return true;
+        }
+
+        window_ = new CQOVPreviewLocal(&start.job, nullptr, &dialogs_, start.folders);
+        window_->Open(start.flag);
+        window_->Show();
+        if (start.parent) window_->SetTransientForForeign(start.parent);
+        // Every close request leaves the answer as it stands (a close during a run is put off until
+        // the run has stopped; the last one counts).
+        window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+            Collect();
+            e.Skip();
+        });
+        window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == window_) window_ = nullptr;
+            e.Skip();
+        });
+        const char* unattended = std::getenv("TARNOK_ADDIN_UNATTENDED");
+        if (unattended && std::strcmp(unattended, "1") == 0) CallAfter([this] { RunUnattended(); });
+        return true;
+    }
+
+    int OnRun() override {
+        wxApp::OnRun();
+        std::fputs(answer_.c_str(), stdout);
+        std::fflush(stdout);
+        return exitCode_;
+    }
+
+private:
+    void RunUnattended() {
+        if (!window_ || !window_->Preview()) return;
+        window_->Preview()->RunPrint();
+        // The run's end and, when asked, its close request are queued first; a refused run leaves neither.
+        window_->CallAfter([w = window_] { w->Close(); });
+    }
+
+    void Collect() {
+        if (!window_) return;
+        if (!window_->Result().empty()) {
+            answer_ = window_->Result();
+            exitCode_ = ExitStatusOfResult(answer_);
+        } else {
+            const std::u16string status = window_->LastStatus();
+            answer_ = HostErrorJson(status.empty() ? "closed without printing" : WideStringToUtf8(status));
+            exitCode_ = 2;
+        }
+    }
+
+    HostKernelDialogs dialogs_;
+    CQOVPreviewLocal* window_ = nullptr;
+    std::string answer_ = HostErrorJson("closed without printing");
+    int exitCode_ = 2;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(AddinHostApp);
+
+int main(int argc, char** argv) {
+    Start start;
+    if (const int failed = Prepare(argc, argv, start)) return failed;
+    gStart = &start;
+    return wxEntry(argc, argv);
+}

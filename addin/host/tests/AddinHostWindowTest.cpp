@@ -1,0 +1,248 @@
+// The real tarnok-addin-host under Xvfb: a job of 1,000 rows on its standard
+// input, real X clicks (XTest) on its print and close buttons, the ZPL the TCP
+// print peer on 127.0.0.1 received read back, the answer on its standard
+// output, and screenshots of its window as artifacts.
+#include <gtest/gtest.h>
+#include <json/reader.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "addin/host/tests/HostScreen.h"
+#include "addin/kernel/AddinFolders.h"
+#include "printing/CIniFile.h"
+#include "printing/ProgramIni.h"
+#include "printing/tests/PrintRunTestSupport.h"
+
+namespace {
+
+using namespace tarnok;
+using Clock = std::chrono::steady_clock;
+using hostscreen::HasColour;
+
+// Polls until done() or the deadline (a guard against a hang, not a timing).
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+class HostProcess {
+public:
+    HostProcess(const std::string& root, const std::string& request, bool unattended = false) {
+        int in[2], out[2];
+        EXPECT_EQ(0, pipe(in));
+        EXPECT_EQ(0, pipe(out));
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            setenv("TARNOK_ADDIN_DATA_ROOT", root.c_str(), 1);
+            if (unattended) setenv("TARNOK_ADDIN_UNATTENDED", "1", 1);
+            execl(TARNOK_ADDIN_HOST, TARNOK_ADDIN_HOST, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        out_ = out[0];
+        // The whole job, then end of input.
+        size_t done = 0;
+        while (done < request.size()) {
+            const ssize_t n = write(in[1], request.data() + done, request.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(in[1]);
+    }
+    ~HostProcess() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+    }
+    pid_t pid() const { return pid_; }
+    // Waits for the exit (bounded); its standard output and exit status.
+    bool Wait(std::string& output, int& status, int seconds) {
+        const bool ended = WaitFor(
+            [&] {
+                int s = 0;
+                if (waitpid(pid_, &s, WNOHANG) != pid_) return false;
+                status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+                return true;
+            },
+            seconds);
+        if (!ended) return false;
+        exited_ = true;
+        char buf[65536];
+        ssize_t n;
+        while ((n = read(out_, buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool exited_ = false;
+};
+
+TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    char tmpl[] = "/tmp/addin-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string root = tmpl;
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    ASSERT_TRUE(MakeAddinFolders(folders));
+
+    runtest::PrintPeer peer;
+    CIniFile ini(folders.settingsPath);
+    runtest::ChooseNetworkTarget(ini, peer.port());
+    ASSERT_TRUE(ini.WriteInt(kDefaultSection, u"PrintInterval", 0));
+
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "Name");
+    runtest::Code128(image, "Code");
+    const std::vector<uint8_t> bytes = runtest::Bytes(image);
+    const std::string labelPath = root + "/label.vmq";
+    std::ofstream(labelPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::string rows;
+    // Letters only, so that the Code 128 content stands in the ZPL as it was given.
+    auto code = [](int i) { return std::string{'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26)}; };
+    for (int i = 0; i < 1000; ++i)
+        rows += std::string(i ? "," : "") + "{\"Name\":\"名" + std::to_string(i) + "\",\"Code\":\"" + code(i) + "\"}";
+    const std::string request = R"({"command":"print","label":")" + labelPath + R"(","rows":[)" + rows + "]}";
+
+    HostProcess host(root, request);
+    unsigned long w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = screen.WindowOf(host.pid())) != 0; }, 60)) << "no window";
+    // The first frame with the label and its pages: the option panel and the page list's background.
+    int width = 0;
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            int height = 0;
+            px = screen.Grab(w, width, height);
+            return HasColour(px, width, 20, 130, 290, 300, 0xFBFBFB) &&
+                   HasColour(px, width, 320, 0, width, 60, 0x525659);
+        },
+        60));
+    std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
+    screen.Shot(w, std::string(TARNOK_ARTIFACT_DIR) + "/addin_host_loaded.png");
+
+    // The print button: 50 x 27 at (180, 80) of the top panel of the left column.
+    screen.Click(w, 205, 93);
+    ASSERT_TRUE(WaitFor([&] { return peer.Jobs().size() == 1000; }, 240)) << peer.Jobs().size() << " jobs";
+    // The summary in the status line: "打印完成！总计：1000 成功：1000 失败：0" runs far further right in
+    // the status line's blue than any text of the run before it.
+    auto blueText = [](const std::vector<uint32_t>& p, int width, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1 && width > 0; ++x) {
+                const uint32_t c = p[static_cast<size_t>(y) * width + x];
+                if (int(c & 0xFF) - int(c >> 16) > 80) return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            int height = 0;
+            px = screen.Grab(w, width, height);
+            return height > 38 && blueText(px, width, 160, height - 38, 295, height) &&
+                   HasColour(px, width, 300, 0, width, height, 0x008000);
+        },
+        60));
+    screen.Shot(w, std::string(TARNOK_ARTIFACT_DIR) + "/addin_host_printed.png");
+
+    const auto jobs = peer.Jobs();
+    std::set<std::string> codes;
+    for (const auto& job : jobs) {
+        const size_t at = job.data.find("^FD>:Q");
+        if (at != std::string::npos) codes.insert(job.data.substr(at + 5, 4));
+    }
+    EXPECT_EQ(1000u, codes.size()) << "every row reached the printer once";
+    EXPECT_TRUE(codes.count(code(999)));
+    EXPECT_NE(std::string::npos, jobs.back().data.find("^FD>:" + code(999) + "^FS")) << "pages in row order";
+    EXPECT_NE(std::string::npos, jobs.front().data.find("^XA")) << "ZPL";
+
+    // The close button (command 1100) asks the window to close; the host answers and exits.
+    screen.Click(w, 265, 93);
+    std::string output;
+    int status = -1;
+    ASSERT_TRUE(host.Wait(output, status, 60)) << "the host did not close";
+    Json::Value answer;
+    ASSERT_TRUE(Json::Reader().parse(output, answer)) << "[" << output << "]";
+    EXPECT_EQ(0, status) << output;
+    EXPECT_EQ(1000, answer["total"].asInt());
+    EXPECT_EQ(0, answer["failture"].asInt());
+    ASSERT_EQ(1000u, answer["items"].size());
+    EXPECT_EQ(999u, answer["items"][999]["index"].asUInt());
+    EXPECT_EQ(2, answer["items"][999]["ret"].asInt());
+    std::filesystem::remove_all(root);
+}
+
+TEST(AddinHostWindow, UnattendedRunPrintsToTheSettingsTargetAndExits) {
+    char tmpl[] = "/tmp/addin-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string root = tmpl;
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    ASSERT_TRUE(MakeAddinFolders(folders));
+    CIniFile ini(folders.settingsPath);
+    std::filesystem::create_directories(root + "/pdf");
+    runtest::ChooseFileTarget(ini, root + "/pdf");
+    ASSERT_TRUE(ini.WriteInt(kDefaultSection, u"PrintInterval", 0));
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "Name");
+    const std::vector<uint8_t> bytes = runtest::Bytes(image);
+    std::ofstream(root + "/l.vmq", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    HostProcess host(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"},{"Name":"b"}]})",
+                     true);
+    std::string output;
+    int status = -1;
+    ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
+    EXPECT_EQ(0, status) << output;
+    Json::Value answer;
+    ASSERT_TRUE(Json::Reader().parse(output, answer)) << output;
+    EXPECT_EQ(2, answer["total"].asInt());
+    EXPECT_EQ(0, answer["failture"].asInt());
+    size_t pdfs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/pdf")) pdfs += e.path().extension() == ".pdf";
+    EXPECT_EQ(1u, pdfs);
+
+    // Without a target the run is refused: the status text is the answer.
+    ini.DeleteKey(kDefaultSection, u"PrintPort");
+    HostProcess refused(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"}]})", true);
+    output.clear();
+    ASSERT_TRUE(refused.Wait(output, status, 120));
+    EXPECT_EQ(2, status);
+    EXPECT_EQ("{\"error\":\"请设置打印端口！\"}\n", output);
+    std::filesystem::remove_all(root);
+}
+
+TEST(AddinHostWindow, BadRequestIsAnsweredWithoutAWindow) {
+    char tmpl[] = "/tmp/addin-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    HostProcess host(tmpl, R"({"command":"print","rows":[]})");
+    std::string output;
+    int status = -1;
+    ASSERT_TRUE(host.Wait(output, status, 60));
+    EXPECT_EQ(2, status);
+    EXPECT_EQ("{\"error\":\"\\\"label\\\" must name the label template\"}\n", output);
+    std::filesystem::remove_all(tmpl);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The X display as the window test and the benchmark of the host program see
+// it: the top-level window of a process, its pixels read back from the server,
+// screenshots, and left clicks sent as the server's own input (XTest). X11
+// types stay in the source: their macros clash with other headers.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hostscreen {
+
+class Screen {
+public:
+    Screen();
+    ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    bool Open() const { return display_ != nullptr; }
+
+    // The viewable top-level window of that process wider than 300 pixels; 0 when there is none yet.
+    unsigned long WindowOf(pid_t pid);
+    // The window's pixels as 0xRRGGBB, row by row (empty when it cannot be read).
+    std::vector<uint32_t> Grab(unsigned long window, int& width, int& height);
+    // The window's pixels as a PNG file.
+    bool Shot(unsigned long window, const std::string& pngPath);
+    // A left click at a client point of the window.
+    void Click(unsigned long window, int x, int y);
+
+private:
+    void* display_;
+};
+
+// Whether a pixel of that colour lies in [x0, x1) x [y0, y1).
+bool HasColour(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1, uint32_t rgb);
+
+}  // namespace hostscreen

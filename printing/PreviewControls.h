@@ -1,0 +1,65 @@
+#pragma once
+// Pieces of the print dialog's screen and commands that every host of the page
+// list shares (the desktop print dialog and the spreadsheet add-in's print
+// kernel): the toolkit controls of the left column, the option panel with its
+// settings, the options of a run read from it, and the record forms opened on
+// the pages.
+
+#include <string>
+
+#include "printing/PrintRun.h"
+#include "ui/UIImage.h"
+#include "ui/UIListeners.h"
+
+class CIniFile;
+
+namespace tarnok {
+
+class UIBaseManager;
+class UIControl;
+class UILabel;
+class UINumericUpDown;
+class UIBasePrint;
+class PrintDialogFactory;
+
+namespace preview {
+
+UIControl* Panel(UIControl* parent, UIBaseManager* m, int w, int h, int dock, COLORREF bg);
+UILabel* Label(UIControl* parent, UIBaseManager* m, const char16_t* text, int x, int y, int w, int h,
+               int fontHeight, COLORREF colour);
+UIImageButton* Button(UIControl* parent, UIBaseManager* m, OnClickListener* listener, int id, int x, int y,
+                      int w, int h, WORD normal, WORD pressed, WORD disabled = 0);
+// The first control of that id in the tree (depth first), or null.
+UIControl* FindControl(UIControl* root, int id);
+
+// The option panel: target, interval, copies, serial copies and the three options.
+struct OptionControls {
+    UILabel* target = nullptr;
+    UIImageButton* chooseTarget = nullptr;  // command 1200
+    UINumericUpDown* interval = nullptr;
+    UINumericUpDown* copies = nullptr;
+    UINumericUpDown* serialCopies = nullptr;
+    UICheckBox* defaultValues = nullptr;
+    UICheckBox* autoClose = nullptr;
+    UICheckBox* uniqueKey = nullptr;  // shown with keyOption only for a label with key fields
+    UILabel* keyOption = nullptr;
+};
+
+// Builds the panel (docked to fill parent); the spins report to values, the default-value box to
+// checks, the target button to clicks.
+OptionControls BuildOptionPanel(UIControl* parent, UIBaseManager* m, OnClickListener* clicks,
+                                OnValueChangedListener* values, OnCheckChangedListener* checks);
+// PrintPort, PrintInterval, AutoClose, PrintDefaultValue and UniqueKey of DEFAULT into the controls
+// (the page list takes the default-value flag).
+void ReadOptionSettings(const CIniFile& ini, const OptionControls& c, UIBasePrint* pageList);
+// The options of a run as the controls show them.
+PrintRunOptions RunOptionsOf(const OptionControls& c);
+
+// The record forms: a double click on page index (one record's form for a single-label paper, the
+// list form of the sheet's records otherwise), and every record of every page. True when values
+// were written back (the list then repaints).
+bool EditPageRecords(UIBasePrint* pageList, PrintDialogFactory* factory, void* parent, int index);
+bool EditAllRecords(UIBasePrint* pageList, PrintDialogFactory* factory, void* parent);
+
+}  // namespace preview
+}  // namespace tarnok
