@@ -6,7 +6,10 @@
 # selects a range and dispatches the four command URLs, and writes what the
 # sheet holds afterwards to a JSON file.
 #
-# usage: drive_calc.py <oxt> <work dir> <result json>
+# usage: drive_calc.py <oxt> <work dir> <result json> [rows]
+# With a number of rows, it instead times "打印本页" over a sheet of that many
+# rows of 6 columns, from the dispatch until the host has answered (the
+# benchmark of the add-in's road through Calc; a measurement, never a check).
 # The host program the extension starts is TARNOK_ADDIN_HOST of the environment.
 import json
 import os
@@ -85,6 +88,24 @@ def fill(sheet):
                 cell.setValue(v)
 
 
+def time_print_page(desktop, dispatcher, work, rows):
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    data = [("FCode", "FName", "FSpec", "FQty", "FPrice", "FNote")]
+    for r in range(rows):
+        data.append(("C%06d" % r, "六角螺栓 M%d" % (r % 24), "镀锌", float(r % 500), r * 0.25, "批次%d" % (r // 100)))
+    sheet.getCellRangeByPosition(0, 0, 5, rows).setDataArray(tuple(data))
+    controller = doc.getCurrentController()
+    controller.select(sheet.getCellRangeByName("A2"))
+    with open(os.path.join(work, "step"), "w") as f:
+        f.write("bench")
+    start = time.time()
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:PrintPage", "", 0, ())
+    seconds = time.time() - start
+    doc.close(True)
+    return seconds
+
+
 def main():
     oxt, work, result_path = sys.argv[1], sys.argv[2], sys.argv[3]
     profile = os.path.join(work, "profile")
@@ -108,6 +129,10 @@ def main():
             "user", manager.createAbortChannel(), approver)]
         desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+
+        if len(sys.argv) > 4:
+            result["seconds"] = time_print_page(desktop, dispatcher, work, int(sys.argv[4]))
+            return 0
 
         # The test sheet, written once as .ods and once as .xlsx.
         doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
