@@ -6,8 +6,12 @@
 # selects a range and dispatches the four command URLs, and writes what the
 # sheet holds afterwards to a JSON file.
 #
-# usage: drive_calc.py <oxt> <work dir> <result json> [rows]
-# With a number of rows, it instead times "打印本页" over a sheet of that many
+# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu]
+# With "menu", Calc runs with its windows on the X display: the menu
+# "乔码森专业版" is opened through the accessibility interface, its entries and
+# the screen rectangle of the open menu go into the result and the file
+# "menu-open" of the work dir, and the driver waits for the file "shot-taken"
+# before it ends. With a number of rows, it instead times "打印本页" over a sheet of that many
 # rows of 6 columns, from the dispatch until the host has answered (the
 # benchmark of the add-in's road through Calc; a measurement, never a check).
 # The host program the extension starts is TARNOK_ADDIN_HOST of the environment.
@@ -88,6 +92,48 @@ def fill(sheet):
                 cell.setValue(v)
 
 
+def find_role(context, role, depth=0):
+    if context.getAccessibleRole() == role:
+        return context
+    if depth < 8:
+        for i in range(context.getAccessibleChildCount()):
+            found = find_role(context.getAccessibleChild(i).getAccessibleContext(), role, depth + 1)
+            if found is not None:
+                return found
+    return None
+
+
+def open_menu(desktop, work):
+    from com.sun.star.accessibility.AccessibleRole import MENU_BAR
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    fill(sheet)
+    window = doc.getCurrentController().getFrame().getContainerWindow()
+    bar = find_role(window.getAccessibleContext(), MENU_BAR)
+    titles = [bar.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
+              for i in range(bar.getAccessibleChildCount())]
+    out = {"titles": titles}
+    if "乔码森专业版" not in titles:
+        return out
+    menu = bar.getAccessibleChild(titles.index("乔码森专业版")).getAccessibleContext()
+    menu.doAccessibleAction(0)
+    out["entries"] = [menu.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
+                      for i in range(menu.getAccessibleChildCount())]
+    # The open menu's rectangle on the screen: from the menu title to the last entry.
+    first = menu.getLocationOnScreen()
+    last = menu.getAccessibleChild(menu.getAccessibleChildCount() - 1).getAccessibleContext()
+    end = last.getLocationOnScreen()
+    size = last.getSize()
+    out["rect"] = [first.X, first.Y, max(end.X + size.Width, first.X + 1) - first.X, end.Y + size.Height - first.Y]
+    with open(os.path.join(work, "menu-open"), "w") as f:
+        f.write(" ".join(str(v) for v in out["rect"]))
+    deadline = time.time() + 120
+    while not os.path.exists(os.path.join(work, "shot-taken")) and time.time() < deadline:
+        time.sleep(0.05)
+    doc.close(True)
+    return out
+
+
 def time_print_page(desktop, dispatcher, work, rows):
     doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
     sheet = doc.Sheets.getByIndex(0)
@@ -112,7 +158,8 @@ def main():
     shutil.rmtree(profile, ignore_errors=True)
     pipe = "tarnok_addin_%d" % os.getpid()
     soffice = shutil.which("soffice") or "/usr/bin/soffice"
-    office = subprocess.Popen([soffice, "--headless", "--norestore", "--nologo", "--nodefault",
+    menu = len(sys.argv) > 4 and sys.argv[4] == "menu"
+    office = subprocess.Popen([soffice] + ([] if menu else ["--headless"]) + ["--norestore", "--nologo", "--nodefault",
                                "--nolockcheck", "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
                                "--accept=pipe,name=%s;urp;" % pipe],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -130,6 +177,9 @@ def main():
         desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 
+        if menu:
+            result["menu"] = open_menu(desktop, work)
+            return 0
         if len(sys.argv) > 4:
             result["seconds"] = time_print_page(desktop, dispatcher, work, int(sys.argv[4]))
             return 0
