@@ -178,7 +178,8 @@ def window_id(frame):
     try:
         from com.sun.star.lang.SystemDependent import SYSTEM_XWINDOW
         window = frame.getContainerWindow()
-        handle = window.getWindowHandle(bytes(16), SYSTEM_XWINDOW)
+        # The process id is not checked by the window; any id will do.
+        handle = window.getWindowHandle(uno.ByteSequence(bytes(16)), SYSTEM_XWINDOW)
         value = getattr(handle, "WindowHandle", handle)
         return hex(int(value)) if value else ""
     except Exception:

@@ -21,7 +21,8 @@ TEST(CalcMenuTest, TheAddinMenuOpensWithItsFourCommands) {
     const fs::path dir = fs::temp_directory_path() / ("calc-menu-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = "timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
+    const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_STANDIN_HOST "' TARNOK_STANDIN_DIR='" + dir.string() +
+                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
                                 dir.string() + "' '" + (dir / "result.json").string() + "' menu";
     int status = -1;
     std::thread driver([&] { status = std::system(command.c_str()); });
@@ -56,5 +57,10 @@ TEST(CalcMenuTest, TheAddinMenuOpensWithItsFourCommands) {
     const char* labels[] = {"打印本行", "打印本页", "打印设置", "设计标签"};
     // The spreadsheet adds its own access keys, "(A)" and so on.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(menu["entries"][i].asString().rfind(labels[i], 0), 0u) << i;
+    // A command from the visible window hands the host its X11 id, for stacking.
+    std::ifstream request(dir / "window.request.json");
+    Json::Value sent;
+    ASSERT_TRUE(Json::Reader().parse(request, sent));
+    EXPECT_EQ(sent["window"].asString().rfind("0x", 0), 0u) << sent["window"].asString();
     if (!HasFailure()) fs::remove_all(dir);
 }

@@ -103,7 +103,7 @@ def find_role(context, role, depth=0):
     return None
 
 
-def open_menu(desktop, work):
+def open_menu(desktop, dispatcher, work):
     from com.sun.star.accessibility.AccessibleRole import MENU_BAR
     doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
     sheet = doc.Sheets.getByIndex(0)
@@ -130,6 +130,11 @@ def open_menu(desktop, work):
     deadline = time.time() + 120
     while not os.path.exists(os.path.join(work, "shot-taken")) and time.time() < deadline:
         time.sleep(0.05)
+    # A command from the visible window: the host learns the window to stack its own on.
+    controller = doc.getCurrentController()
+    with open(os.path.join(work, "step"), "w") as f:
+        f.write("window")
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:DesignLabel", "", 0, ())
     doc.close(True)
     return out
 
@@ -178,7 +183,8 @@ def main():
         dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
 
         if menu:
-            result["menu"] = open_menu(desktop, work)
+            dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+            result["menu"] = open_menu(desktop, dispatcher, work)
             return 0
         if len(sys.argv) > 4:
             result["seconds"] = time_print_page(desktop, dispatcher, work, int(sys.argv[4]))
