@@ -1,6 +1,8 @@
 // Draws the spreadsheet add-in's four command images (addin/sheet/resources/png/
 // 205 to 208): 32 x 32 with alpha, print the row, print the sheet, choose the
 // template, design labels. The extension's menu and toolbar show the same files.
+// Also the template dialog's tree images (BITMAP/14124): three 16 x 16 pictures
+// in a row, a folder, an open folder and a label, on the mask colour FF00FF.
 // Build: gcc make-addin-artwork.c $(pkg-config --cflags --libs cairo) -lm;
 // run in addin/sheet/resources.
 #include <cairo.h>
@@ -72,7 +74,24 @@ static void draw(int id) {
     cairo_surface_destroy(s);
 }
 
+static void tree_images(void) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 48, 16);
+    c = cairo_create(s);
+    fill(0, 0, 48, 16, 0xFF00FF);
+    for (int open = 0; open < 2; ++open) {  // the folders
+        double x = open * 16;
+        box(x + 1, 3, 7, 3, 0xE0B040, 0x9A7420);
+        box(x + 1, 5, 14, 10, open ? 0xF6D878 : 0xF0C850, 0x9A7420);
+    }
+    box(34, 2, 12, 13, 0xFFFFFF, 0x606060);  // a label with bars
+    for (int i = 0; i < 4; ++i) fill(36 + i * 2.5, 5, i % 2 ? 1 : 1.5, 7, 0x202020);
+    cairo_surface_write_to_png(s, "BITMAP/14124.png");
+    cairo_destroy(c);
+    cairo_surface_destroy(s);
+}
+
 int main(void) {
     for (int id = 205; id <= 208; ++id) draw(id);
+    tree_images();
     return 0;
 }
