@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
   libicu-dev libfreetype-dev
   python3-fonttools
+  libreoffice-calc python3-uno
 )
 
 missing=()

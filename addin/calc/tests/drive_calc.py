@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+# Drives a real Calc through the add-in's extension for the end-to-end test:
+# starts Calc with a fresh private profile, installs the extension through the
+# extension manager (approving its questions: the package tool refuses a
+# per-user install as root), writes a test sheet as .ods and .xlsx, opens each,
+# selects a range and dispatches the four command URLs, and writes what the
+# sheet holds afterwards to a JSON file.
+#
+# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu]
+# With "menu", Calc runs with its windows on the X display: the menu
+# "乔码森专业版" is opened through the accessibility interface, its entries and
+# the screen rectangle of the open menu go into the result and the file
+# "menu-open" of the work dir, and the driver waits for the file "shot-taken"
+# before it ends. With a number of rows, it instead times "打印本页" over a sheet of that many
+# rows of 6 columns, from the dispatch until the host has answered (the
+# benchmark of the add-in's road through Calc; a measurement, never a check).
+# The host program the extension starts is TARNOK_ADDIN_HOST of the environment.
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+import uno
+import unohelper
+from com.sun.star.beans import PropertyValue
+from com.sun.star.task import XInteractionHandler
+from com.sun.star.ucb import XCommandEnvironment, XProgressHandler
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name = name
+    p.Value = value
+    return p
+
+
+class Approver(unohelper.Base, XCommandEnvironment, XInteractionHandler, XProgressHandler):
+    def getInteractionHandler(self):
+        return self
+
+    def getProgressHandler(self):
+        return self
+
+    def handle(self, request):
+        for choice in request.getContinuations():
+            if choice.queryInterface(uno.getTypeByName("com.sun.star.task.XInteractionApprove")):
+                choice.select()
+                return
+
+    def push(self, status):
+        pass
+
+    def update(self, status):
+        pass
+
+    def pop(self):
+        pass
+
+
+def connect(pipe, deadline):
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    while True:
+        try:
+            return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+        except Exception:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.25)
+
+
+def fill(sheet):
+    rows = [
+        ["FCode", "FName", "FQty", "FDate"],
+        ["C001", "螺丝", 12.5, "=DATE(2024;1;5)"],
+        ["C002", "垫片", 3, ""],
+        ["C004", "", "=2*3", ""],
+        ["", "", "", ""],
+        ["C006", "=NA()", "", ""],
+    ]
+    for r, row in enumerate(rows):
+        for c, v in enumerate(row):
+            cell = sheet.getCellByPosition(c, r)
+            if isinstance(v, str) and v.startswith("="):
+                cell.setFormula(v)
+            elif isinstance(v, str):
+                if v:
+                    cell.setString(v)
+            else:
+                cell.setValue(v)
+
+
+def find_role(context, role, depth=0):
+    if context.getAccessibleRole() == role:
+        return context
+    if depth < 8:
+        for i in range(context.getAccessibleChildCount()):
+            found = find_role(context.getAccessibleChild(i).getAccessibleContext(), role, depth + 1)
+            if found is not None:
+                return found
+    return None
+
+
+def open_menu(desktop, dispatcher, work):
+    from com.sun.star.accessibility.AccessibleRole import MENU_BAR
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    fill(sheet)
+    window = doc.getCurrentController().getFrame().getContainerWindow()
+    bar = find_role(window.getAccessibleContext(), MENU_BAR)
+    titles = [bar.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
+              for i in range(bar.getAccessibleChildCount())]
+    out = {"titles": titles}
+    if "乔码森专业版" not in titles:
+        return out
+    menu = bar.getAccessibleChild(titles.index("乔码森专业版")).getAccessibleContext()
+    menu.doAccessibleAction(0)
+    out["entries"] = [menu.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
+                      for i in range(menu.getAccessibleChildCount())]
+    # The open menu's rectangle on the screen: from the menu title to the last entry.
+    first = menu.getLocationOnScreen()
+    last = menu.getAccessibleChild(menu.getAccessibleChildCount() - 1).getAccessibleContext()
+    end = last.getLocationOnScreen()
+    size = last.getSize()
+    out["rect"] = [first.X, first.Y, max(end.X + size.Width, first.X + 1) - first.X, end.Y + size.Height - first.Y]
+    with open(os.path.join(work, "menu-open"), "w") as f:
+        f.write(" ".join(str(v) for v in out["rect"]))
+    deadline = time.time() + 120
+    while not os.path.exists(os.path.join(work, "shot-taken")) and time.time() < deadline:
+        time.sleep(0.05)
+    # A command from the visible window: the host learns the window to stack its own on.
+    controller = doc.getCurrentController()
+    with open(os.path.join(work, "step"), "w") as f:
+        f.write("window")
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:DesignLabel", "", 0, ())
+    doc.close(True)
+    return out
+
+
+def time_print_page(desktop, dispatcher, work, rows):
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    data = [("FCode", "FName", "FSpec", "FQty", "FPrice", "FNote")]
+    for r in range(rows):
+        data.append(("C%06d" % r, "六角螺栓 M%d" % (r % 24), "镀锌", float(r % 500), r * 0.25, "批次%d" % (r // 100)))
+    sheet.getCellRangeByPosition(0, 0, 5, rows).setDataArray(tuple(data))
+    controller = doc.getCurrentController()
+    controller.select(sheet.getCellRangeByName("A2"))
+    with open(os.path.join(work, "step"), "w") as f:
+        f.write("bench")
+    start = time.time()
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:PrintPage", "", 0, ())
+    seconds = time.time() - start
+    doc.close(True)
+    return seconds
+
+
+def main():
+    oxt, work, result_path = sys.argv[1], sys.argv[2], sys.argv[3]
+    profile = os.path.join(work, "profile")
+    shutil.rmtree(profile, ignore_errors=True)
+    pipe = "tarnok_addin_%d" % os.getpid()
+    soffice = shutil.which("soffice") or "/usr/bin/soffice"
+    menu = len(sys.argv) > 4 and sys.argv[4] == "menu"
+    office = subprocess.Popen([soffice] + ([] if menu else ["--headless"]) + ["--norestore", "--nologo", "--nodefault",
+                               "--nolockcheck", "-env:UserInstallation=" + uno.systemPathToFileUrl(profile),
+                               "--accept=pipe,name=%s;urp;" % pipe],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    result = {"files": {}}
+    desktop = None
+    try:
+        ctx = connect(pipe, time.time() + 120)
+        smgr = ctx.ServiceManager
+        manager = ctx.getValueByName("/singletons/com.sun.star.deployment.ExtensionManager")
+        approver = Approver()
+        manager.addExtension(uno.systemPathToFileUrl(os.path.abspath(oxt)), (), "user",
+                             manager.createAbortChannel(), approver)
+        result["installed"] = [p.getIdentifier().Value for p in manager.getDeployedExtensions(
+            "user", manager.createAbortChannel(), approver)]
+        desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+
+        if menu:
+            dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
+            result["menu"] = open_menu(desktop, dispatcher, work)
+            return 0
+        if len(sys.argv) > 4:
+            result["seconds"] = time_print_page(desktop, dispatcher, work, int(sys.argv[4]))
+            return 0
+
+        # The test sheet, written once as .ods and once as .xlsx.
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        sheet = doc.Sheets.getByIndex(0)
+        fill(sheet)
+        locale = uno.createUnoStruct("com.sun.star.lang.Locale")
+        date_format = doc.NumberFormats.getStandardFormat(2, locale)  # NumberFormat.DATE
+        sheet.getCellByPosition(3, 1).NumberFormat = date_format
+        paths = {"ods": os.path.join(work, "rows.ods"), "xlsx": os.path.join(work, "rows.xlsx")}
+        doc.storeToURL(uno.systemPathToFileUrl(paths["ods"]), (prop("FilterName", "calc8"),))
+        doc.storeToURL(uno.systemPathToFileUrl(paths["xlsx"]),
+                       (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        doc.close(True)
+
+        for kind, path in paths.items():
+            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(path), "_blank", 0, ())
+            controller = doc.getCurrentController()
+            frame = controller.getFrame()
+            sheet = doc.Sheets.getByIndex(0)
+            steps = [("PrintLine", "A3:D3"), ("PrintLine", "B6"), ("PrintPage", "B2"),
+                     ("PrintConfig", "A1"), ("DesignLabel", "A1")]
+            for action, selection in steps:
+                controller.select(sheet.getCellRangeByName(selection))
+                # The step's name reaches the stand-in host through a file: Calc's environment is fixed.
+                with open(os.path.join(work, "step"), "w") as f:
+                    f.write(kind + "-" + action + "-" + selection.replace(":", ""))
+                dispatcher.executeDispatch(frame, "org.tarnok.addin:" + action, "", 0, ())
+            result["files"][kind] = {
+                "row1": [sheet.getCellByPosition(c, 0).getString() for c in range(5)],
+            }
+            doc.close(True)
+    finally:
+        with open(result_path, "w", encoding="utf-8") as f:
+            json.dump(result, f, ensure_ascii=False)
+        try:
+            if desktop is not None:
+                desktop.terminate()
+        except Exception:
+            pass
+        try:
+            office.wait(30)
+        except subprocess.TimeoutExpired:
+            office.kill()
+            office.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

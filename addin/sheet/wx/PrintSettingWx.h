@@ -1,0 +1,20 @@
+#pragma once
+// The window of the add-in's template dialog (dialog 205 "打印设置") over its
+// headless logic, CQOVPrintSetting; the host program runs it for the
+// "打印设置" command.
+
+#include <string>
+
+#include "addin/sheet/AddinCommands.h"
+#include "platform/dialogs/DialogService.h"
+
+class wxWindow;
+
+namespace addin {
+
+// Runs the dialog modally over parent (may be null); true on OK with the choice
+// (already stored in the settings file). Its messages go through messages.
+bool RunPrintSettingDialog(wxWindow* parent, const std::string& addinFolder, const std::string& settingsPath,
+                           tarnok::DialogService& messages, TemplateChoice& choice);
+
+}  // namespace addin
