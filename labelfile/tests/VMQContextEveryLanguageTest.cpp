@@ -6,6 +6,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,4 +136,57 @@ TEST(VMQContextEveryLanguage, GoldenLabelsDrawOnAPdfPageAndAsALabelBitmap) {
             << WideStringToUtf8(ctx.message);
         delete bitmap;
     }
+}
+
+TEST(VMQContextEveryLanguage, ANulInACodesRecordRefusesThePageInEveryLanguage) {
+    // The symbologies stop at a NUL: "A\0B" would print as a code reading "A".
+    // Other control bytes are carried (escaped, or as the designed graphic).
+    const struct {
+        const char* why;
+        const char* record;
+        int code;
+        const char16_t* message;
+    } cases[] = {
+        {"NUL in a Code 128", R"({"code":"A\u0000B","qr":"Q"})", context::kInvalidBarcode,
+         u"打印失败：条码内容不正确（Code 128：A\\0B）！"},
+        {"NUL in a QR Code", R"({"code":"AB","qr":"\u0000Q"})", context::kInvalidBarcode,
+         u"打印失败：条码内容不正确（QR Code：\\0Q）！"},
+        {"SOH in a Code 128", R"({"code":"A\u0001B","qr":"Q"})", 0, u""},
+    };
+    for (const char* language : kLanguages) {
+        vmq::Image image = ctxtest::LabelImage(language);
+        ctxtest::Add(image, vmq::RecordType::Barcode1D, ctxtest::Code128(100, 800, "DEF", "code"));
+        ctxtest::Add(image, vmq::RecordType::Barcode2D, ctxtest::Qr(3500, 1500, "QRDEF", "qr"));
+        VMQContext ctx;
+        ASSERT_EQ(ctxtest::Load(ctx, image), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.why) + " in " + language);
+            const int length = static_cast<int>(std::strlen(c.record));
+            std::vector<char> out;
+            EXPECT_EQ(ctx.Encode(false, 1, c.record, length, out), c.code) << WideStringToUtf8(ctx.message);
+            if (c.code != 0) {
+                EXPECT_EQ(ctx.message, c.message);
+                EXPECT_TRUE(out.empty());
+            }
+        }
+    }
+    // The page and the label bitmap bind through the same check.
+    vmq::Image image = ctxtest::LabelImage("ZPL");
+    ctxtest::Add(image, vmq::RecordType::Barcode1D, ctxtest::Code128(100, 800, "DEF", "code"));
+    VMQContext ctx;
+    ASSERT_EQ(ctxtest::Load(ctx, image), 0);
+    const char record[] = R"({"code":"A\u0000B"})";
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 600, 400);
+    cairo_t* cr = cairo_create(surface);
+    PrintPage page;
+    page.cr = cr, page.horzRes = 600, page.vertRes = 400, page.dpi = 203;
+    EXPECT_EQ(ctx.PrintToDC(false, record, static_cast<int>(sizeof record - 1), page, false, true),
+              context::kInvalidBarcode);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    Gdiplus::Bitmap* bitmap = nullptr;
+    EXPECT_EQ(ctx.RenderLabelBitmap(false, record, static_cast<int>(sizeof record - 1), &bitmap),
+              context::kInvalidBarcode);
+    EXPECT_EQ(bitmap, nullptr);
+    delete bitmap;
 }
