@@ -193,19 +193,27 @@ TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
     Pump(50);
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return manager.GetFocused() == wide; }));
+    const int before = panel->PaintCount();
     panel->Refresh();
     panel->Update();
-    Pump(200);
-    ASSERT_GT(panel->PaintCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel->PaintCount() > before; }));
     gdi::CDC* last = panel->LastFrame();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetWidth(), panel->GetClientSize().x);
+    // The caret's blink repaints a part of the panel; the frame keeps the rest.
+    const int full = panel->PaintCount();
+    ASSERT_TRUE(PumpUntil([&] { return panel->PaintCount() > full; }));
     Gdiplus::Color c;
+    last = panel->LastFrame();
     last->GetBitmap()->GetPixel(60, 60, &c);
     EXPECT_EQ(c.ToCOLORREF(), 0xD77800u);
 
-    // What is on the screen is the frame, copied 1:1.
-    wxImage image = wxtest::ScreenImage(panel);
+    // What is on the screen is the frame, copied 1:1 (once X has shown the paint).
+    wxImage image;
+    PumpUntil([&] {
+        image = wxtest::ScreenImage(panel);
+        return image.GetRed(60, 60) == 0x00 && image.GetBlue(60, 60) == 0xD7;
+    });
     EXPECT_EQ(image.GetRed(60, 60), 0x00);
     EXPECT_EQ(image.GetGreen(60, 60), 0x78);
     EXPECT_EQ(image.GetBlue(60, 60), 0xD7);
