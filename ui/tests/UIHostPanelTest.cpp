@@ -266,13 +266,12 @@ TEST_F(HostPanel, CursorShapeStaysDuringADrag) {
     sim.MouseDown();
     Pump(50);
     sim.MouseMove(Screen(250, 200));
-    Pump(50);
-    EXPECT_TRUE(panel->HasCapture()) << "a press captures the mouse";
+    EXPECT_TRUE(PumpUntil([&] { return target->downs.size() == 1 && panel->HasCapture(); }))
+        << "a press captures the mouse";
     EXPECT_EQ(panel->GetCursorShape(), framework::CursorShape::SizeNWSE);
     EXPECT_TRUE(panel->GetCursor().IsOk());
     sim.MouseUp();
-    Pump(50);
-    EXPECT_FALSE(panel->HasCapture());
+    EXPECT_TRUE(PumpUntil([&] { return target->ups.size() == 1 && !panel->HasCapture(); }));
 }
 
 TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
@@ -306,7 +305,7 @@ TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
     sim.Char(WXK_HOME);
     sim.Char(WXK_DOWN);
     sim.Char('5');
-    Pump(150);
+    ASSERT_TRUE(PumpUntil([&] { return root->keys.size() >= 4 && root->chars.size() >= 2; }));
     EXPECT_EQ(wxWindow::FindFocus(), panel) << "arrows do not move the dialog's focus";
     std::vector<int> keys;
     for (auto& k : root->keys) keys.push_back(k.key);
