@@ -116,9 +116,17 @@ bool BindElement(KElement* e, bool useDefaults, const Json::Value& record, BindP
                 }
             }
             if (value.empty()) return false;
-            if (oneD && !IsValidBarcodeText(b1->autoCheckDigit, b1->symbology.c_str(), value.c_str())) {
+            // The symbologies read their content up to a NUL: a value holding
+            // one would print as its first part, a silently wrong code, in
+            // every language and on every page.
+            const bool nul = value.find(u'\0') != std::u16string::npos;
+            if (nul || (oneD && !IsValidBarcodeText(b1->autoCheckDigit, b1->symbology.c_str(), value.c_str()))) {
                 if (invalid.empty()) {
-                    invalid = u"打印失败：条码内容不正确（" + b1->symbology + u"：" + value + u"）！";
+                    std::u16string shown = value;
+                    for (size_t at = 0; (at = shown.find(u'\0', at)) != std::u16string::npos; at += 2)
+                        shown.replace(at, 1, u"\\0");
+                    const std::u16string& symbology = oneD ? b1->symbology : b2->symbology;
+                    invalid = u"打印失败：条码内容不正确（" + symbology + u"：" + shown + u"）！";
                 }
                 refused = true;
                 return false;

@@ -889,9 +889,9 @@ ParseStatus CheckHeaderOfFile(const uint8_t* head, size_t headSize, uint64_t fil
 ParseStatus CheckHeader(const uint8_t* data, size_t size) { return CheckHeaderOfFile(data, size, size); }
 
 void BoundSheet(int32_t& columns, int32_t& rows) {
-    if (columns > kMaxSheetCells) columns = static_cast<int32_t>(kMaxSheetCells);
-    const int64_t maxRows = kMaxSheetCells / (columns < 1 ? 1 : columns);
-    if (rows > maxRows) rows = static_cast<int32_t>(maxRows);
+    if (columns > kMaxSheetSide) columns = kMaxSheetSide;
+    const int32_t maxRows = MaxSheetSide(columns);
+    if (rows > maxRows) rows = maxRows;
 }
 
 ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {

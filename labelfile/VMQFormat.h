@@ -194,16 +194,27 @@ struct Image {
     std::vector<Record> records;           // table order = drawing order
 };
 
-// Most labels one sheet may hold (columns x rows, each counted as at least 1). The reader bounds a
-// paper block to it (BoundSheet), so the page loader and the print side fill the same cells.
-inline constexpr int64_t kMaxSheetCells = int64_t{1} << 20;
+// The one bound on a sheet, shared by the reader, the designer's canvas and properties pane and the
+// print side: at most kMaxSheetSide labels across or down (the paper wizard's range), and at most
+// kMaxSheetCells labels in all (columns x rows, each counted as at least 1). The designer builds a
+// sample record for every cell and the print side draws every cell, so a larger sheet from a label
+// file would take minutes and gigabytes. The reader bounds a paper block to it (BoundSheet), so the
+// page loader and the print side fill the same cells.
+inline constexpr int32_t kMaxSheetSide = 1000;
+inline constexpr int64_t kMaxSheetCells = 10000;
 
 // columns x rows of a paper block, each counted as at least 1, in wide arithmetic.
 inline int64_t SheetCells(int32_t columns, int32_t rows) {
     return static_cast<int64_t>(columns < 1 ? 1 : columns) * static_cast<int64_t>(rows < 1 ? 1 : rows);
 }
 
-// Columns at most kMaxSheetCells, then rows at most what keeps columns x rows within it; counts
+// The most labels one way (across or down) beside `other` labels the other way.
+inline int32_t MaxSheetSide(int32_t other) {
+    const int64_t most = kMaxSheetCells / (other < 1 ? 1 : other);
+    return static_cast<int32_t>(most < kMaxSheetSide ? most : kMaxSheetSide);
+}
+
+// Columns at most kMaxSheetSide, then rows at most what keeps the sheet within both bounds; counts
 // below 1 stay as they are (they count as 1).
 void BoundSheet(int32_t& columns, int32_t& rows);
 

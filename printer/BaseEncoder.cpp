@@ -88,9 +88,13 @@ bool BaseEncoder::DrawElement(KElement* element) {
         case KTypeBarcode2D:
             DrawBarcode2D(static_cast<KBarcode2D*>(element));
             return true;
-        case KTypeDiamond:
-            DrawDiamond(static_cast<KDiamond*>(element));
+        case KTypeDiamond: {
+            // Under a dot both ways its corners meet in one point: the page
+            // draws no area and no outline there, so there is nothing to send.
+            auto* diamond = static_cast<KDiamond*>(element);
+            if (diamond->widthDots != 0 || diamond->heightDots != 0) DrawDiamond(diamond);
             return true;
+        }
         case KTypePath:
             DrawPath(static_cast<KPath*>(element));
             return true;

@@ -118,6 +118,14 @@ bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicReque
     const int threshold = OtsuThreshold(plane);
 
     if (family.format == GraphicFormat::Ipl) {
+        // Columns left of the sheet never print (a turned element reaching
+        // past its edge): the graphic starts at the edge, which IPL can place.
+        const int left = request.position.x + g.offset.x;
+        if (left < 0 && -left < plane.width) {
+            CropLumaLeft(plane, -left);
+            g.offset.x -= left;
+            g.width = plane.width;
+        }
         if (!IplGraphicFromLuma(plane, threshold, reversedText, request.position.x + g.offset.x,
                                 request.position.y + g.offset.y, g.bytes))
             return false;

@@ -145,6 +145,16 @@ void CropLumaWidth(LumaPlane& plane, int width) {
     plane.luma.resize(static_cast<size_t>(width) * plane.height);
 }
 
+void CropLumaLeft(LumaPlane& plane, int columns) {
+    if (columns <= 0 || columns >= plane.width) return;
+    const int width = plane.width - columns;
+    for (int y = 0; y < plane.height; ++y)
+        std::memmove(plane.luma.data() + static_cast<size_t>(y) * width,
+                     plane.luma.data() + static_cast<size_t>(y) * plane.width + columns, width);
+    plane.width = width;
+    plane.luma.resize(static_cast<size_t>(width) * plane.height);
+}
+
 namespace {
 
 // Eight luma values of 255 in a row.

@@ -104,6 +104,8 @@ struct LumaPlane {
 LumaPlane ComputeLuma(const BgrView& image);
 // Keeps the left `width` columns.
 void CropLumaWidth(LumaPlane& plane, int width);
+// Drops the left `columns` columns.
+void CropLumaLeft(LumaPlane& plane, int columns);
 int OtsuThreshold(const LumaPlane& plane);
 OneBitRaster PackOneBit(const LumaPlane& plane, int threshold, bool darkIsOne);
 LumaPlane RotateQuarterTurns(const LumaPlane& plane, int quarterTurns);

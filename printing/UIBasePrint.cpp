@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "core/ValueFormat.h"
 #include "labelfile/VMQCodec.h"
+#include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/resources/Resources.h"
 #include "ui/UIBaseManager.h"
@@ -88,7 +89,7 @@ int UIBasePrint::LoadLabel(const uint8_t* bytes, size_t length) {
     auto inRange = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     const bool sane =
         inRange(paper.labelWidth, 1, kMaxLabelUnits) && inRange(paper.labelHeight, 1, kMaxLabelUnits) &&
-        inRange(paper.columns, -1, kMaxSheetCells) && inRange(paper.rows, -1, kMaxSheetCells) &&
+        inRange(paper.columns, -1, vmq::kMaxSheetSide) && inRange(paper.rows, -1, vmq::MaxSheetSide(paper.columns)) &&
         inRange(paper.marginLeft, 0, kMaxLabelUnits) && inRange(paper.marginRight, 0, kMaxLabelUnits) &&
         inRange(paper.marginTop, 0, kMaxLabelUnits) && inRange(paper.marginBottom, 0, kMaxLabelUnits) &&
         inRange(paper.columnGap, 0, kMaxLabelUnits) && inRange(paper.rowGap, 0, kMaxLabelUnits) &&

@@ -54,8 +54,8 @@ void RegisterPrintingResources();
 
 // Label geometry the page list accepts: a paper outside it is refused at load, so no tile
 // divides by zero or asks for a sheet of absurd size.
+// The sheet's counts have the reader's bound (vmq::BoundSheet).
 constexpr int kMaxLabelUnits = 254000;  // 100 inches
-constexpr int kMaxSheetCells = 1000;    // labels across or down
 
 class UIBasePrint : public UIControl {
 public:

@@ -8,3 +8,13 @@ cmake --preset "$preset"
 cmake --build --preset "$preset"
 # Window tests need a display; the tests start their own under Xvfb.
 xvfb-run -a ctest --preset "$preset" -j "$(nproc)"
+
+# The program alone, as a packager builds it: no tests, benchmarks or fuzz
+# targets. Without optimisation: this build only shows that every target
+# stands without them.
+cmake -S . -B build/program-only -G Ninja -DCMAKE_BUILD_TYPE= \
+  -DTARNOK_BUILD_TESTS=OFF -DTARNOK_BUILD_BENCH=OFF -DTARNOK_BUILD_FUZZ=OFF >/dev/null
+cmake --build build/program-only
+
+# The fuzz targets under clang and the sanitizers, over their seed corpora.
+FUZZ_JOBS="$(nproc)" bash scripts/fuzz-seeds.sh

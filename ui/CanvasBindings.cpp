@@ -11,6 +11,7 @@
 #include "core/DText.h"
 #include "core/JsonUtil.h"
 #include "core/TextHelpers.h"
+#include "labelfile/VMQFormat.h"
 #include "ui/UIBaseCanvas.h"
 
 namespace tarnok {
@@ -124,8 +125,9 @@ void UIBaseCanvas::BuildSampleRecord(Json::Value& record) const {
 void UIBaseCanvas::BuildPrintData(std::string& out) const {
     Json::Value record(Json::objectValue);
     BuildDefaultRecord(record);
-    const int rows = std::clamp(paper.rows, 1, kMaxSheetCount);
-    const int columns = std::clamp(paper.columns, 1, kMaxSheetCount);
+    // The sheet's bound keeps this to a few thousand records whatever the paper says.
+    int columns = std::max(paper.columns, 1), rows = std::max(paper.rows, 1);
+    vmq::BoundSheet(columns, rows);
     Json::Value array(Json::arrayValue);
     const int copies = rows > 1 || columns > 1 ? rows * columns : 1;
     for (int i = 0; i < copies; ++i) array.append(record);

@@ -16,6 +16,7 @@
 #include "core/DTable.h"
 #include "core/DText.h"
 #include "core/DWordArt.h"
+#include "labelfile/VMQFormat.h"
 #include "ui/UIBaseCanvas.h"
 
 namespace tarnok {
@@ -348,9 +349,9 @@ bool UIBaseCanvas::SetElementProperty(int elementId, const char16_t* name, const
         } else if (key == u"高度") {
             length(paper.labelHeight, true);
         } else if (key == u"列数") {
-            integer(paper.columns, 1, kMaxSheetCount);
+            integer(paper.columns, 1, vmq::MaxSheetSide(paper.rows));
         } else if (key == u"行数") {
-            integer(paper.rows, 1, kMaxSheetCount);
+            integer(paper.rows, 1, vmq::MaxSheetSide(paper.columns));
         } else if (key == u"列间距") {
             length(paper.columnGap, false);
         } else if (key == u"行间距") {

@@ -43,11 +43,6 @@ inline constexpr std::array<float, kZoomStepCount> ZoomSteps = {
     1.0f / 4,  1.0f / 3,  1.0f / 2,  1.0f,     2.0f,     3.0f,     4.0f,
     5.0f,      6.0f,      7.0f,      8.0f,     12.0f,    16.0f,    32.0f};
 
-// Labels across or down a sheet, as the paper wizard allows them: the
-// properties pane takes no more, and the print rows never repeat a record more
-// often than a sheet of this size holds.
-inline constexpr int kMaxSheetCount = 1000;
-
 // What an undo snapshot was recorded after. Recorded only: undo and redo treat
 // every kind alike.
 enum UndoKind : int {

@@ -8,6 +8,7 @@
 
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "labelfile/VMQFormat.h"
 #include "ui/UIBaseManager.h"
 
 namespace tarnok {
@@ -123,6 +124,8 @@ void UIBaseCanvas::StorePaper(int marginLeft, int marginTop, int marginRight, in
     paper.marginBottom = marginBottom;
     paper.labelWidth = width;
     paper.labelHeight = height;
+    // The wizard lets each count reach the side's bound; together they must stay within the sheet's.
+    vmq::BoundSheet(columns, rows);
     paper.rows = rows;
     paper.columns = columns;
     paper.rowGap = rowGap;

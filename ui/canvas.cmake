@@ -12,6 +12,10 @@ tarnok_add_library(ui_canvas
     ${CMAKE_CURRENT_SOURCE_DIR}/UICanvas.cpp
   LIBS ui labelfile core PkgConfig::JSONCPP)
 
+if(NOT TARNOK_BUILD_TESTS)
+  return()
+endif()
+
 file(GLOB canvas_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/Canvas*Test.cpp)
 tarnok_add_test(ui_canvas_tests SOURCES ${canvas_tests} LIBS ui_canvas ZXing::ZXing)
 target_compile_definitions(ui_canvas_tests PRIVATE TARNOK_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")

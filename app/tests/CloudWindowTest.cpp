@@ -62,8 +62,7 @@ TEST(CloudWindow, ListsAgainstTheStoreAndCloses) {
             ::framework::SaveWindowShot(&dialog, std::string(TARNOK_ARTIFACT_DIR) + "/cloud_label_list.png"));
         datatest::Click(&dialog, kRefreshButtonId);
         ASSERT_TRUE(datatest::PumpUntil([&] { return server.Requests().size() == 2; }));
-        datatest::Pump(100);
-        EXPECT_EQ(list->GetItemCount(), 2);
+        EXPECT_TRUE(datatest::PumpUntil([&] { return list->GetItemCount() == 2; })) << list->GetItemCount();
         datatest::Click(&dialog, kCancelButtonId);
     });
     EXPECT_EQ(result, wxID_CANCEL);

@@ -44,8 +44,7 @@ void PressOk(wxDialog& d) { EXPECT_TRUE(wxdialogtest::Click(d, wxID_OK)); }
 
 void Shot(wxDialog& d, const std::string& name) {
     d.Raise();
-    Pump(100);
-    EXPECT_TRUE(d.IsShownOnScreen()) << name;
+    EXPECT_TRUE(wxtest::PumpUntil([&] { return d.IsShownOnScreen(); })) << name;
     Screenshot(d, "data_" + name);
 }
 

@@ -61,8 +61,8 @@ TEST(VMQCodecDesigner, DamagedPositionsAndSizesStayInsideTenMetres) {
     EXPECT_EQ(p2.marginLeft, -1000000);
     EXPECT_EQ(p2.rowGap, 1000000);
     EXPECT_EQ(p2.columnGap, -1000000);
-    EXPECT_EQ(p2.columns, tarnok::vmq::kMaxSheetCells);
-    // -10 m of margin, then 2^20 labels of 10 m whose -10 m gaps take back
+    EXPECT_EQ(p2.columns, tarnok::vmq::kMaxSheetSide);
+    // -10 m of margin, then 1000 labels of 10 m whose -10 m gaps take back
     // all but one: summed in int this wrapped.
     EXPECT_EQ(p2.SheetWidth(), 0);
 

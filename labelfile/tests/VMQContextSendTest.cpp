@@ -221,16 +221,17 @@ TEST(VMQContextSend, SpoolerGetsTheRawJobOrPagesOnTheSheetsPaper) {
         sheet.SendToPrinter(true, bad, static_cast<int>(sizeof bad - 1), 1, "label", false, false, true), -3);
     EXPECT_EQ(sheet.message, u"JSON格式不正确");
 
-    // A sheet wider than any page (30,000 labels of 10 m) is refused, not put on the default page.
+    // The widest sheet a label file can hold (1,000 labels of 10 m) is refused, not put on the
+    // default page: its size still fits the page record, its drawing does not.
     VMQContext wide;
     wide.transportEnv.spooler = &spooler;
-    image.paper.columns = 30000;
-    image.paper.labelWidth = 100000;
+    image.paper.columns = vmq::kMaxSheetSide;
+    image.paper.labelWidth = 1000000;
     ASSERT_EQ(Load(wide, image), 0);
     spooler.bytes.clear();
     EXPECT_EQ(wide.SendToPrinter(true, rows, static_cast<int>(sizeof rows - 1), 1, "label", false, false, true),
-              context::kPageTooLarge);
-    EXPECT_EQ(wide.message, u"打印失败：标签纸尺寸超出打印页面范围！");
+              context::kBitmapFailed);
+    EXPECT_EQ(wide.message, u"创建位图失败");
     EXPECT_TRUE(spooler.bytes.empty());
 }
 

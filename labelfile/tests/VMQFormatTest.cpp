@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -397,4 +398,25 @@ TEST(VMQFormat, EmptyLabelAndMismatchedBodies) {
     EXPECT_FALSE(WriteImage(img, out));
     img.records[0] = {RecordType::Table, TableRecord{true, 0, 0, 0, 2, 2}};  // arrays missing
     EXPECT_FALSE(WriteImage(img, out));
+}
+
+TEST(VMQFormat, SheetIsBoundOnEachSideAndInAll) {
+    const struct {
+        int32_t columns, rows, boundColumns, boundRows;
+    } cases[] = {
+        {100, 100, 100, 100},                           // at the bound in all
+        {1000, 1000, 1000, 10},                         // a side at its bound leaves ten rows
+        {INT32_MAX, INT32_MAX, 1000, 10},               // a damaged block
+        {1, 5000, 1, 1000},                             // one column: rows to the side's bound
+        {0, 50000, 0, 1000},                            // counts below 1 count as 1 and stay
+        {-5, -5, -5, -5},
+        {201, 50, 201, 49},                             // one row fewer keeps 201 x 49 within
+    };
+    for (const auto& c : cases) {
+        int32_t columns = c.columns, rows = c.rows;
+        BoundSheet(columns, rows);
+        EXPECT_EQ(columns, c.boundColumns) << c.columns << " x " << c.rows;
+        EXPECT_EQ(rows, c.boundRows) << c.columns << " x " << c.rows;
+        EXPECT_LE(SheetCells(columns, rows), kMaxSheetCells);
+    }
 }

@@ -515,7 +515,14 @@ TEST(EmitterChainTest, IplPlacesTheTurnedGraphicAtPositionPlusOffset) {
     // Turned: 10 x 30 at offset (-10, 0); x = 100 - 10, bottom = 50 + 32 (30 padded to 32).
     EXPECT_EQ(ToBytes({g.bytes.begin(), g.bytes.begin() + 4}), (Bytes{'!', 0x80 | 90, 0x80 | 82, '"'}));
 
-    req.position = {5, 50};  // would start left of the label
+    // Turned to start 5 dots left of the label: those columns never print, the
+    // rest starts at its edge.
+    req.position = {5, 50};
+    ASSERT_TRUE(GraphicFromBox(kIplGraphics, 26, 6, 0, 4, 0, -1, req, g));
+    EXPECT_EQ(ToBytes({g.bytes.begin(), g.bytes.begin() + 4}), (Bytes{'!', 0x80 | 0, 0x80 | 82, '"'}));
+    EXPECT_EQ(g.width, 5);
+
+    req.position = {-20, 50};  // wholly left of the label
     Graphic untouched;
     untouched.text = "keep";
     EXPECT_FALSE(GraphicFromBox(kIplGraphics, 26, 6, 0, 4, 0, -1, req, untouched));

@@ -122,7 +122,6 @@ TEST_F(PageListTest, ZeroSizeAndAbsurdPapersAreRefusedAtLoad) {
         {"zero width", 0, 2000, 1, 1},
         {"negative height", 4000, -5, 1, 1},
         {"wider than 100 inches", kMaxLabelUnits + 1, 2000, 1, 1},
-        {"more labels across than any sheet", 4000, 2000, kMaxSheetCells + 1, 1},
     };
     for (const Case& c : cases) {
         vmq::Image image = Sheet(c.columns, c.rows, c.w, c.h, 0);
@@ -133,6 +132,12 @@ TEST_F(PageListTest, ZeroSizeAndAbsurdPapersAreRefusedAtLoad) {
     }
     const std::vector<uint8_t> garbage{1, 2, 3};
     EXPECT_EQ(-1, list->LoadLabel(garbage.data(), garbage.size()));
+
+    // More labels than any sheet holds come in with the reader's bound.
+    const std::vector<uint8_t> huge = Bytes(Sheet(vmq::kMaxSheetSide + 1, 1000, 4000, 2000, 0));
+    ASSERT_EQ(0, list->LoadLabel(huge.data(), huge.size()));
+    EXPECT_EQ(list->Paper().columns, vmq::kMaxSheetSide);
+    EXPECT_EQ(list->Paper().rows, vmq::kMaxSheetCells / vmq::kMaxSheetSide);
 }
 
 TEST_F(PageListTest, ScrollBarThumbWheelAndVisibleRange) {

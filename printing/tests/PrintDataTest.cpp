@@ -232,13 +232,15 @@ TEST_F(PrintDataTest, RecordsFillSheetsRowByRow) {
 // overflow (a division by zero, or one page for every record). The reader bounds the sheet, and the
 // loader and the print side fill the same cells.
 TEST_F(PrintDataTest, SheetsAreBoundedWhereTheLabelIsRead) {
+    constexpr int kAll = static_cast<int>(vmq::kMaxSheetCells);
     const struct {
         int columns, rows;
         int cells;  // as the reader bounds them
     } cases[] = {
-        {65536, 65536, 1 << 20},     // the product wrapped to 0 in 32 bits
-        {46341, 46341, 46341 * 22},  // the product wrapped negative
-        {(1 << 20) + 1, 1, 1 << 20}, {1, 1 << 21, 1 << 20}, {3, 1, 3}, {-5, 3, 3},  // counted as one column
+        {65536, 65536, kAll},  // the product wrapped to 0 in 32 bits
+        {46341, 46341, kAll},  // the product wrapped negative
+        {(1 << 20) + 1, 1, vmq::kMaxSheetSide}, {1, 1 << 21, vmq::kMaxSheetSide}, {3, 1, 3},
+        {-5, 3, 3},  // counted as one column
     };
     const std::string rows = R"([{"A":"1"},{"A":"2"},{"A":"3"},{"A":"4"}])";
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // bound field names, compared as parsed JSON.
 #include "core/JsonUtil.h"
 #include "core/TextHelpers.h"
+#include "labelfile/VMQFormat.h"
 #include "ui/tests/CanvasFixture.h"
 
 using namespace tarnok;
@@ -91,8 +92,10 @@ TEST_F(CanvasBindings, PrintRowsRepeatTheRecordPerLabelOfTheSheet) {
         {"2 x 3 sheet", 2, 3, 6, true},
         {"single label", 1, 1, 1, true},
         {"counts below 1 count as 1", 0, 0, 1, true},
-        // A damaged file's sheet is held to the paper wizard's 1000 a side.
+        // A damaged file's sheet is held to the paper wizard's 1000 a side,
+        // and to the sheet's bound in all.
         {"rows beyond a sheet", 5000, 1, 1000, false},
+        {"1000 x 1000", 1000, 1000, unsigned(vmq::kMaxSheetCells), false},
         {"nothing bound: empty records", 1, 4, 4, false},
     };
     for (const Case& c : cases) {
@@ -112,6 +115,18 @@ TEST_F(CanvasBindings, PrintRowsRepeatTheRecordPerLabelOfTheSheet) {
         for (const Json::Value& r : rows) EXPECT_EQ(r, record);
         if (!c.bound) EXPECT_EQ(rows[0].size(), 0u);
     }
+}
+
+TEST_F(CanvasBindings, TheSheetKeepsItsBoundThroughTheSetterAndTheNamedCounts) {
+    canvas->NewLabel(0, 0, 0, 0, 5000, 3000, 1000, 1000, 0, 0, 203, 0, 0, 0, 0, 0, 0, u"id", u"");
+    EXPECT_EQ(canvas->paper.columns, vmq::kMaxSheetSide);
+    EXPECT_EQ(canvas->paper.rows, vmq::kMaxSheetCells / vmq::kMaxSheetSide);
+    const PropertyValue past = canvas->paper.rows + 1, fewer = 5, more = 2000;
+    EXPECT_FALSE(canvas->SetElementProperty(0, u"行数", &past));
+    EXPECT_TRUE(canvas->SetElementProperty(0, u"行数", &fewer));
+    EXPECT_EQ(canvas->paper.rows, 5);
+    EXPECT_FALSE(canvas->SetElementProperty(0, u"列数", &more));
+    EXPECT_EQ(canvas->paper.columns, vmq::kMaxSheetSide);
 }
 
 TEST_F(CanvasBindings, SerialFactorsAreListedOnceAndApplied) {

@@ -66,12 +66,37 @@ struct DesignerWindow {
     }
     // What the X server shows of the panel, read back from the root window
     // over a connection of its own.
+    // Waits for the repaint it asks for and then for X to show it: until the
+    // screen matches the panel's frame (a busy server shows it late).
     wxImage Screenshot() {
+        const int paints = panel->PaintCount();
         panel->Refresh();
         panel->Update();
-        const int paints = panel->PaintCount();
-        PumpUntil([&] { return panel->PaintCount() > paints; }, 1000);
-        Pump(100);
+        PumpUntil([&] { return panel->PaintCount() > paints; });
+        wxImage image;
+        PumpUntil([&] {
+            image = Grab();
+            return ShowsFrame(image);
+        });
+        return image;
+    }
+    // True when the image holds the panel's last frame (every fifth pixel both ways).
+    bool ShowsFrame(const wxImage& image) {
+        gdi::CDC* frame = panel->LastFrame();
+        if (!image.IsOk() || !frame || frame->GetWidth() != image.GetWidth() ||
+            frame->GetHeight() != image.GetHeight())
+            return false;
+        for (int y = 0; y < image.GetHeight(); y += 5)
+            for (int x = 0; x < image.GetWidth(); x += 5) {
+                Gdiplus::Color c;
+                frame->GetBitmap()->GetPixel(x, y, &c);
+                if (c.GetR() != image.GetRed(x, y) || c.GetG() != image.GetGreen(x, y) ||
+                    c.GetB() != image.GetBlue(x, y))
+                    return false;
+            }
+        return true;
+    }
+    wxImage Grab() {
         wxSize size = panel->GetClientSize();
         wxPoint origin = panel->wxWindow::ClientToScreen(wxPoint(0, 0));
         wxImage image;

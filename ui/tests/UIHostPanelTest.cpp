@@ -193,19 +193,27 @@ TEST_F(HostPanel, PaintsThroughOneOffscreenFrameAndWritesAScreenshot) {
     Pump(50);
     sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return manager.GetFocused() == wide; }));
+    const int before = panel->PaintCount();
     panel->Refresh();
     panel->Update();
-    Pump(200);
-    ASSERT_GT(panel->PaintCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel->PaintCount() > before; }));
     gdi::CDC* last = panel->LastFrame();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetWidth(), panel->GetClientSize().x);
+    // The caret's blink repaints a part of the panel; the frame keeps the rest.
+    const int full = panel->PaintCount();
+    ASSERT_TRUE(PumpUntil([&] { return panel->PaintCount() > full; }));
     Gdiplus::Color c;
+    last = panel->LastFrame();
     last->GetBitmap()->GetPixel(60, 60, &c);
     EXPECT_EQ(c.ToCOLORREF(), 0xD77800u);
 
-    // What is on the screen is the frame, copied 1:1.
-    wxImage image = wxtest::ScreenImage(panel);
+    // What is on the screen is the frame, copied 1:1 (once X has shown the paint).
+    wxImage image;
+    PumpUntil([&] {
+        image = wxtest::ScreenImage(panel);
+        return image.GetRed(60, 60) == 0x00 && image.GetBlue(60, 60) == 0xD7;
+    });
     EXPECT_EQ(image.GetRed(60, 60), 0x00);
     EXPECT_EQ(image.GetGreen(60, 60), 0x78);
     EXPECT_EQ(image.GetBlue(60, 60), 0xD7);
@@ -258,13 +266,12 @@ TEST_F(HostPanel, CursorShapeStaysDuringADrag) {
     sim.MouseDown();
     Pump(50);
     sim.MouseMove(Screen(250, 200));
-    Pump(50);
-    EXPECT_TRUE(panel->HasCapture()) << "a press captures the mouse";
+    EXPECT_TRUE(PumpUntil([&] { return target->downs.size() == 1 && panel->HasCapture(); }))
+        << "a press captures the mouse";
     EXPECT_EQ(panel->GetCursorShape(), framework::CursorShape::SizeNWSE);
     EXPECT_TRUE(panel->GetCursor().IsOk());
     sim.MouseUp();
-    Pump(50);
-    EXPECT_FALSE(panel->HasCapture());
+    EXPECT_TRUE(PumpUntil([&] { return target->ups.size() == 1 && !panel->HasCapture(); }));
 }
 
 TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
@@ -298,7 +305,7 @@ TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
     sim.Char(WXK_HOME);
     sim.Char(WXK_DOWN);
     sim.Char('5');
-    Pump(150);
+    ASSERT_TRUE(PumpUntil([&] { return root->keys.size() >= 4 && root->chars.size() >= 2; }));
     EXPECT_EQ(wxWindow::FindFocus(), panel) << "arrows do not move the dialog's focus";
     std::vector<int> keys;
     for (auto& k : root->keys) keys.push_back(k.key);

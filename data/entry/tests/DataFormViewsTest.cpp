@@ -65,7 +65,11 @@ TEST(DataFormViews, OneRecordInTheHtmlEngine) {
         sim.MouseMove(at);
         Pump(50);
         sim.MouseClick();
-        Pump(200);
+        // The keys go where the click put the focus: wait until the page has it there.
+        ASSERT_TRUE(PumpUntil([&] {
+            return Js(dlg, L"String(document.activeElement ==="
+                           L" document.getElementsByName('5ZOB5ZCN')[0])") == L"true";
+        }));
         Js(dlg, L"document.getElementsByName('5ZOB5ZCN')[0].select();");
         sim.Text("Pear");
         sim.Char(WXK_RETURN);

@@ -122,8 +122,7 @@ TEST(LuaManual, TheDialogShowsThePagesAndFollowsTheirLinks) {
 
     // Closing hides the dialog, so the format page can show it again.
     dlg->Close();
-    Pump(50);
-    EXPECT_FALSE(dlg->IsShown());
+    EXPECT_TRUE(PumpUntil([&] { return !dlg->IsShown(); }));
     dlg->Destroy();
     Pump(50);
 }
