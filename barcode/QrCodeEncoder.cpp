@@ -1,6 +1,7 @@
 #include "barcode/QrCodeEncoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -423,52 +424,107 @@ bool QrCodeEncoder::Dark(int x, int y) const {
     return (m & kFunction) ? (m & kFunctionDark) != 0 : (m & kDataMasked) != 0;
 }
 
-int QrCodeEncoder::Penalty() const {
-    const int n = symbolSize;
-    // A flat copy, row-major, and its transpose, so that rows and columns are
-    // both scanned as contiguous lines.
-    static thread_local uint8_t rows[kMaxSize * kMaxSize], cols[kMaxSize * kMaxSize];
-    int dark = 0;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) {
-            uint8_t d = Dark(x, y) ? 1 : 0;
-            rows[y * n + x] = d;
-            cols[x * n + y] = d;
-            dark += d;
+namespace {
+
+// A line of modules as bits, dark set: module i at bit i + 4, with light
+// modules around it (four before, the rest after), as the finder rule reads
+// the line's outside.
+struct Line {
+    static constexpr int kPad = 4;
+    static constexpr int kWords = 3;  // 177 modules and their padding
+    uint64_t w[kWords] = {};
+
+    void Set(int module) { w[(module + kPad) >> 6] |= uint64_t{1} << ((module + kPad) & 63); }
+    // Bit p of the result is bit p + k of this line (0 <= k < 64).
+    Line Down(int k) const {
+        Line r;
+        for (int i = 0; i < kWords; ++i) {
+            r.w[i] = w[i] >> k;
+            if (k != 0 && i + 1 < kWords) r.w[i] |= w[i + 1] << (64 - k);
         }
+        return r;
+    }
+    // Bits [from, to) set.
+    static Line Range(int from, int to) {
+        Line r;
+        for (int p = from; p < to; ++p) r.w[p >> 6] |= uint64_t{1} << (p & 63);
+        return r;
+    }
+    Line operator&(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a & b; }); }
+    Line operator|(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a | b; }); }
+    Line operator^(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a ^ b; }); }
+    Line operator~() const {
+        Line r;
+        for (int i = 0; i < kWords; ++i) r.w[i] = ~w[i];
+        return r;
+    }
+    int Count() const {
+        int n = 0;
+        for (uint64_t v : w) n += std::popcount(v);
+        return n;
+    }
+
+private:
+    template <class F>
+    Line Map(const Line& o, F f) const {
+        Line r;
+        for (int i = 0; i < kWords; ++i) r.w[i] = f(w[i], o.w[i]);
+        return r;
+    }
+};
+
+// The run and finder penalties of one line of n modules.
+int LinePenalty(const Line& line, int n) {
     int penalty = 0;
-    for (const uint8_t* grid : {rows, cols}) {
-        for (int a = 0; a < n; ++a) {
-            const uint8_t* line = grid + a * n;
-            int run = 1;
-            for (int b = 1; b < n; ++b) {
-                if (line[b] == line[b - 1]) {
-                    ++run;
-                    continue;
-                }
-                if (run >= 5) penalty += run - 2;
-                run = 1;
-            }
+    // Runs of five or more: the places where a module differs from the next.
+    const Line changes = (line ^ line.Down(1)) & Line::Range(Line::kPad, Line::kPad + n - 1);
+    int runStart = Line::kPad;
+    for (int i = 0; i < Line::kWords; ++i) {
+        for (uint64_t v = changes.w[i]; v != 0; v &= v - 1) {
+            const int last = i * 64 + std::countr_zero(v);
+            const int run = last + 1 - runStart;
             if (run >= 5) penalty += run - 2;
-            // Finder-like 1011101 with light on both sides and four light (or
-            // outside) modules before or after: sliding windows over the line
-            // padded with light modules. Windows ending at e: [b-4, b+7] (light
-            // before), [b-1, b+10] (light after), [b-4, b+10] (both, counted once).
-            uint32_t v = 0;
-            for (int e = 0; e < n + 8; ++e) {
-                int i = e - 4;
-                v = (v << 1) | (i >= 0 && i < n ? line[i] : 0);
-                int hits = ((v & 0xFFF) == 0x0BA) + ((v & 0xFFF) == 0x5D0) - ((v & 0x7FFF) == 0x5D0);
-                penalty += 40 * hits;
-            }
+            runStart = last + 1;
         }
     }
+    const int run = Line::kPad + n - runStart;
+    if (run >= 5) penalty += run - 2;
+    // Finder-like 1011101 at s + 4 with four light modules before it and one
+    // after, or one before and four after; both on one line counted once.
+    Line at[15];
+    for (int k = 0; k < 15; ++k) at[k] = line.Down(k);
+    const Line core = at[4] & ~at[5] & at[6] & at[7] & at[8] & ~at[9] & at[10];
+    const Line lightBefore = ~(at[0] | at[1] | at[2] | at[3]) & ~at[11];
+    const Line lightAfter = ~at[3] & ~(at[11] | at[12] | at[13] | at[14]);
+    penalty += 40 * (core & (lightBefore | lightAfter)).Count();
+    return penalty;
+}
+
+}  // namespace
+
+int QrCodeEncoder::Penalty() const {
+    const int n = symbolSize;
+    static thread_local Line rows[kMaxSize], cols[kMaxSize];
+    for (int i = 0; i < n; ++i) rows[i] = cols[i] = Line();
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const uint8_t m = modules[x][y];
+            if ((m & kFunction) ? (m & kFunctionDark) : (m & kDataMasked)) {
+                rows[y].Set(x);
+                cols[x].Set(y);
+            }
+        }
+    int penalty = 0, dark = 0;
+    for (int a = 0; a < n; ++a) {
+        penalty += LinePenalty(rows[a], n) + LinePenalty(cols[a], n);
+        dark += rows[a].Count();
+    }
+    // 2x2 blocks of one colour.
+    const Line blockStarts = Line::Range(Line::kPad, Line::kPad + n - 1);
     for (int y = 0; y + 1 < n; ++y) {
-        const uint8_t* r0 = rows + y * n;
-        const uint8_t* r1 = r0 + n;
-        int blocks = 0;
-        for (int x = 0; x + 1 < n; ++x) blocks += ((r0[x] + r0[x + 1] + r1[x] + r1[x + 1]) & 3) == 0;
-        penalty += 3 * blocks;
+        const Line& r0 = rows[y];
+        const Line& r1 = rows[y + 1];
+        penalty += 3 * (~(r0 ^ r1) & ~(r0 ^ r0.Down(1)) & ~(r1 ^ r1.Down(1)) & blockStarts).Count();
     }
     int p = (n * n - dark) * 100 / (n * n);
     penalty += std::abs(50 - p) / 5 * 10;

@@ -5,11 +5,14 @@
 // does, so that no whole-text cache can help. The Bitmap rows draw the
 // print-side codes into a bitmap (KBarcode::RenderBitmap), against libzint's
 // raster output (ZBarcode_Buffer) of the same data at the same module size.
-// Run with FONTCONFIG_FILE=platform/fonts/fonts.conf for the project's fonts.
-// Bitmaps of 100-150 KB sit at glibc's dynamic mmap threshold: whether libzint's
-// raster is mapped afresh on every call (about three times slower) depends on
-// the rows run before it. For comparable figures keep both sides on the heap:
-// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=16777216
+// Run with FONTCONFIG_FILE=platform/fonts/fonts.conf for the project's fonts,
+// and with the default allocator (no GLIBC_TUNABLES), as users run: the Bitmap
+// rows take their pixels from the blocks each thread keeps, so they no longer
+// depend on glibc's dynamic mmap threshold. libzint's raster still does: its
+// blocks (100-200 KB) are mapped, or the heap's top grown and trimmed, afresh
+// on every call unless rows run before it raised the threshold, so its figures
+// change with the rows selected (ZintRaster/Code128Serial alone: milliseconds).
+// Compare against its best figure of several runs.
 
 #include <benchmark/benchmark.h>
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "barcode/Symbology.h"
@@ -674,6 +675,46 @@ TEST(KBarcode, RenderBitmapIsThePaperWithTheCodeDrawnOver) {
         }
     }
     EXPECT_EQ(compared, static_cast<int>(barcode::Symbologies1D().size()) * 8 + 6);
+}
+
+// A bitmap may be made over the pixels of one let go before on the same
+// thread: symbols of other sizes and paper colours in a row must each be the
+// bytes a thread that made nothing before gets.
+TEST(KBarcode, RenderingsInARowEqualFreshOnes) {
+    std::vector<std::function<Gdiplus::Bitmap*()>> codes;
+    for (const char* value : {"LBL-2026-00012345678", "A1", "WHITE-ON-BLACK-0042"}) {
+        codes.push_back([value] {
+            KBarcode code(203, Code128(value), Paper(203));
+            if (value[0] == 'W') code.color = 0xFFFFFF, code.backgroundColor = 0, code.quietZone = 5;
+            return code.RenderBitmap();
+        });
+    }
+    codes.push_back([] {
+        KBarcode code(203, Code128("NO-TEXT-99"), Paper(203));
+        code.showText = false;
+        return code.RenderBitmap();
+    });
+    for (const char* symbology : {"QR Code", "Data Matrix"}) {
+        codes.push_back([symbology] {
+            KBarcode2D code(203, Code2D(symbology, "https://labels.example.com/0123456789", 4), Paper(203));
+            if (symbology[0] == 'D') code.color = 0xFFFFFF, code.backgroundColor = 0;
+            return code.RenderBitmap();
+        });
+    }
+    std::vector<std::vector<uint8_t>> fresh(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        std::thread([&, i] {
+            std::unique_ptr<Gdiplus::Bitmap> b(codes[i]());
+            fresh[i] = BitmapBytes(b.get());
+        }).join();
+        ASSERT_FALSE(fresh[i].empty()) << i;
+    }
+    // Forward, backward and interleaved, each let go before the next.
+    const std::vector<size_t> order = {0, 1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0, 2, 5, 0, 4, 1, 3};
+    for (size_t step = 0; step < order.size(); ++step) {
+        std::unique_ptr<Gdiplus::Bitmap> b(codes[order[step]]());
+        EXPECT_EQ(BitmapBytes(b.get()), fresh[order[step]]) << "code " << order[step] << ", step " << step;
+    }
 }
 
 // The bars do not depend on the text beside them: a hyphen in the text (an

@@ -2,6 +2,7 @@
 // rasters), pixel access, LockBits in GDI+'s layouts, rotation and cloning.
 // Decoding and encoding live in GdiPlusCodec.cpp.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
@@ -110,19 +111,125 @@ void Image::ReleasePixels() {
 
 namespace {
 
+// Pixel memory of the uncleared surfaces below, kept by each thread for its
+// next bitmap. A barcode's bitmap (100-200 KB) sits at glibc's mmap
+// threshold: a block allocated afresh per bitmap is mapped and unmapped every
+// time and pays its page faults again, which costs more than drawing it. A
+// block goes back to the thread that lets its bitmap go.
+class PixelBlocks {
+public:
+    static void* Take(size_t bytes) {
+        return gone_ ? Allocate(bytes) : Mine().TakeBlock(bytes);
+    }
+    static void Give(void* pixels) {
+        if (!pixels) return;
+        if (gone_) {
+            std::free(Start(pixels));
+            return;
+        }
+        Mine().Keep(pixels);
+    }
+
+    ~PixelBlocks() {
+        for (int i = 0; i < count_; ++i) std::free(Start(kept_[i]));
+        gone_ = true;
+    }
+
+private:
+    // The block's size is written in front of the pixels; the pixels keep
+    // malloc's alignment.
+    static constexpr size_t kHeader = 64;
+    static constexpr int kSlots = 4;
+    static constexpr size_t kLargestKept = size_t{16} << 20;
+
+    static void* Start(void* pixels) { return static_cast<uint8_t*>(pixels) - kHeader; }
+    static size_t SizeOf(void* pixels) {
+        size_t n;
+        std::memcpy(&n, Start(pixels), sizeof n);
+        return n;
+    }
+    static PixelBlocks& Mine() {
+        thread_local PixelBlocks blocks;
+        return blocks;
+    }
+
+    void* TakeBlock(size_t bytes) {
+        int best = -1;
+        for (int i = 0; i < count_; ++i) {
+            const size_t size = SizeOf(kept_[i]);
+            if (size >= bytes && (best < 0 || size < SizeOf(kept_[best]))) best = i;
+        }
+        if (best >= 0) {
+            void* pixels = kept_[best];
+            kept_[best] = kept_[--count_];
+            return pixels;
+        }
+        return Allocate(bytes);
+    }
+
+    static void* Allocate(size_t bytes) {
+        // Rounded up by at most a sixteenth, so that a run of slightly growing
+        // symbols (serial numbers) finds its block again.
+        size_t step = 4096;
+        while (step * 16 <= bytes) step *= 2;
+        const size_t size = (bytes + step - 1) / step * step;
+        if (size > SIZE_MAX - kHeader) return nullptr;
+        auto* start = static_cast<uint8_t*>(std::malloc(size + kHeader));
+        if (!start) return nullptr;
+        std::memcpy(start, &size, sizeof size);
+        return start + kHeader;
+    }
+
+    void Keep(void* pixels) {
+        const size_t size = SizeOf(pixels);
+        if (size > kLargestKept) {
+            std::free(Start(pixels));
+            return;
+        }
+        if (count_ < kSlots) {
+            kept_[count_++] = pixels;
+            return;
+        }
+        // Full: the smallest block goes (which may be this one).
+        int smallest = 0;
+        for (int i = 1; i < count_; ++i)
+            if (SizeOf(kept_[i]) < SizeOf(kept_[smallest])) smallest = i;
+        if (SizeOf(kept_[smallest]) < size) std::swap(pixels, kept_[smallest]);
+        std::free(Start(pixels));
+    }
+
+    void* kept_[kSlots] = {};
+    int count_ = 0;
+    // Set once the thread's blocks are gone: a bitmap let go later in the
+    // thread's exit frees its block itself.
+    static thread_local bool gone_;
+};
+
+thread_local bool PixelBlocks::gone_ = false;
+
+// Under AddressSanitizer every bitmap has memory of its own, so that a read
+// after its release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+void* TakePixels(size_t bytes) { return std::malloc(bytes); }
+void GivePixels(void* pixels) { std::free(pixels); }
+#else
+void* TakePixels(size_t bytes) { return PixelBlocks::Take(bytes); }
+void GivePixels(void* pixels) { PixelBlocks::Give(pixels); }
+#endif
+
 // An image surface over memory that is not cleared first, for pixels that are
 // all written at once right after (cairo's own surfaces start zeroed: a
-// second pass over every pixel). The surface frees the memory.
+// second pass over every pixel). The surface gives the memory back.
 cairo_surface_t* UnclearedSurface(cairo_format_t format, int w, int h) {
     const int stride = cairo_format_stride_for_width(format, w);
     if (stride <= 0) return cairo_image_surface_create(format, w, h);
-    void* data = std::malloc(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    void* data = TakePixels(static_cast<size_t>(stride) * static_cast<size_t>(h));
     if (!data) return cairo_image_surface_create(format, 0, 0);
     cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
     static const cairo_user_data_key_t key{};
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(s, &key, data, std::free) != CAIRO_STATUS_SUCCESS) {
-        std::free(data);
+        cairo_surface_set_user_data(s, &key, data, GivePixels) != CAIRO_STATUS_SUCCESS) {
+        GivePixels(data);
         if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(s);
             return cairo_image_surface_create(format, w, h);

@@ -139,3 +139,30 @@ TEST(GdiBitmap, NewBitmapsRefuseBadSizes) {
     BitmapData d;
     EXPECT_EQ(empty.LockBits(nullptr, ImageLockModeRead, PixelFormat24bppRGB, &d), InvalidParameter);
 }
+
+// A bitmap's pixels may lie where a bitmap let go before had its own: a new
+// one still starts as its constructor says, whatever was there.
+TEST(GdiBitmap, NewBitmapsStartCleanOverPixelsLetGoBefore) {
+    struct Row {
+        PixelFormat format;
+        ARGB expected;  // read back through GetPixel
+    };
+    for (const Row& row : {Row{PixelFormat24bppRGB, 0xFF000000}, Row{PixelFormat32bppRGB, 0xFF000000}}) {
+        for (int round = 0; round < 3; ++round) {
+            {
+                Bitmap before(120 + round, 300, row.format, Color(0xFFFFFFFF));
+                ASSERT_EQ(before.GetLastStatus(), Ok);
+            }
+            Bitmap b(100 + round, 250, row.format);
+            ASSERT_EQ(b.GetLastStatus(), Ok);
+            int other = 0;
+            for (int y = 0; y < 250; ++y)
+                for (int x = 0; x < 100 + round; ++x) {
+                    Color c;
+                    b.GetPixel(x, y, &c);
+                    other += c.GetValue() != row.expected;
+                }
+            EXPECT_EQ(other, 0) << "format " << row.format << ", round " << round;
+        }
+    }
+}
