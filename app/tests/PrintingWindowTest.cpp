@@ -1,0 +1,186 @@
+// Printing from the designer, as a user meets it in the real main frame under
+// Xvfb with synthesized input: the sample print of the toolbar, the dialogs of
+// the print targets reached from it, the data menu's dialogs without a label,
+// the print-log viewer, and the print dialog during a long run. Screenshots go
+// to build/<preset>/artifacts/printing_*.png.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tests/DesignerWindowFixture.h"
+#include "app/wx/CommandIds.h"
+#include "data/CDataSetDlg.h"
+#include "data/CDataSourceDlg.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
+#include "platform/framework/UIHostPanel.h"
+#include "platform/win/Files.h"
+#include "printing/CIniFile.h"
+#include "printing/PreviewDialog.h"
+#include "printing/ProgramIni.h"
+#include "printing/SQLiteHelper.h"
+#include "printing/UIBasePrint.h"
+#include "printing/tests/PrintRunTestSupport.h"
+#include "printing/tests/SettingsTestSupport.h"
+#include "ui/UIControl.h"
+#include "ui/UINumericUpDown.h"
+
+using namespace apptest;
+using namespace wxtest;
+
+// Real X input that leaves the events to whatever loop runs (a print run pumps the window's events
+// itself, inside the print button's handler): XInput.cpp.
+bool XClickAtScreen(int x, int y);
+bool XPressKey(const char* keyName);
+bool XScreenPixels(int x, int y, int width, int height, std::vector<unsigned char>& rgb);
+
+namespace {
+
+// The centre of a window on the screen.
+wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetSize() / 2; }
+
+// Clicks the control with that id in dlg where a user would.
+void ClickControl(wxWindow& dlg, int id) {
+    wxWindow* w = dlg.FindWindow(id);
+    ASSERT_NE(w, nullptr) << "no control " << id;
+    ClickAt(Centre(w));
+}
+
+// Clicks into a text box and types, as a user does.
+void TypeInto(wxWindow& dlg, int id, const char* text) {
+    auto* box = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));
+    ASSERT_NE(box, nullptr) << "no text box " << id;
+    ClickAt(Centre(box));
+    box->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(text);
+    PumpUntil([&] { return box->GetValue() == wxString::FromUTF8(text); }, 2000);
+}
+
+// The message boxes of the program (GTK's own dialogs, outside wx's window
+// list): their texts are recorded, and each is answered with Enter once it is
+// on screen with the keyboard, as a user does.
+class MessageBoxes : public wxModalDialogHook {
+public:
+    MessageBoxes() { Register(); }
+    ~MessageBoxes() override { Unregister(); }
+    std::vector<std::u16string> texts;
+    int open = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) return wxID_NONE;
+        texts.push_back(tarnok::FromWx(box->GetMessage()));
+        ++open;
+        auto* answer = new wxTimer;
+        auto ticks = std::make_shared<int>(0);
+        answer->Bind(wxEVT_TIMER, [box, answer, ticks](wxTimerEvent&) {
+            GtkWidget* w = static_cast<GtkWidget*>(box->GetHandle());
+            const bool ready = w && gtk_widget_get_mapped(w) && gtk_window_has_toplevel_focus(GTK_WINDOW(w));
+            if (!ready && ++*ticks < 100) return;  // a box that never takes the keyboard still gets the key
+            // The box runs its own loop: the key goes to the X server, not through wx's simulator.
+            XPressKey("Return");
+            if (ready) answer->Stop();
+        });
+        answer->Start(50);
+        answers_.push_back(answer);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dynamic_cast<wxMessageDialogBase*>(dialog)) --open;
+        for (wxTimer* t : answers_) t->Stop();
+    }
+
+public:
+    void Clear() {
+        for (wxTimer* t : answers_) delete t;
+        answers_.clear();
+    }
+
+private:
+    std::vector<wxTimer*> answers_;
+};
+
+class PrintingSession : public DesignerWindowSession {
+protected:
+    MessageBoxes boxes;
+
+    // The settings file goes into the data root.
+    void PrepareRoot(const fs::path& root) override { fs::create_directories(root); }
+    void TearDown() override {
+        boxes.Clear();
+        DesignerWindowSession::TearDown();
+    }
+
+    // A saved label of the user's library, opened in the designer.
+    CQOVProDoc* OpenLabel(const tarnok::vmq::Image& image, const std::string& name = "demo") {
+        const std::string folder = tarnok::WideStringToUtf8(App().data.UserLabelsFolder());
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/" + name + ".vmq";
+        const std::vector<uint8_t> bytes = runtest::Bytes(image);
+        EXPECT_TRUE(win::WriteFileAtomic(path, bytes.data(), bytes.size()));
+        App().HandleOpenRequest(tarnok::Utf8StringToWide(path));
+        frame->SyncTabs();
+        Pump(200);
+        return App().documents.empty() ? nullptr : App().documents.back().get();
+    }
+
+    static std::string StatusText(wxFrame* f, int field) {
+        wxStatusBar* bar = f->GetStatusBar();
+        return bar ? bar->GetStatusText(field).ToStdString(wxConvUTF8) : std::string();
+    }
+};
+
+// ---- the sample print
+
+TEST_F(PrintingSession, TheSamplePrintButtonSendsTheLabelToTheChosenPrinter) {
+    runtest::PrintPeer peer;
+    {
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseNetworkTarget(ini, peer.port());
+        ini.WriteInt(u"DEFAULT", u"PrintType", 0);
+        ini.WriteInt(u"DEFAULT", u"PrintedClose", 1);
+    }
+    tarnok::vmq::Image label = runtest::Label();
+    runtest::Code128(label, "code").content = "SAMPLEAB";  // ZPL carries a code's content as text
+    ASSERT_NE(OpenLabel(label), nullptr);
+
+    wxdialogtest::NextDialog sample;
+    bool shown = false;
+    sample.Expect("打印", [&](wxDialog& d) {
+        shown = true;
+        SaveShot(&d, "printing_sample.png");
+        ClickControl(d, wxID_OK);  // "打印"
+        PumpUntil([&] { return !d.IsModal(); });
+    });
+    ClickTool(cmd::kSamplePrint);
+    ASSERT_TRUE(PumpUntil([&] { return shown && !peer.Jobs().empty(); }, 10000)) << "no sample reached the printer";
+    ASSERT_EQ(peer.Jobs().size(), 1u);
+    EXPECT_NE(peer.Jobs()[0].data.find("SAMPLEAB"), std::string::npos) << "the label's own content: " << peer.Jobs()[0].data;
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(frame, 2).find("打印成功！") != std::string::npos; }))
+        << StatusText(frame, 2);
+}
+
+}  // namespace
