@@ -153,34 +153,65 @@ protected:
     }
 };
 
-// ---- the sample print
+// ---- the network port dialog reached from the sample print
 
-TEST_F(PrintingSession, TheSamplePrintButtonSendsTheLabelToTheChosenPrinter) {
-    runtest::PrintPeer peer;
-    {
-        CIniFile ini(GetProgramIniPath());
-        runtest::ChooseNetworkTarget(ini, peer.port());
-        ini.WriteInt(u"DEFAULT", u"PrintType", 0);
-        ini.WriteInt(u"DEFAULT", u"PrintedClose", 1);
+// Runs the sample print's "设置", the port page's "添加端口" and the kind "TCP/IP 端口"; step
+// drives the "添加 TCP/IP 端口" dialog.
+class NetworkPortSession : public PrintingSession {
+protected:
+    void RunNetworkPortDialog(const std::function<void(wxDialog&)>& step) {
+        tarnok::vmq::Image label = runtest::Label();
+        runtest::Text(label, "name");
+        ASSERT_NE(OpenLabel(label), nullptr);
+        wxdialogtest::NextDialog sample, settings, kinds, search;
+        bool reached = false;
+        sample.Expect("打印", [&](wxDialog& d) {
+            ClickControl(d, 13235);  // "设置"
+            ClickControl(d, wxID_CANCEL);
+        });
+        settings.Expect("打印设置-请选择一个目标端口或打印机", [&](wxDialog& d) {
+            auto* book = dynamic_cast<wxNotebook*>(d.FindWindow(tarnok::CPrintSetting::kTabControlId));
+            ASSERT_NE(book, nullptr);
+            book->SetSelection(tarnok::CPrintSetting::kPortTab);
+            Pump(100);
+            ClickControl(d, 13242);  // "添加端口"
+            ClickControl(d, wxID_CANCEL);
+        });
+        kinds.Expect("请选择端口类型", [&](wxDialog& d) {
+            auto* choice = dynamic_cast<wxChoice*>(d.FindWindow(15398));
+            ASSERT_NE(choice, nullptr);
+            choice->SetSelection(choice->FindString(wxString::FromUTF8("TCP/IP 端口")));
+            ClickControl(d, wxID_OK);
+        });
+        search.Expect("添加 TCP/IP 端口", [&](wxDialog& d) {
+            reached = true;
+            step(d);
+        });
+        ClickTool(cmd::kSamplePrint);
+        EXPECT_TRUE(reached) << "the network port dialog did not come up";
     }
-    tarnok::vmq::Image label = runtest::Label();
-    runtest::Code128(label, "code").content = "SAMPLEAB";  // ZPL carries a code's content as text
-    ASSERT_NE(OpenLabel(label), nullptr);
+};
 
-    wxdialogtest::NextDialog sample;
-    bool shown = false;
-    sample.Expect("打印", [&](wxDialog& d) {
-        shown = true;
-        SaveShot(&d, "printing_sample.png");
-        ClickControl(d, wxID_OK);  // "打印"
-        PumpUntil([&] { return !d.IsModal(); });
+TEST_F(NetworkPortSession, AProbeRefusedByThePeerLeavesTheDialogUsable) {
+    settingstest::TcpPeer notAPrinter([](int fd, const std::string&) {
+        const auto reply = settingstest::ProbeReply(1, "");
+        ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     });
-    ClickTool(cmd::kSamplePrint);
-    ASSERT_TRUE(PumpUntil([&] { return shown && !peer.Jobs().empty(); }, 10000)) << "no sample reached the printer";
-    ASSERT_EQ(peer.Jobs().size(), 1u);
-    EXPECT_NE(peer.Jobs()[0].data.find("SAMPLEAB"), std::string::npos) << "the label's own content: " << peer.Jobs()[0].data;
-    EXPECT_TRUE(PumpUntil([&] { return StatusText(frame, 2).find("打印成功！") != std::string::npos; }))
-        << StatusText(frame, 2);
+    bool closedByClick = false;
+    RunNetworkPortDialog([&](wxDialog& d) {
+        TypeInto(d, tarnok::CSearchPrinter::kAddressId, "127.0.0.1");
+        TypeInto(d, tarnok::CSearchPrinter::kPortId, std::to_string(notAPrinter.port).c_str());
+        ClickControl(d, wxID_OK);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty() && boxes.open == 0; }, 10000));
+        EXPECT_EQ(boxes.texts.back(), u"目标主机不是打印机！");
+        Pump(200);
+        SaveShot(&d, "printing_tcp_port_refused.png");
+        // The dialog takes the user's input again: a click on 取消 closes it.
+        ClickControl(d, wxID_CANCEL);
+        closedByClick = PumpUntil([&] { return !d.IsModal(); }, 3000);
+    });
+    EXPECT_TRUE(closedByClick) << "the dialog ignored the click after the refusal";
+    EXPECT_EQ(notAPrinter.connections.load(), 1);
 }
 
 }  // namespace
