@@ -153,6 +153,36 @@ protected:
     }
 };
 
+// ---- the sample print
+
+TEST_F(PrintingSession, TheSamplePrintButtonSendsTheLabelToTheChosenPrinter) {
+    runtest::PrintPeer peer;
+    {
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseNetworkTarget(ini, peer.port());
+        ini.WriteInt(u"DEFAULT", u"PrintType", 0);
+        ini.WriteInt(u"DEFAULT", u"PrintedClose", 1);
+    }
+    tarnok::vmq::Image label = runtest::Label();
+    runtest::Code128(label, "code").content = "SAMPLEAB";  // ZPL carries a code's content as text
+    ASSERT_NE(OpenLabel(label), nullptr);
+
+    wxdialogtest::NextDialog sample;
+    bool shown = false;
+    sample.Expect("打印", [&](wxDialog& d) {
+        shown = true;
+        SaveShot(&d, "printing_sample.png");
+        ClickControl(d, wxID_OK);  // "打印"
+        PumpUntil([&] { return !d.IsModal(); });
+    });
+    ClickTool(cmd::kSamplePrint);
+    ASSERT_TRUE(PumpUntil([&] { return shown && !peer.Jobs().empty(); }, 10000)) << "no sample reached the printer";
+    ASSERT_EQ(peer.Jobs().size(), 1u);
+    EXPECT_NE(peer.Jobs()[0].data.find("SAMPLEAB"), std::string::npos) << "the label's own content: " << peer.Jobs()[0].data;
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(frame, 2).find("打印成功！") != std::string::npos; }))
+        << StatusText(frame, 2);
+}
+
 // ---- the network port dialog reached from the sample print
 
 // Runs the sample print's "设置", the port page's "添加端口" and the kind "TCP/IP 端口"; step
@@ -212,6 +242,45 @@ TEST_F(NetworkPortSession, AProbeRefusedByThePeerLeavesTheDialogUsable) {
     });
     EXPECT_TRUE(closedByClick) << "the dialog ignored the click after the refusal";
     EXPECT_EQ(notAPrinter.connections.load(), 1);
+}
+
+// ---- the data menu without a label
+
+// Opens a menu of the frame's bar and chooses an entry by their mnemonics, as a user does.
+void ChooseFromMenu(wxFrame* f, char menu, char entry) {
+    f->Raise();
+    f->SetFocus();
+    Pump(100);
+    wxUIActionSimulator keys;
+    keys.Char(menu, wxMOD_ALT);
+    Pump(300);
+    keys.Char(entry);
+}
+
+// Waits for the modal dialog with that id, presses Esc in it, and waits for it to close.
+struct EscCloses {
+    bool shown = false, closed = false;
+    wxdialogtest::WhenModal when;
+    explicit EscCloses(int id, const char* shot)
+        : when(id, [this, shot](wxDialog& d) {
+              shown = true;
+              SaveShot(&d, shot);
+              d.SetFocus();
+              Pump(100);
+              wxUIActionSimulator().Char(WXK_ESCAPE);
+              closed = PumpUntil([&] { return !d.IsModal(); }, 3000);
+          }) {}
+};
+
+TEST_F(PrintingSession, TheDataMenuOpensTheDataSourcesAndSetsWithoutALabelAndEscClosesThem) {
+    ASSERT_TRUE(App().documents.empty());
+    const std::pair<char, int> entries[] = {{'s', tarnok::CDataSourceDlg::IDD}, {'c', tarnok::CDataSetDlg::IDD}};
+    for (const auto& [entry, id] : entries) {
+        EscCloses esc(id, entry == 's' ? "printing_data_sources.png" : "printing_data_sets.png");
+        ChooseFromMenu(frame, 'd', entry);
+        EXPECT_TRUE(PumpUntil([&] { return esc.shown; })) << "no dialog for " << entry;
+        EXPECT_TRUE(esc.closed) << "Esc did not close the dialog of " << entry;
+    }
 }
 
 }  // namespace
