@@ -283,4 +283,59 @@ TEST_F(PrintingSession, TheDataMenuOpensTheDataSourcesAndSetsWithoutALabelAndEsc
     }
 }
 
+// ---- the print-log viewer
+
+TEST_F(PrintingSession, ThePrintLogOpensOnTheLabelPrintedLastAndEscClosesIt) {
+    // Two labels of the library, each with rows in its log; the second was printed last.
+    const char* ids[] = {"3F2504E0-4F89-11D3-9A0C-0305E82C3301", "7C9E6679-7425-40DE-944B-E07FC1F90AE7"};
+    const char* names[] = {"older", "newer"};
+    const std::string folder = tarnok::WideStringToUtf8(App().data.UserLabelsFolder());
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> logs;
+    for (int i = 0; i < 2; ++i) {
+        const auto bytes = runtest::Bytes(runtest::Label(1, 1, ids[i]));
+        ASSERT_TRUE(win::WriteFileAtomic(folder + "/" + names[i] + ".vmq", bytes.data(), bytes.size()));
+        std::u16string logPath;
+        ASSERT_TRUE(GetLabelLogPath(tarnok::Utf8StringToWide(ids[i]), logPath));
+        SQLiteHelper* log = OpenLogDatabase(logPath);
+        ASSERT_NE(log, nullptr);
+        for (int row = 0; row <= i; ++row) {
+            const std::string data = std::string("{\"name\":\"") + names[i] + std::to_string(row) + "\"}";
+            ASSERT_TRUE(log->InsertLog(1, "", 0, data.data(), static_cast<int>(data.size())));
+        }
+        logs.push_back(tarnok::WideStringToUtf8(logPath));
+    }
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& part : {logs[0], logs[0] + "-wal"}) {
+        std::error_code ec;
+        std::filesystem::last_write_time(part, hourAgo, ec);
+    }
+
+    wxdialogtest::NextDialog viewer;
+    bool shown = false, closed = false;
+    wxString selected;
+    std::vector<wxString> rows;
+    viewer.Expect("打印日志", [&](wxDialog& d) {
+        shown = true;
+        Pump(200);
+        SaveShot(&d, "printing_log_viewer.png");
+        auto* tree = dynamic_cast<wxTreeCtrl*>(d.FindWindow(14121));
+        auto* list = dynamic_cast<wxListCtrl*>(d.FindWindow(14113));
+        ASSERT_TRUE(tree && list);
+        if (tree->GetSelection().IsOk()) selected = tree->GetItemText(tree->GetSelection());
+        for (long r = 0; r < list->GetItemCount(); ++r) rows.push_back(list->GetItemText(r, 3));
+        d.SetFocus();
+        Pump(100);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        closed = PumpUntil([&] { return !d.IsModal(); }, 3000);
+    });
+    ChooseFromMenu(frame, 'd', 'l');
+    ASSERT_TRUE(PumpUntil([&] { return shown; })) << "the print log did not open";
+    EXPECT_EQ(selected, "newer");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find("newer0"), wxString::npos) << rows[0];
+    EXPECT_NE(rows[1].find("newer1"), wxString::npos) << rows[1];
+    EXPECT_TRUE(closed) << "Esc did not close the print log";
+}
+
 }  // namespace
