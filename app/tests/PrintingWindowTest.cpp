@@ -338,4 +338,62 @@ TEST_F(PrintingSession, ThePrintLogOpensOnTheLabelPrintedLastAndEscClosesIt) {
     EXPECT_TRUE(closed) << "Esc did not close the print log";
 }
 
+// ---- the print dialog
+
+// The print dialog on screen, if any.
+tarnok::PreviewDialog* ShownPrintDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<tarnok::PreviewDialog*>(w); d && d->IsShownOnScreen()) return d;
+    return nullptr;
+}
+
+// Where a control of the print dialog's tree is on the screen (its centre, or a point left of it).
+wxPoint OnScreen(tarnok::PreviewDialog& d, tarnok::UIControl* c, int fromLeft = -1) {
+    const win::RECT r = c->GetWindowRect();
+    const int x = fromLeft < 0 ? (r.left + r.right) / 2 : r.left + fromLeft;
+    return d.HostPanel()->wxWindow::ClientToScreen(wxPoint(x, (r.top + r.bottom) / 2));
+}
+
+TEST_F(PrintingSession, CtrlASelectsTheDigitsOfThePrintDialogsSpinBoxes) {
+    tarnok::vmq::Image label = runtest::Label();
+    runtest::Text(label, "name");
+    ASSERT_NE(OpenLabel(label), nullptr);
+    bool checked = false;
+    int interval = -2, copies = -2;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tarnok::PreviewDialog* d = ShownPrintDialog();
+        if (!d || checked) return;
+        checked = true;
+        driver.Stop();
+        tarnok::CQOVPreviewPro& c = d->Controller();
+        PumpUntil([&] { return c.Root()->IsEnabled(); });
+        wxUIActionSimulator keys;
+        // The interval shows 1: Ctrl+A, then 0 makes it 0 (not 10).
+        ClickAt(OnScreen(*d, c.IntervalSpin(), 10));
+        keys.Char('a', wxMOD_CONTROL);
+        PumpUntil([&] { return c.IntervalSpin()->IsAllSelected(); }, 2000);
+        SaveShot(d, "printing_spin_selected.png");
+        keys.Char('0');
+        PumpUntil([&] { return c.IntervalSpin()->GetRawValue() != 1; }, 2000);
+        interval = c.IntervalSpin()->GetRawValue();
+        // The copies show 1: Ctrl+A, then 5 makes 5 copies (not 15).
+        ClickAt(OnScreen(*d, c.CopiesSpin(), 10));
+        keys.Char('a', wxMOD_CONTROL);
+        PumpUntil([&] { return c.CopiesSpin()->IsAllSelected(); }, 2000);
+        keys.Char('5');
+        PumpUntil([&] { return c.CopiesSpin()->GetRawValue() != 1; }, 2000);
+        copies = c.CopiesSpin()->GetRawValue();
+        keys.Char(WXK_ESCAPE);
+        PumpUntil([&] { return !d->IsModal(); }, 3000);
+        if (d->IsModal()) d->EndModal(wxID_CANCEL);
+    });
+    driver.Start(100);
+    ClickTool(cmd::kPrint);
+    driver.Stop();
+    ASSERT_TRUE(checked) << "the print dialog did not come up";
+    EXPECT_EQ(interval, 0);
+    EXPECT_EQ(copies, 5);
+}
+
 }  // namespace
