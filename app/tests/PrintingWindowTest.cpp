@@ -244,6 +244,33 @@ TEST_F(NetworkPortSession, AProbeRefusedByThePeerLeavesTheDialogUsable) {
     EXPECT_EQ(notAPrinter.connections.load(), 1);
 }
 
+TEST_F(NetworkPortSession, APrinterNameThatCannotBeStoredIsRefusedWithItsReason) {
+    settingstest::TcpPeer badName([](int fd, const std::string&) {
+        const auto reply = settingstest::ProbeReply(0, "Bad\nPrintPort=X");
+        ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    });
+    bool stayedOpen = false;
+    RunNetworkPortDialog([&](wxDialog& d) {
+        TypeInto(d, tarnok::CSearchPrinter::kAddressId, "127.0.0.1");
+        TypeInto(d, tarnok::CSearchPrinter::kPortId, std::to_string(badName.port).c_str());
+        ClickControl(d, wxID_OK);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty() && boxes.open == 0; }, 10000));
+        stayedOpen = d.IsModal();
+        ClickControl(d, wxID_CANCEL);
+        PumpUntil([&] { return !d.IsModal(); }, 3000);
+    });
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.back(), tarnok::kBadPrinterName);
+    EXPECT_TRUE(stayedOpen);
+    // Nothing of the port was written: no section, and the chosen target is untouched.
+    std::vector<std::u16string> sections;
+    CIniFile(GetProgramIniPath()).GetSectionNames(sections);
+    for (const auto& name : sections) EXPECT_EQ(name.rfind(u"NETWORK", 0), std::u16string::npos);
+    std::u16string port;
+    CIniFile(GetProgramIniPath()).GetString(u"DEFAULT", u"PrintPort", port);
+    EXPECT_TRUE(port.empty()) << tarnok::WideStringToUtf8(port);
+}
+
 // ---- the data menu without a label
 
 // Opens a menu of the frame's bar and chooses an entry by their mnemonics, as a user does.
