@@ -216,6 +216,8 @@ void PrintRun::SetRecordStatus(int index, int result, const std::u16string& mess
             item.status = PrintItem::kFailed;
             item.message = message;
         }
+        host_.ItemStatusChanged(index);
+        return;
     }
     host_.ItemsChanged();
 }
@@ -349,6 +351,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             }
         }
         // 8.3-8.5
+        host_.PrintingPage(index);
         host_.SetStatus(kRunStarted);
         if (!host_.PumpMessagesFor(0)) {
             quit = true;

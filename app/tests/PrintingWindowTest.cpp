@@ -423,4 +423,100 @@ TEST_F(PrintingSession, CtrlASelectsTheDigitsOfThePrintDialogsSpinBoxes) {
     EXPECT_EQ(copies, 5);
 }
 
+// What the X server shows of the window now (read from the server itself: a screen DC of wx can
+// hand back an older picture while a run is in progress).
+wxImage ServerPicture(wxWindow* w) {
+    const wxPoint at = w->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = w->GetClientSize();
+    std::vector<unsigned char> rgb;
+    if (!XScreenPixels(at.x, at.y, size.x, size.y, rgb)) return wxImage();
+    wxImage image(size.x, size.y, false);
+    std::memcpy(image.GetData(), rgb.data(), rgb.size());
+    return image;
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscStopsIt) {
+    // 1,000 labels to a printer that takes a moment for each.
+    runtest::PrintPeer peer([](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        return 0;
+    });
+    {
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseNetworkTarget(ini, peer.port());
+        ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
+    }
+    tarnok::vmq::Image label = runtest::Label();
+    runtest::Text(label, "name");
+    CQOVProDoc* doc = OpenLabel(label);
+    ASSERT_NE(doc, nullptr);
+    std::string rows = "[";
+    for (int i = 1; i <= 1000; ++i) rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
+    rows += "]";
+
+    enum class Step { Open, Printing, FirstShot, Stopping, Done } step = Step::Open;
+    wxImage first, second;
+    size_t jobsAtFirst = 0;
+    bool differed = false, stoppedSeen = false;
+    tarnok::PrintRunResult::End end = tarnok::PrintRunResult::End::Finished;
+    wxTimer driver;
+    driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tarnok::PreviewDialog* d = ShownPrintDialog();
+        if (!d) {
+            if (step == Step::Stopping) step = Step::Done;  // the run stopped and the dialog closed
+            return;
+        }
+        tarnok::CQOVPreviewPro& c = d->Controller();
+        const size_t jobs = peer.Jobs().size();
+        switch (step) {
+            case Step::Open:
+                if (!c.Root()->IsEnabled() || c.PageList()->Pages().ItemCount() != 1000) return;
+                {
+                    const wxPoint at = OnScreen(*d, c.FindControl(tarnok::kIdPrint));
+                    XClickAtScreen(at.x, at.y);
+                }
+                step = Step::Printing;
+                return;
+            case Step::Printing:
+                if (jobs < 5) return;
+                first = ServerPicture(d->HostPanel());
+                jobsAtFirst = jobs;
+                step = Step::FirstShot;
+                return;
+            case Step::FirstShot:
+                if (jobs < jobsAtFirst + 10) return;
+                second = ServerPicture(d->HostPanel());
+                differed = !SamePicture(first, second);
+                
+                if (!differed && jobs < 900) return;  // the next repaint may still come
+                first.SaveFile(wxString::FromUTF8(ArtifactPath("printing_run_1.png")), wxBITMAP_TYPE_PNG);
+                second.SaveFile(wxString::FromUTF8(ArtifactPath("printing_run_2.png")), wxBITMAP_TYPE_PNG);
+                XPressKey("Escape");
+                step = Step::Stopping;
+                return;
+            case Step::Stopping:
+                if (c.IsPrinting()) return;
+                end = c.LastRun().end;
+                stoppedSeen = true;
+                step = Step::Done;
+                return;
+            case Step::Done:
+                return;
+        }
+    });
+    driver.Start(50);
+    EXPECT_TRUE(doc->PrintReceivedRows(rows));  // the rows the quick-input plug-in hands over
+    driver.Stop();
+    if (step == Step::Stopping) step = Step::Done;  // the dialog closed before the driver saw the run end
+    ASSERT_EQ(step, Step::Done) << "the run did not get through: " << peer.Jobs().size() << " jobs, differed "
+                                << differed;
+    EXPECT_TRUE(differed) << "the dialog's picture stayed the same while " << jobsAtFirst << "+ pages printed";
+    if (stoppedSeen) EXPECT_EQ(end, tarnok::PrintRunResult::End::Stopped);
+    EXPECT_LT(peer.Jobs().size(), 1000u) << "Esc did not stop the run";
+}
 }  // namespace
