@@ -1103,6 +1103,12 @@ CommandState CMainFrame::CommandStateOf(int id) {
             s.handled = true;
             s.enabled = static_cast<bool>(programDialogs.printLog);
             return s;
+        case cmd::kDataSources:
+        case cmd::kDataSets:
+            // The program's data sources and sets: no label needed.
+            s.handled = true;
+            s.enabled = true;
+            return s;
         case cmd::kAddinManager:
             s.handled = true;
             s.enabled = static_cast<bool>(programDialogs.addinManager);

@@ -49,10 +49,26 @@ wxString Filter(const std::u16string& f) {
 
 }  // namespace
 
+namespace {
+
+// A box goes over the dialog the user is answering: the newest modal dialog. A service made for a
+// window that a modal dialog now covers (the print-target dialog under the TCP/IP port dialog it
+// opened) would parent the box to a window that takes no input, and GTK raises a box's parent:
+// that window would then cover the dialog, which could no longer be reached.
+wxWindow* BoxParent(wxWindow* parent) {
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        auto* dlg = wxDynamicCast(*it, wxDialog);
+        if (dlg && dlg->IsModal() && dlg->IsShown()) return dlg;
+    }
+    return parent;
+}
+
+}  // namespace
+
 MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons buttons) {
     long style = buttons == MsgButtons::YesNo ? (wxYES_NO | wxICON_QUESTION)
                  : buttons == MsgButtons::OkCancel ? (wxOK | wxCANCEL) : wxOK;
-    int r = wxMessageBox(ToWx(text), wxString::FromUTF8("提示"), style, parent_);
+    int r = wxMessageBox(ToWx(text), wxString::FromUTF8("提示"), style, BoxParent(parent_));
     switch (r) {
         case wxYES: return MsgAnswer::Yes;
         case wxNO: return MsgAnswer::No;
