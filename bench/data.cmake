@@ -1,7 +1,8 @@
 # Rows per second of the data paths: a 100,000-row SQLite data set through the
 # query scheme's statement into print rows, a 65,535-row .xls sheet into the print
-# data page, and the preview's 10,000 rows.
+# data page, the preview's 10,000 rows, and the first query of a data set in a fresh
+# process into the print dialog's pages.
 if(TARGET data)
   add_executable(data_bench ${CMAKE_CURRENT_SOURCE_DIR}/data_bench.cpp)
-  target_link_libraries(data_bench PRIVATE data benchmark::benchmark)
+  target_link_libraries(data_bench PRIVATE data printing_run labelfile benchmark::benchmark)
 endif()

@@ -5,19 +5,41 @@
 //   XlsSheetToPrintRows     a 65,535-row sheet of three columns read by the print data
 //                           page into its rows and then into print rows
 //   PreviewRows             the preview's largest view, 10,000 rows of three columns
+//   FirstQueryToPrintDialog the first query of a data set in a fresh process, as the
+//                           print dialog runs it: the query-scheme dialog over a program
+//                           folder's data source, data set and scheme file, its 100,000
+//                           records loaded into the print dialog's page list; timed from
+//                           the query to the loaded pages inside a child process started
+//                           for each run, so no earlier call has warmed anything (CPU
+//                           time, with the wall-clock rate beside it)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "core/JsonUtil.h"
 #include "core/TextHelpers.h"
 #include "data/CDataDlg.h"
 #include "data/CDataSetDlg.h"
+#include "data/CSolutionDlg.h"
+#include "data/DataFiles.h"
+#include "data/DataSetFile.h"
 #include "data/DataSourceFile.h"
 #include "data/QueryRun.h"
+#include "labelfile/VMQFormat.h"
 #include "platform/db/Xls.h"
+#include "platform/win/Files.h"
+#include "platform/win/System.h"
+#include "printing/PrintData.h"
+#include "printing/PrintHost.h"
+#include "printing/ProgramIni.h"
 
 namespace {
 
@@ -124,6 +146,154 @@ void PreviewRows(benchmark::State& state) {
 }
 BENCHMARK(PreviewRows)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kLabelId = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
+
+class NoDataDialogs : public DataDialogs {
+public:
+    bool AskName(const std::vector<std::u16string>&, std::u16string&) override { return false; }
+    bool EditDataLink(const std::u16string&, std::u16string&) override { return false; }
+    bool EditSet(std::u16string&) override { return false; }
+    void Preview(const std::u16string&, const std::u16string&) override {}
+    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string&, const std::u16string&,
+                     const std::vector<std::u16string>&) override {
+        return false;
+    }
+};
+
+// A program folder whose label is bound to the data set 库存 over the bench's database: the
+// files the designer and the data dialogs write.
+void MakeProgramFolder(const std::string& dir, const Files& f) {
+    std::filesystem::create_directories(dir);
+    win::SetProgramFolderOverride(dir);
+    const std::u16string sources = ProgramDataFolder(kDataSourceFolderName);
+    const std::u16string sets = ProgramDataFolder(kDataSetFolderName);
+    EnsureDataFolder(sources);
+    EnsureDataFolder(sets);
+    WriteDataSourceFile(JoinDataPath(sources, u"Stock.udl"), Utf8StringToWide("Provider=SQLite;Data Source=" + f.db));
+    const std::u16string set = JoinDataPath(sets, u"库存.json");
+    WriteDataFile(set, DataSetFileText(u"Stock", u"SELECT * FROM Stock",
+                                       {{u"Id", 3}, {u"Name", 202}, {u"Qty", 3}, {u"Price", 5}}));
+    EnsureDataFolder(ProgramDataFolder(kSolutionFolderName));
+    std::u16string scheme;
+    GetQuerySchemeFilePath(Utf8StringToWide(kLabelId), scheme);
+    QuerySchemeFile(scheme).WriteBinding({set, {{u"品名", u"Name"}, {u"数量", u"Qty"}}});
+}
+
+// Two texts bound to 品名 and 数量.
+std::vector<uint8_t> BoundLabel() {
+    vmq::Image image;
+    image.paper.labelWidth = 6000;
+    image.paper.labelHeight = 4000;
+    image.paper.columns = image.paper.rows = 1;
+    image.paper.dpi = 203;
+    image.paper.language = "ZPL";
+    image.paper.id = kLabelId;
+    for (const char* field : {"品名", "数量"}) {
+        vmq::TextRecord text;
+        text.x = 100;
+        text.y = image.records.empty() ? 100 : 700;
+        text.width = 4000;
+        text.height = 500;
+        text.content = "x";
+        text.dataSource = field;
+        win::SetFaceName(text.font, u"Arial");
+        text.font.lfHeight = 400;
+        image.records.push_back({vmq::RecordType::Text, text});
+    }
+    std::vector<uint8_t> out;
+    vmq::WriteImage(image, out);
+    return out;
+}
+
+// The child's part: the label is loaded as the print dialog loads it before it offers the
+// query scheme, then the query runs and its records become the pages. Prints
+// "<seconds> <pages>" of that step.
+// viaText: the records are written as styled JSON and parsed again, as the dialog handed them on
+// before, for comparison.
+int FirstQueryChild(const std::string& dir, bool viaText) {
+    win::SetProgramFolderOverride(dir);
+    NoDialogs ui;
+    const std::vector<uint8_t> label = BoundLabel();
+    HeadlessPrintHost host;
+    PrintPageList pages(&host);
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "%s\n", why);
+        return 1;
+    };
+    if (pages.LoadLabel(label.data(), label.size()) != 0) return fail("the label does not load");
+    std::u16string scheme;
+    if (!QuerySchemeFileExists(Utf8StringToWide(kLabelId), scheme)) return fail("no scheme file");
+    // The process's CPU time, which a busy machine does not stretch, beside the wall time.
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double cpuStart = cpuNow();
+    const auto start = std::chrono::steady_clock::now();
+    NoDataDialogs dialogs;
+    CSolutionDlg dlg(scheme, ui, dialogs);
+    dlg.OnInitDialog();
+    dlg.OnSchemeClicked(0);
+    if (!dlg.RunQuery()) return fail("the query failed");
+    const double cpuQueried = cpuNow();
+    if (viaText) {
+        const std::string text = WriteStyledJson(dlg.ResultRows);
+        if (pages.ParsePrintData(text.data(), static_cast<int>(text.size())) != 0) return fail("rows refused");
+    } else if (pages.LoadPrintRows(dlg.ResultRows) != 0) {
+        return fail("rows refused");
+    }
+    const double cpu = cpuNow() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.6f %.6f %.6f %zu\n", cpu, cpuQueried - cpuStart, wall, pages.ItemCount());
+    return 0;
+}
+
+void FirstQueryToPrintDialog(benchmark::State& state) {
+    Files& f = TheFiles();
+    const std::string dir = f.dir + "/program";
+    MakeProgramFolder(dir, f);
+    win::SetProgramFolderOverride("");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    size_t pages = 0;
+    double queryCpu = 0, wall = 0;
+    for (auto _ : state) {
+        const std::string command =
+            "'" + self + "' --first-query '" + dir + "' " + (state.range(0) ? "text" : "records");
+        FILE* child = ::popen(command.c_str(), "r");
+        double seconds = 0, query = 0, elapsed = 0;
+        const bool read = child && std::fscanf(child, "%lf %lf %lf %zu", &seconds, &query, &elapsed, &pages) == 4;
+        if (child) ::pclose(child);
+        if (!read || pages != 100000) {
+            state.SkipWithError("the child did not load 100,000 pages");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        queryCpu += query;
+        wall += elapsed;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pages));
+    // The query's share of the CPU time, and the rate by the wall clock (which a busy machine
+    // stretches).
+    state.counters["query_ms"] = queryCpu * 1000 / static_cast<double>(state.iterations());
+    state.counters["wall_rows/s"] = static_cast<double>(state.iterations() * pages) / wall;
+}
+BENCHMARK(FirstQueryToPrintDialog)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"via_text"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--first-query")
+        return FirstQueryChild(argv[2], std::string_view(argv[3]) == "text");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,10 @@
 // steps of one page on their own, to show where the time goes; the last row
 // measures the memory of whole runs of 10,000 and 100,000 records over TCP,
 // one process each (run with --benchmark_repetitions for min and median).
+// BM_WholeProcessRun times a whole program process as a user meets it: started,
+// the label and 10,000 rows loaded, printed to a TCP print peer on 127.0.0.1,
+// exited (its stores closed durably), with and without the log, the key check
+// and the serial number.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,10 +21,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <spawn.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string_view>
 #include <thread>
 
 #include "core/TextHelpers.h"
@@ -497,6 +507,100 @@ void BM_RunMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_RunMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// ---- a whole process ----
+
+// The child: loads the label and the rows from files and prints them to the chosen target;
+// exit status 0 only when every page was printed and the stores were made durable.
+int WholeRunChild(const std::string& dir, const std::string& labelPath, const std::string& rowsPath,
+                  bool stores) {
+    win::SetProgramFolderOverride(dir);
+    std::ifstream labelIn(labelPath, std::ios::binary), rowsIn(rowsPath, std::ios::binary);
+    const std::vector<uint8_t> label{std::istreambuf_iterator<char>(labelIn), std::istreambuf_iterator<char>()};
+    const std::string rows{std::istreambuf_iterator<char>(rowsIn), std::istreambuf_iterator<char>()};
+    HeadlessPrintHost host;
+    PrintPageList list(&host);
+    if (list.LoadLabel(label.data(), label.size()) != 0) return 2;
+    const auto start = std::chrono::steady_clock::now();
+    if (list.ParsePrintData(rows.data(), static_cast<int>(rows.size())) != 0) return 3;
+    const auto loaded = std::chrono::steady_clock::now();
+    PrintRun run(list, host);
+    PrintRunOptions options;
+    options.interval = 0;
+    options.uniqueKey = stores;
+    const PrintRunResult r = run.Run(options);
+    if (std::getenv("TARNOK_BENCH_STEPS"))
+        std::fprintf(stderr, "load %.3f s, run %.3f s\n", std::chrono::duration<double>(loaded - start).count(),
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count());
+    return r.failed == 0 && r.total == kRecords && r.storesDurable ? 0 : 4;
+}
+
+// range(0) 1: log, key check and serial number on (the bench label); 0: the same label without
+// its stores, the rows bringing the changing code.
+void BM_WholeProcessRun(benchmark::State& state) {
+    const bool stores = state.range(0) != 0;
+    state.SetLabel(stores ? "log+key+serial" : "no stores");
+    vmq::Image image = BenchLabel();
+    if (!stores) {
+        image.paper.id.clear();
+        std::get<vmq::TextRecord>(image.records[0].body).keyField = false;
+        std::get<vmq::Barcode1DRecord>(image.records[2].body).serialFactor = false;
+    }
+    ZplPeer peer;
+    char tmpl[] = "/tmp/printing-bench-XXXXXX";
+    const std::string base = mkdtemp(tmpl);
+    const std::string labelPath = base + "/label.vmq", rowsPath = base + "/rows.json";
+    {
+        const std::vector<uint8_t> label = Write(image);
+        std::ofstream(labelPath, std::ios::binary).write(reinterpret_cast<const char*>(label.data()),
+                                                         static_cast<std::streamsize>(label.size()));
+        std::ofstream(rowsPath, std::ios::binary) << Rows(kRecords, 0, !stores);
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    int64_t pages = 0;
+    int n = 0;
+    for (auto _ : state) {
+        // A fresh program folder each time: the settings with the TCP target and the serial definition.
+        const std::string dir = base + "/run" + std::to_string(n++);
+        std::filesystem::create_directories(dir);
+        win::SetProgramFolderOverride(dir);
+        PortSection net;
+        net.sectionName = u"NETWORK20240305100000";
+        net.type = PortType::NETWORK;
+        net.address = u"127.0.0.1";
+        net.port = peer.port();
+        UseTargetAndSerial(net);
+        win::SetProgramFolderOverride("");
+
+        std::vector<std::string> args = {self, "--whole-run", dir, labelPath, rowsPath, stores ? "1" : "0"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        int status = -1;
+        if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
+            ::waitpid(pid, &status, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the process did not print every page durably");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        pages += kRecords;
+    }
+    std::filesystem::remove_all(base);
+    state.counters["labels/s"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeProcessRun)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 6 && std::string_view(argv[1]) == "--whole-run")
+        return WholeRunChild(argv[2], argv[3], argv[4], std::string_view(argv[5]) == "1");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

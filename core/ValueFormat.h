@@ -58,6 +58,10 @@ bool JsonRowGetArrayText(const Json::Value& rows, unsigned index, const char16_t
 // member: a value with such a name is written by the stream writer instead, with
 // the same indent and escapes and every name whole.
 std::string StyledJsonText(const Json::Value& value);
+// JSON text with the \uXXXX escapes of non-ASCII characters written as UTF-8 (what
+// WriteStyledJson does to the styled writer's text): the same JSON value, readable and
+// searchable. Other escapes (controls, quotes, backslashes, lone surrogates) stay.
+std::string UnescapeNonAsciiJson(const std::string& text);
 
 // ---- format rules ----
 // The value of a bound element under its rule. humanReadable only changes GS1

@@ -45,7 +45,11 @@ void CSolutionDlg::OnInitDialog() {
 void CSolutionDlg::LoadBinding() {
     fields.clear();
     DataSetBinding binding;
-    if (!file_.ReadBinding(binding)) return;
+    std::u16string damage;
+    if (!file_.ReadBinding(binding, &damage)) {
+        if (!damage.empty()) ui_.MessageBox(damage);
+        return;
+    }
     mapping = binding.mapping;
     // Older files name the data set by a full path that may have moved with the program folder.
     std::u16string setPath = binding.dataSetPath;
@@ -84,9 +88,12 @@ void CSolutionDlg::OnSchemeClicked(int index) {
     parameterSelection.clear();
     if (currentScheme == kDefaultSchemeName) return;
     QueryScheme s;
-    if (file_.ReadScheme(currentScheme, s)) {
+    std::u16string damage;
+    if (file_.ReadScheme(currentScheme, s, &damage)) {
         conditions = s.conditions;
         parameters = s.parameters;
+    } else if (!damage.empty()) {
+        ui_.MessageBox(damage);
     }
 }
 
@@ -245,7 +252,7 @@ void CSolutionDlg::OnViewMenu(int menuChoice) {
 }
 
 bool CSolutionDlg::RunQuery() {
-    ResultRows.clear();
+    ResultRows = Json::Value();
     if (connection.empty()) {
         ui_.MessageBox(u"数据库连接失败！");
         return false;
@@ -282,7 +289,7 @@ bool CSolutionDlg::RunQuery() {
         ui_.MessageBox(message);
         return false;
     }
-    ResultRows = WriteStyledJson(rows);
+    ResultRows = std::move(rows);
     return true;
 }
 

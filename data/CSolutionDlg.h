@@ -4,6 +4,8 @@
 // the print dialog as PrintRowsJson. A failing query keeps the dialog open: a partial
 // batch is never handed on as if it were complete.
 
+#include <json/value.h>
+
 #include <string>
 #include <vector>
 
@@ -76,8 +78,9 @@ public:
     std::vector<int> parameterSelection;
     std::u16string paramName, paramValue;
 
-    // The records after OK (UTF-8 styled JSON).
-    std::string ResultRows;
+    // The records after OK (PrintRowsJson) as values: the print dialog loads them as they are, without
+    // writing and parsing them again as text.
+    Json::Value ResultRows;
 
 private:
     void LoadBinding();

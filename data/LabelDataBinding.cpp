@@ -50,7 +50,12 @@ void LoadQueryScheme(const std::u16string& labelId, LabelDataBinding& binding, D
     std::u16string path;
     if (!QuerySchemeFileExists(labelId, path)) return;
     DataSetBinding b;
-    QuerySchemeFile(path).ReadBinding(b);
+    std::u16string damage;
+    if (!QuerySchemeFile(path).ReadBinding(b, &damage)) {
+        // A damaged file binds nothing; the next save writes it afresh.
+        if (!damage.empty()) ui.MessageBox(damage);
+        return;
+    }
     // Files of earlier versions hold the data set's full path.
     b.dataSetPath = DataSetFileOf(b.dataSetPath);
     if (!DataFileExists(b.dataSetPath)) return;

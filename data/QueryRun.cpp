@@ -172,22 +172,25 @@ std::vector<ElementColumn> MapElements(const db::Recordset& rs,
 bool ReadPrintRows(db::Recordset& rs, const std::vector<ElementColumn>& elements,
                    const std::vector<ExtraParameter>& parameters, Json::Value& rows, std::u16string& message) {
     if (!rows.isArray()) rows = Json::Value(Json::arrayValue);
-    Json::Value record(Json::objectValue);
-    for (const auto& p : parameters) record[WideStringToUtf8(p.name)] = WideStringToUtf8(p.value);
+    std::vector<std::pair<std::string, std::string>> extra;
+    for (const auto& p : parameters) extra.emplace_back(WideStringToUtf8(p.name), WideStringToUtf8(p.value));
     db::Error e;
     db::Variant v;
     std::string text;
     while (!rs.IsEOF()) {
         if (!elements.empty()) {
+            // Built in place and moved into the rows: a copy per row would double what the rows cost.
+            Json::Value& record = rows.append(Json::Value(Json::objectValue));
+            for (const auto& [name, value] : extra) record[name] = value;
             for (const auto& el : elements) {
                 if (!rs.GetValue(el.column, v, e)) {
                     message = Utf8StringToWide(e.description);
+                    rows.resize(rows.size() - 1);
                     return false;
                 }
                 VariantToUtf8(v, text);
                 record[el.labelField] = text;
             }
-            rows.append(record);
         }
         if (!rs.MoveNext(e)) {
             message = Utf8StringToWide(e.description);

@@ -5,6 +5,8 @@
 #include "data/StringSet.h"
 #include "platform/win/IniEngine.h"
 
+#include <unordered_map>
+
 namespace tarnok {
 
 namespace {
@@ -15,27 +17,56 @@ std::u16string W(const std::string& s) { return Utf8StringToWide(s); }
 bool IsSetComparison(const std::u16string& c) { return c == u"包含在集合内" || c == u"不包含在集合内"; }
 
 std::string Key(const char* base, size_t i) { return base + std::to_string(i); }
+std::string Key(const char* base, int i) { return base + std::to_string(i); }
 
 }  // namespace
 
+// One section read whole: every key is looked up in a table, so reading n entries takes
+// time in proportion to the file, not n times the file.
+struct QuerySchemeFile::SectionEntries {
+    std::unordered_map<std::string, std::string> entries;  // keys in lower case
+
+    std::string Text(const std::string& lowerKey) const {
+        auto it = entries.find(lowerKey);
+        return it == entries.end() ? std::string() : it->second;
+    }
+    // A count of entries: each entry it counts has keys of its own in the section, so a count
+    // beyond the section's keys (or below 0) comes from a damaged file, not from a label.
+    bool Count(const char* key, int& n, std::u16string* damage) const {
+        std::string lower = key;
+        for (auto& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        n = win::ProfileIntValue(Text(lower), 0);
+        if (n >= 0 && static_cast<size_t>(n) <= entries.size()) return true;
+        if (damage) *damage = kMsgSchemeFileDamaged + W(key) + u"=" + W(Text(lower)) + u"）";
+        n = 0;
+        return false;
+    }
+};
+
+bool QuerySchemeFile::ReadSection(const std::u16string& name, SectionEntries& out) const {
+    return Exists() && win::ReadPrivateProfileSection(U8(name), U8(path_), out.entries);
+}
+
 bool QuerySchemeFile::Exists() const { return DataFileExists(path_); }
 
-bool QuerySchemeFile::ReadBinding(DataSetBinding& out) const {
+bool QuerySchemeFile::ReadBinding(DataSetBinding& out, std::u16string* damage) const {
     out = DataSetBinding{};
-    if (!Exists()) return false;
-    std::string p = U8(path_), sec = U8(kDefaultSchemeName);
-    out.dataSetPath = W(win::GetPrivateProfileString(sec, "DataSet", "", p));
-    int n = win::GetPrivateProfileInt(sec, "MappingCount", 0, p);
+    if (damage) damage->clear();
+    SectionEntries sec;
+    if (!ReadSection(kDefaultSchemeName, sec)) return false;
+    out.dataSetPath = W(sec.Text("dataset"));
+    int n = 0;
+    if (!sec.Count("MappingCount", n, damage)) return false;
+    std::unordered_map<std::u16string, size_t> at;  // label field -> its pair
     for (int i = 0; i < n; ++i) {
-        std::u16string element = W(win::GetPrivateProfileString(sec, Key("ElementName", i), "", p));
-        std::u16string field = W(win::GetPrivateProfileString(sec, Key("FieldName", i), "", p));
-        bool replaced = false;
-        for (auto& pair : out.mapping)
-            if (pair.first == element) {
-                pair.second = field;
-                replaced = true;
-            }
-        if (!replaced) out.mapping.emplace_back(element, field);
+        std::u16string element = W(sec.Text(Key("elementname", i)));
+        std::u16string field = W(sec.Text(Key("fieldname", i)));
+        auto [it, added] = at.emplace(element, out.mapping.size());
+        if (added)
+            out.mapping.emplace_back(std::move(element), std::move(field));
+        else
+            out.mapping[it->second].second = std::move(field);
     }
     return true;
 }
@@ -61,25 +92,27 @@ std::vector<std::u16string> QuerySchemeFile::SchemeNames() const {
     return out;
 }
 
-bool QuerySchemeFile::ReadScheme(const std::u16string& name, QueryScheme& out) const {
+bool QuerySchemeFile::ReadScheme(const std::u16string& name, QueryScheme& out, std::u16string* damage) const {
     out = QueryScheme{};
-    if (!Exists()) return false;
-    std::string p = U8(path_), sec = U8(name);
-    auto get = [&](const char* base, size_t i) { return W(win::GetPrivateProfileString(sec, Key(base, i), "", p)); };
-    int count = win::GetPrivateProfileInt(sec, "Count", 0, p);
+    if (damage) damage->clear();
+    SectionEntries sec;
+    if (!ReadSection(name, sec)) return false;
+    auto get = [&](const char* base, int i) { return W(sec.Text(Key(base, i))); };
+    int count = 0, params = 0;
+    if (!sec.Count("Count", count, damage) || !sec.Count("ParamCount", params, damage)) return false;
+    out.conditions.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         QueryCondition c;
-        c.leftBrackets = get("PrefixLeft", i);
-        c.fieldName = get("FieldName", i);
-        c.compareType = get("CompareType", i);
-        c.value = get("FieldValue", i);
-        c.rightBrackets = get("PrefixRight", i);
-        c.connector = get("ConnType", i);
-        c.fieldType = win::GetPrivateProfileInt(sec, Key("FieldType", i), 0, p);
+        c.leftBrackets = get("prefixleft", i);
+        c.fieldName = get("fieldname", i);
+        c.compareType = get("comparetype", i);
+        c.value = get("fieldvalue", i);
+        c.rightBrackets = get("prefixright", i);
+        c.connector = get("conntype", i);
+        c.fieldType = win::ProfileIntValue(sec.Text(Key("fieldtype", i)), 0);
         out.conditions.push_back(std::move(c));
     }
-    int params = win::GetPrivateProfileInt(sec, "ParamCount", 0, p);
-    for (int j = 0; j < params; ++j) out.parameters.push_back({get("ParamName", j), get("ParamValue", j)});
+    for (int j = 0; j < params; ++j) out.parameters.push_back({get("paramname", j), get("paramvalue", j)});
     return true;
 }
 

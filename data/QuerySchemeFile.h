@@ -14,6 +14,8 @@
 namespace tarnok {
 
 inline constexpr const char16_t* kDefaultSchemeName = u"默认方案";
+// Followed by the faulty entry ("MappingCount=2147483647") and "）".
+inline constexpr const char16_t* kMsgSchemeFileDamaged = u"查询方案文件已损坏（";
 
 struct QueryCondition {
     std::u16string leftBrackets;   // "", "(" ... "(((("
@@ -50,19 +52,22 @@ public:
     const std::u16string& Path() const { return path_; }
     bool Exists() const;
 
-    // False when the file is missing.
-    bool ReadBinding(DataSetBinding& out) const;
+    // False when the file is missing or cannot be read, and when it is damaged (a count
+    // that its entries cannot hold): then damage, when given, holds the message to show.
+    bool ReadBinding(DataSetBinding& out, std::u16string* damage = nullptr) const;
     // Writes "DataSet", "MappingCount" and the pairs of "默认方案" (the designer's side).
     bool WriteBinding(const DataSetBinding& binding);
 
     // Section names other than "默认方案", in file order.
     std::vector<std::u16string> SchemeNames() const;
-    bool ReadScheme(const std::u16string& name, QueryScheme& out) const;
+    bool ReadScheme(const std::u16string& name, QueryScheme& out, std::u16string* damage = nullptr) const;
     // Both refuse "默认方案", whose section belongs to the designer.
     bool WriteScheme(const std::u16string& name, const QueryScheme& scheme);
     bool DeleteScheme(const std::u16string& name);
 
 private:
+    struct SectionEntries;
+    bool ReadSection(const std::u16string& name, SectionEntries& out) const;
     std::u16string path_;
 };
 

@@ -194,9 +194,9 @@ bool CQOVPreviewPro::OnInitDialog(framework::UIHost* host) {
                 if (QuerySchemeFileExists(pageList_->Pages().LabelId(), path) && factory_ &&
                     factory_->HasQueryScheme()) {
                     queryScheme_->SetVisible(true);
-                    std::string rows;
+                    Json::Value rows;
                     if (factory_->RunQueryScheme(DialogParent(), path, rows)) {
-                        LoadRows(rows);
+                        LoadRows(std::move(rows));
                         offered = true;
                     }
                 }
@@ -241,8 +241,27 @@ int CQOVPreviewPro::ParsePrintData(const char* utf8, int length) {
 }
 
 void CQOVPreviewPro::LoadRows(const std::string& rows) {
+    currentRows_ = Json::Value();
     currentData_ = rows;
-    ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
+    ReloadRows();
+}
+
+void CQOVPreviewPro::LoadRows(Json::Value rows) {
+    currentData_.clear();
+    currentRows_ = std::move(rows);
+    ReloadRows();
+}
+
+void CQOVPreviewPro::ReloadRows() {
+    if (!currentData_.empty()) {
+        ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
+        return;
+    }
+    if (!pageList_ || currentRows_.isNull()) return;
+    PrintPageList& pages = pageList_->Pages();
+    pages.SetSerialCopies(serialCopies_->GetValue());
+    pages.LoadPrintRows(currentRows_);
+    pageList_->ItemsChanged();
 }
 
 UIControl* CQOVPreviewPro::FindControl(int id) const { return FindIn(root_, id); }
@@ -281,8 +300,8 @@ void CQOVPreviewPro::OnCheckChanged(UIControl* sender, bool checked) {
 void CQOVPreviewPro::OnValueChanged(UIControl* sender, int) {
     if (sender == copies_) {
         pageList_->SetCopies(copies_->GetValue());
-    } else if (sender == serialCopies_ && !currentData_.empty()) {
-        ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
+    } else if (sender == serialCopies_) {
+        ReloadRows();
     }
 }
 
@@ -334,8 +353,8 @@ void CQOVPreviewPro::RunQuerySchemeButton() {
     if (!factory_ || !factory_->HasQueryScheme()) return;
     std::u16string path;
     if (!QuerySchemeFileExists(pageList_->Pages().LabelId(), path)) return;
-    std::string rows;
-    if (factory_->RunQueryScheme(DialogParent(), path, rows)) LoadRows(rows);
+    Json::Value rows;
+    if (factory_->RunQueryScheme(DialogParent(), path, rows)) LoadRows(std::move(rows));
 }
 
 void CQOVPreviewPro::RunDataEntry() {

@@ -6,6 +6,8 @@
 // It is the print run's host (status texts, enabling, the pump between pages),
 // and it opens its data dialogs through a PrintDialogFactory.
 
+#include <json/value.h>
+
 #include <memory>
 #include <string>
 
@@ -81,8 +83,10 @@ public:
 
     int LoadLabel(const uint8_t* bytes, size_t length);
     int ParsePrintData(const char* utf8, int length);
-    // The dialog's current print rows (what a change of the serial copies reloads).
+    // The dialog's current print rows (what a change of the serial copies reloads): the text it
+    // was given, or the records a query handed on.
     const std::string& CurrentData() const { return currentData_; }
+    const Json::Value& CurrentRows() const { return currentRows_; }
 
     // Esc or the close box: closes as cancelled, or, while a run is in progress, stops it after the
     // page being sent and closes once it has ended.
@@ -129,7 +133,12 @@ private:
     void ReadSettings();
     void RunPrint();
     void OfferQueryScheme();
+    // Rows as text (the job's, the data-entry dialog's), or as records already read (a query's),
+    // which are handed on without a round trip through text. The rows are kept to load again
+    // when the serial copies change.
     void LoadRows(const std::string& rows);
+    void LoadRows(Json::Value rows);
+    void ReloadRows();
     void RunEditAll();
     void RunQuerySchemeButton();
     void RunDataEntry();
@@ -158,7 +167,8 @@ private:
     UICheckBox* defaultValues_ = nullptr;
     UICheckBox* autoClose_ = nullptr;
     UICheckBox* uniqueKey_ = nullptr;
-    std::string currentData_;
+    std::string currentData_;   // rows given as text, or
+    Json::Value currentRows_;   // rows given as records
     PreviewWindow* window_ = nullptr;
     PrintDialogFactory* factory_ = nullptr;
     DialogService* dialogs_ = nullptr;

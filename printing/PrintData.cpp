@@ -307,118 +307,169 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
         if (!utf8 || length < 0) return Fail(-1, kRowsBadFormat);
         // A plain array is read one record at a time, twice (to count, then to build the pages), so
         // that no more than one record is ever expanded; anything else is parsed whole and checked.
-        std::vector<std::pair<const char*, const char*>> spans;
-        bool split = SplitTopLevelArray(utf8, utf8 + length, spans);
-        Json::Value root;
-        auto parseWhole = [&]() -> int {
-            split = false;
-            spans = {};
-            if (!JsonParseInto(root, utf8, utf8 + length)) return Fail(-1, kRowsBadFormat);
-            if (!root.isNull() && !root.isArray()) return Fail(-2, kRowsBadFormat);
-            if (root.empty()) return Fail(-3, kRowsEmpty);
-            return 0;
-        };
-        if (!split) {
-            if (int rc = parseWhole()) return rc;
-        } else if (spans.empty()) {
+        struct TextRecords {
+            PrintPageList& list;
+            const char* utf8;
+            int length;
+            std::vector<std::pair<const char*, const char*>> spans;
+            bool split = false;
+            Json::Value root;
+            size_t Count() const { return split ? spans.size() : root.size(); }
+            // Record i as the rows give it, read into scratch (null when its text is not JSON), or
+            // the parsed whole's own element.
+            const Json::Value* At(size_t i, Json::Value& scratch) {
+                if (split) return JsonParseInto(scratch, spans[i].first, spans[i].second) ? &scratch : nullptr;
+                return &root[static_cast<Json::ArrayIndex>(i)];
+            }
+            // The whole text decides what is wrong with a record that is not JSON: 0 when it parses
+            // (the records are then taken from the whole), else the load's result.
+            int Whole() {
+                split = false;
+                spans = {};
+                if (!JsonParseInto(root, utf8, utf8 + length)) return list.Fail(-1, kRowsBadFormat);
+                if (!root.isNull() && !root.isArray()) return list.Fail(-2, kRowsBadFormat);
+                if (root.empty()) return list.Fail(-3, kRowsEmpty);
+                return 0;
+            }
+            void Release(size_t i) {
+                if (!split) root[static_cast<Json::ArrayIndex>(i)] = Json::Value();
+            }
+        } records{*this, utf8, length, {}, false, Json::Value()};
+        records.split = SplitTopLevelArray(utf8, utf8 + length, records.spans);
+        if (!records.split) {
+            if (int rc = records.Whole()) return rc;
+        } else if (records.spans.empty()) {
             return Fail(-3, kRowsEmpty);
         }
-        // Record i as the rows give it; false when its text is not JSON.
-        auto recordAt = [&](size_t i, Json::Value& out) {
-            if (split) return JsonParseInto(out, spans[i].first, spans[i].second);
-            out = root[static_cast<Json::ArrayIndex>(i)];
-            return true;
-        };
-
-        const auto copiesRule = bindings_.fieldFormats.find(kFieldCopiesW);
-        const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
-        // The copies rule written into the record; its repeats, 0 for an element that is no record.
-        auto prepare = [&](Json::Value& record) {
-            if (!record.isObject() && !record.isNull()) return 0;
-            if (copiesRule != bindings_.fieldFormats.end()) {
-                int n = 0;
-                if (RuleNumber(copiesRule->second, kFieldCopiesW, record, n) && n >= 1)
-                    record[kFieldCopies] = std::min(n, kMaxCopiesFromRule);
-            }
-            int c = 0;
-            const bool known = serialRule != bindings_.fieldFormats.end()
-                                   ? RuleNumber(serialRule->second, kFieldSerialCopiesW, record, c)
-                                   : GetRecordSerialCopies(record, c);
-            if (!known || c < 1) return serialCopies_;
-            return static_cast<int>(
-                std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
-        };
-
-        // When every page is one record numbered as it comes, a record's page text is made while it
-        // is counted and shared by its copies, so it is neither parsed twice nor copied per page.
-        const bool plain = !bindings_.MultiLabel() && !UsesSerialNumbers();
-        std::vector<std::string> texts;
-
-        // Counted before anything is copied, so a huge expansion is refused before it takes the memory.
-        std::vector<int> repeats;
-        long long total = 0;
-        Json::Value record;
-        for (bool counted = false; !counted;) {
-            counted = true;
-            const size_t count = split ? spans.size() : root.size();
-            repeats.assign(count, 0);
-            texts.assign(plain ? count : 0, std::string());
-            total = 0;
-            unsigned long long totalBytes = 0;
-            for (size_t i = 0; i < count; ++i) {
-                if (!recordAt(i, record)) {
-                    // The whole text decides what is wrong with it.
-                    if (int rc = parseWhole()) return rc;
-                    counted = false;
-                    break;
-                }
-                const int n = repeats[i] = prepare(record);
-                total += n;
-                if (total > kMaxLoadedRecords) {
-                    SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
-                    return kTooManyRecords;
-                }
-                // Big records repeated many times would take the memory of the machine: a few KB of
-                // rows may ask for gigabytes.
-                totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(record);
-                if (totalBytes > kMaxLoadedBytes) {
-                    SetStatus(Printf(u"打印数据过多：展开后超过",
-                                     static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
-                    return kTooManyRecords;
-                }
-                if (plain && n > 0) texts[i] = RecordTextWithoutPseudo(record);
-            }
-        }
-        if (total == 0) return Fail(-4, kRowsEmpty);
-
-        PageBuilder pages(*this, static_cast<int>(total));
-        if (plain && pages.Plain()) {
-            for (size_t i = 0; i < repeats.size(); ++i) {
-                const int n = repeats[i];
-                for (int r = 1; r <= n; ++r) pages.AddText(texts[i], n, r);
-                std::string().swap(texts[i]);  // the pages hold it now
-            }
-            LoadDone();
-            return 0;
-        }
-        for (size_t i = 0; i < repeats.size(); ++i) {
-            const int n = repeats[i];
-            if (n == 0) continue;
-            recordAt(i, record);
-            if (!split) root[static_cast<Json::ArrayIndex>(i)] = Json::Value();
-            prepare(record);
-            record[kFieldSerialCopies] = n;
-            for (int r = 1; r <= n; ++r) {
-                Json::Value copy = r < n ? record : std::move(record);
-                copy[kFieldSerialPage] = r;
-                pages.Add(std::move(copy));
-            }
-        }
-        LoadDone();
-        return 0;
+        return BuildPages(records);
     } catch (const std::exception&) {
         return Fail(-1, kRowsLoadFault);
     }
+}
+
+int PrintPageList::LoadPrintRows(const Json::Value& rows) {
+    if (host_) host_->EnablePrint(false);
+    try {
+        if (!rows.isNull() && !rows.isArray()) return Fail(-2, kRowsBadFormat);
+        if (rows.empty()) return Fail(-3, kRowsEmpty);
+        struct ValueRecords {
+            const Json::Value& rows;
+            size_t Count() const { return rows.size(); }
+            const Json::Value* At(size_t i, Json::Value&) { return &rows[static_cast<Json::ArrayIndex>(i)]; }
+            int Whole() { return 0; }
+            void Release(size_t) {}
+        } records{rows};
+        return BuildPages(records);
+    } catch (const std::exception&) {
+        return Fail(-1, kRowsLoadFault);
+    }
+}
+
+template <class Records>
+int PrintPageList::BuildPages(Records& records) {
+    const auto copiesRule = bindings_.fieldFormats.find(kFieldCopiesW);
+    const auto serialRule = bindings_.fieldFormats.find(kFieldSerialCopiesW);
+    // A record's repeats: its serial copies times the dialog's.
+    auto repeatsOf = [&](const Json::Value& record) {
+        int c = 0;
+        const bool known = serialRule != bindings_.fieldFormats.end()
+                               ? RuleNumber(serialRule->second, kFieldSerialCopiesW, record, c)
+                               : GetRecordSerialCopies(record, c);
+        if (!known || c < 1) return serialCopies_;
+        return static_cast<int>(
+            std::min<long long>(static_cast<long long>(c) * serialCopies_, kMaxSerialRepeats));
+    };
+    // The copies rule written into the record; its repeats, 0 for an element that is no record.
+    auto prepare = [&](Json::Value& record) {
+        if (!record.isObject() && !record.isNull()) return 0;
+        if (copiesRule != bindings_.fieldFormats.end()) {
+            int n = 0;
+            if (RuleNumber(copiesRule->second, kFieldCopiesW, record, n) && n >= 1)
+                record[kFieldCopies] = std::min(n, kMaxCopiesFromRule);
+        }
+        return repeatsOf(record);
+    };
+    // Whether preparing or taking the pseudo fields out would change the record: only then is a
+    // record that the source keeps copied before its page text is written.
+    auto changes = [&](const Json::Value& record) {
+        if (copiesRule != bindings_.fieldFormats.end() || !record.isObject()) return true;
+        for (const char* name : {kFieldPageNumber, kFieldPageCount, kFieldSerialCopies, kFieldSerialPage})
+            if (record.isMember(name)) return true;
+        return false;
+    };
+
+    // When every page is one record numbered as it comes, a record's page text is made while it
+    // is counted and shared by its copies, so it is neither parsed twice nor copied per page.
+    const bool plain = !bindings_.MultiLabel() && !UsesSerialNumbers();
+    std::vector<std::string> texts;
+
+    // Counted before anything is copied, so a huge expansion is refused before it takes the memory.
+    std::vector<int> repeats;
+    long long total = 0;
+    Json::Value record;
+    for (bool counted = false; !counted;) {
+        counted = true;
+        const size_t count = records.Count();
+        repeats.assign(count, 0);
+        texts.assign(plain ? count : 0, std::string());
+        total = 0;
+        unsigned long long totalBytes = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Json::Value* at = records.At(i, record);
+            if (!at) {
+                if (int rc = records.Whole()) return rc;
+                counted = false;
+                break;
+            }
+            // A record the source keeps and that stays as it is is read in place, not copied.
+            const bool inPlace = at != &record && !changes(*at);
+            if (!inPlace && at != &record) record = *at;
+            const Json::Value& rec = inPlace ? *at : record;
+            const int n = repeats[i] = inPlace ? repeatsOf(rec) : prepare(record);
+            total += n;
+            if (total > kMaxLoadedRecords) {
+                SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
+                return kTooManyRecords;
+            }
+            // Big records repeated many times would take the memory of the machine: a few KB of
+            // rows may ask for gigabytes.
+            totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(rec);
+            if (totalBytes > kMaxLoadedBytes) {
+                SetStatus(Printf(u"打印数据过多：展开后超过",
+                                 static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
+                return kTooManyRecords;
+            }
+            if (plain && n > 0) texts[i] = inPlace ? CompactJsonText(rec) : RecordTextWithoutPseudo(record);
+        }
+    }
+    if (total == 0) return Fail(-4, kRowsEmpty);
+
+    PageBuilder pages(*this, static_cast<int>(total));
+    if (plain && pages.Plain()) {
+        for (size_t i = 0; i < repeats.size(); ++i) {
+            const int n = repeats[i];
+            for (int r = 1; r <= n; ++r) pages.AddText(texts[i], n, r);
+            std::string().swap(texts[i]);  // the pages hold it now
+        }
+        LoadDone();
+        return 0;
+    }
+    for (size_t i = 0; i < repeats.size(); ++i) {
+        const int n = repeats[i];
+        if (n == 0) continue;
+        const Json::Value* at = records.At(i, record);
+        if (at != &record) record = *at;
+        records.Release(i);
+        prepare(record);
+        record[kFieldSerialCopies] = n;
+        for (int r = 1; r <= n; ++r) {
+            Json::Value copy = r < n ? record : std::move(record);
+            copy[kFieldSerialPage] = r;
+            pages.Add(std::move(copy));
+        }
+    }
+    LoadDone();
+    return 0;
 }
 
 void PrintPageList::LoadRecords(Json::Value& records) {

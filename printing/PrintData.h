@@ -92,6 +92,8 @@ public:
     // Loads print rows: 0; -1 not JSON (or a fault while loading), -2 root neither array nor null,
     // -3 no element, -4 no record left, kTooManyRecords. The status texts go to the host.
     int ParsePrintData(const char* utf8, int length);
+    // The same from rows already read (a query's records), without a round trip through text.
+    int LoadPrintRows(const Json::Value& rows);
     // Replaces the pages by pages built from the records, with previewed serial numbers.
     void LoadRecords(Json::Value& records);
     // Takes the page's serial numbers for good and writes them into it. 0, or a negative code with
@@ -130,6 +132,9 @@ private:
     void FillInputs(const Json::Value& page, int subIndex, FormInputMap* out) const;
     int ApplyInputs(PrintItem& item, int subIndex, const FormInputMap& in);
     void LoadDone();
+    // The pages of records given one at a time by a source (text or values).
+    template <class Records>
+    int BuildPages(Records& records);
     class PageBuilder;
 
     PrintHost* host_ = nullptr;

@@ -5,6 +5,8 @@
 // tests answer with scripted fakes. A dialog the factory does not have keeps
 // its button hidden.
 
+#include <json/value.h>
+
 #include <string>
 #include <vector>
 
@@ -23,8 +25,8 @@ public:
 
     // Each runs its dialog modally over parent (the host's dialog parent, null headless) and returns
     // true when the user accepted it; a cancelled dialog leaves the outputs alone.
-    // The query-scheme dialog on the scheme file: rows = its print rows (UTF-8 JSON).
-    virtual bool RunQueryScheme(void* parent, const std::u16string& schemePath, std::string& rows) {
+    // The query-scheme dialog on the scheme file: rows = its print rows (an array of records).
+    virtual bool RunQueryScheme(void* parent, const std::u16string& schemePath, Json::Value& rows) {
         return false;
     }
     // The print-data dialog given the label's bound field names.

@@ -221,4 +221,6 @@ void PrintItem::SetText(std::string_view text) {
     if (textSize_ > 0) std::memcpy(text_.get(), text.data(), textSize_);
 }
 
-std::string PageToStyledJson(const Json::Value& page) { return tarnok::StyledJsonText(page); }
+std::string PageToStyledJson(const Json::Value& page) {
+    return tarnok::UnescapeNonAsciiJson(tarnok::StyledJsonText(page));
+}

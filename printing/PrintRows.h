@@ -132,5 +132,5 @@ std::string CompactJsonText(const Json::Value& value);
 // page list makes it one when it numbers it. The record is changed.
 std::string RecordTextWithoutPseudo(Json::Value& record);
 
-// The page as styled JSON text, as it is sent and logged.
+// The page as styled JSON text in UTF-8 (non-ASCII characters unescaped), as it is sent and logged.
 std::string PageToStyledJson(const Json::Value& page);

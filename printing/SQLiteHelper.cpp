@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <utility>
+#include <vector>
 
+#include "core/ValueFormat.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 #include "printing/StoreClock.h"
@@ -28,7 +31,52 @@ bool RollBack(tarnok::sqlite::Store::Op& op, tarnok::sqlite::Connection& db) {
 
 using Op = tarnok::sqlite::Store::Op;
 
-SQLiteHelper::SQLiteHelper(const std::u16string& path) : store_(path, kTableName, kCreateTable, kKeyIndex) {}
+SQLiteHelper::SQLiteHelper(const std::u16string& path)
+    : store_(path, kTableName, kCreateTable, kKeyIndex, &SQLiteHelper::UpgradeLogFile) {}
+
+bool SQLiteHelper::UpgradeLogFile(tarnok::sqlite::Connection& db) {
+    auto version = [&db](int& out) {
+        tarnok::sqlite::Statement st(db, "PRAGMA user_version");
+        if (!st.Ok() || st.Step() != SQLITE_ROW) return false;
+        out = st.ColumnInt(0);
+        return true;
+    };
+    int v = 0;
+    if (!version(v)) return false;
+    if (v >= kLogVersion) return true;
+    // One transaction: the rows and the version change together, and a second process that
+    // opens the file meanwhile waits and then finds it done.
+    if (!db.Exec("BEGIN IMMEDIATE")) return false;
+    auto fail = [&db] {
+        // Straight to SQLite, so the connection keeps the error that ended the upgrade.
+        sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (!version(v)) return fail();
+    if (v < kLogVersion) {
+        std::vector<std::pair<sqlite3_int64, std::string>> changed;
+        {
+            // "\u" in LIKE is the two characters themselves; rows without it are left alone.
+            tarnok::sqlite::Statement st(db, "select FID,FData from b_LogDetail where FData like '%\\u%'");
+            if (!st.Ok()) return fail();
+            int rc;
+            while ((rc = st.Step()) == SQLITE_ROW) {
+                std::string data = st.ColumnText(1);
+                std::string utf8 = tarnok::UnescapeNonAsciiJson(data);
+                if (utf8 != data) changed.emplace_back(st.ColumnInt64(0), std::move(utf8));
+            }
+            if (rc != SQLITE_DONE) return fail();
+        }
+        for (const auto& [fid, text] : changed) {
+            tarnok::sqlite::Statement st(db, "update b_LogDetail set FData=? where FID=?");
+            if (!st.Ok() || !st.BindText(1, text) || !st.BindInt64(2, fid) || st.Step() != SQLITE_DONE)
+                return fail();
+        }
+        const std::string setVersion = "PRAGMA user_version=" + std::to_string(kLogVersion);
+        if (!db.Exec(setVersion.c_str())) return fail();
+    }
+    return db.Exec("COMMIT") || fail();
+}
 
 SQLiteHelper::~SQLiteHelper() = default;
 

@@ -58,6 +58,12 @@ public:
     static constexpr const char* kCreateReprintTable =
         "CREATE TABLE IF NOT EXISTS b_LogReprint (FID INTEGER PRIMARY KEY)";
 
+    // The file's version (PRAGMA user_version). Before version 1 the print loop wrote FData with
+    // every non-ASCII character escaped (\uXXXX), which a search for Chinese text never finds;
+    // such rows are rewritten in UTF-8, the same JSON values, when the file is first opened.
+    static constexpr int kLogVersion = 1;
+    static bool UpgradeLogFile(tarnok::sqlite::Connection& db);
+
     explicit SQLiteHelper(const std::u16string& path);
     virtual ~SQLiteHelper();
     SQLiteHelper(const SQLiteHelper&) = delete;

@@ -193,12 +193,14 @@ bool SyncFile(const std::string& path) {
 
 }  // namespace
 
-Store::Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql)
+Store::Store(const std::u16string& path, const char* table, const char* createSql, const char* indexSql,
+             Upgrade upgrade)
     : path_(path),
       pathUtf8_(tarnok::WideStringToUtf8(path)),
       table_(table),
       createSql_(createSql),
-      indexSql_(indexSql) {}
+      indexSql_(indexSql),
+      upgrade_(upgrade) {}
 
 Store::~Store() { CloseBatch(); }
 
@@ -254,6 +256,9 @@ bool Store::Op::ConnectFile() {
         db.Close();
         return false;
     }
+    // A file that cannot be upgraded now (read-only, locked by a long run) is still used as it is;
+    // the next connect tries again.
+    if (s.upgrade_ && !s.upgrade_(db)) db.SetResult(SQLITE_OK);
     if (db_ == &s.batch_) {
         // Each checkpoint syncs the file; a run checkpoints once at its end, so the log may grow to
         // about 40 MB in between instead of syncing every few hundred pages.

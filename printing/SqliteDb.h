@@ -102,8 +102,12 @@ class Store {
 public:
     // indexSql, when given, runs after the table check at every connect (it must
     // be idempotent: CREATE INDEX IF NOT EXISTS), so older files get it too.
+    // upgrade, when given, runs after that at every connect and brings a file written by an
+    // older version up to date (it must be cheap when there is nothing to do); when it fails the
+    // operation goes on with the file as it is.
+    using Upgrade = bool (*)(Connection& db);
     Store(const std::u16string& path, const char* table, const char* createSql,
-          const char* indexSql = nullptr);
+          const char* indexSql = nullptr, Upgrade upgrade = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -152,6 +156,7 @@ private:
     const char* table_;
     const char* createSql_;
     const char* indexSql_;
+    Upgrade upgrade_;
     mutable std::mutex lock_;
     int batchDepth_ = 0;
     Connection batch_;

@@ -178,6 +178,42 @@ TEST_F(DataFilesTest, SchemeFilesRoundTripLongAndMultiLineSets) {
     EXPECT_EQ(rb.mapping.size(), 2u);
 }
 
+// Counts are bounded by the entries the file holds: a damaged count is told at once
+// rather than read for hours, and keys beyond a smaller count are ignored.
+TEST_F(DataFilesTest, SchemeFileCountsBeyondItsEntriesAreReportedAsDamage) {
+    const std::string ini = Path("s.ini");
+    const std::string binding = U8(kDefaultSchemeName);
+    struct Case {
+        std::string section, key, value;
+        const char16_t* message;  // null: the file reads
+        size_t entries;           // pairs of the binding or conditions of the scheme read
+    };
+    const Case cases[] = {
+        {binding, "MappingCount", "2147483647", u"查询方案文件已损坏（MappingCount=2147483647）", 0},
+        {binding, "MappingCount", "-1", u"查询方案文件已损坏（MappingCount=-1）", 0},
+        {binding, "MappingCount", "1", nullptr, 1},
+        {"常用", "Count", "4294967295", u"查询方案文件已损坏（Count=4294967295）", 0},
+        {"常用", "ParamCount", "100000", u"查询方案文件已损坏（ParamCount=100000）", 0},
+        {"常用", "Count", "1", nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(ini);
+        QuerySchemeFile file(W(ini));
+        ASSERT_TRUE(file.WriteBinding({u"库存", {{u"品名", u"Name"}, {u"数量", u"Qty"}}}));
+        QueryScheme scheme;
+        scheme.conditions.assign(2, {u"", u"Qty", u"大于", u"5", u"", u"", 3});
+        ASSERT_TRUE(file.WriteScheme(u"常用", scheme));
+        ASSERT_TRUE(win::WritePrivateProfileValue(c.section, c.key, c.value, ini));
+        std::u16string damage;
+        DataSetBinding b;
+        QueryScheme s;
+        const bool read = c.section == binding ? file.ReadBinding(b, &damage) : file.ReadScheme(u"常用", s, &damage);
+        EXPECT_EQ(read, c.message == nullptr) << c.key << "=" << c.value;
+        EXPECT_EQ(damage, c.message ? c.message : u"") << c.key << "=" << c.value;
+        EXPECT_EQ(c.section == binding ? b.mapping.size() : s.conditions.size(), c.entries) << c.key;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -217,6 +253,13 @@ TEST_F(DataFilesTest, TheLabelsBindingIsSavedLoadedAndDeletedWithItsSchemeFile) 
     ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"a.b.json"), "{"));
     LoadQueryScheme(id, loaded, ui);
     EXPECT_EQ(ui.Last(), u"数据集信息加载出错！");
+    // So is a damaged scheme file; it binds nothing.
+    ASSERT_TRUE(win::WritePrivateProfileValue(U8(kDefaultSchemeName), "MappingCount", "2147483647", ini));
+    LabelDataBinding damaged;
+    LoadQueryScheme(id, damaged, ui);
+    EXPECT_EQ(ui.Last(), u"查询方案文件已损坏（MappingCount=2147483647）");
+    EXPECT_TRUE(damaged.fieldMapping.empty() && damaged.dataSetName.empty());
+    ASSERT_TRUE(win::WritePrivateProfileValue(U8(kDefaultSchemeName), "MappingCount", "1", ini));
     std::filesystem::remove(U8(JoinDataPath(sets_, u"a.b.json")));
     LabelDataBinding none;
     LoadQueryScheme(id, none, ui);

@@ -160,6 +160,34 @@ TEST_F(DataSetDialogTest, PreviewShowsAtMostTheLimitOfALargeTableAndSameNamedCol
     EXPECT_NE(U8(ui_.Last()).find("Nowhere"), std::string::npos);
 }
 
+// The preview of the list and of the editor's SQL box runs one query and never
+// changes data, over both providers; the message says why a statement is refused.
+TEST_F(DataSetDialogTest, PreviewRunsOnlyAQueryAndTheTableKeepsItsRows) {
+    std::vector<std::pair<std::string, std::u16string>> sources = {{"SQLite", DataSourceConnection(SourcePath("Stock"))}};
+#ifdef TARNOK_SQLITE_ODBC_DRIVER
+    ASSERT_TRUE(WriteDataSourceFile(SourcePath("Odbc"), W(std::string("Provider=MSDASQL;Driver=") +
+                                                          TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + Path("Stock.db"))));
+    sources.emplace_back("ODBC", DataSourceConnection(SourcePath("Odbc")));
+#endif
+    const std::pair<const char16_t*, const char16_t*> refused[] = {
+        {u"DELETE FROM Stock", u"数据集的SQL必须是一条查询语句（SELECT）"},
+        {u"SELECT * FROM Stock; DELETE FROM Stock", u"一次只能执行一条SQL语句"},
+        {u"SELECT 1 -- it's\n; DELETE FROM Stock", u"一次只能执行一条SQL语句"},
+    };
+    for (const auto& [provider, conn] : sources) {
+        for (const auto& [sql, why] : refused) {
+            CDataSetPreviewDlg p(ui_, conn, sql);
+            p.OnInitDialog();
+            EXPECT_EQ(ui_.Last(), why) << provider << " " << U8(sql);
+            EXPECT_TRUE(p.rows.empty());
+            EXPECT_EQ(Scalar(Path("Stock.db"), "SELECT count(*) FROM Stock"), "4") << provider << " " << U8(sql);
+        }
+        CDataSetPreviewDlg ok(ui_, conn, u"SELECT Name FROM Stock;");
+        ok.OnInitDialog();
+        EXPECT_EQ(ok.rows.size(), 4u) << provider << " " << U8(ui_.Last());
+    }
+}
+
 TEST_F(DataSetDialogTest, DataSourceListAddsEditsTestsAndDeletes) {
     std::filesystem::remove_all(U8(sources_));
     std::ofstream(U8(sources_)) << "a file in the folder's place";

@@ -5,6 +5,7 @@
 #include "data/QueryRun.h"
 #include "data/StringSet.h"
 #include "data/tests/DataTestSupport.h"
+#include "platform/win/IniEngine.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ protected:
     // Runs the query of the given conditions and parameters; the records, or null when the dialog stays open.
     Json::Value Run(CSolutionDlg& dlg) {
         if (!dlg.RunQuery()) return Json::Value();
-        Json::Value v;
-        EXPECT_TRUE(ParseJson(dlg.ResultRows, v));
-        return v;
+        return dlg.ResultRows;
     }
 
     std::u16string schemePath_;
@@ -253,6 +252,23 @@ TEST(ArrayEditTest, OpensWithTheMembersAndWritesEveryLine) {
     CArrayEditDlg bad(u"not json");
     bad.OnInitDialog();
     EXPECT_TRUE(bad.edit.empty());
+}
+
+// The print dialog opens this dialog by itself for a label with a scheme file: a
+// damaged count is told, not read for hours.
+TEST_F(SolutionTest, ADamagedSchemeFileIsToldAndBindsNothing) {
+    const std::string ini = U8(schemePath_);
+    ASSERT_TRUE(QuerySchemeFile(schemePath_).WriteScheme(u"常用", QueryScheme{}));
+    ASSERT_TRUE(win::WritePrivateProfileValue("常用", "Count", "2147483647", ini));
+    ASSERT_TRUE(win::WritePrivateProfileValue(U8(kDefaultSchemeName), "MappingCount", "2147483647", ini));
+    CSolutionDlg dlg(schemePath_, ui_, dialogs_);
+    dlg.OnInitDialog();
+    EXPECT_EQ(ui_.Last(), u"查询方案文件已损坏（MappingCount=2147483647）");
+    EXPECT_TRUE(dlg.fields.empty() && dlg.mapping.empty());
+    ASSERT_EQ(dlg.schemes.size(), 2u);
+    dlg.OnSchemeClicked(1);
+    EXPECT_EQ(ui_.Last(), u"查询方案文件已损坏（Count=2147483647）");
+    EXPECT_TRUE(dlg.conditions.empty());
 }
 
 #ifdef TARNOK_SQLITE_ODBC_DRIVER

@@ -370,10 +370,10 @@ void SolutionView::Sync() {
     Layout();
 }
 
-bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, std::string& resultRows) {
+bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, Json::Value& resultRows) {
     SolutionView v(parent, schemePath);
     if (v.ShowModal() != wxID_OK) return false;
-    resultRows = v.ctl.ResultRows;
+    resultRows = std::move(v.ctl.ResultRows);
     return true;
 }
 

@@ -7,8 +7,8 @@
 
 namespace tarnok {
 
-bool DataPrintDialogFactory::RunQueryScheme(void* parent, const std::u16string& schemePath, std::string& rows) {
-    std::string result;
+bool DataPrintDialogFactory::RunQueryScheme(void* parent, const std::u16string& schemePath, Json::Value& rows) {
+    Json::Value result;
     if (!RunSolutionDialog(static_cast<wxWindow*>(parent), schemePath, result)) return false;
     rows = std::move(result);
     return true;

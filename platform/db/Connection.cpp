@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/db/Provider.h"
 #include "platform/win/CodePage.h"
@@ -150,6 +151,44 @@ bool LooksLikeQuery(const std::string& sql) {
     while (i < n && ((sql[i] >= 'A' && sql[i] <= 'Z') || (sql[i] >= 'a' && sql[i] <= 'z'))) ++i;
     std::string word = Lower(sql.substr(b, i - b));
     return word == "select" || word == "with" || word == "values";
+}
+
+bool HasSecondStatement(const std::string& sql) {
+    size_t i = 0, n = sql.size();
+    while (i < n) {
+        char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            // A quote inside is written twice, which reads as a close and a new open.
+            char close = c == '[' ? ']' : c;
+            size_t e = sql.find(close, i + 1);
+            i = e == std::string::npos ? n : e + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            size_t e = sql.find('\n', i);
+            i = e == std::string::npos ? n : e + 1;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            size_t e = sql.find("*/", i + 2);
+            i = e == std::string::npos ? n : e + 2;
+        } else if (c == ';') {
+            // Only blanks, ";" and comments may follow.
+            for (size_t j = i + 1; j < n;) {
+                if (std::strchr(" \t\r\n;", sql[j])) {
+                    ++j;
+                } else if (sql[j] == '-' && j + 1 < n && sql[j + 1] == '-') {
+                    size_t e = sql.find('\n', j);
+                    j = e == std::string::npos ? n : e + 1;
+                } else if (sql[j] == '/' && j + 1 < n && sql[j + 1] == '*') {
+                    size_t e = sql.find("*/", j + 2);
+                    j = e == std::string::npos ? n : e + 2;
+                } else {
+                    return true;
+                }
+            }
+            return false;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 std::string Provider::QuoteIdentifier(const std::string& name) const { return QuoteAnsiIdentifier(name); }

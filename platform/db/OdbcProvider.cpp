@@ -10,6 +10,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <memory>
 
 namespace db {
 
@@ -58,6 +59,29 @@ int AdoTypeFromSql(SQLSMALLINT t) {
     }
 }
 
+// The connection's handles, shared by the provider and its open recordsets, so a
+// recordset that outlives its connection object still ends its transaction on a live
+// handle. Every statement runs in a transaction that is rolled back: a data source is
+// only read, and a driver that ignores the read-only access mode keeps its data all
+// the same.
+struct Link {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool connected = false;
+    bool transactions = false;
+    void Rollback() const {
+        if (transactions) SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+    }
+    ~Link() {
+        if (connected) {
+            Rollback();
+            SQLDisconnect(dbc);
+        }
+        if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+};
+
 struct Stmt {
     SQLHSTMT h = SQL_NULL_HSTMT;
     ~Stmt() {
@@ -67,7 +91,12 @@ struct Stmt {
 
 class OdbcRecordset : public BasicRecordset {
 public:
-    explicit OdbcRecordset(std::unique_ptr<Stmt> stmt) : stmt_(std::move(stmt)) {}
+    OdbcRecordset(std::shared_ptr<Link> link, std::unique_ptr<Stmt> stmt)
+        : link_(std::move(link)), stmt_(std::move(stmt)) {}
+    ~OdbcRecordset() override {
+        stmt_.reset();
+        link_->Rollback();
+    }
 
     bool Start(Error& error) {
         SQLSMALLINT n = 0;
@@ -158,30 +187,44 @@ private:
         return true;
     }
 
+    std::shared_ptr<Link> link_;
     std::unique_ptr<Stmt> stmt_;
     std::vector<Variant> row_;
 };
 
 class OdbcProvider : public Provider {
 public:
-    OdbcProvider(SQLHENV env, SQLHDBC dbc) : env_(env), dbc_(dbc) {
+    explicit OdbcProvider(std::shared_ptr<Link> link) : link_(std::move(link)), dbc_(link_->dbc) {
         SQLCHAR q[8] = {};
         SQLSMALLINT len = 0;
         if (SQL_SUCCEEDED(SQLGetInfo(dbc_, SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &len)) && q[0] != ' ')
             quote_ = reinterpret_cast<char*>(q);
     }
-    ~OdbcProvider() override {
-        SQLDisconnect(dbc_);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-        SQLFreeHandle(SQL_HANDLE_ENV, env_);
-    }
 
+    // One statement that starts as a query and has result columns; it runs inside the
+    // connection's transaction, which the recordset rolls back when it is done.
     std::unique_ptr<Recordset> Execute(const std::string& sql, const std::vector<Parameter>& params,
                                        Error& error) override {
+        if (HasSecondStatement(sql)) {
+            error.Set(kErrNotQuery, kMsgOneStatement);
+            return nullptr;
+        }
+        if (!LooksLikeQuery(sql)) {
+            error.Set(kErrNotQuery, kMsgNotQuery);
+            return nullptr;
+        }
+        // Without its closing ";": some drivers take what follows it for a second statement.
+        std::string one = sql;
+        while (!one.empty() && std::strchr(" \t\r\n;", one.back())) one.pop_back();
         auto stmt = NewStmt(error);
         if (!stmt) return nullptr;
-        if (!SQL_SUCCEEDED(SQLPrepare(stmt->h, Chars(sql), static_cast<SQLINTEGER>(sql.size())))) {
+        if (!SQL_SUCCEEDED(SQLPrepare(stmt->h, Chars(one), static_cast<SQLINTEGER>(one.size())))) {
             error.Set(kErrCommand, Diagnostics(SQL_HANDLE_STMT, stmt->h));
+            return nullptr;
+        }
+        SQLSMALLINT columns = 0;
+        if (SQL_SUCCEEDED(SQLNumResultCols(stmt->h, &columns)) && columns <= 0) {
+            error.Set(kErrNotQuery, kMsgNotQuery);
             return nullptr;
         }
         std::vector<BoundValue> values(params.size());
@@ -216,9 +259,11 @@ public:
         SQLRETURN rc = SQLExecute(stmt->h);
         if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
             error.Set(kErrCommand, Diagnostics(SQL_HANDLE_STMT, stmt->h));
+            stmt.reset();
+            link_->Rollback();
             return nullptr;
         }
-        auto rs = std::make_unique<OdbcRecordset>(std::move(stmt));
+        auto rs = std::make_unique<OdbcRecordset>(link_, std::move(stmt));
         if (!rs->Start(error)) return nullptr;
         return rs;
     }
@@ -227,8 +272,12 @@ public:
         // ODBC cannot tell whether a statement writes: only one statement that starts as a
         // query is taken, and it is prepared inside a zero-row wrapper, where nothing but a
         // query can stand (the query run wraps it the same way).
-        if (!LooksLikeQuery(sql) || HasSecondStatement(sql)) {
-            error.Set(kErrNotQuery, "数据集的SQL必须是一条查询语句（SELECT）");
+        if (HasSecondStatement(sql)) {
+            error.Set(kErrNotQuery, kMsgOneStatement);
+            return false;
+        }
+        if (!LooksLikeQuery(sql)) {
+            error.Set(kErrNotQuery, kMsgNotQuery);
             return false;
         }
         std::string inner = sql;
@@ -246,7 +295,7 @@ public:
             return false;
         }
         if (n <= 0) {
-            error.Set(kErrNotQuery, "数据集的SQL必须是一条查询语句（SELECT）");
+            error.Set(kErrNotQuery, kMsgNotQuery);
             return false;
         }
         for (SQLSMALLINT i = 1; i <= n; ++i) {
@@ -301,24 +350,6 @@ public:
 private:
     static SQLCHAR* Chars(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
 
-    static bool HasSecondStatement(const std::string& sql) {
-        // A ";" outside quotes followed by more than blanks.
-        char quote = 0;
-        for (size_t i = 0; i < sql.size(); ++i) {
-            char c = sql[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-                continue;
-            }
-            if (c == '\'' || c == '"' || c == '`' || c == '[') {
-                quote = c == '[' ? ']' : c;
-                continue;
-            }
-            if (c == ';' && sql.find_first_not_of(" \t\r\n;", i) != std::string::npos) return true;
-        }
-        return false;
-    }
-
     std::unique_ptr<Stmt> NewStmt(Error& error) {
         auto s = std::make_unique<Stmt>();
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &s->h))) {
@@ -329,7 +360,7 @@ private:
         return s;
     }
 
-    SQLHENV env_;
+    std::shared_ptr<Link> link_;
     SQLHDBC dbc_;
     std::string quote_ = "\"";
 };
@@ -337,18 +368,19 @@ private:
 }  // namespace
 
 std::unique_ptr<Provider> OpenOdbcProvider(const std::string& text, int timeoutSeconds, Error& error) {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+    auto link = std::make_shared<Link>();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &link->env))) {
+        link->env = SQL_NULL_HENV;
         error.Set(kErrFail, "无法创建 ODBC 环境");
         return nullptr;
     }
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
-        error.Set(kErrFail, Diagnostics(SQL_HANDLE_ENV, env));
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    SQLSetEnvAttr(link->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, link->env, &link->dbc))) {
+        link->dbc = SQL_NULL_HDBC;
+        error.Set(kErrFail, Diagnostics(SQL_HANDLE_ENV, link->env));
         return nullptr;
     }
+    SQLHDBC dbc = link->dbc;
     if (timeoutSeconds > 0) {
         SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
         SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT,
@@ -362,11 +394,17 @@ std::unique_ptr<Provider> OpenOdbcProvider(const std::string& text, int timeoutS
                                     SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         error.Set(kErrFail, Diagnostics(SQL_HANDLE_DBC, dbc));
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, env);
         return nullptr;
     }
-    return std::make_unique<OdbcProvider>(env, dbc);
+    link->connected = true;
+    // Some drivers take the access mode only once connected; a refusal is no failure,
+    // since the rolled-back transaction still guards the data.
+    SQLSetConnectAttr(dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    // A driver without transactions (a text-file driver) has nothing to roll back; the
+    // statement check still stands for it.
+    link->transactions =
+        SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    return std::make_unique<OdbcProvider>(std::move(link));
 }
 
 bool OdbcAvailable() { return true; }

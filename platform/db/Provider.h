@@ -60,5 +60,12 @@ bool ConvertParameter(const Parameter& p, size_t index, BoundValue& out, Error& 
 // True when the first keyword of the statement (after blanks, comments and opening
 // brackets) starts a query: SELECT, WITH or VALUES.
 bool LooksLikeQuery(const std::string& sql);
+// True when more than blanks and ";" follow the first statement's end: a ";" outside
+// quoted texts, quoted names and comments.
+bool HasSecondStatement(const std::string& sql);
+
+// Why a statement is refused: data sources are only read, one query at a time.
+inline constexpr const char* kMsgNotQuery = "数据集的SQL必须是一条查询语句（SELECT）";
+inline constexpr const char* kMsgOneStatement = "一次只能执行一条SQL语句";
 
 }  // namespace db

@@ -113,6 +113,11 @@ public:
                                        Error& error) override {
         sqlite3_stmt* stmt = Prepare(sql, error);
         if (!stmt) return nullptr;
+        if (!IsQuery(stmt, sql)) {
+            sqlite3_finalize(stmt);
+            error.Set(kErrNotQuery, kMsgNotQuery);
+            return nullptr;
+        }
         if (sqlite3_bind_parameter_count(stmt) != static_cast<int>(params.size())) {
             error.Set(kErrCommand, "参数个数与语句中的“?”个数不符");
             sqlite3_finalize(stmt);
@@ -147,10 +152,9 @@ public:
         const char* tail = nullptr;
         sqlite3_stmt* stmt = Prepare(sql, error, &tail);
         if (!stmt) return false;
-        bool query = sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) > 0 && LooksLikeQuery(sql);
-        if (!query) {
+        if (!IsQuery(stmt, sql)) {
             sqlite3_finalize(stmt);
-            error.Set(kErrNotQuery, "数据集的SQL必须是一条查询语句（SELECT）");
+            error.Set(kErrNotQuery, kMsgNotQuery);
             return false;
         }
         int n = sqlite3_column_count(stmt);
@@ -183,6 +187,12 @@ public:
     }
 
 private:
+    // A statement that returns rows and writes nothing: SQLite's own verdict, so a
+    // query that starts with WITH but deletes is refused as well.
+    static bool IsQuery(sqlite3_stmt* stmt, const std::string& sql) {
+        return sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) > 0 && LooksLikeQuery(sql);
+    }
+
     // One statement only: text after the first statement other than blanks and ";" is refused.
     sqlite3_stmt* Prepare(const std::string& sql, Error& error, const char** tailOut = nullptr) {
         sqlite3_stmt* stmt = nullptr;
@@ -199,7 +209,7 @@ private:
         }
         for (const char* p = tail; p && *p; ++p)
             if (!std::strchr(" \t\r\n;", *p)) {
-                error.Set(kErrCommand, "一次只能执行一条SQL语句");
+                error.Set(kErrNotQuery, kMsgOneStatement);
                 sqlite3_finalize(stmt);
                 return nullptr;
             }

@@ -221,10 +221,31 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return d;
 }
 
+bool ReadPrivateProfileSection(const std::string& section, const std::string& path,
+                               std::unordered_map<std::string, std::string>& out) {
+    out.clear();
+    IniText ini;
+    if (Load(path, ini) != LoadResult::Ok) return false;
+    Section* s = FindSection(ini, Trim(section));
+    if (!s) return true;
+    for (const auto& l : s->lines) {
+        if (!l.isEntry) continue;
+        std::string key = l.key;
+        for (auto& c : key) c = FoldAscii(c);
+        out.emplace(std::move(key), Unquote(l.value));  // the first of a name is the one read
+    }
+    return true;
+}
+
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int def,
                          const std::string& path) {
     std::string value;
-    if (!FindPrivateProfileString(section, key, value, path) || value.empty()) return def;
+    if (!FindPrivateProfileString(section, key, value, path)) return def;
+    return ProfileIntValue(value, def);
+}
+
+int ProfileIntValue(const std::string& value, int def) {
+    if (value.empty()) return def;
     size_t i = 0;
     while (i < value.size() && IsBlank(value[i])) ++i;
     bool negative = false;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,15 @@ bool FindPrivateProfileString(const std::string& section, const std::string& key
 // start with a number reads as 0; a missing or empty value gives def.
 int GetPrivateProfileInt(const std::string& section, const std::string& key, int def,
                          const std::string& path);
+
+// The entries of the first section of that name in one read of the file, for readers of many
+// keys: keys folded to ASCII lower case (the first of each name kept), values as
+// GetPrivateProfileString gives them. False when the file is missing or cannot be read; a
+// missing section gives true and no entries.
+bool ReadPrivateProfileSection(const std::string& section, const std::string& path,
+                               std::unordered_map<std::string, std::string>& out);
+// A value read as GetPrivateProfileInt reads it; def for an empty value.
+int ProfileIntValue(const std::string& value, int def);
 
 // Section names in file order (duplicates included, as the file holds them).
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& path);

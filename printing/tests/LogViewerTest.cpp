@@ -9,6 +9,11 @@
 #include "platform/dialogs/DialogService.h"
 #include "platform/win/Files.h"
 #include "printing/LogViewer.h"
+#include "printing/PrintData.h"
+#include "printing/PrintHost.h"
+#include "printing/PrintRun.h"
+#include "printing/ProgramIni.h"
+#include "printing/SQLiteHelper.h"
 #include "printing/tests/PrintRunTestSupport.h"
 
 namespace {
@@ -25,18 +30,30 @@ protected:
         fs::create_directories(labels_ + "/Cat");
         fs::create_directories(labels_ + "/Empty/Deeper");
         labelPath_ = labels_ + "/Cat/box.vmq";
-        const auto bytes = runtest::Bytes(runtest::Label());
+        // A label whose key field is K, printed to a TCP print peer: the rows below are what
+        // the print run logs.
+        runtest::KeyText(label_, "K");
+        runtest::Text(label_, "name", 700);
+        const auto bytes = runtest::Bytes(label_);
         ASSERT_TRUE(win::WriteFileAtomic(labelPath_, bytes.data(), bytes.size()));
-        std::u16string logPath;
-        ASSERT_TRUE(GetLabelLogPath(Utf8StringToWide(runtest::kLabelId), logPath));
-        log_ = OpenLogDatabase(logPath);
-        ASSERT_NE(log_, nullptr);
+        CIniFile ini(GetProgramIniPath());
+        runtest::ChooseNetworkTarget(ini, peer_.port());
     }
-    void Log(time64_t when, const std::string& key, const std::string& data, int amount = 1) {
+    // Prints the records (a JSON array) at that moment; each becomes one log row.
+    void Print(time64_t when, const std::string& records) {
         SetNow(when);
-        ASSERT_TRUE(log_->InsertLog(amount, key.data(), static_cast<int>(key.size()), data.data(),
-                                    static_cast<int>(data.size())));
+        HeadlessPrintHost host;
+        PrintPageList pages{&host};
+        const auto bytes = runtest::Bytes(label_);
+        ASSERT_EQ(0, pages.LoadLabel(bytes.data(), bytes.size()));
+        ASSERT_EQ(0, pages.ParsePrintData(records.data(), static_cast<int>(records.size())));
+        PrintRunOptions options;
+        options.interval = 0;
+        PrintRun run(pages, host);
+        const PrintRunResult r = run.Run(options);
+        ASSERT_EQ(r.failed, 0) << WideStringToUtf8(r.message);
     }
+    std::string LogPath() const { return dir_ + "/Files/Logs/" + runtest::kLabelId + ".db"; }
     CLogLocalDlg Viewer() {
         CLogLocalDlg dlg(ui_, Utf8StringToWide(labels_), Utf8StringToWide(dir_ + "/prog.ini"),
                          [this](PrintJob& job) { jobs_.push_back(job); });
@@ -55,7 +72,8 @@ protected:
     }
 
     std::string labels_, labelPath_;
-    SQLiteHelper* log_ = nullptr;
+    vmq::Image label_ = runtest::Label();
+    runtest::PrintPeer peer_;
     ScriptedDialogService ui_;
     std::vector<PrintJob> jobs_;
 };
@@ -79,10 +97,10 @@ TEST_F(LogViewerTest, TreeShowsCategoriesWithLabelsAndOnlyALabelQueries) {
 }
 
 TEST_F(LogViewerTest, QueryTakesWholeDaysAndFiltersByKeyOrRecordText) {
-    Log(At(2024, 3, 4, 23, 59, 59), "A0", R"({"name":"early"})");
-    Log(At(2024, 3, 5, 0, 0, 0), "A1", R"({"name":"apple"})", 2);
-    Log(At(2024, 3, 5, 23, 59, 59), "B2", R"({"name":"pear"})");
-    Log(At(2024, 3, 6, 0, 0, 0), "A3", R"({"name":"late"})");
+    Print(At(2024, 3, 4, 23, 59, 59), R"([{"K":"A0","name":"early"}])");
+    Print(At(2024, 3, 5, 0, 0, 0), R"([{"K":"A1","name":"apple","$打印份数$":"2"}])");
+    Print(At(2024, 3, 5, 23, 59, 59), R"([{"K":"B2","name":"pear"}])");
+    Print(At(2024, 3, 6, 0, 0, 0), R"([{"K":"A3","name":"late"}])");
     CLogLocalDlg dlg = Viewer();
     dlg.startDate = dlg.endDate = At(2024, 3, 5, 15);
     ASSERT_TRUE(dlg.OnLabelSelected(LabelItem(dlg)));
@@ -106,10 +124,42 @@ TEST_F(LogViewerTest, QueryTakesWholeDaysAndFiltersByKeyOrRecordText) {
     EXPECT_EQ(Column(dlg, 2), (std::vector<std::u16string>{u"A1"}));  // the list keeps what it showed
 }
 
+// Records are logged as UTF-8 JSON, and a log written before, with every non-ASCII
+// character escaped, is rewritten when it is opened: a search for Chinese text finds
+// both, and the list shows the text, not escape codes.
+TEST_F(LogViewerTest, ChineseRecordTextIsFoundInNewRowsAndInRowsEscapedByOlderVersions) {
+    Print(At(2024, 3, 5, 9), R"([{"K":"新","name":"螺丝 M3"}])");
+    Print(At(2024, 3, 5, 10), R"([{"K":"旧","name":"螺母","path":"C:\\u87ba"}])");
+    EXPECT_NE(Sql(LogPath(), "SELECT FData FROM b_LogDetail WHERE FKey='新'").find("\"name\" : \"螺丝 M3\""),
+              std::string::npos);
+    // The second row as an older version wrote it; a typed backslash before "u" is no escape.
+    Sql(LogPath(), "UPDATE b_LogDetail SET FData=replace(FData,'螺母','\\u87ba\\u6bcd') WHERE FKey='旧';"
+                   "PRAGMA user_version=0");
+    ASSERT_NE(Sql(LogPath(), "SELECT FData FROM b_LogDetail WHERE FKey='旧'").find("\\u87ba\\u6bcd"),
+              std::string::npos);
+
+    CLogLocalDlg dlg = Viewer();
+    dlg.startDate = dlg.endDate = At(2024, 3, 5);
+    dlg.fieldIndex = 1;
+    dlg.keyword = u"螺";
+    dlg.selectedItem = LabelItem(dlg);
+    ASSERT_TRUE(dlg.OnQuery());
+    EXPECT_EQ(Column(dlg, 2), (std::vector<std::u16string>{u"新", u"旧"}));
+    const std::u16string old = Column(dlg, 3)[1];
+    EXPECT_NE(old.find(u"\"螺母\""), std::u16string::npos) << WideStringToUtf8(old);
+    EXPECT_NE(old.find(u"C:\\\\u87ba"), std::u16string::npos) << WideStringToUtf8(old);
+    dlg.keyword = u"螺母";
+    ASSERT_TRUE(dlg.OnQuery());
+    EXPECT_EQ(Column(dlg, 2), (std::vector<std::u16string>{u"旧"}));
+    EXPECT_EQ(Sql(LogPath(), "PRAGMA user_version"), "1");
+}
+
 TEST_F(LogViewerTest, SelectedRowsFollowTheShownOrderAndSkipTextsThatAreNotJson) {
-    Log(At(2024, 3, 5, 9), "K1", R"({"n":"1"})");
-    Log(At(2024, 3, 5, 10), "K2", "not json");
-    Log(At(2024, 3, 5, 11), "K3", R"({"n":"3"})");
+    Print(At(2024, 3, 5, 9), R"([{"K":"K1","n":"1"}])");
+    Print(At(2024, 3, 5, 10), R"([{"K":"K2","n":"2"}])");
+    Print(At(2024, 3, 5, 11), R"([{"K":"K3","n":"3"}])");
+    // A row damaged on disk is skipped.
+    Sql(LogPath(), "UPDATE b_LogDetail SET FData='not json' WHERE FKey='K2'");
     CLogLocalDlg dlg = Viewer();
     dlg.startDate = dlg.endDate = At(2024, 3, 5);
     ASSERT_TRUE(dlg.OnLabelSelected(LabelItem(dlg)));
@@ -133,8 +183,7 @@ TEST_F(LogViewerTest, SelectedRowsFollowTheShownOrderAndSkipTextsThatAreNotJson)
 }
 
 TEST_F(LogViewerTest, ReprintWithRepeatedKeysBarredAsksOnceAndMarksTheJob) {
-    Log(At(2024, 3, 5, 9), "K1", R"({"n":"1"})");
-    Log(At(2024, 3, 5, 10), "K2", R"({"n":"2"})");
+    Print(At(2024, 3, 5, 9), R"([{"K":"K1","n":"1"},{"K":"K2","n":"2"}])");
     std::ofstream(dir_ + "/prog.ini") << "[DEFAULT]\nUniqueKey=1\n";
     CLogLocalDlg dlg = Viewer();
     dlg.startDate = dlg.endDate = At(2024, 3, 5);
@@ -152,7 +201,7 @@ TEST_F(LogViewerTest, ReprintWithRepeatedKeysBarredAsksOnceAndMarksTheJob) {
     EXPECT_TRUE(job.fromPrintLog);
     EXPECT_EQ(job.mode, 1);
     EXPECT_EQ(job.labelKey, Utf8StringToWide(runtest::kLabelId));
-    EXPECT_EQ(job.labelBytes, runtest::Bytes(runtest::Label()));
+    EXPECT_EQ(job.labelBytes, runtest::Bytes(label_));
     Json::Value rows;
     ASSERT_TRUE(ParseJson(job.printData, rows));
     EXPECT_EQ(rows.size(), 2u);
@@ -169,7 +218,7 @@ TEST_F(LogViewerTest, ReprintWithRepeatedKeysBarredAsksOnceAndMarksTheJob) {
 }
 
 TEST_F(LogViewerTest, ClearAsksAndEmptiesTheQueriedLabelsLog) {
-    Log(At(2024, 3, 5, 9), "K1", R"({"n":"1"})");
+    Print(At(2024, 3, 5, 9), R"([{"K":"K1","n":"1"}])");
     CLogLocalDlg dlg = Viewer();
     dlg.startDate = dlg.endDate = At(2024, 3, 5);
     ui_.answers.push_back(MsgAnswer::Yes);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonUtil.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/framework/FakeUIHost.h"
 #include "printing/CQOVPreviewPro.h"
@@ -47,9 +48,9 @@ struct FakeFactory : PrintDialogFactory {
     bool HasQueryScheme() const override { return true; }
     bool HasDataEntry() const override { return true; }
     bool HasRecordForms() const override { return true; }
-    bool RunQueryScheme(void*, const std::u16string& path, std::string& rows) override {
+    bool RunQueryScheme(void*, const std::u16string& path, Json::Value& rows) override {
         schemePaths.push_back(path);
-        if (accept) rows = answerRows;
+        if (accept) EXPECT_TRUE(ParseJson(answerRows, rows));
         return accept;
     }
     bool RunDataEntry(void*, const std::vector<std::u16string>& fields, std::string& rows) override {
@@ -197,7 +198,16 @@ TEST_F(PreviewDialogTest, QuerySchemeOfferReplacesTheJobRowsOnlyWhenAccepted) {
     Open(1, &factory);
     EXPECT_EQ(1u, factory.schemePaths.size());
     EXPECT_EQ(3u, dialog->PageList()->Pages().ItemCount());
-    EXPECT_EQ(factory.answerRows, dialog->CurrentData());
+    // The query's records are kept as they came, not as text, and a change of the serial copies
+    // loads them again.
+    EXPECT_TRUE(dialog->CurrentData().empty());
+    EXPECT_EQ(3u, dialog->CurrentRows().size());
+    std::string value;
+    ASSERT_TRUE(GetRecordItemText(dialog->PageList()->Pages().Items()[2].Page(), 0, u"A", value));
+    EXPECT_EQ("q3", value);
+    dialog->SerialCopiesSpin()->SetValue(2);
+    dialog->SerialCopiesSpin()->NotifyValueChanged();
+    EXPECT_EQ(6u, dialog->PageList()->Pages().ItemCount());
     EXPECT_TRUE(Visible(kIdQueryScheme));
 
     factory.accept = false;
@@ -205,6 +215,7 @@ TEST_F(PreviewDialogTest, QuerySchemeOfferReplacesTheJobRowsOnlyWhenAccepted) {
     EXPECT_EQ(2u, factory.schemePaths.size());
     EXPECT_EQ(1u, dialog->PageList()->Pages().ItemCount()) << "cancelled: the job's own rows";
     EXPECT_EQ(job.printData, dialog->CurrentData());
+    EXPECT_TRUE(dialog->CurrentRows().isNull());
 
     Open(0, &factory);
     EXPECT_EQ(2u, factory.schemePaths.size()) << "no offer outside the designer's Print command";

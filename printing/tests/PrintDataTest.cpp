@@ -161,6 +161,34 @@ TEST_F(PrintDataTest, RowsReadOneRecordAtATimeLoadAsTheWholeText) {
     }
 }
 
+// A query's records are handed to the page list as values: the pages are exactly those of the
+// same rows given as text, with and without format rules, pseudo fields and odd elements, and the
+// records themselves are left as they were (the dialog loads them again).
+TEST_F(PrintDataTest, RecordsGivenAsValuesMakeThePagesOfTheirText) {
+    vmq::Image ruled = Label();
+    runtest::Text(ruled, "$打印份数$").format = R"({"N"})";
+    const std::pair<vmq::Image, const char*> cases[] = {
+        {Label(), R"([{"A":"1"},{"A":"2","$流水份数$":2,"$页码$":7},null,5,{"A":"螺丝"}])"},
+        {ruled, R"([{"A":"1","N":"3"},{"A":"2"}])"},
+        {Label(2, 1), R"([{"A":"1"},{"A":"2"},{"A":"3"}])"},
+    };
+    for (const auto& [image, rows] : cases) {
+        ASSERT_EQ(0, LoadLabel(image));
+        pages.SetSerialCopies(2);
+        ASSERT_EQ(0, Rows(rows)) << rows;
+        std::vector<std::string> fromText;
+        for (const auto& item : pages.Items()) fromText.push_back(CompactJsonText(item.Page()));
+        const Json::Value records = Parse(rows);
+        ASSERT_EQ(0, pages.LoadPrintRows(records)) << rows;
+        std::vector<std::string> fromValues;
+        for (const auto& item : pages.Items()) fromValues.push_back(CompactJsonText(item.Page()));
+        EXPECT_EQ(fromText, fromValues) << rows;
+        EXPECT_EQ(CompactJsonText(records), CompactJsonText(Parse(rows))) << "the records are not changed";
+    }
+    EXPECT_EQ(-3, pages.LoadPrintRows(Json::Value(Json::arrayValue)));
+    EXPECT_EQ(-2, pages.LoadPrintRows(Json::Value("rows")));
+}
+
 // Rows that need no per-page changes but their numbers are loaded from each record's text; the
 // pages must be exactly those of the records numbered one by one (what sheets and serial numbers use).
 TEST_F(PrintDataTest, PagesMadeFromRecordTextsAreThoseOfNumberedRecords) {

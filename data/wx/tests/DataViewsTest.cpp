@@ -73,9 +73,7 @@ TEST_F(DataViewsTest, TheQuerySchemeDialogRunsItsQueryOnOk) {
         EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CSolutionDlg::IDC_CONDITIONS))->GetItemCount(), 1);
     });
     EXPECT_EQ(r, wxID_OK) << U8(ui_.Last());
-    Json::Value rows;
-    ASSERT_TRUE(ParseJson(v.ctl.ResultRows, rows));
-    EXPECT_EQ(rows.size(), 3u);  // Qty 10, 120 and 7
+    EXPECT_EQ(v.ctl.ResultRows.size(), 3u);  // Qty 10, 120 and 7
 }
 
 TEST_F(DataViewsTest, TheDataSetDialogsOpenAndClose) {

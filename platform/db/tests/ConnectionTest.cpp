@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Provider.h"
 #include "platform/db/tests/DbTestSupport.h"
 
 namespace {
@@ -18,6 +19,7 @@ protected:
         udl_ = Path("Stock.udl");
         ASSERT_TRUE(WriteUdlFile(udl_, "Provider=SQLite;Data Source=" + db_));
     }
+    void ExpectOnlyQueriesRun(Connection& c, bool sqliteKnowsWrites);
     std::string db_, udl_;
 };
 
@@ -71,10 +73,55 @@ TEST_F(SqliteConnectionTest, RefusesValuesThatDoNotConvertAndStatementsItCannotR
     EXPECT_FALSE(c.Execute("SELECT * FROM Nowhere", {}, e));
     EXPECT_EQ(e.code, kErrCommand);
     EXPECT_NE(e.description.find("Nowhere"), std::string::npos);
-    EXPECT_FALSE(c.Execute("SELECT 1; DROP TABLE Stock", {}, e));
-    // The file is opened read-only: nothing a data source runs can change it.
-    EXPECT_FALSE(c.Execute("DELETE FROM Stock", {}, e));
-    EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3");
+}
+
+// Statements that would change the data, some dressed as one query. Each is refused
+// before it runs (or, where only the database can tell, its transaction is rolled
+// back), and the table keeps its rows.
+struct WriteTrick {
+    const char* sql;
+    const char* why;  // the refusal's text; null where a driver may run it and roll it back
+};
+const WriteTrick kWriteTricks[] = {
+    {"DELETE FROM Stock", kMsgNotQuery},
+    {"/* a note */ delete from Stock", kMsgNotQuery},
+    {"UPDATE Stock SET Qty = 0 RETURNING *", kMsgNotQuery},
+    {"SELECT 1; DELETE FROM Stock", kMsgOneStatement},
+    {"SELECT ';' AS s; DELETE FROM Stock", kMsgOneStatement},
+    {"SELECT 1 -- it's a note\n; DELETE FROM Stock", kMsgOneStatement},
+    {"SELECT 1 /* ; */; DELETE FROM Stock; --", kMsgOneStatement},
+    {"BEGIN; DELETE FROM Stock; COMMIT", kMsgOneStatement},
+    {"WITH x AS (SELECT 1) DELETE FROM Stock", nullptr},
+    {"WITH x AS (SELECT 1) DELETE FROM Stock RETURNING Id", nullptr},
+};
+
+// Runs every trick over an open connection, then a query with ";" and comments in
+// harmless places, which must still run.
+void SqliteConnectionTest::ExpectOnlyQueriesRun(Connection& c, bool sqliteKnowsWrites) {
+    Error e;
+    for (const auto& t : kWriteTricks) {
+        {
+            auto rs = c.Execute(t.sql, {}, e);
+            if (t.why || sqliteKnowsWrites) {
+                EXPECT_FALSE(rs) << t.sql;
+                EXPECT_EQ(e.code, kErrNotQuery) << t.sql;
+                EXPECT_EQ(e.description, t.why ? t.why : kMsgNotQuery) << t.sql;
+            }
+        }
+        EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3") << t.sql;
+    }
+    auto rs = c.Execute("SELECT ';' AS s, Name FROM Stock -- the end\n ; ", {}, e);
+    ASSERT_TRUE(rs) << e.description;
+    Variant v;
+    ASSERT_TRUE(rs->GetValue("s", v, e));
+    EXPECT_EQ(v.str, ";");
+}
+
+TEST_F(SqliteConnectionTest, RunsOnlyOneQueryAndNeverChangesTheData) {
+    Connection c;
+    Error e;
+    ASSERT_TRUE(c.Open("Provider=SQLite;Data Source=" + db_, e));
+    ExpectOnlyQueriesRun(c, true);
 }
 
 TEST_F(SqliteConnectionTest, DescribeLearnsColumnsWithoutRunningAndRefusesNonQueries) {
@@ -234,6 +281,15 @@ TEST_F(OdbcConnectionTest, RunsTheSameQueriesThroughTheSqliteOdbcDriver) {
     EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3");
     EXPECT_FALSE(c.Execute("SELECT * FROM Nowhere", {}, e));
     EXPECT_FALSE(e.description.empty());
+}
+
+TEST_F(OdbcConnectionTest, RunsOnlyOneQueryAndNeverChangesTheData) {
+    Connection c;
+    Error e;
+    ASSERT_TRUE(c.Open(OdbcText(), e, 5)) << e.description;
+    ExpectOnlyQueriesRun(c, false);
+    c.Close();
+    EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3");
 }
 
 TEST_F(OdbcConnectionTest, AMissingDriverFailsWithTheDriverManagersMessage) {
