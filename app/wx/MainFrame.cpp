@@ -802,6 +802,10 @@ void CMainFrame::RefreshMyLabels() {
     if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Run(tarnok::library::libcmd::kRefresh);
 }
 
+void CMainFrame::ShowMyLabel(const std::u16string& path) {
+    if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Controller().ShowLabel(path);
+}
+
 void CMainFrame::AddRecentFile(const std::u16string& path) {
     std::erase(recentFiles_, path);
     recentFiles_.insert(recentFiles_.begin(), path);

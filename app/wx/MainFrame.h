@@ -120,6 +120,7 @@ public:
                               const std::map<std::u16string, std::u16string>& fieldMapping,
                               const std::map<std::u16string, int>& fieldTypes) override;
     void RefreshMyLabels() override;
+    void ShowMyLabel(const std::u16string& path) override;
     void AddRecentFile(const std::u16string& path) override;
 
     // ---- looks

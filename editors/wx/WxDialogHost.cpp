@@ -19,7 +19,6 @@
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/richtooltip.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -36,6 +35,7 @@
 #include "core/TextHelpers.h"
 #include "editors/PenStyleComboBox.h"
 #include "editors/wx/WxFontAdapter.h"
+#include "platform/dialogs/WxBalloonTip.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -819,10 +819,8 @@ void WxDialogHost::ShowBalloon(int id, const std::u16string& text) {
     lastBalloonId_ = id;
     wxWindow* w = Control(id);
     if (!w) return;
-    wxRichToolTip tip(wxEmptyString, Wx(text));
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTimeout(5000);
-    tip.ShowFor(w);
+    // The tip outlives the focus moving into the refused box.
+    tarnok::ShowBalloonTip(w, wxEmptyString, Wx(text), false);
     w->SetFocus();
 }
 

@@ -1,9 +1,10 @@
 #include "platform/dialogs/WxDialogService.h"
 
+#include "platform/dialogs/WxBalloonTip.h"
+
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/richtooltip.h>
 #include <wx/string.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -104,9 +105,7 @@ void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
         MessageBox(text, MsgButtons::Ok);
         return;
     }
-    wxRichToolTip tip(wxString::FromUTF8("提示"), ToWx(text));
-    tip.SetIcon(wxICON_WARNING);
-    tip.ShowFor(w);
+    ShowBalloonTip(w, wxString::FromUTF8("提示"), ToWx(text), true);
 }
 
 bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path) {
