@@ -799,8 +799,15 @@ bool UIBaseCanvas::RenderToPng(std::vector<uint8_t>& out) const {
     Gdiplus::CLSID png;
     if (!Gdiplus::FindEncoderClsid(u"image/png", &png)) return false;
     const int dpi = paper.dpi;
-    const int w = std::max(1, win::MulDiv(paper.labelWidth, dpi, 2540));
-    const int h = std::max(1, win::MulDiv(paper.labelHeight, dpi, 2540));
+    // Sizes in 64 bits: a size that does not fit a picture fails here rather
+    // than wrapping into a tiny one that reports success.
+    const auto pixels = [dpi](int units) { return (static_cast<long long>(units) * dpi + 1270) / 2540; };
+    const long long labelW = std::max(1LL, pixels(paper.labelWidth));
+    const long long labelH = std::max(1LL, pixels(paper.labelHeight));
+    if (dpi < 1 || labelW > Gdiplus::kMaxImageSide || labelH > Gdiplus::kMaxImageSide ||
+        labelW * labelH > Gdiplus::kMaxImagePixels)
+        return false;
+    const int w = static_cast<int>(labelW), h = static_cast<int>(labelH);
     Gdiplus::Bitmap label(w, h, Gdiplus::PixelFormat32bppARGB);
     if (label.GetLastStatus() != Gdiplus::Ok) return false;
     {
