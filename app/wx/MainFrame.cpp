@@ -57,6 +57,8 @@ constexpr int kColourMenuFirst = 30000, kColourNone = 30040, kColourMore = 30041
 // Toolbar and status-bar control ids.
 constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarId = 428, kStatusBarId = 59393;
 constexpr int kWindowManager = 132;
+// The strip of a menu button that its drop-down arrow takes (at the right, or at the bottom of a vertical bar).
+constexpr int kMenuArrowSize = 12;
 
 // A drawing-layer bitmap as a wx bitmap with alpha.
 wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) { return wxBitmap(tarnok::framework::ToWxImage(b)); }
@@ -638,7 +640,18 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
             e.Skip();
         return;
     }
-    // The two object menus: 502 "文本控件" and 507 "表格控件"; the tool is chosen from them.
+    // The two object menus: 502 "文本控件" and 507 "表格控件"; the tool is chosen
+    // from them. Only their arrow opens them: the toolbar reports every press
+    // on a drop-down button, and finds the arrow only at the right, while a
+    // vertical bar draws it at the bottom. A press on the button itself goes
+    // on to the tool event, which starts the first kind.
+    const bool vertical = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) != 0;
+    const wxPoint p = bar->ScreenToClient(wxGetMousePosition());
+    const bool onArrow = vertical ? p.y >= r.GetBottom() - kMenuArrowSize : p.x >= r.GetRight() - kMenuArrowSize;
+    if ((id == cmd::kToolText || id == cmd::kTableObject) && !onArrow) {
+        e.Skip();
+        return;
+    }
     wxMenu menu;
     if (id == cmd::kToolText) {
         menu.Append(WxIdOf(cmd::kSingleLineText), U8("单行文本"));
