@@ -332,12 +332,15 @@ void CMainFrame::BuildMenus() {
         const std::pair<int, const char*> items[] = {
             {205, "Windows 2000风格"}, {206, "Office XP风格"},          {207, "Windows XP风格"},
             {208, "Office 2003风格"},  {209, "Visual Studio 2005风格"}, {210, "Visual Studio 2008风格"}};
-        for (auto& [id, text] : items) looks->AppendRadioItem(id, U8(text));
+        // Check items, not radio items: the looks span two menus, and GTK
+        // marks the first item of each radio group on its own, so a fresh
+        // configuration showed two looks. The update handler marks the one.
+        for (auto& [id, text] : items) looks->AppendCheckItem(id, U8(text));
         auto* office = new wxMenu;
-        office->AppendRadioItem(215, U8("蓝色样式(&B)"));
-        office->AppendRadioItem(216, U8("黑色样式(&L)"));
-        office->AppendRadioItem(217, U8("银色样式(&S)"));
-        office->AppendRadioItem(218, U8("水绿色样式(&A)"));
+        office->AppendCheckItem(215, U8("蓝色样式(&B)"));
+        office->AppendCheckItem(216, U8("黑色样式(&L)"));
+        office->AppendCheckItem(217, U8("银色样式(&S)"));
+        office->AppendCheckItem(218, U8("水绿色样式(&A)"));
         looks->AppendSubMenu(office, U8("Office 2007风格"));
         m->AppendSubMenu(looks, U8("应用程序外观(&A)"));
         return m;
