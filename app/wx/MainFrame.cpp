@@ -101,10 +101,12 @@ private:
     }
 };
 
+}  // namespace
+
 // The pen-width list: five sample bars drawn by the toolbar drawing.
-class PenWidthCombo : public wxOwnerDrawnComboBox {
+class CPenWidthComboBox : public wxOwnerDrawnComboBox {
 public:
-    PenWidthCombo(wxWindow* parent, int id) {
+    CPenWidthComboBox(wxWindow* parent, int id) {
         wxArrayString items;
         for (int i = 1; i <= toolbar::kPenWidthCount; ++i) items.Add(wxString::Format("%d pt", i));
         Create(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1), items, wxCB_READONLY);
@@ -125,6 +127,8 @@ public:
     wxCoord OnMeasureItem(size_t) const override { return 16; }
     wxCoord OnMeasureItemWidth(size_t) const override { return 120; }
 };
+
+namespace {
 
 wxBitmap FrameBitmap(tarnok::CTIFBitmap* image, int frame, int padW, int padH) {
     const int w = static_cast<int>(image->GetBitmap()->GetWidth()) + padW;
@@ -423,14 +427,16 @@ void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const c
 void CMainFrame::AddColourTool(wxAuiToolBar* bar, int command, const char* tooltip, unsigned image) {
     AddImageTool(bar, 1, command, tooltip, image);
     auto* tif = images_.Image(command);
-    colours_[command] = (command == cmd::kBackColor || command == cmd::kFillColor) ? -1 : 0;
-    automatic_[command] = command == cmd::kBackColor || command == cmd::kFillColor;
+    CMFCColorMenuButtonEx& button = colorButtons_[command];
+    button.image = tif;
+    button.offersNone = command == cmd::kBackColor || command == cmd::kFillColor;
+    button.colour = button.offersNone ? -1 : 0;
     bar->SetToolDropDown(WxIdOf(command), true);
     if (!tif) return;
     bar->SetToolBitmap(WxIdOf(command), FrameBitmap(tif, 0, 12, 12));
     static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
         [this, command](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
-            return toolbar::DrawColorButton(g, r, images_.Image(command), colours_[command], s);
+            return colorButtons_[command].Draw(g, r, s);
         };
 }
 
@@ -438,12 +444,13 @@ void CMainFrame::AddMenuTool(wxAuiToolBar* bar, int command, const char* tooltip
     AddImageTool(bar, 2, command, tooltip, image);
     bar->SetToolDropDown(WxIdOf(command), true);
     auto* tif = images_.Image(command);
+    menuButtons_[command].image = tif;
     if (!tif) return;
     bar->SetToolBitmap(WxIdOf(command), FrameBitmap(tif, 0, 0, 12));
     static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
         [this, command, bar](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
             const bool horizontal = !(bar->GetWindowStyle() & wxAUI_TB_VERTICAL);
-            return toolbar::DrawMenuButton(g, r, images_.Image(command), horizontal, s);
+            return menuButtons_[command].Draw(g, r, horizontal, s);
         };
 }
 
@@ -533,7 +540,7 @@ bool CMainFrame::CreateToolBars() {
     AddColourTool(font, cmd::kLineColor, "线条颜色", 468);
     AddColourTool(font, cmd::kFillColor, "填充颜色", 469);
     font->AddSeparator();
-    penWidthBox = new PenWidthCombo(font, WxIdOf(cmd::kPenWidth));
+    penWidthBox = new CPenWidthComboBox(font, WxIdOf(cmd::kPenWidth));
     font->AddControl(penWidthBox, U8("线条粗细"));
     wxArrayString styles;
     for (const char16_t* s : toolbar::kPenStyles) styles.Add(ToWx(s));
@@ -635,7 +642,7 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
     const int id = CommandOfWxId(e.GetId());
     const wxRect r = bar->GetToolRect(e.GetId());
     const wxPoint at = bar->GetWindowStyle() & wxAUI_TB_VERTICAL ? r.GetTopRight() : r.GetBottomLeft();
-    if (colours_.count(id)) {
+    if (colorButtons_.count(id)) {
         // The button itself applies its colour through the tool event.
         if (e.IsDropDownClicked())
             ShowColourMenu(id, bar, at);
@@ -671,7 +678,7 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
 
 void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& at) {
     wxMenu menu;
-    if (automatic_[command]) menu.Append(kColourNone, U8("无"));
+    if (colorButtons_[command].offersNone) menu.Append(kColourNone, U8("无"));
     for (int i = 0; i < 32; ++i) {
         const win::COLORREF c = mainframe::kPalette[i];
         auto* item =
@@ -694,7 +701,7 @@ void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& a
         ChooseButtonColour(command, static_cast<int32_t>(mainframe::kPalette[chosen - kColourMenuFirst]));
     } else if (chosen == kColourMore) {
         wxColourData data;
-        const int32_t now = colours_[command];
+        const int32_t now = colorButtons_[command].colour;
         if (now >= 0) data.SetColour(wxColour(now & 0xFF, (now >> 8) & 0xFF, (now >> 16) & 0xFF));
         wxColourDialog dlg(this, &data);
         if (dlg.ShowModal() == wxID_OK) {
@@ -705,14 +712,14 @@ void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& a
 }
 
 void CMainFrame::ChooseButtonColour(int command, int32_t colour) {
-    colours_[command] = colour;
+    colorButtons_[command].colour = colour;
     RefreshToolBitmap(command);
     RunCommand(command);
 }
 
 int32_t CMainFrame::ButtonColour(int command) const {
-    auto it = colours_.find(command);
-    return it == colours_.end() ? 0 : it->second;
+    auto it = colorButtons_.find(command);
+    return it == colorButtons_.end() ? 0 : it->second.colour;
 }
 
 // ---- the format controls
@@ -736,18 +743,18 @@ bool CMainFrame::GetSelectedFontSize(int& size) {
 
 namespace {
 // A colour button's colour as the command takes it; none ("无") reads as no colour.
-bool ColourOf(const std::map<int, int32_t>& colours, int command, win::COLORREF& c) {
-    auto it = colours.find(command);
-    if (it == colours.end()) return false;
-    c = it->second < 0 ? win::kNoColor : static_cast<win::COLORREF>(it->second);
+bool ColourOf(const std::map<int, CMFCColorMenuButtonEx>& buttons, int command, win::COLORREF& c) {
+    auto it = buttons.find(command);
+    if (it == buttons.end()) return false;
+    c = it->second.colour < 0 ? win::kNoColor : static_cast<win::COLORREF>(it->second.colour);
     return true;
 }
 }  // namespace
 
-bool CMainFrame::GetTextColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kTextColor, c); }
-bool CMainFrame::GetBackColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kBackColor, c); }
-bool CMainFrame::GetLineColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kLineColor, c); }
-bool CMainFrame::GetFillColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kFillColor, c); }
+bool CMainFrame::GetTextColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kTextColor, c); }
+bool CMainFrame::GetBackColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kBackColor, c); }
+bool CMainFrame::GetLineColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kLineColor, c); }
+bool CMainFrame::GetFillColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kFillColor, c); }
 int CMainFrame::PenWidthSelection() { return penWidthBox ? penWidthBox->GetSelection() : -1; }
 int CMainFrame::PenStyleSelection() { return penStyleBox ? penStyleBox->GetSelection() : -1; }
 
@@ -799,18 +806,18 @@ void CMainFrame::SetFontControls(const std::u16string& face, int points, uint32_
                                  uint32_t backColor) {
     if (fontNameBox) fontNameBox->ChangeValue(ToWx(face));
     if (fontSizeBox) fontSizeBox->ChangeValue(wxString::Format("%d", points));
-    colours_[cmd::kTextColor] = static_cast<int32_t>(textColor);
-    colours_[cmd::kBackColor] = static_cast<int32_t>(backColor);
+    colorButtons_[cmd::kTextColor].colour = static_cast<int32_t>(textColor);
+    colorButtons_[cmd::kBackColor].colour = static_cast<int32_t>(backColor);
     RefreshToolBitmap(cmd::kTextColor);
 }
 
 void CMainFrame::SetLineColorButton(uint32_t color) {
-    colours_[cmd::kLineColor] = static_cast<int32_t>(color);
+    colorButtons_[cmd::kLineColor].colour = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kLineColor);
 }
 
 void CMainFrame::SetFillColorButton(uint32_t color) {
-    colours_[cmd::kFillColor] = static_cast<int32_t>(color);
+    colorButtons_[cmd::kFillColor].colour = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kFillColor);
 }
 
