@@ -520,6 +520,12 @@ bool CMainFrame::CreateToolBars() {
     fontSizeBox = new wxComboBox(font, WxIdOf(cmd::kFontSize), "8", wxDefaultPosition, wxSize(60, -1), sizes,
                                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     fontSizeBox->SetSelection(0);
+    // Wide enough for three digits beside the theme's drop-down button.
+    const wxSize sizeBox = fontSizeBox->GetSizeFromTextSize(fontSizeBox->GetTextExtent("000").x);
+    if (sizeBox.x > fontSizeBox->GetSize().x) {
+        fontSizeBox->SetMinSize(wxSize(sizeBox.x, -1));
+        fontSizeBox->SetSize(wxSize(sizeBox.x, -1));
+    }
     font->AddControl(fontSizeBox, U8("字体大小"));
     font->AddSeparator();
     const Tool formatTools[] = {{cmd::kBold, "粗体", 453},
