@@ -134,4 +134,21 @@ void DrawScrollThumbGdiplus(Gdiplus::Graphics* g, const win::RECT* dest, const w
     });
 }
 
+void DrawBitmapTransparent(gdi::CDC* dc, int x, int y, Gdiplus::Bitmap* bitmap, const win::RECT& src,
+                           win::COLORREF key) {
+    if (!dc || !bitmap || src.IsEmpty()) return;
+    Gdiplus::Graphics* g = dc->GetGraphics();
+    if (!g) return;
+    const int width = src.Width(), height = src.Height();
+    Gdiplus::Bitmap keyed(width, height, Gdiplus::PixelFormat32bppARGB);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            Gdiplus::Color c;
+            if (bitmap->GetPixel(src.left + col, src.top + row, &c) != Gdiplus::Ok) continue;
+            if (c.ToCOLORREF() != key) keyed.SetPixel(col, row, Gdiplus::Color(255, c.GetR(), c.GetG(), c.GetB()));
+        }
+    }
+    g->DrawImage(&keyed, x, y, width, height);
+}
+
 }  // namespace tarnok

@@ -24,6 +24,10 @@ void StretchBitmapResource(gdi::CDC* dc, const win::RECT* dest, win::WORD id);
 void DrawBitmapResourceNineGrid(gdi::CDC* dc, const win::RECT* dest, const win::RECT* centre, win::WORD id);
 // The whole bitmap stretched into dest through GDI+, in pixel units.
 void DrawBitmapResourceGdiplus(Gdiplus::Graphics* g, const win::RECT* dest, win::WORD id);
+// The src part of bitmap at natural size with its top-left at (x, y); pixels
+// of the key colour are left out (TransparentBlt).
+void DrawBitmapTransparent(gdi::CDC* dc, int x, int y, Gdiplus::Bitmap* bitmap, const win::RECT& src,
+                           win::COLORREF key);
 // Bitmap 12504 (16 x 15) drawn nine-grid through GDI+ (scroll thumbs).
 void DrawScrollThumbGdiplus(Gdiplus::Graphics* g, const win::RECT* dest, const win::RECT* centre);
 

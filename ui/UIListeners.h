@@ -9,8 +9,10 @@
 namespace tarnok {
 
 using win::POINT;
+using win::RECT;
 
 class UIControl;
+class UIBaseAdapter;
 
 class OnClickListener {
 public:
@@ -153,6 +155,36 @@ class OnChangeListener {
 public:
     virtual ~OnChangeListener() = default;
     virtual void OnChange(UIControl* sender) = 0;
+};
+
+// Lists and grids that draw their items through an adapter (UIGrid.h).
+
+// The adapter's items changed; its grid recounts, lays out and repaints.
+class OnDataChangedListener {
+public:
+    virtual ~OnDataChangedListener() = default;
+    virtual void OnDataChanged(UIBaseAdapter* adapter) = 0;
+};
+
+class OnItemClickListener {
+public:
+    virtual ~OnItemClickListener() = default;
+    virtual void OnItemClick(UIControl* grid, UIBaseAdapter* adapter, int index) = 0;
+};
+
+class OnItemDbClickListener {
+public:
+    virtual ~OnItemDbClickListener() = default;
+    virtual void OnItemDbClick(UIControl* grid, UIBaseAdapter* adapter, int index) = 0;
+};
+
+// Fired on every release after a press on an item, moved or not: point is the
+// release point, rect the item's rectangle moved by the pointer's travel, both
+// in host-window coordinates.
+class OnItemDragListener {
+public:
+    virtual ~OnItemDragListener() = default;
+    virtual void OnItemDrag(UIControl* grid, UIBaseAdapter* adapter, POINT* point, RECT* rect, int index) = 0;
 };
 
 }  // namespace tarnok
