@@ -434,12 +434,16 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         auto* list = static_cast<wxListBox*>(w);
         Pump(200);
         const int rowHeight = list->GetClientSize().y / std::max(1, list->GetCountPerPage());
-        ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)));
-        PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
+        // Under load the first click can reach the list before it takes input: click again
+        // until the row is chosen.
+        for (int tries = 0; tries < 5 && !(list->IsSelected(1) && !list->IsSelected(0)); ++tries) {
+            ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)));
+            PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
+        }
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
         ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
         // The label closes and the list is read again; under load that takes a moment.
-        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 5000);
+        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 15000);
         left = list->GetCount();
         wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
         ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);

@@ -77,6 +77,16 @@ MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons but
     box.SetYesNoCancelLabels(wxString::FromUTF8(kMsgYes), wxString::FromUTF8(kMsgNo),
                              wxString::FromUTF8(kMsgCancel));
     box.SetOKCancelLabels(wxString::FromUTF8(kMsgOk), wxString::FromUTF8(kMsgCancel));
+    // A box is answered from the keyboard: once it is on screen it is presented, which also
+    // gives it the keyboard where no window manager does, and its default button takes the focus.
+    box.Bind(wxEVT_SHOW, [&box](wxShowEvent& e) {
+        e.Skip();
+        if (!e.IsShown()) return;
+        box.CallAfter([&box] {
+            box.Raise();
+            if (wxWindow* button = box.FindWindow(box.GetAffirmativeId())) button->SetFocus();
+        });
+    });
     switch (box.ShowModal()) {
         case wxID_YES: return MsgAnswer::Yes;
         case wxID_NO: return MsgAnswer::No;
