@@ -5,6 +5,8 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+// After msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 #include <wx/string.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -69,11 +71,16 @@ wxWindow* BoxParent(wxWindow* parent) {
 MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons buttons) {
     long style = buttons == MsgButtons::YesNo ? (wxYES_NO | wxICON_QUESTION)
                  : buttons == MsgButtons::OkCancel ? (wxOK | wxCANCEL) : wxOK;
-    int r = wxMessageBox(ToWx(text), wxString::FromUTF8("提示"), style, BoxParent(parent_));
-    switch (r) {
-        case wxYES: return MsgAnswer::Yes;
-        case wxNO: return MsgAnswer::No;
-        case wxCANCEL: return MsgAnswer::Cancel;
+    // Our own box with the program's button texts: the stock texts of a
+    // native box follow the user's locale, whatever the program speaks.
+    wxGenericMessageDialog box(BoxParent(parent_), ToWx(text), wxString::FromUTF8("提示"), style | wxCENTRE);
+    box.SetYesNoCancelLabels(wxString::FromUTF8(kMsgYes), wxString::FromUTF8(kMsgNo),
+                             wxString::FromUTF8(kMsgCancel));
+    box.SetOKCancelLabels(wxString::FromUTF8(kMsgOk), wxString::FromUTF8(kMsgCancel));
+    switch (box.ShowModal()) {
+        case wxID_YES: return MsgAnswer::Yes;
+        case wxID_NO: return MsgAnswer::No;
+        case wxID_CANCEL: return MsgAnswer::Cancel;
         default: return MsgAnswer::Ok;
     }
 }
