@@ -329,6 +329,7 @@ bool CQOVClientDoc::ChooseDataSet() {
     fieldTypes = std::move(types);
     dataSetName = name;
     fieldMapping.clear();
+    FillLabelFields();
     bindingChanged_ = true;
     if (ctx_.frame) ctx_.frame->RefreshDataFieldPane(dataSetName, fieldMapping, fieldTypes);
     return true;
@@ -339,6 +340,7 @@ void CQOVClientDoc::ClearDataSet() {
     dataSetName.clear();
     fieldMapping.clear();
     fieldTypes.clear();
+    FillLabelFields();
     if (ctx_.frame) ctx_.frame->RefreshDataFieldPane(dataSetName, fieldMapping, fieldTypes);
 }
 
@@ -354,6 +356,13 @@ void CQOVClientDoc::LoadQueryScheme() {
     dataSetName = std::move(binding.dataSetName);
     fieldMapping = std::move(binding.fieldMapping);
     fieldTypes = std::move(binding.fieldTypes);
+    FillLabelFields();
+}
+
+void CQOVClientDoc::FillLabelFields() {
+    canvas.dataFields.clear();
+    for (const auto& [field, type] : fieldTypes)
+        canvas.dataFields.push_back(std::make_unique<tarnok::DataField>(tarnok::DataField{field, {}}));
 }
 
 // ---- CQOVProDoc

@@ -118,6 +118,9 @@ public:
 protected:
     ShellContext ctx_;
     bool bindingChanged_ = false;
+    // The canvas's own field list (what the wizards' data-field pickers show as
+    // "默认") follows the data set: its fields, or none without one.
+    void FillLabelFields();
     ShellDialogs& Dialogs() const { return *ctx_.dialogs; }
     uint32_t Now() const { return ctx_.clock->TickMs(); }
     // Encodes the canvas (paper may stand in for the canvas's own).

@@ -292,6 +292,9 @@ TEST_F(DocTest, QuerySchemeWritesOnlyItsOwnKeysAndClearingDeletesTheFile) {
     EXPECT_EQ(opened.dataSetName, u"客户");
     EXPECT_EQ(opened.fieldMapping, doc->fieldMapping);
     EXPECT_EQ(opened.fieldTypes, (std::map<std::u16string, int>{{u"名称", 202}}));
+    // The wizards' data-field pickers offer the opened data set's fields.
+    ASSERT_EQ(opened.canvas.dataFields.size(), 1u);
+    EXPECT_EQ(opened.canvas.dataFields[0]->name, u"名称");
 
     doc->ClearDataSet();
     ASSERT_EQ(doc->Save(), 1);

@@ -13,6 +13,11 @@
 #include "core/DShapes.h"
 #include "core/DText.h"
 #include "core/ImageHelpers.h"
+#include "editors/EditorDialogFactory.h"
+#include "editors/EditorIds.h"
+#include "editors/MemoryDialogHost.h"
+#include "editors/Pickers.h"
+#include "platform/dialogs/DialogService.h"
 
 using namespace apptest;
 
@@ -136,6 +141,69 @@ TEST_F(DataFieldPaneTest, RowsFollowTheBindingsAndChoicesGoBackToTheDocument) {
     const int before = paneFrame.refreshes;
     EXPECT_FALSE(pane.ChooseDataSet());
     EXPECT_EQ(paneFrame.refreshes, before);
+}
+
+// The data set's fields are what the 1-D, 2-D and text wizards' data-field
+// picker offers as the label's own fields, from the moment the set is chosen
+// until it is forgotten.
+TEST_F(DataFieldPaneTest, TheWizardsPickerOffersTheChosenDataSetsFields) {
+    tarnok::ScriptedDialogService messages;
+    editors::EditorDialogFactory factory{&messages};
+    doc->canvas.SetDialogFactory(&factory);
+    std::vector<editors::DataFieldRequest> requests;
+    const editors::DataFieldPicker previous =
+        editors::SetDataFieldPicker([&](const editors::DataFieldRequest& r, std::u16string&) {
+            requests.push_back(r);
+            return false;
+        });
+    namespace ids = editors::ids;
+    struct Case {
+        const char* wizard;
+        int bindCheck;
+        std::function<bool()> create;
+    };
+    const Case cases[] = {
+        {"barcode", ids::kDataSourceCheck, [&] { return doc->canvas.NewBarcode({500, 500}); }},
+        {"2-D code", ids::kDataSourceCheck, [&] { return doc->canvas.NewBarcode2D({500, 500}); }},
+        {"text", ids::kDataSourceCheckAlt, [&] { return doc->canvas.NewText(false, {500, 500}); }},
+    };
+    // Opens the wizard, ticks the binding, presses the picker button and
+    // cancels; returns the names the picker was offered.
+    auto offered = [&](const Case& c) {
+        requests.clear();
+        editors::ScopedModalRunner runner(editors::MemoryRunner({[&](editors::MemoryDialogHost& h) {
+            h.Click(c.bindCheck);
+            h.Click(ids::kPickDataField);
+            EXPECT_TRUE(h.Misuses().empty()) << c.wizard;
+            h.PressCancel();
+        }}));
+        EXPECT_FALSE(c.create()) << c.wizard;
+        std::vector<std::u16string> names;
+        if (requests.size() == 1)
+            for (const auto& f : requests[0].fields) names.push_back(f.name);
+        else
+            ADD_FAILURE() << c.wizard << ": picker ran " << requests.size() << " times";
+        return names;
+    };
+
+    dialogs.dataSetTypes = {{u"code", 3}, {u"name", 202}};
+    ASSERT_TRUE(pane.ChooseDataSet());
+    for (const Case& c : cases)
+        EXPECT_EQ(offered(c), (std::vector<std::u16string>{u"code", u"name"})) << c.wizard;
+    // The pane's options are the same fields.
+    Put<tarnok::DBarcode>(u"条码");
+    Edited();
+    ASSERT_EQ(pane.Rows().size(), 1u);
+    EXPECT_EQ(pane.Rows()[0].options, (std::vector<std::u16string>{u"", u"code", u"name"}));
+
+    // Another data set replaces them; forgetting it leaves nothing to offer.
+    dialogs.dataSetTypes = {{u"sku", 3}};
+    ASSERT_TRUE(pane.ChooseDataSet());
+    EXPECT_EQ(offered(cases[0]), std::vector<std::u16string>{u"sku"});
+    pane.ClearDataSet();
+    EXPECT_TRUE(offered(cases[2]).empty());
+    editors::SetDataFieldPicker(previous);
+    doc->canvas.SetDialogFactory(nullptr);
 }
 
 // The mapping is saved with the label: closing after only mapping fields must ask.

@@ -52,8 +52,10 @@
 #include "data/CDataSetDlg.h"
 #include "data/CDataSourceDlg.h"
 #include "data/DataSetFile.h"
+#include "data/entry/DataItemDialog.h"
 #include "editors/BarcodeWizard.h"
 #include "editors/DialogHost.h"
+#include "editors/EditorIds.h"
 #include "editors/wx/PropertiesWnd.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
@@ -758,6 +760,51 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
     ASSERT_TRUE(PumpUntil([&] { return doc->dataSetName == u"产品"; }));
     ASSERT_TRUE(PumpUntil([&] { return pane->DataSetBox()->GetValue() == wxString::FromUTF8("产品"); }));
     EXPECT_EQ(doc->fieldTypes, (std::map<std::u16string, int>{{u"编号", 3}, {u"名称", 202}}));
+
+    // A double click on the barcode opens its wizard; its "选择(S)..." picker
+    // lists the data set's fields, so none has to be typed from memory.
+    std::vector<std::string> offered;
+    bool pickerShown = false;
+    WhenShown picker(tarnok::kDataItemList, [&](wxWindow* w) {
+        pickerShown = true;
+        Pump(100);
+        if (auto* list = dynamic_cast<wxListCtrl*>(w))
+            for (long i = 0; i < list->GetItemCount(); ++i)
+                offered.push_back(std::string(list->GetItemText(i, 0).utf8_str()));
+        Artifact(wxGetTopLevelParent(w), "datafield_picker");
+        if (auto* d = dynamic_cast<wxDialog*>(wxGetTopLevelParent(w)); d && d->IsModal()) d->EndModal(wxID_CANCEL);
+    }, 10000);
+    bool wizardShown = false;
+    editors::WxDialogOptions wizardOptions;
+    wizardOptions.onShown = [&](editors::WxDialogHost& h) {
+        wizardShown = true;
+        Pump(200);
+        if (wxWindow* pick = h.Control(editors::ids::kPickDataField)) {
+            ClickAt(pick->GetScreenRect().GetPosition() + pick->GetSize() / 2);
+            PumpUntil([&] { return !offered.empty(); });
+        }
+        if (h.IsModal()) h.EndModal(editors::IDCANCEL);
+    };
+    editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
+    {
+        CQOVClientView* view = frame->ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        const tarnok::UICanvas& c = doc->canvas;
+        const float s = c.paper.dpi / 2540.0f * c.zoom;
+        const wxPoint onCode = view->Host()->wxWindow::ClientToScreen(
+            wxPoint(c.viewRect.left + c.paperPixelRect.left + static_cast<int>(800 * s),
+                    c.viewRect.top + c.paperPixelRect.top + static_cast<int>(1900 * s)));
+        wxUIActionSimulator sim;
+        sim.MouseMove(onCode);
+        Pump(80);
+        sim.MouseDblClick();
+    }
+    const bool picked = PumpUntil([&] { return !offered.empty(); }, 10000);
+    editors::SetModalRunner(previousRunner);
+    ASSERT_TRUE(picked) << "wizard shown: " << wizardShown << ", picker shown: " << pickerShown;
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "编号"), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "名称"), offered.end());
+    doc->canvas.SelectOnly(nullptr);
 
     // The first row's drop-down: the value cell is clicked and the next option taken with the keyboard.
     wxPropertyGrid* grid = pane->Grid()->GetGrid();
