@@ -49,9 +49,7 @@ TEST(CalcRealHost, SelectedRowsReachThePrinterThroughTheHost) {
     vmq::Image image = runtest::Label();
     runtest::Code128(image, "FCode", 100);
     runtest::Code128(image, "FName", 1000);
-    const std::vector<uint8_t> bytes = runtest::Bytes(image);
-    std::ofstream(labelPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    runtest::WriteLabel(image, labelPath);
 
     const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_ADDIN_HOST "' TARNOK_ADDIN_UNATTENDED=1 "
                                 "TARNOK_ADDIN_DATA_ROOT='" + root + "' timeout 280 /usr/bin/python3 '"
@@ -63,11 +61,8 @@ TEST(CalcRealHost, SelectedRowsReachThePrinterThroughTheHost) {
     ASSERT_EQ(result["installed"][0].asString(), "org.tarnok.addin") << ReadText(dir / "result.json");
 
     // "打印选中行" on row 3: one label; "打印本页": rows 2 and 3.
-    std::vector<std::string> values;
-    for (const auto& job : peer.Jobs())
-        for (size_t at = job.data.find("^FD>:"); at != std::string::npos; at = job.data.find("^FD>:", at + 1))
-            values.push_back(job.data.substr(at + 5, job.data.find("^FS", at) - at - 5));
-    EXPECT_EQ((std::vector<std::string>{"QCCC", "QDDD", "QAAA", "QBBB", "QCCC", "QDDD"}), values);
+    EXPECT_EQ((std::vector<std::string>{"QCCC", "QDDD", "QAAA", "QBBB", "QCCC", "QDDD"}),
+              runtest::Code128Contents(peer.Jobs()));
     if (!HasFailure()) fs::remove_all(dir);
 }
 

@@ -255,9 +255,7 @@ TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
     vmq::Image image = runtest::Label();
     runtest::Code128(image, "FCode", 100);
     runtest::Code128(image, "FName", 1000);
-    const std::vector<uint8_t> bytes = runtest::Bytes(image);
-    std::ofstream(labelPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    runtest::WriteLabel(image, labelPath);
 
     const std::string rows = R"("rows":[{"row":1,"cells":["FCode","FName"]},{"row":2,"cells":["QAAA","QBBB"]},
                                         {"row":3,"cells":["QCCC","QDDD"]},{"row":4,"cells":["",""]}])";
@@ -281,13 +279,8 @@ TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
         ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
         EXPECT_EQ(0, status) << output;
         EXPECT_EQ("{\"ret\":0}\n", output);
-        std::vector<std::string> values;
         const auto jobs = peer.Jobs();
-        for (size_t j = before; j < jobs.size(); ++j)
-            for (size_t at = jobs[j].data.find("^FD>:"); at != std::string::npos;
-                 at = jobs[j].data.find("^FD>:", at + 1))
-                values.push_back(jobs[j].data.substr(at + 5, jobs[j].data.find("^FS", at) - at - 5));
-        EXPECT_EQ(c.values, values);
+        EXPECT_EQ(c.values, runtest::Code128Contents(std::vector(jobs.begin() + before, jobs.end())));
     }
 
     // A request the host cannot read is answered in the sheet answer's form, without a window.
