@@ -1,13 +1,16 @@
 #include "app/ClientApp.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/SingleInstance.h"
 #include "core/DTable.h"
 #include "core/TextHelpers.h"
+#include "platform/resources/Resources.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 #include "printer/TransportTumra.h"
@@ -45,12 +48,12 @@ CQOVClientApp::~CQOVClientApp() {
 bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
     if (cmd.ParamIs(0, u"install")) {
         startPath = StartPath::Install;
-        Install();
+        exitCode = Install() ? 0 : 1;
         return false;
     }
     if (cmd.ParamIs(0, u"uninstall")) {
         startPath = StartPath::Uninstall;
-        Uninstall();
+        exitCode = Uninstall() ? 0 : 1;
         return false;
     }
     if (cmd.parameters.size() >= 3 && cmd.ParamIs(0, u"preview")) {
@@ -60,19 +63,19 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
 
     // "open" with label files is what the desktop entry runs: a designer that
     // already runs takes them; otherwise this start becomes that designer.
-    std::vector<std::u16string> toOpen;
-    if (cmd.ParamIs(0, u"open"))
-        toOpen.assign(cmd.parameters.begin() + 1, cmd.parameters.end());
+    std::vector<std::u16string> toOpen = FilesToOpen(cmd);
     std::string socketPath = SingleInstance::DefaultSocketPath(env.getenv);
     if (!socketPath.empty()) {
         auto instance = std::make_unique<SingleInstance>();
+        instance->check = AcceptableRequests;
         std::string error;
+        // Served from here on, before anything modal, so a later start is answered at once.
         auto listened = instance->Listen(socketPath, error);
         if (listened == SingleInstance::ListenResult::OtherRunning) {
-            std::vector<InstanceRequest> requests;
-            for (const auto& p : toOpen) requests.push_back({InstanceRequest::kOpen, WideStringToUtf8(p)});
-            if (SingleInstance::HandOver(socketPath, requests, error)) {
+            const HandOverResult handed = HandOverToRunning(toOpen, socketPath);
+            if (handed != HandOverResult::NotRunning) {
                 startPath = StartPath::HandedOver;
+                exitCode = handed == HandOverResult::Refused ? 1 : 0;
                 return false;
             }
             // Another user's or a damaged socket: this start runs on its own.
@@ -82,6 +85,7 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
     }
 
     startPath = StartPath::Normal;
+    data.SeedShippedFiles();
     LoadProgramSettings();
     if (windows && !windows->InitFramework()) {
         dialogs.MessageBox(appmsg::kOleFailed);
@@ -156,10 +160,54 @@ bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16st
 }
 
 bool CQOVClientApp::Install() {
-    return InstallDesktopIntegration(FindDesktopFolders(env.getenv), env.exePath, env.mimeUpdate);
+    // The launcher's icon is the program's own picture, when it carries one.
+    const resources::ResourceBlob* icon = resources::FindResource("SVG", kProgramIconId);
+    std::string svg = icon ? std::string(reinterpret_cast<const char*>(icon->data), icon->size) : std::string();
+    return InstallDesktopIntegration(FindDesktopFolders(env.getenv), env.exePath, env.mimeUpdate, svg);
 }
 
 bool CQOVClientApp::Uninstall() { return UninstallDesktopIntegration(FindDesktopFolders(env.getenv), env.mimeUpdate); }
+
+std::vector<std::u16string> CQOVClientApp::FilesToOpen(const CQOVCommandLineInfo& cmd) {
+    // Paths are taken relative to the folder the caller started in: the
+    // designer that takes them over runs in a folder of its own.
+    std::vector<std::u16string> files;
+    if (cmd.ParamIs(0, u"open"))
+        for (size_t i = 1; i < cmd.parameters.size(); ++i)
+            if (!cmd.parameters[i].empty()) files.push_back(AbsoluteFromCaller(cmd.parameters[i]));
+    return files;
+}
+
+CQOVClientApp::HandOverResult CQOVClientApp::HandOverToRunning(const std::vector<std::u16string>& files,
+                                                               const std::string& socketPath) {
+    if (socketPath.empty()) return HandOverResult::NotRunning;
+    std::vector<InstanceRequest> requests;
+    for (const auto& p : files) requests.push_back({InstanceRequest::kOpen, WideStringToUtf8(p)});
+    std::string error;
+    bool refused = false;
+    if (SingleInstance::HandOver(socketPath, requests, error, &refused)) return HandOverResult::Handed;
+    if (!refused) return HandOverResult::NotRunning;
+    std::fprintf(stderr, "tarnok: %s\n", error.c_str());
+    return HandOverResult::Refused;
+}
+
+std::u16string CQOVClientApp::AbsoluteFromCaller(const std::u16string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(WideStringToUtf8(path)), ec);
+    if (ec) return path;
+    return Utf8StringToWide(p.lexically_normal().string());
+}
+
+bool CQOVClientApp::AcceptableRequests(const std::vector<InstanceRequest>& requests) {
+    for (const auto& r : requests) {
+        if (r.kind != InstanceRequest::kOpen) continue;
+        struct stat st {};
+        if (r.payload.empty() || r.payload[0] != '/' || stat(r.payload.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            access(r.payload.c_str(), R_OK) != 0)
+            return false;
+    }
+    return true;
+}
 
 // ---- documents
 

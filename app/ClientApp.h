@@ -20,7 +20,7 @@
 #include "app/ShellServices.h"
 #include "platform/module/SharedLibrary.h"
 
-class SingleInstance;
+#include "app/SingleInstance.h"
 
 namespace appmsg {
 inline constexpr const char16_t* kOleFailed = u"OLE 初始化失败。  请确保 OLE 库是正确的版本。";
@@ -68,6 +68,10 @@ public:
     SetDllFormPRecFn setDllFormPRec = nullptr;
     int highColorIcons = 1;
     StartPath startPath = StartPath::None;
+    // The process's exit status when InitInstance ends the start: non-zero
+    // when an install or uninstall failed or the running designer refused
+    // what was handed over.
+    int exitCode = 0;
     // Open documents in the order they were opened (the frame shows them).
     std::vector<std::unique_ptr<CQOVProDoc>> documents;
     bool printDialogOpen = false;
@@ -110,7 +114,15 @@ public:
     // view that is gone is dropped.
     void DeliverQuickInputAnswers();
 
-    // ---- single instance: what a second process handed over
+    // ---- single instance
+    // The label files of an "open" start, made absolute against the caller's folder.
+    static std::vector<std::u16string> FilesToOpen(const CQOVCommandLineInfo& cmd);
+    enum class HandOverResult { NotRunning, Handed, Refused };
+    // Hands files to the designer listening at socketPath. NotRunning when
+    // none answers there (this start may become the designer); Refused (told
+    // on standard error) when it would not take them.
+    static HandOverResult HandOverToRunning(const std::vector<std::u16string>& files, const std::string& socketPath);
+    // What a second process handed over.
     void HandleOpenRequest(const std::u16string& path);
     // Takes what later starts handed over within timeoutMs (the main loop calls it).
     int PollInstance(int timeoutMs);
@@ -121,6 +133,10 @@ protected:
     bool RunPreview(const std::u16string& labelPath, const std::u16string& dataPath);
     bool Install();
     bool Uninstall();
+    // A path named on the command line, made absolute against the caller's folder.
+    static std::u16string AbsoluteFromCaller(const std::u16string& path);
+    // What the serving thread takes: label files named by absolute paths that can be read.
+    static bool AcceptableRequests(const std::vector<InstanceRequest>& requests);
     // Drops a document from the list (and its views) without asking anything.
     void Forget(CQOVProDoc* doc);
     SystemClock systemClock_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/TextHelpers.h"
 #include "platform/win/Files.h"
@@ -51,4 +52,30 @@ void CQOVClientData::InitFoldersAt(const std::u16string& root, const std::u16str
     sysFontsFolder = filesFolder + u"/SysFonts";
     userImagesFolder = filesFolder + u"/UserImages";
     win::SetProgramFolderOverride(tarnok::WideStringToUtf8(exeFolder));
+}
+
+int CQOVClientData::SeedShippedFiles() const {
+    namespace fs = std::filesystem;
+    if (moduleFolder.empty() || filesFolder.empty()) return 0;
+    const fs::path shipped = fs::path(tarnok::WideStringToUtf8(ShippedFilesFolder())).lexically_normal();
+    const fs::path files = tarnok::WideStringToUtf8(filesFolder);
+    std::error_code ec;
+    if (!fs::is_directory(shipped, ec) || fs::equivalent(shipped, files, ec)) return 0;
+    int copied = 0;
+    for (const char* name : {"SysLabels", "SysFonts"}) {
+        const fs::path from = shipped / name, to = files / name;
+        if (!fs::is_directory(from, ec) || fs::exists(to, ec)) continue;
+        // Copied beside the target and renamed into place: never half a folder.
+        const fs::path part = files / (std::string(".") + name + ".part");
+        fs::remove_all(part, ec);
+        fs::create_directories(files, ec);
+        fs::copy(from, part, fs::copy_options::recursive, ec);
+        if (!ec) fs::rename(part, to, ec);
+        if (ec) {
+            fs::remove_all(part, ec);
+            continue;
+        }
+        ++copied;
+    }
+    return copied;
 }

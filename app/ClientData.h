@@ -51,6 +51,14 @@ public:
     // layers below (print logs, settings, serial numbers) then use root too.
     void InitFoldersAt(const std::u16string& root, const std::u16string& module);
 
+    // An installed program keeps its preset labels and icon fonts under
+    // <prefix>/share/tarnok/Files (the program is in <prefix>/bin). A data
+    // root without its own SysLabels or SysFonts folder gets a copy of the
+    // shipped one; a folder that is there is the user's and stays as it is.
+    // Returns how many folders were copied.
+    int SeedShippedFiles() const;
+    std::u16string ShippedFilesFolder() const { return moduleFolder + u"/../share/tarnok/Files"; }
+
     std::u16string UserLabelsFolder() const { return filesFolder + u"/UserLabels"; }
     std::u16string SysLabelsFolder() const { return filesFolder + u"/SysLabels"; }
     std::u16string LogsFolder() const { return filesFolder + u"/Logs"; }

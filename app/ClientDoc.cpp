@@ -437,7 +437,10 @@ int CQOVProDoc::Save() {
     if (!EncodeAndWrite(choice.filePath)) return 0;
     canvas.SetFilePath(choice.filePath.c_str());
     canvas.MarkSaved();
-    if (ctx_.frame) ctx_.frame->RefreshMyLabels();
+    if (ctx_.frame) {
+        ctx_.frame->RefreshMyLabels();
+        ctx_.frame->ShowMyLabel(choice.filePath);
+    }
     LogStatus(docmsg::kSaved);
     pathName = choice.filePath;
     if (ctx_.frame) ctx_.frame->AddRecentFile(choice.filePath);

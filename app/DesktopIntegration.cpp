@@ -1,5 +1,6 @@
 #include "app/DesktopIntegration.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@ DesktopFolders FindDesktopFolders(const std::function<const char*(const char*)>&
         f.applications = data + "/applications";
         f.mimeRoot = data + "/mime";
         f.mimePackages = f.mimeRoot + "/packages";
+        f.icons = data + "/icons/hicolor/scalable/apps";
     }
     return f;
 }
@@ -61,7 +63,7 @@ std::string QuoteExecArgument(const std::string& arg) {
     return escaped;
 }
 
-std::string DesktopEntryText(const std::string& exePath) {
+std::string DesktopEntryText(const std::string& exePath, const std::string& iconPath) {
     std::string dir = win::DirName(exePath);
     std::string text =
         "[Desktop Entry]\n"
@@ -69,6 +71,7 @@ std::string DesktopEntryText(const std::string& exePath) {
         "Name=乔码森专业版\n"
         "Exec=" + QuoteExecArgument(exePath) + " open %f\n";
     if (!dir.empty()) text += "Path=" + dir + "\n";
+    if (!iconPath.empty()) text += "Icon=" + iconPath + "\n";
     text += std::string("MimeType=") + kLabelMimeType + ";\n" + "Terminal=false\n" + "Categories=Office;\n";
     return text;
 }
@@ -86,10 +89,18 @@ std::string MimeTypeText() {
            "</mime-info>\n";
 }
 
-void RunUpdateMimeDatabase(const std::string& mimeRoot) {
+namespace {
+// Runs tool with one argument when it is installed; its result does not matter.
+void RunTool(const char* tool, const std::string& arg) {
     pid_t pid = fork();
     if (pid == 0) {
-        execlp("update-mime-database", "update-mime-database", mimeRoot.c_str(), static_cast<char*>(nullptr));
+        // The tools' chatter is not ours to show.
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execlp(tool, tool, arg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     if (pid > 0) {
@@ -97,16 +108,28 @@ void RunUpdateMimeDatabase(const std::string& mimeRoot) {
         waitpid(pid, &status, 0);
     }
 }
+}  // namespace
 
-bool InstallDesktopIntegration(const DesktopFolders& f, const std::string& exePath, const MimeUpdater& update) {
-    const std::string entry = DesktopEntryText(exePath);
+void RunUpdateMimeDatabase(const std::string& mimeRoot) {
+    RunTool("update-mime-database", mimeRoot);
+    RunTool("update-desktop-database", win::DirName(mimeRoot) + "/applications");
+}
+
+bool InstallDesktopIntegration(const DesktopFolders& f, const std::string& exePath, const MimeUpdater& update,
+                               const std::string& iconSvg) {
+    if (f.applications.empty() || !EnsureFolder(f.applications) || !EnsureFolder(f.mimePackages)) return false;
+    std::string icon;
+    if (!iconSvg.empty()) {
+        icon = f.icons + "/" + kIconFileName;
+        if (!EnsureFolder(f.icons) || !WriteText(icon, iconSvg, 0644)) return false;
+    }
+    const std::string entry = DesktopEntryText(exePath, icon);
     // A launcher on the desktop must be executable to be trusted by file managers.
     if (!f.desktop.empty()) WriteText(f.desktop + "/" + kDesktopEntryName, entry, 0755);
-    if (f.applications.empty() || !EnsureFolder(f.applications) || !EnsureFolder(f.mimePackages)) return false;
-    WriteText(f.applications + "/" + kMenuEntryName, entry, 0644);
-    bool mime = WriteText(f.mimePackages + "/" + kMimeFileName, MimeTypeText(), 0644);
-    if (mime && update) update(f.mimeRoot);
-    return true;
+    bool ok = WriteText(f.applications + "/" + kMenuEntryName, entry, 0644);
+    ok = WriteText(f.mimePackages + "/" + kMimeFileName, MimeTypeText(), 0644) && ok;
+    if (update) update(f.mimeRoot);
+    return ok;
 }
 
 bool UninstallDesktopIntegration(const DesktopFolders& f, const MimeUpdater& update) {
@@ -117,5 +140,5 @@ bool UninstallDesktopIntegration(const DesktopFolders& f, const MimeUpdater& upd
     bool had = win::PathExists(mime);
     if (!RemoveIfThere(mime)) return false;
     if (had && update) update(f.mimeRoot);
-    return true;
+    return RemoveIfThere(f.icons + "/" + kIconFileName);
 }

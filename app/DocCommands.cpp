@@ -98,6 +98,9 @@ int ToolOfCommand(int id) {
             return tarnok::kToolLine;
         case cmd::kToolImage:
             return tarnok::kToolImage;
+        // A click on the text and table menu buttons themselves starts their
+        // first kind; their arrows offer the other.
+        case cmd::kToolText:
         case cmd::kSingleLineText:
             return tarnok::kToolSingleLineText;
         case cmd::kMultiLineText:
@@ -107,6 +110,7 @@ int ToolOfCommand(int id) {
         case cmd::kToolBox:
             return tarnok::kToolBox;
         case cmd::kToolTable:
+        case cmd::kTableObject:
         case cmd::kStaticTable:
             return tarnok::kToolTable;
         case cmd::kToolBarcode2D:

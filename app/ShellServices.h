@@ -60,6 +60,8 @@ public:
                                       const std::map<std::u16string, int>& fieldTypes) {}
     // Command 32906 "刷新" to the my-labels pane.
     virtual void RefreshMyLabels() {}
+    // Brings a label just saved into the user's library into view in that pane.
+    virtual void ShowMyLabel(const std::u16string& path) {}
     // The recent-file list takes path (first), or renames an entry.
     virtual void AddRecentFile(const std::u16string& path) {}
     virtual void RenameRecentFile(const std::u16string& oldPath, const std::u16string& newPath) {}

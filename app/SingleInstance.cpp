@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -86,6 +87,13 @@ bool IsPrivateSocket(const std::string& path, std::string& error) {
 SingleInstance::SingleInstance() : allowedUid(getuid()) {}
 
 SingleInstance::~SingleInstance() {
+    if (thread_.joinable()) {
+        const char stop = 1;
+        (void)!write(stop_[1], &stop, 1);
+        thread_.join();
+    }
+    for (int& p : stop_)
+        if (p >= 0) close(p);
     if (fd_ >= 0) {
         close(fd_);
         unlink(path_.c_str());
@@ -130,35 +138,66 @@ SingleInstance::ListenResult SingleInstance::Listen(const std::string& path, std
         close(fd);
         return ListenResult::Failed;
     }
+    if (pipe2(stop_, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        close(fd);
+        unlink(path.c_str());
+        return ListenResult::Failed;
+    }
     fd_ = fd;
     path_ = path;
+    thread_ = std::thread([this] { ServeLoop(); });
     return ListenResult::Listening;
+}
+
+void SingleInstance::ServeLoop() {
+    for (;;) {
+        pollfd p[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        int r = poll(p, 2, -1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || p[1].revents != 0) return;
+        int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (conn < 0) continue;
+        // The accepted socket must block (with timeouts): a peer that hangs is cut off.
+        fcntl(conn, F_SETFL, fcntl(conn, F_GETFL) & ~O_NONBLOCK);
+        SetTimeouts(conn, kPeerTimeoutMs);
+        Served served = Serve(conn);
+        close(conn);
+        // A connection without requests is a later start probing whether we run.
+        if (served.taken && served.requests.empty()) continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            served_.push_back(std::move(served));
+        }
+        cv_.notify_all();
+        if (notify) notify();
+    }
 }
 
 int SingleInstance::Poll(int timeoutMs, const std::function<void(const InstanceRequest&)>& handle) {
     if (fd_ < 0) return 0;
-    int taken = 0;
-    for (bool first = true;; first = false) {
-        pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, first ? timeoutMs : 0);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return taken;
-        int conn = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (conn < 0) return taken;
-        // The accepted socket must block (with timeouts): a peer that hangs is cut off.
-        fcntl(conn, F_SETFL, fcntl(conn, F_GETFL) & ~O_NONBLOCK);
-        SetTimeouts(conn, kPeerTimeoutMs);
-        if (Serve(conn, handle)) ++taken;
-        close(conn);
+    std::deque<Served> ready;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !served_.empty(); });
+        ready.swap(served_);
     }
+    int taken = 0;
+    for (const Served& s : ready) {
+        if (!s.taken) continue;
+        for (const auto& req : s.requests) handle(req);
+        ++taken;
+    }
+    return taken;
 }
 
-bool SingleInstance::Serve(int conn, const std::function<void(const InstanceRequest&)>& handle) {
+SingleInstance::Served SingleInstance::Serve(int conn) {
+    Served served;
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != allowedUid) {
+    if (getsockopt(conn, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != allowedUid.load()) {
         WriteAll(conn, "X", 1);
-        return false;
+        return served;
     }
     std::vector<InstanceRequest> requests;
     for (;;) {
@@ -170,26 +209,31 @@ bool SingleInstance::Serve(int conn, const std::function<void(const InstanceRequ
         bool kindOk = head[0] == InstanceRequest::kOpen || head[0] == InstanceRequest::kRows;
         if (r < 0 || !kindOk || size > kMaxPayload) {
             WriteAll(conn, "X", 1);
-            return false;
+            return served;
         }
         InstanceRequest req;
         req.kind = static_cast<InstanceRequest::Kind>(head[0]);
         req.payload.resize(size);
         if (size > 0 && ReadAll(conn, req.payload.data(), size) != 1) {
             WriteAll(conn, "X", 1);
-            return false;
+            return served;
         }
         requests.push_back(std::move(req));
     }
-    // Nothing is acted on until the whole message arrived intact. A connection
-    // without requests is a later start probing whether we run.
+    // Nothing is acted on until the whole message arrived intact and was found acceptable.
+    if (!requests.empty() && check && !check(requests)) {
+        WriteAll(conn, "X", 1);
+        return served;
+    }
     WriteAll(conn, "A", 1);
-    for (const auto& req : requests) handle(req);
-    return !requests.empty();
+    served.taken = true;
+    served.requests = std::move(requests);
+    return served;
 }
 
 bool SingleInstance::HandOver(const std::string& path, const std::vector<InstanceRequest>& requests,
-                              std::string& error) {
+                              std::string& error, bool* refused) {
+    if (refused) *refused = false;
     if (!IsPrivateSocket(path, error)) return false;
     int fd = ConnectTo(path);
     if (fd < 0) {
@@ -214,7 +258,8 @@ bool SingleInstance::HandOver(const std::string& path, const std::vector<Instanc
     bool answered = ReadAll(fd, &answer, 1) == 1;
     close(fd);
     if (!ok || !answered || answer != 'A') {
-        error = "the running instance refused the request";
+        error = answered ? "the running instance refused the request" : "the running instance did not answer";
+        if (refused) *refused = answered;
         return false;
     }
     return true;

@@ -64,8 +64,10 @@ bool DrawImageButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, const B
     return true;
 }
 
-bool DrawColorButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, int32_t colour,
-                     const ButtonState& s) {
+}  // namespace toolbar
+
+bool CMFCColorMenuButtonEx::Draw(Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) const {
+    using namespace toolbar;
     int w = 0, h = 0;
     if (!ImageSize(image, w, h)) return false;
     Crisp(g);
@@ -93,8 +95,9 @@ bool DrawColorButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, int32_t
     return true;
 }
 
-bool DrawMenuButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, bool horizontal,
-                    const ButtonState& s) {
+bool CMFCToolBarMenuButtonEx::Draw(Graphics& g, const win::RECT& r, bool horizontal,
+                                   const toolbar::ButtonState& s) const {
+    using namespace toolbar;
     int w = 0, h = 0;
     if (!ImageSize(image, w, h)) return false;
     Crisp(g);
@@ -127,6 +130,8 @@ bool DrawMenuButton(Graphics& g, const win::RECT& r, CTIFBitmap* image, bool hor
     }
     return true;
 }
+
+namespace toolbar {
 
 void DrawPenWidthItem(Graphics& g, const win::RECT& r, int barHeight, bool selected,
                       win::COLORREF background) {

@@ -32,17 +32,6 @@ struct ButtonState {
 bool DrawImageButton(Gdiplus::Graphics& g, const win::RECT& r, tarnok::CTIFBitmap* image,
                      const ButtonState& s);
 
-// A colour button: image, drop-down arrow at the right and the colour strip at
-// the bottom; a negative colour ("无", automatic) is an empty strip outlined
-// in black. False without an image.
-bool DrawColorButton(Gdiplus::Graphics& g, const win::RECT& r, tarnok::CTIFBitmap* image, int32_t colour,
-                     const ButtonState& s);
-
-// A menu button: on a horizontal toolbar the arrow is at the right, on a
-// vertical one at the bottom. False without an image.
-bool DrawMenuButton(Gdiplus::Graphics& g, const win::RECT& r, tarnok::CTIFBitmap* image, bool horizontal,
-                    const ButtonState& s);
-
 // One item of the pen-width list: a black bar barHeight pixels high across the item.
 void DrawPenWidthItem(Gdiplus::Graphics& g, const win::RECT& r, int barHeight, bool selected,
                       win::COLORREF background);
@@ -53,6 +42,29 @@ inline constexpr int kPenWidthCount = 5;
 inline constexpr const char16_t* kPenStyles[5] = {u"实线", u"虚线", u"点线", u"点虚线", u"双点虚线"};
 
 }  // namespace toolbar
+
+// A colour button of the font toolbar: its image, a drop-down arrow at the
+// right and a strip of its colour at the bottom.
+class CMFCColorMenuButtonEx {
+public:
+    tarnok::CTIFBitmap* image = nullptr;  // not owned: the toolbar keeps its images
+    int32_t colour = 0;                   // Windows order; negative: none or automatic ("无")
+    bool offersNone = false;              // its menu starts with "无"
+
+    // The button: a negative colour is an empty strip outlined in black. False
+    // without an image (the caller draws the button its own way).
+    bool Draw(Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) const;
+};
+
+// A menu button of the object toolbar: its image and a drop-down arrow at the
+// right on a horizontal toolbar, at the bottom on a vertical one.
+class CMFCToolBarMenuButtonEx {
+public:
+    tarnok::CTIFBitmap* image = nullptr;  // not owned
+
+    // False without an image.
+    bool Draw(Gdiplus::Graphics& g, const win::RECT& r, bool horizontal, const toolbar::ButtonState& s) const;
+};
 
 // A toolbar's own images: command id -> two-frame image, owned.
 class CMFCToolBarEx {

@@ -5,10 +5,16 @@
 //     view has painted once.
 //   BM_Open500Elements: opening a label of 500 elements (boxes and texts) in a
 //     running designer, until its view has painted once.
+//   BM_HandOverToRunningDesigner: "tarnok open label.vmq" (the real program, as
+//     the desktop entry runs it) while a designer runs, until the second
+//     process has ended and the label's view in the running designer has
+//     painted once.
 // Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/app_bench
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -90,13 +96,14 @@ struct Designer {
     WxAppWindows windows{dialogs};
     std::unique_ptr<ProgramObjects> objects;
 
-    explicit Designer(const std::string& folder) {
+    // runtime: the folder of the single-instance socket ("" for none).
+    explicit Designer(const std::string& folder, const std::string& runtime = "") {
         dialogs.unattended = true;
         windows.maximise = false;
         AppEnvironment env = ProcessEnvironment();
         auto vars = std::make_shared<std::map<std::string, std::string>>();
         (*vars)["TARNOK_DATA_ROOT"] = folder + "/root";
-        (*vars)["XDG_RUNTIME_DIR"] = "";  // no single-instance socket
+        (*vars)["XDG_RUNTIME_DIR"] = runtime;  // no single-instance socket when empty
         env.getenv = [vars](const char* n) -> const char* {
             auto it = vars->find(n);
             return it == vars->end() ? nullptr : it->second.c_str();
@@ -173,8 +180,55 @@ void BM_Open500Elements(benchmark::State& state) {
     fs::remove_all(folder);
 }
 
+void BM_HandOverToRunningDesigner(benchmark::State& state) {
+    static WxRun wx;
+    if (!wx.ok) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const std::string folder = Folder();
+    const std::string runtime = folder + "/run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string label = WriteLabel(folder, "handed.vmq", 20);
+    Designer d(folder, runtime);
+    if (!d.Start()) {
+        state.SkipWithError("the designer did not start");
+        return;
+    }
+    CQOVProApp& app = d.objects->app();
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            execl(TARNOK_PROGRAM, TARNOK_PROGRAM, "open", label.c_str(), static_cast<char*>(nullptr));
+            _exit(126);
+        }
+        int status = -1;
+        bool ended = false;
+        CQOVClientView* view = nullptr;
+        PumpUntil([&] {
+            if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+            if (app.PollInstance(0) > 0) d.windows.MainFrame()->SyncTabs();
+            if (!view && !app.documents.empty()) view = d.windows.MainFrame()->ViewOf(app.documents.back().get());
+            return ended && view && view->Host()->PaintCount() > 0;
+        });
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !view) {
+            state.SkipWithError("the label was not handed over");
+            break;
+        }
+        state.PauseTiming();
+        d.windows.MainFrame()->ReleasePaneCanvas();
+        app.CloseAllDocuments();
+        d.windows.MainFrame()->SyncTabs();
+        state.ResumeTiming();
+    }
+    fs::remove_all(folder);
+}
+
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Open500Elements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_HandOverToRunningDesigner)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

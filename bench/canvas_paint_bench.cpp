@@ -4,8 +4,9 @@
 // frame: the off-screen frame filled, the canvas painted into it.
 //   BM_Repaint/zoom 1:        the whole label at one dot per pixel.
 //   BM_Repaint/largest zoom:  zoom index 20 (32 x the fit), scrolled to the middle.
-//   BM_RepaintNewZoom:        the first frame after a zoom change, when every
-//                             cached picture of a code or text is made anew.
+//   BM_RepaintNewZoom:        the first frame after a zoom change: the cached
+//                             pictures of codes and texts shown stretched while
+//                             the next frames make them anew.
 //   BM_DragRepaint:           one box moved one step per frame by the mouse
 //                             (press, moves, release at the end), as a drag
 //                             repaints on every move.
@@ -116,16 +117,32 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->ArgNames({"largest zoom"})->Unit(benchmark::kMillisecond);
 
-// The first frame at a new zoom: every cached picture is made anew (the zoom
-// alternates between 1 and a hair above it).
+// The first frame at a new zoom, from a label settled at the old one (the
+// zoom alternates between 1 and a hair above it). The frame shows the cached
+// pictures of codes and texts stretched, makes as many anew as its budget
+// allows, and the following frames make the rest ("frames to settle").
 void BM_RepaintNewZoom(benchmark::State& state) {
     Fixture f;
     bool flip = false;
+    int64_t settleFrames = 0;
+    auto settle = [&] {
+        for (int last = -1; last != f.canvas->drawCacheRenders; ++settleFrames) {
+            last = f.canvas->drawCacheRenders;
+            f.Paint();
+        }
+    };
+    f.Paint();
+    settle();
+    settleFrames = 0;
     for (auto _ : state) {
         flip = !flip;
         f.canvas->SetZoom(flip ? 1.0f : 1.001f);
         f.Paint();
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
     }
+    state.counters["frames to settle"] = double(settleFrames) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_RepaintNewZoom)->Unit(benchmark::kMillisecond);
 

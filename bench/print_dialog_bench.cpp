@@ -3,7 +3,8 @@
 // the first paint) and scrolling one screen (thumb moved by one list height,
 // then a paint). Counters: the pixels the tile cache holds, and how much the
 // process grew while opening, per page, so that 10,000 and 100,000 pages can be
-// compared: what grows with N is the rows themselves, not the pictures.
+// compared: what grows with N is the rows themselves, not the pictures. And a
+// run printed from the dialog's real window (needs a display).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,11 +14,23 @@
 #include <memory>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <thread>
+
 #include "labelfile/VMQFormat.h"
 #include "platform/framework/FakeUIHost.h"
 #include "platform/win/System.h"
 #include "printing/CQOVPreviewPro.h"
+#include "printing/PreviewDialog.h"
 #include "printing/PrintData.h"
+#include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
 #include "ui/UIManager.h"
 
@@ -164,6 +177,114 @@ void BM_LoadRowsOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadRowsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- printing from the dialog's window (wx; needs a display: xvfb-run -a)
+
+// A print peer on 127.0.0.1 that answers every job as printed at once.
+class InstantPeer {
+public:
+    InstantPeer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener_, 64);
+        socklen_t len = sizeof a;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            std::vector<uint8_t> job;
+            for (int c; (c = ::accept(listener_, nullptr, nullptr)) >= 0; ::close(c)) {
+                uint8_t header[8];
+                if (::recv(c, header, 8, MSG_WAITALL) != 8) continue;
+                job.resize(header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24);
+                if (::recv(c, job.data(), job.size(), MSG_WAITALL) != static_cast<ssize_t>(job.size())) continue;
+                const uint8_t reply[104] = {0, 0, 0, 0, 'O', 'K'};
+                ::send(c, reply, sizeof reply, MSG_NOSIGNAL);
+            }
+        });
+    }
+    ~InstantPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    int port = 0;
+
+private:
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+bool StartWx() {
+    static const bool ok = [] {
+        static int argc = 1;
+        static char name[] = "print_dialog_bench";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return ok;
+}
+
+void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// range(0) labels printed from the print dialog's window (its print button's run, status line,
+// page tiles, message pump and repaints) with interval 0 to a peer that answers at once, each
+// page logged: what the dialog costs per page on top of the send. Goal: at least 500 labels/s.
+void BM_PrintFromTheDialog(benchmark::State& state) {
+    if (!StartWx()) {
+        state.SkipWithError("no display (run under xvfb-run -a)");
+        return;
+    }
+    Folder folder;
+    InstantPeer peer;
+    {
+        CIniFile ini(GetProgramIniPath());
+        PortSection net;
+        net.sectionName = u"NETWORK20240305100000";
+        net.type = PortType::NETWORK;
+        net.address = u"127.0.0.1";
+        net.port = peer.port;
+        WritePortSection(ini, net);
+        ChooseTarget(ini, net.sectionName, PortType::NETWORK);
+        ini.WriteInt(kDefaultSection, u"PrintInterval", 0);
+    }
+    const int n = static_cast<int>(state.range(0));
+    PrintJob job;
+    job.mode = 0;
+    job.labelBytes = LabelBytes();
+    job.printData = Rows(n);
+    CQOVPreviewPro controller(0, &job);
+    auto* dialog = new PreviewDialog(nullptr, controller);
+    dialog->SetSize(1280, 800);
+    dialog->OpenModeless();
+    Pump(500);
+    UIControl* print = controller.FindControl(kIdPrint);
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.ParsePrintData(job.printData.data(), static_cast<int>(job.printData.size()));  // all new
+        Pump(100);
+        state.ResumeTiming();
+        controller.OnClick(print);
+        if (controller.LastRun().total != n || controller.LastRun().failed != 0) {
+            state.SkipWithError("not every page printed");
+            break;
+        }
+    }
+    state.counters["labels_per_s"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    dialog->Destroy();
+    Pump(100);
+}
+BENCHMARK(BM_PrintFromTheDialog)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -8,6 +8,11 @@
 
 namespace tarnok {
 
+// The printer resolutions a label may have: the paper wizard, the properties
+// pane and the canvas all refuse others, and the label file reads back inside
+// the same range, so a label keeps its dpi through every path.
+inline constexpr int kMinDpi = 72, kMaxDpi = 2400;
+
 class DPaper {
 public:
     int nextId = 0;  // last id given out; the next element takes nextId + 1

@@ -8,6 +8,12 @@ namespace tarnok {
 
 namespace {
 
+// How much wider than its box a fitted line may come out at another scale:
+// a pixel for the rounding of the box to pixels and of its width to label
+// units, and a little for the font sizes a scale gives.
+constexpr float kRoundingSlack = 1.0f;
+constexpr float kRelativeSlack = 0.005f;
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -75,6 +81,7 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
     p.family = MakeFontFamily(lf);
     p.style = FontStyleOf(lf);
     p.emSize = t.emSize > 0 ? t.emSize : EmSizeForLineHeight(*p.family, p.style, t.lineHeight);
+    p.box = t.box;
     const Gdiplus::RectF& box = t.box;
     const Gdiplus::PointF origin(box.X, box.Y);
     auto measure = [&](const std::u16string& s, float em, const Gdiplus::RectF& layout,
@@ -122,6 +129,18 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
             }
         }
         p.mode = TextBoxPlan::InBox;
+        // A line measured to fit its box can come out a hair wider than the
+        // box at another scale: the box is rounded to whole pixels and its
+        // width to label units. Trimming would then drop the last letter, so
+        // the line gets the room it needs up to those roundings.
+        if (const Gdiplus::RectF whole = measureIn(p.emSize, atOrigin);
+            whole.Width > box.Width && whole.Width <= box.Width + kRoundingSlack + box.Width * kRelativeSlack) {
+            // A hundredth more, so the float sums of the layout agree.
+            const float extra = whole.Width - box.Width + 0.01f;
+            if (t.hAlign == 1) p.box.X -= extra / 2;
+            if (t.hAlign == 2) p.box.X -= extra;
+            p.box.Width += extra;
+        }
         if (t.fillBox) {
             p.background = box;
         } else {
@@ -247,7 +266,7 @@ void PaintTextBox(Gdiplus::Graphics& g, const std::u16string& text, const TextBo
                          &brush);
             break;
         case TextBoxPlan::InBox:
-            g.DrawString(text.c_str(), len, font.get(), t.box, p.format.get(), &brush);
+            g.DrawString(text.c_str(), len, font.get(), p.box, p.format.get(), &brush);
             break;
         case TextBoxPlan::Squeezed: {
             Gdiplus::GraphicsPath path;
@@ -293,7 +312,7 @@ void TextBoxOutline(const std::u16string& rawText, const LOGFONTW& lf, const Tex
             break;
         case TextBoxPlan::InBox:
         case TextBoxPlan::Spaced:
-            out.AddString(text.c_str(), len, p.family.get(), p.style, p.emSize, t.box, p.format.get());
+            out.AddString(text.c_str(), len, p.family.get(), p.style, p.emSize, p.box, p.format.get());
             break;
     }
 }

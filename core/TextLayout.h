@@ -64,6 +64,7 @@ struct TextBoxPlan {
     int style = 0;
     float emSize = 0;
     std::unique_ptr<Gdiplus::StringFormat> format;
+    Gdiplus::RectF box;         // InBox, Spaced: where the text is laid out
     Gdiplus::RectF background;  // every mode; the box itself when backgroundUnused
     float squeeze = 1;          // Squeezed: horizontal scale
     Gdiplus::PointF squeezeAt;  // Squeezed: where the path's origin goes

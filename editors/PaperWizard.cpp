@@ -195,12 +195,13 @@ void CPaperWizard::OnInit() {
     for (const Choice& c : kRotations)
         if (c.value == paper.rotation) rotation = c.value;
     for (const Choice& c : kRotations) Host().SetCheck(c.id, c.value == rotation);
-    const std::pair<int, int> counts[] = {
-        {kRowsSpin, paper.rows}, {kColumnsSpin, paper.columns}, {kDpiSpin, paper.dpi}};
+    const std::pair<int, int> counts[] = {{kRowsSpin, paper.rows}, {kColumnsSpin, paper.columns}};
     for (auto [spin, value] : counts) {
         Host().SetSpinRange(spin, 1, 1000);
         Host().SetSpinPos(spin, value);
     }
+    Host().SetSpinRange(kDpiSpin, tarnok::kMinDpi, tarnok::kMaxDpi);
+    Host().SetSpinPos(kDpiSpin, paper.dpi);
     Host().SetColour(kBackground, paper.backgroundColor);
     Host().SetListItems(kLanguage, Languages());
     Host().SetListSelection(kLanguage, LanguageIndex(paper.language));
@@ -256,7 +257,7 @@ void CPaperWizard::Import() {
     if (dlg.DoModal() != IDOK) return;
     // A resolution the DPI box cannot hold is left out rather than clamped
     // into a different one.
-    if (dlg.params.hasDpi && dlg.params.dpi >= 1 && dlg.params.dpi <= 1000)
+    if (dlg.params.hasDpi && dlg.params.dpi >= tarnok::kMinDpi && dlg.params.dpi <= tarnok::kMaxDpi)
         Host().SetSpinPos(kDpiSpin, dlg.params.dpi);
     if (dlg.params.hasSize && dlg.params.width > 0 && dlg.params.height > 0) {
         Float(kWidth).SetValue(dlg.params.width);

@@ -143,7 +143,7 @@ void ShapeRows(ListBuilder& b, const tarnok::DShape& s, const std::u16string& wo
 PropertyRows PaperRows(const tarnok::DPaper& p) {
     ListBuilder b(0);
     b.Shown(b.Text(u"元素", u"纸张", u"选中元素类型"));
-    b.Integer(u"DPI", p.dpi, u"指定打印机的DPI", 50, 10000);
+    b.Integer(u"DPI", p.dpi, u"指定打印机的DPI", tarnok::kMinDpi, tarnok::kMaxDpi);
     PropertyRow& language = b.Text(u"语言", p.language, u"其中之一: “ZPLII”、“PPLA”或“PPLB”");
     language.options = {u"ZPLII", u"PPLA", u"PPLB"};
     language.pickOnly = true;

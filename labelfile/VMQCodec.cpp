@@ -465,7 +465,6 @@ bool EncodeMap(const DPaper& paper, const Map& elements, std::vector<uint8_t>& o
 constexpr int kMaxLength = 1000000;    // units: 10 m
 constexpr int kMaxQuietZone = 100000;  // units
 constexpr int kMaxNarrowWidth = 255;   // dots
-constexpr int kMinDpi = 72, kMaxDpi = 2400;
 
 int Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
@@ -940,7 +939,7 @@ void LoadPaper(const vmq::Image& img, DPaper& paper) {
     paper.columns = p.columns;
     paper.rowGap = Len(p.rowGap);
     paper.columnGap = Len(p.columnGap);
-    paper.dpi = p.dpi > 0 ? Clamp(p.dpi, kMinDpi, kMaxDpi) : p.dpi;  // 0: the default dpi
+    paper.dpi = p.dpi > 0 ? Clamp(p.dpi, tarnok::kMinDpi, tarnok::kMaxDpi) : p.dpi;  // 0: the default dpi
     paper.backgroundColor = Colorref(p.backgroundColor);
     paper.cornerRadius = Len(p.cornerRadius);
     paper.texture = p.texture;

@@ -34,6 +34,14 @@ bool CIniFile::WriteString(const std::u16string& section, const std::u16string& 
                                          WideStringToUtf8(value), WideStringToUtf8(path_));
 }
 
+bool CIniFile::WriteValues(const std::u16string& section,
+                           const std::vector<std::pair<std::u16string, std::u16string>>& values) {
+    std::vector<std::pair<std::string, std::string>> utf8;
+    utf8.reserve(values.size());
+    for (const auto& [key, value] : values) utf8.emplace_back(WideStringToUtf8(key), WideStringToUtf8(value));
+    return win::WritePrivateProfileValues(WideStringToUtf8(section), utf8, WideStringToUtf8(path_));
+}
+
 bool CIniFile::DeleteKey(const std::u16string& section, const std::u16string& key) {
     return win::DeletePrivateProfileKey(WideStringToUtf8(section), WideStringToUtf8(key),
                                         WideStringToUtf8(path_));

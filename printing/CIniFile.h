@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CIniFile {
@@ -26,6 +27,9 @@ public:
     bool WriteInt(const std::u16string& section, const std::u16string& key, int value);
     // False (old value kept) for a value with a line break and for names that cannot be written.
     bool WriteString(const std::u16string& section, const std::u16string& key, const std::u16string& value);
+    // Several keys of one section in one replacement of the file: all of them or none (false then).
+    bool WriteValues(const std::u16string& section,
+                     const std::vector<std::pair<std::u16string, std::u16string>>& values);
     bool DeleteKey(const std::u16string& section, const std::u16string& key);
     bool DeleteSection(const std::u16string& section);
 

@@ -215,6 +215,7 @@ void CQOVPreviewPro::RunPrint() {
     printing_ = true;
     stopRequested_ = false;
     closeAfterRun_ = false;
+    runPage_ = -1;
     PrintRunOptions options = RunOptionsOf(options_);
     options.reprint = job_ && job_->reprint;
     options.fromPrintLog = job_ && job_->fromPrintLog;
@@ -293,6 +294,14 @@ void CQOVPreviewPro::EnableControls(bool enabled) {
 
 void CQOVPreviewPro::ItemsChanged() {
     if (pageList_) pageList_->ItemsChanged();
+}
+
+void CQOVPreviewPro::ItemStatusChanged(int index) {
+    if (pageList_) pageList_->ItemStatusChanged(index);
+}
+
+void CQOVPreviewPro::ShowRunProgress() {
+    if (printing_ && pageList_ && runPage_ >= 0) pageList_->EnsureVisible(runPage_);
 }
 
 void CQOVPreviewPro::ShowMessage(const std::u16string& text) {

@@ -53,8 +53,8 @@ public:
     virtual ~PreviewWindow() = default;
     // Ends the modal run with kDialogOk or kDialogCancel.
     virtual void EndDialog(int result) = 0;
-    // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep at
-    // least); false when the program is quitting.
+    // Handles the window's messages for at least ms milliseconds (with 0: at most one round, none
+    // when it handled them a moment ago); false when the program is quitting.
     virtual bool PumpMessagesFor(unsigned ms) = 0;
 };
 
@@ -107,9 +107,13 @@ public:
     void EnablePrint(bool enabled) override;
     void EnableControls(bool enabled) override;
     void ItemsChanged() override;
+    void ItemStatusChanged(int index) override;
+    void PrintingPage(int index) override { runPage_ = index; }
     void ShowMessage(const std::u16string& text) override;
     bool PumpMessagesFor(unsigned ms) override;
     bool StopRequested() override { return stopRequested_; }
+    // During a run, before the window repaints: the page list shows the page being printed.
+    void ShowRunProgress();
 
     // ---- the tree (owned by the manager's root)
     UIManager* Manager() const { return manager_.get(); }
@@ -179,6 +183,7 @@ private:
     bool printing_ = false;
     bool stopRequested_ = false;
     bool closeAfterRun_ = false;
+    int runPage_ = -1;  // the page a run sends now
     PrintRunResult lastRun_;
     std::vector<std::u16string> messages_;
 };

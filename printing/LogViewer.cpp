@@ -1,6 +1,7 @@
 #include "printing/LogViewer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "core/JsonUtil.h"
@@ -134,6 +135,34 @@ bool CLogLocalDlg::OnLabelSelected(int item) {
     if (item < 0 || item >= static_cast<int>(tree.size()) || !tree[item].isLabel) return false;
     if (!win::FileExists(WideStringToUtf8(tree[item].path))) return false;
     return QueryLabelLog(tree[item].path);
+}
+
+bool CLogLocalDlg::OpenOnMostRecentLabel() {
+    namespace fs = std::filesystem;
+    int best = -1;
+    fs::file_time_type bestTime;
+    for (int i = 0; i < static_cast<int>(tree.size()); ++i) {
+        if (!tree[i].isLabel) continue;
+        std::u16string id, log;
+        if (!ReadLabelIdFromFile(WideStringToUtf8(tree[i].path), id) || !GetLabelLogPath(id, log)) continue;
+        // The newest write may still be in the write-ahead file.
+        const std::string file = WideStringToUtf8(log);
+        for (const std::string& part : {file, file + "-wal"}) {
+            std::error_code ec;
+            const fs::file_time_type t = fs::last_write_time(part, ec);
+            if (!ec && (best < 0 || t > bestTime)) {
+                best = i;
+                bestTime = t;
+            }
+        }
+    }
+    if (best < 0) return false;
+    const auto written = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(bestTime)));
+    endDate = StoreNow();
+    startDate = std::min<time64_t>(static_cast<time64_t>(written), endDate);
+    selectedItem = best;
+    return QueryLabelLog(tree[best].path);
 }
 
 bool CLogLocalDlg::QueryLabelLog(const std::u16string& labelPath) {

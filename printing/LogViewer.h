@@ -75,6 +75,11 @@ public:
     bool OnClearLog() override;
     bool OnLabelSelected(int item) override;
 
+    // Opening: the label whose print log was written last is selected and its rows are queried
+    // from the day of that last write to today. False (nothing changed) when no label of the tree
+    // has a log.
+    bool OpenOnMostRecentLabel();
+
     bool QueryLabelLog(const std::u16string& labelPath);
     bool RunLogQuery(int field, const std::u16string& text, const std::u16string& labelId, time64_t start,
                      time64_t end);

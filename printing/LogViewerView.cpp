@@ -127,15 +127,26 @@ public:
         body->Add(list_, 1, wxEXPAND | wxALL, 4);
         top->Add(body, 1, wxEXPAND);
         SetSizer(top);
-        // Enter anywhere but the keyword box is swallowed: it never closes the viewer.
+        // Enter anywhere but the keyword box is swallowed: it never closes the viewer. Esc closes it
+        // (it has no 取消 button, through which wx would answer Esc).
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
             const bool enter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
             if (enter && FindFocus() != keyword_) return;
+            if (IsEscapeKey(e)) {
+                Close();
+                return;
+            }
             e.Skip();
         });
 
         c_.FillLabelTree();
+        // It opens on the rows of the label printed last, so the user sees a log at once.
+        const bool opened = c_.OpenOnMostRecentLabel();
         FillTree();
+        if (opened) {
+            start_->SetValue(wxDateTime(static_cast<time_t>(c_.startDate)));
+            ShowRows();
+        }
         tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
             auto it = items_.find(e.GetItem().GetID());
             TakeInputs();
@@ -162,8 +173,11 @@ private:
             items_[id.GetID()] = static_cast<int>(i);
         }
         if (!ids.empty()) {
-            tree_->SelectItem(ids[0]);
+            const int selected = c_.selectedItem >= 0 && c_.selectedItem < static_cast<int>(ids.size())
+                                     ? c_.selectedItem
+                                     : 0;
             tree_->ExpandAll();
+            tree_->SelectItem(ids[selected]);
         }
     }
     void TakeInputs() {

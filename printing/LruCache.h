@@ -46,6 +46,19 @@ public:
         order_.erase(it->second);
         index_.erase(it);
     }
+    // Drops every entry whose key matches.
+    template <typename Match>
+    void EraseIf(Match match) {
+        for (auto it = order_.begin(); it != order_.end();) {
+            if (match(it->key)) {
+                total_ -= it->cost;
+                index_.erase(it->key);
+                it = order_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     void Clear() {
         order_.clear();
         index_.clear();

@@ -22,10 +22,18 @@ public:
     virtual void EnableControls(bool enabled) { (void)enabled; }
     // The page list changed (items, statuses): lay out and repaint.
     virtual void ItemsChanged() {}
+    // The status of the page at index changed (a run marked it printed or failed).
+    virtual void ItemStatusChanged(int index) {
+        (void)index;
+        ItemsChanged();
+    }
+    // A run is about to send the page at index (a window shows which page is printing).
+    virtual void PrintingPage(int index) { (void)index; }
     // A failure the user must see beyond the status line (the PDF could not be written).
     virtual void ShowMessage(const std::u16string& text) { (void)text; }
-    // Handles the window's messages for at least ms milliseconds (one round with a 20 ms sleep
-    // always). False when a quit message arrived: the run must end at once.
+    // Handles the window's messages for at least ms milliseconds; with 0 a window may skip the
+    // round when it handled them a moment ago. False when a quit message arrived: the run must end
+    // at once.
     virtual bool PumpMessagesFor(unsigned ms) = 0;
     // The user asked to stop (Esc or the close box of the dialog): the run ends before the next
     // page; the page being sent finishes and is logged.

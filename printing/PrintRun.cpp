@@ -217,6 +217,8 @@ void PrintRun::SetRecordStatus(int index, int result, const std::u16string& mess
             item.status = PrintItem::kFailed;
             item.message = message;
         }
+        host_.ItemStatusChanged(index);
+        return;
     }
     host_.ItemsChanged();
 }
@@ -372,6 +374,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             continue;
         }
         // 8.3-8.5
+        host_.PrintingPage(index);
         host_.SetStatus(kRunStarted);
         if (!host_.PumpMessagesFor(0)) {
             quit = true;

@@ -155,14 +155,14 @@ void ReadPortSection(const CIniFile& ini, const std::u16string& name, PortSectio
 }
 
 bool WritePortSection(CIniFile& ini, const PortSection& s) {
-    const std::u16string& name = s.sectionName;
-    bool ok = ini.WriteString(name, u"Type", PortTypeText(s.type));
-    auto text = [&](const char16_t* key, const std::u16string& v) {
-        ok = ini.WriteString(name, key, v) && ok;
+    // One write: a value the file cannot hold leaves no half section behind.
+    std::vector<std::pair<std::u16string, std::u16string>> values{{u"Type", PortTypeText(s.type)}};
+    auto text = [&](const char16_t* key, const std::u16string& v) { values.emplace_back(key, v); };
+    auto number = [&](const char16_t* key, int v) {
+        values.emplace_back(key, Utf8StringToWide(std::to_string(v)));
     };
-    auto number = [&](const char16_t* key, int v) { ok = ini.WriteInt(name, key, v) && ok; };
     VisitPortKeys(s, text, number);
-    return ok;
+    return ini.WriteValues(s.sectionName, values);
 }
 
 bool ChooseTarget(CIniFile& ini, const std::u16string& sectionName, PortType type) {

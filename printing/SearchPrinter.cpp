@@ -227,6 +227,14 @@ bool CSearchPrinter::Finish(const ProbeOutcome& outcome) {
         env_.ui->MessageBox(outcome.error);
         return false;
     }
+    // The name comes from the peer and becomes a line of the settings file: a line break in it
+    // would write keys of the peer's choosing.
+    for (char16_t ch : outcome.name) {
+        if (ch < 0x20 || ch == 0x7F) {
+            env_.ui->MessageBox(kBadPrinterName);
+            return false;
+        }
+    }
     CIniFile ini(env_.iniPath);
     PortSection s;
     s.type = PortType::NETWORK;
@@ -235,7 +243,10 @@ bool CSearchPrinter::Finish(const ProbeOutcome& outcome) {
     s.displayName = outcome.name;
     s.address = address;
     s.port = checkedPort_;
-    if (!WritePortSection(ini, s)) return false;
+    if (!WritePortSection(ini, s)) {
+        env_.ui->MessageBox(kPortNotSaved);
+        return false;
+    }
     created = s.sectionName;
     return true;
 }

@@ -37,6 +37,11 @@ struct PrinterSearchConfig {
     int replyTimeoutMs = 3000;
 };
 
+// OK refused after the probe: the printer's name holds control characters (a line break would
+// write settings of the peer's choosing), or the settings file could not take the port.
+inline constexpr const char16_t* kBadPrinterName = u"打印机返回的名称含有控制字符，未添加端口！";
+inline constexpr const char16_t* kPortNotSaved = u"保存端口设置失败！";
+
 struct PrinterSearchRow {
     std::u16string name, address, port;  // "打印机", "IP地址", "端口号"
 };

@@ -374,6 +374,7 @@ private:
         stop_->Disable();
     }
     void End(int result) {
+        if (probing_) return;  // Esc and the close box wait for the probe's answer
         Stop();  // the thread is joined before the dialog goes
         EndModal(result);
     }
@@ -386,8 +387,17 @@ private:
         c_.address = FromWx(address_->GetValue());
         c_.port = FromWx(port_->GetValue());
         if (!c_.CheckFields()) return;
-        // The probe waits on the network: off this thread, with the window kept drawn but idle.
-        Disable();
+        // The probe waits on the network: off this thread, with the window kept drawn and its
+        // controls idle. The window itself stays enabled: under GTK a dialog made insensitive and
+        // sensitive again while its button's click is handled takes no click or key afterwards.
+        std::vector<wxWindow*> idle;
+        for (wxWindow* w : GetChildren()) {
+            if (w->IsThisEnabled()) {
+                w->Disable();
+                idle.push_back(w);
+            }
+        }
+        probing_ = true;
         CSearchPrinter::ProbeOutcome outcome;
         std::atomic<bool> done{false};
         std::thread probe([&] {
@@ -399,7 +409,8 @@ private:
             wxMilliSleep(10);
         }
         probe.join();
-        Enable();
+        probing_ = false;
+        for (wxWindow* w : idle) w->Enable();
         if (c_.Finish(outcome)) End(wxID_OK);
     }
 
@@ -409,6 +420,7 @@ private:
     wxButton *start_, *stop_;
     wxBoxSizer* search_;
     wxTimer rounds_, drain_;
+    bool probing_ = false;
 };
 
 }  // namespace

@@ -115,6 +115,25 @@ void UIBasePrint::ItemsChanged() {
     Layout();
 }
 
+void UIBasePrint::ItemStatusChanged(int index) {
+    tileCache_.EraseIf([index](const TileKey& key) { return key.index == index; });
+    const int first = FirstVisibleItem();
+    if (first >= 0 && index >= first && index <= LastVisibleItem()) Invalidate();
+}
+
+void UIBasePrint::EnsureVisible(int index) {
+    const int count = static_cast<int>(pages_.ItemCount());
+    if (tileHeight_ <= 0 || index < 0 || index >= count) return;
+    const long long top = contentTop_ + static_cast<long long>(index) * tileHeight_;
+    if (top >= listRect_.top && top + tileHeight_ <= listRect_.bottom) return;
+    const long long height = static_cast<long long>(contentBottom_) - contentTop_;
+    const long long newTop = listRect_.top - static_cast<long long>(index) * tileHeight_;
+    contentTop_ = static_cast<int>(newTop);
+    contentBottom_ = static_cast<int>(newTop + height);
+    FitThumb();  // keeps the content inside the list and moves the thumb
+    Invalidate();
+}
+
 void UIBasePrint::SetCopies(int n) {
     n = std::max(1, n);
     if (n == copies_) return;

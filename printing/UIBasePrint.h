@@ -100,6 +100,10 @@ public:
     const DPaper& Paper() const { return paper_; }
     // Items or their statuses changed: forget their pictures, lay out and repaint.
     void ItemsChanged();
+    // One item's status changed: only its picture is made again, and only when it is drawn.
+    void ItemStatusChanged(int index);
+    // Scrolls the list so that the tile of index is in view (to the top when it was not).
+    void EnsureVisible(int index);
 
     void SetCopies(int n);
     int GetCopies() const { return copies_; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the icon fonts of the preset-icons pane with fontTools (python3-fonttools).
 
-  make-icon-font.py sample OUT.ttf   the program's own icon font "Tarnok Icons":
+  make-icon-font.py sample OUT.ttf   the program's own icon font "乔码森图标":
                                      simple shapes at U+F000 onwards
   make-icon-font.py test OUT.ttf     the tests' font "Tarnok Test Icons": a box at
                                      U+F010, an empty glyph at U+F020, a quadratic
@@ -100,9 +100,11 @@ def build(out, family, glyphs):
     glyf = fb.font["glyf"]
     fb.setupHorizontalMetrics({n: (UPM, getattr(glyf[n], "xMin", 0)) for n in names})
     fb.setupHorizontalHeader(ascent=900, descent=-100)
-    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    # Windows names only: the Macintosh records cannot hold a Chinese name.
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"}, mac=False)
     # A second family name in another language: lists without a language take the US English one.
-    fb.font["name"].setName(family + " 图标", 1, 3, 1, 0x0804)
+    if not family.endswith("图标"):
+        fb.font["name"].setName(family + " 图标", 1, 3, 1, 0x0804)
     fb.setupOS2(sTypoAscender=900, sTypoDescender=-100, usWinAscent=900, usWinDescent=100)
     fb.setupPost()
     fb.save(out)
@@ -113,7 +115,7 @@ def main():
         sys.exit(__doc__)
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "sample":
-        build(out, "Tarnok Icons", [(0xF000 + i, d) for i, d in enumerate(SAMPLE)])
+        build(out, "乔码森图标", [(0xF000 + i, d) for i, d in enumerate(SAMPLE)])
     elif kind == "test":
         build(out, "Tarnok Test Icons", [
             (0x41, lambda p: box(p, 0, 0, 500, 500)),

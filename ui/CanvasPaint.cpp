@@ -3,6 +3,7 @@
 // zoom slider; the thumb-to-paper mapping; and the PNG of a whole sheet.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -290,8 +291,9 @@ namespace {
 
 // A byte string that changes whenever anything the element's drawing reads
 // changes: every field of the cached kinds (see their headers), the symbol
-// and picture it shares by identity, the selection state, the dpi and the
-// scale. Empty for kinds that are drawn each time.
+// and picture it shares by identity, the selection state and the dpi. The
+// scale is kept beside it: a picture of another scale can stand in for a
+// frame. Empty for kinds that are drawn each time.
 class DrawKey {
 public:
     template <class T>
@@ -311,7 +313,7 @@ private:
     std::string bytes_;
 };
 
-std::string DrawKeyOf(const DElement& e, float scale) {
+std::string DrawKeyOf(const DElement& e) {
     DrawKey k;
     k.Add(e.type)
         .Add(e.selectionOrder > 0)
@@ -319,8 +321,7 @@ std::string DrawKeyOf(const DElement& e, float scale) {
         .Add(e.angle)
         .Add(e.x)
         .Add(e.y)
-        .Add(e.Dpi())
-        .Add(scale);
+        .Add(e.Dpi());
     if (auto* t = dynamic_cast<const DLabel*>(&e)) {
         k.Add(t->inverse).Add(t->autoSize).Add(t->fillBox).Add(t->serialFactor).Add(t->shrinkToFit);
         k.Add(t->formInput)
@@ -384,11 +385,15 @@ constexpr int64_t kMaxCachedPixels = 1 << 20;
 constexpr int64_t kCacheBudgetPixels = 16 << 20;
 // Room around the bounds for pens, selection frames and glyph overhang.
 constexpr int kCacheMargin = 8;
+// How long one frame may spend making pictures anew for a new zoom; the rest
+// are drawn from their pictures at the old zoom, scaled, and made in the
+// following frames. A zoom change therefore costs no more than any frame.
+constexpr auto kRescaleBudget = std::chrono::milliseconds(4);
 
 }  // namespace
 
 bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) {
-    std::string key = DrawKeyOf(e, s);
+    std::string key = DrawKeyOf(e);
     if (key.empty()) return false;
     const RECT b = e.Bounds();
     // Far-off coordinates (a damaged label) are drawn directly, never cast.
@@ -412,7 +417,17 @@ bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) 
     }
     DrawCacheEntry& entry = found->second;
     entry.used = true;
-    if (entry.key != key || !entry.picture || entry.left != left || entry.top != top) {
+    const bool rescaleOnly = entry.picture && entry.key == key && entry.scale != s;
+    if (rescaleOnly && rescaleDeadline_ && std::chrono::steady_clock::now() >= *rescaleDeadline_) {
+        // The picture at its old scale, stretched, for this frame only.
+        const float f = s / entry.scale;
+        g.DrawImage(entry.picture.get(), entry.left * f, entry.top * f,
+                    static_cast<float>(entry.picture->GetWidth()) * f,
+                    static_cast<float>(entry.picture->GetHeight()) * f);
+        rescalePending_ = true;
+        return true;
+    }
+    if (entry.key != key || !entry.picture || entry.left != left || entry.top != top || entry.scale != s) {
         auto picture =
             std::make_unique<Gdiplus::Bitmap>(right - left, bottom - top, Gdiplus::PixelFormat32bppARGB);
         if (picture->GetLastStatus() != Gdiplus::Ok) return false;
@@ -423,6 +438,7 @@ bool UIBaseCanvas::DrawCached(Gdiplus::Graphics& g, const DElement& e, float s) 
             e.Draw(pg, e.selectionOrder > 0, s);
         }
         entry.key = std::move(key);
+        entry.scale = s;
         entry.picture = std::move(picture);
         entry.left = left;
         entry.top = top;
@@ -438,12 +454,15 @@ void UIBaseCanvas::DrawElements(Gdiplus::Graphics& g, float s, const RECT& visib
     // nearly all of a label is); a margin covers pens and text overhang.
     const int margin = static_cast<int>(std::min(1.0e6f, 40.0f / std::max(s, 1e-6f)));
     RECT band{visible.left - margin, visible.top - margin, visible.right + margin, visible.bottom + margin};
+    rescaleDeadline_ = std::chrono::steady_clock::now() + kRescaleBudget;
+    rescalePending_ = false;
     for (auto& [id, e] : elements) {
         RECT b = e->Bounds();
         if (b.right < band.left || b.left > band.right || b.bottom < band.top || b.top > band.bottom)
             continue;
         if (!DrawCached(g, *e, s)) e->Draw(g, e->selectionOrder > 0, s);
     }
+    rescaleDeadline_.reset();
     // Pictures of elements gone or out of view go.
     for (auto it = drawCache_.begin(); it != drawCache_.end();) {
         if (!it->second.used) {
@@ -453,6 +472,8 @@ void UIBaseCanvas::DrawElements(Gdiplus::Graphics& g, float s, const RECT& visib
             ++it;
         }
     }
+    // Pictures shown stretched are made in the next frames.
+    if (rescalePending_) Invalidate();
 }
 
 namespace {
@@ -799,8 +820,15 @@ bool UIBaseCanvas::RenderToPng(std::vector<uint8_t>& out) const {
     Gdiplus::CLSID png;
     if (!Gdiplus::FindEncoderClsid(u"image/png", &png)) return false;
     const int dpi = paper.dpi;
-    const int w = std::max(1, win::MulDiv(paper.labelWidth, dpi, 2540));
-    const int h = std::max(1, win::MulDiv(paper.labelHeight, dpi, 2540));
+    // Sizes in 64 bits: a size that does not fit a picture fails here rather
+    // than wrapping into a tiny one that reports success.
+    const auto pixels = [dpi](int units) { return (static_cast<long long>(units) * dpi + 1270) / 2540; };
+    const long long labelW = std::max(1LL, pixels(paper.labelWidth));
+    const long long labelH = std::max(1LL, pixels(paper.labelHeight));
+    if (dpi < 1 || labelW > Gdiplus::kMaxImageSide || labelH > Gdiplus::kMaxImageSide ||
+        labelW * labelH > Gdiplus::kMaxImagePixels)
+        return false;
+    const int w = static_cast<int>(labelW), h = static_cast<int>(labelH);
     Gdiplus::Bitmap label(w, h, Gdiplus::PixelFormat32bppARGB);
     if (label.GetLastStatus() != Gdiplus::Ok) return false;
     {

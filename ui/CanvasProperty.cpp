@@ -331,8 +331,9 @@ bool UIBaseCanvas::SetElementProperty(int elementId, const char16_t* name, const
             change = SetField(field, arg.number);
         };
         if (key == u"DPI") {
-            // A dpi below 1 would divide every conversion by zero.
-            integer(paper.dpi, 1, std::numeric_limits<int>::max());
+            // The one dpi range of every path: a dpi of 0 would divide every
+            // conversion by zero, a huge one overflows every pixel size.
+            integer(paper.dpi, kMinDpi, kMaxDpi);
             if (change != Change::kNone) change = Change::kQuiet;
         } else if (key == u"语言") {
             if (ReadValue(ValueKind::kText, *value, arg)) change = Quiet(paper.SetLanguage(arg.text.c_str()));

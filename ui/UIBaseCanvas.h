@@ -8,10 +8,12 @@
 
 #include <json/value.h>
 
+#include <chrono>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -390,9 +392,14 @@ private:
         std::unique_ptr<Gdiplus::Bitmap> picture;
         int left = 0;  // paper pixels
         int top = 0;
+        float scale = 0;  // the scale the picture was made at
         bool used = false;
     };
     std::map<const DElement*, DrawCacheEntry> drawCache_;
+    // While elements are drawn: after this time pictures of an old scale are
+    // shown stretched rather than made anew; pending when one was.
+    std::optional<std::chrono::steady_clock::time_point> rescaleDeadline_;
+    bool rescalePending_ = false;
     void DrawSelectionFeedback(Gdiplus::Graphics& g, float scale);
     void DrawToolPreview(Gdiplus::Graphics& g, float scale);
 };

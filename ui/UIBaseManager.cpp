@@ -116,6 +116,10 @@ void UIBaseManager::OnLButtonUp(POINT* point) {
 }
 
 void UIBaseManager::CancelPress() {
+    // A release outside every control: the pressed control finishes its
+    // gesture (a canvas drag records its undo step) but reports no click.
+    POINT outside{-1, -1};
+    if (dragging_ || pressed_) OnLButtonUp(&outside);
     if (dragging_) {
         dragging_ = nullptr;
         InvalidateAll();

@@ -49,8 +49,9 @@ public:
     void OnLButtonDblClk(POINT* point);
     void OnMouseWheel(int flags, int delta, POINT* point);
     void OnTimer(int timerId, DWORD tick);
-    // The host lost the mouse without a release (a modal loop took it): ends a
-    // drag and forgets the pressed control without reporting a click.
+    // The host lost the mouse without a release (a modal loop or a pointer
+    // grab took it): ends the drag and the press as a release outside every
+    // control would, so the gesture finishes without reporting a click.
     void CancelPress();
 
     // ---- tree operations

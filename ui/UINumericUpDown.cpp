@@ -14,6 +14,9 @@ namespace tarnok {
 namespace {
 
 // The digit of a main-keyboard or number-pad key, or -1.
+// The highlight behind selected digits (COLORREF: blue in the low byte).
+constexpr COLORREF kSelectionBack = 0xD77800;
+
 int DigitOfKey(int key) {
     if (key >= '0' && key <= '9') return key - '0';
     if (key >= win::VK_NUMPAD0 && key <= win::VK_NUMPAD9) return key - win::VK_NUMPAD0;
@@ -36,11 +39,13 @@ void UINumericUpDown::NotifyValueChanged() {
 
 void UINumericUpDown::OnFocusGained() {
     editing_ = true;
+    allSelected_ = false;
     valueAtFocus_ = value_;
 }
 
 void UINumericUpDown::OnFocusLost() {
     editing_ = false;
+    allSelected_ = false;
     value_ = GetValue();
     if (value_ != valueAtFocus_) {
         valueAtFocus_ = value_;
@@ -53,8 +58,21 @@ void UINumericUpDown::OnFocusLost() {
 
 bool UINumericUpDown::OnKeyDown(int key, int) {
     if (!manager_ || manager_->GetFocused() != this) return false;
-    if (int digit = DigitOfKey(key); digit >= 0) {
-        if (value_ < maximum_) {
+    if (key == 'A' && manager_->IsCtrlDown()) {
+        // Select all, as in every text box: what is typed next replaces the value.
+        allSelected_ = value_ >= 0;
+        Invalidate();
+        return true;
+    }
+    const bool replace = allSelected_;
+    allSelected_ = false;
+    if (replace && (key == win::VK_BACK || key == win::VK_DELETE)) {
+        value_ = -1;
+        Invalidate();
+    } else if (int digit = DigitOfKey(key); digit >= 0) {
+        if (replace) {
+            if (digit <= maximum_) value_ = digit;
+        } else if (value_ < maximum_) {
             // 64 bits: a maximum near INT_MAX must not overflow the product.
             int64_t next = int64_t(value_ < 0 ? 0 : value_) * 10 + digit;
             if (next <= maximum_) value_ = static_cast<int>(next);
@@ -79,6 +97,7 @@ void UINumericUpDown::OnMouseDown(POINT* point) {
         pressedButton_ = -1;
     } else {
         pressedButton_ = 0;
+        allSelected_ = false;
         caretVisible_ = true;
         lastBlink_ = manager_ ? manager_->GetTickCount() : 0;
     }
@@ -137,10 +156,11 @@ void UINumericUpDown::PaintContent(CDC* dc, RECT* rect) {
             // on white, as if drawn on a white bitmap of its own and its last
             // 24 columns copied.
             RECT shown{x, y, x + 24, y + size.cy};
-            dc->FillSolidRect(shown, 0xFFFFFF);
+            const bool selected = editing_ && allSelected_;
+            dc->FillSolidRect(shown, selected ? kSelectionBack : 0xFFFFFF);
             dc->SaveClip();
             dc->IntersectClipRect(shown);
-            COLORREF oldColour = dc->SetTextColor(0x646464);
+            COLORREF oldColour = dc->SetTextColor(selected ? 0xFFFFFF : 0x646464);
             int oldMode = dc->SetBkMode(gdi::TRANSPARENT);
             dc->TextOut(x + 24 - size.cx, y, text.c_str(), n);
             dc->SetBkMode(oldMode);
@@ -148,7 +168,8 @@ void UINumericUpDown::PaintContent(CDC* dc, RECT* rect) {
             dc->RestoreClip();
             caretX = x + 24;
         } else {
-            COLORREF oldColour = dc->SetTextColor(0x646464);
+            if (editing_ && allSelected_) dc->FillSolidRect(RECT{x, y, x + size.cx, y + size.cy}, kSelectionBack);
+            COLORREF oldColour = dc->SetTextColor(editing_ && allSelected_ ? 0xFFFFFF : 0x646464);
             int oldMode = dc->SetBkMode(gdi::TRANSPARENT);
             dc->TextOut(x, y, text.c_str(), n);
             dc->SetBkMode(oldMode);

@@ -22,6 +22,8 @@ public:
     void SetMaximum(int maximum) { maximum_ = maximum; }
     bool IsEditing() const { return editing_; }
     bool IsCaretVisible() const { return caretVisible_; }
+    // Ctrl+A selected the digits: the next digit replaces them, Backspace or Delete erases them.
+    bool IsAllSelected() const { return allSelected_; }
     int GetPressedButton() const { return pressedButton_; }
     void SetOnValueChangedListener(OnValueChangedListener* l) { listener_ = l; }
     // Tells the listener the clamped value.
@@ -49,6 +51,7 @@ private:
     int valueAtFocus_ = 1;
     int pressedButton_ = 0;
     bool editing_ = false;
+    bool allSelected_ = false;
     DWORD lastBlink_ = 0;
     OnValueChangedListener* listener_ = nullptr;
 };

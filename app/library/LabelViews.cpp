@@ -141,6 +141,16 @@ TreeItem CLabelViewBase::SelectedNonRoot() const {
     return item && tree_.Parent(item) ? item : 0;
 }
 
+bool CLabelViewBase::ShowLabel(const std::u16string& path) {
+    for (const auto& [item, itemPath] : itemPaths) {
+        if (itemPath != path) continue;
+        for (TreeItem up = tree_.Parent(item); up; up = tree_.Parent(up)) tree_.Expand(up);
+        tree_.SelectItem(item);
+        return true;
+    }
+    return false;
+}
+
 void CLabelViewBase::OpenSelectedLabel() {
     TreeItem item;
     std::u16string path;

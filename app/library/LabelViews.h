@@ -89,6 +89,8 @@ public:
     const std::u16string& LibraryFolder() const { return libraryFolder_; }
 
     virtual void RefreshTree() = 0;
+    // Selects the item of the label at path, its category opened; false when the tree has no such item.
+    bool ShowLabel(const std::u16string& path);
     // 138 and a double click: opens the selected label.
     void OpenSelectedLabel();
     // The menu for a right click on item (0: on no item).

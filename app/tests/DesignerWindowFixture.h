@@ -4,6 +4,7 @@
 // fixed size, and the helpers that let synthesized input take effect.
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
+#include "app/wx/CommandIds.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxShell.h"
 #include "platform/framework/tests/WxTestSupport.h"
@@ -74,6 +76,18 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
     CQOVProApp& App() { return objects->app(); }
+
+    // Clicks the toolbar button of a command.
+    void ClickTool(int command) {
+        for (int i = 0; i < 4; ++i) {
+            wxAuiToolBar* bar = frame->ToolBar(i);
+            const wxRect r = bar->GetToolRect(WxIdOf(command));
+            if (r.IsEmpty()) continue;
+            ClickAt(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
+            return;
+        }
+        ADD_FAILURE() << "no button for " << command;
+    }
 };
 
 }  // namespace apptest

@@ -150,18 +150,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return pane->RebuildCount() > before; })) << "the pane did not apply";
         Pump(100);
     }
-
-    // Clicks the toolbar button of a command.
-    void ClickTool(int command) {
-        for (int i = 0; i < 4; ++i) {
-            wxAuiToolBar* bar = frame->ToolBar(i);
-            const wxRect r = bar->GetToolRect(WxIdOf(command));
-            if (r.IsEmpty()) continue;
-            ClickAt(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
-            return;
-        }
-        ADD_FAILURE() << "no button for " << command;
-    }
 };
 
 TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {

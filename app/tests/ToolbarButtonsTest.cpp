@@ -100,9 +100,10 @@ TEST(ToolbarButtonsTest, ImageButtonHighlightsAndShowsTheDisabledFrame) {
 TEST(ToolbarButtonsTest, ColourButtonStripShowsTheColourOrAnOutlineForNone) {
     auto image = Image(458);
     ASSERT_TRUE(image);
+    CMFCColorMenuButtonEx button{.image = image.get(), .colour = -1};
     {
         Canvas c;
-        ASSERT_TRUE(toolbar::DrawColorButton(c.g, kButton, image.get(), -1, {}));
+        ASSERT_TRUE(button.Draw(c.g, kButton, {}));
         // Strip at (3, 28), 22 x 6: black outline, empty inside.
         EXPECT_EQ(c.At(3, 28), 0u);
         EXPECT_EQ(c.At(25, 34), 0u);
@@ -110,7 +111,8 @@ TEST(ToolbarButtonsTest, ColourButtonStripShowsTheColourOrAnOutlineForNone) {
     }
     {
         Canvas c;
-        ASSERT_TRUE(toolbar::DrawColorButton(c.g, kButton, image.get(), 0x0000FF, {}));  // red, Windows order
+        button.colour = 0x0000FF;  // red, Windows order
+        ASSERT_TRUE(button.Draw(c.g, kButton, {}));
         EXPECT_EQ(c.At(10, 31), 0xFF0000u);
         EXPECT_EQ(c.At(3, 28), 0xFF0000u);
         // The arrow at the right: (31, 18), (36, 18), (33, 21).
@@ -118,21 +120,23 @@ TEST(ToolbarButtonsTest, ColourButtonStripShowsTheColourOrAnOutlineForNone) {
         EXPECT_EQ(c.At(33, 23), 0xFFFFFFu);
     }
     Canvas c;
-    ASSERT_TRUE(toolbar::DrawColorButton(c.g, kButton, image.get(), 0, {.highlighted = true}));
+    button.colour = 0;
+    ASSERT_TRUE(button.Draw(c.g, kButton, {.highlighted = true}));
     EXPECT_EQ(c.At(28, 5), 0x0A246Au);  // the split line at right - 12
 }
 
 TEST(ToolbarButtonsTest, MenuButtonArrowFollowsTheOrientation) {
     auto image = Image(448);
     ASSERT_TRUE(image);
+    const CMFCToolBarMenuButtonEx button{.image = image.get()};
     {
         Canvas c;
-        ASSERT_TRUE(toolbar::DrawMenuButton(c.g, kButton, image.get(), true, {}));
+        ASSERT_TRUE(button.Draw(c.g, kButton, true, {}));
         EXPECT_EQ(c.At(33, 19), 0u);         // at the right
         EXPECT_EQ(c.At(19, 33), 0xFFFFFFu);  // nothing at the bottom
     }
     Canvas c;
-    ASSERT_TRUE(toolbar::DrawMenuButton(c.g, kButton, image.get(), false, {.highlighted = true}));
+    ASSERT_TRUE(button.Draw(c.g, kButton, false, {.highlighted = true}));
     // Bottom arrow: (18, 31), (21, 34), (18, 37); the split line at bottom - 12.
     EXPECT_EQ(c.At(19, 34), 0u);
     EXPECT_EQ(c.At(5, 28), 0x0A246Au);

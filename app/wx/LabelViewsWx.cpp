@@ -131,7 +131,9 @@ void CViewTree::DeleteItem(TreeItem item) {
 }
 
 void CViewTree::SelectItem(TreeItem item) {
-    if (item) wxTreeCtrl::SelectItem(Id(item));
+    if (!item) return;
+    wxTreeCtrl::SelectItem(Id(item));
+    EnsureVisible(Id(item));
 }
 
 CViewTree::TreeItem CViewTree::Selection() const { return Of(GetSelection()); }

@@ -57,6 +57,8 @@ constexpr int kColourMenuFirst = 30000, kColourNone = 30040, kColourMore = 30041
 // Toolbar and status-bar control ids.
 constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarId = 428, kStatusBarId = 59393;
 constexpr int kWindowManager = 132;
+// The strip of a menu button that its drop-down arrow takes (at the right, or at the bottom of a vertical bar).
+constexpr int kMenuArrowSize = 12;
 
 // A drawing-layer bitmap as a wx bitmap with alpha.
 wxBitmap ToWxBitmap(Gdiplus::Bitmap& b) { return wxBitmap(tarnok::framework::ToWxImage(b)); }
@@ -99,10 +101,12 @@ private:
     }
 };
 
+}  // namespace
+
 // The pen-width list: five sample bars drawn by the toolbar drawing.
-class PenWidthCombo : public wxOwnerDrawnComboBox {
+class CPenWidthComboBox : public wxOwnerDrawnComboBox {
 public:
-    PenWidthCombo(wxWindow* parent, int id) {
+    CPenWidthComboBox(wxWindow* parent, int id) {
         wxArrayString items;
         for (int i = 1; i <= toolbar::kPenWidthCount; ++i) items.Add(wxString::Format("%d pt", i));
         Create(parent, id, wxEmptyString, wxDefaultPosition, wxSize(80, -1), items, wxCB_READONLY);
@@ -123,6 +127,8 @@ public:
     wxCoord OnMeasureItem(size_t) const override { return 16; }
     wxCoord OnMeasureItemWidth(size_t) const override { return 120; }
 };
+
+namespace {
 
 wxBitmap FrameBitmap(tarnok::CTIFBitmap* image, int frame, int padW, int padH) {
     const int w = static_cast<int>(image->GetBitmap()->GetWidth()) + padW;
@@ -330,12 +336,15 @@ void CMainFrame::BuildMenus() {
         const std::pair<int, const char*> items[] = {
             {205, "Windows 2000风格"}, {206, "Office XP风格"},          {207, "Windows XP风格"},
             {208, "Office 2003风格"},  {209, "Visual Studio 2005风格"}, {210, "Visual Studio 2008风格"}};
-        for (auto& [id, text] : items) looks->AppendRadioItem(id, U8(text));
+        // Check items, not radio items: the looks span two menus, and GTK
+        // marks the first item of each radio group on its own, so a fresh
+        // configuration showed two looks. The update handler marks the one.
+        for (auto& [id, text] : items) looks->AppendCheckItem(id, U8(text));
         auto* office = new wxMenu;
-        office->AppendRadioItem(215, U8("蓝色样式(&B)"));
-        office->AppendRadioItem(216, U8("黑色样式(&L)"));
-        office->AppendRadioItem(217, U8("银色样式(&S)"));
-        office->AppendRadioItem(218, U8("水绿色样式(&A)"));
+        office->AppendCheckItem(215, U8("蓝色样式(&B)"));
+        office->AppendCheckItem(216, U8("黑色样式(&L)"));
+        office->AppendCheckItem(217, U8("银色样式(&S)"));
+        office->AppendCheckItem(218, U8("水绿色样式(&A)"));
         looks->AppendSubMenu(office, U8("Office 2007风格"));
         m->AppendSubMenu(looks, U8("应用程序外观(&A)"));
         return m;
@@ -418,14 +427,16 @@ void CMainFrame::AddImageTool(wxAuiToolBar* bar, int index, int command, const c
 void CMainFrame::AddColourTool(wxAuiToolBar* bar, int command, const char* tooltip, unsigned image) {
     AddImageTool(bar, 1, command, tooltip, image);
     auto* tif = images_.Image(command);
-    colours_[command] = (command == cmd::kBackColor || command == cmd::kFillColor) ? -1 : 0;
-    automatic_[command] = command == cmd::kBackColor || command == cmd::kFillColor;
+    CMFCColorMenuButtonEx& button = colorButtons_[command];
+    button.image = tif;
+    button.offersNone = command == cmd::kBackColor || command == cmd::kFillColor;
+    button.colour = button.offersNone ? -1 : 0;
     bar->SetToolDropDown(WxIdOf(command), true);
     if (!tif) return;
     bar->SetToolBitmap(WxIdOf(command), FrameBitmap(tif, 0, 12, 12));
     static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
         [this, command](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
-            return toolbar::DrawColorButton(g, r, images_.Image(command), colours_[command], s);
+            return colorButtons_[command].Draw(g, r, s);
         };
 }
 
@@ -433,12 +444,13 @@ void CMainFrame::AddMenuTool(wxAuiToolBar* bar, int command, const char* tooltip
     AddImageTool(bar, 2, command, tooltip, image);
     bar->SetToolDropDown(WxIdOf(command), true);
     auto* tif = images_.Image(command);
+    menuButtons_[command].image = tif;
     if (!tif) return;
     bar->SetToolBitmap(WxIdOf(command), FrameBitmap(tif, 0, 0, 12));
     static_cast<ToolbarArt*>(bar->GetArtProvider())->draws[WxIdOf(command)] =
         [this, command, bar](Gdiplus::Graphics& g, const win::RECT& r, const toolbar::ButtonState& s) {
             const bool horizontal = !(bar->GetWindowStyle() & wxAUI_TB_VERTICAL);
-            return toolbar::DrawMenuButton(g, r, images_.Image(command), horizontal, s);
+            return menuButtons_[command].Draw(g, r, horizontal, s);
         };
 }
 
@@ -508,6 +520,12 @@ bool CMainFrame::CreateToolBars() {
     fontSizeBox = new wxComboBox(font, WxIdOf(cmd::kFontSize), "8", wxDefaultPosition, wxSize(60, -1), sizes,
                                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     fontSizeBox->SetSelection(0);
+    // Wide enough for three digits beside the theme's drop-down button.
+    const wxSize sizeBox = fontSizeBox->GetSizeFromTextSize(fontSizeBox->GetTextExtent("000").x);
+    if (sizeBox.x > fontSizeBox->GetSize().x) {
+        fontSizeBox->SetMinSize(wxSize(sizeBox.x, -1));
+        fontSizeBox->SetSize(wxSize(sizeBox.x, -1));
+    }
     font->AddControl(fontSizeBox, U8("字体大小"));
     font->AddSeparator();
     const Tool formatTools[] = {{cmd::kBold, "粗体", 453},
@@ -528,7 +546,7 @@ bool CMainFrame::CreateToolBars() {
     AddColourTool(font, cmd::kLineColor, "线条颜色", 468);
     AddColourTool(font, cmd::kFillColor, "填充颜色", 469);
     font->AddSeparator();
-    penWidthBox = new PenWidthCombo(font, WxIdOf(cmd::kPenWidth));
+    penWidthBox = new CPenWidthComboBox(font, WxIdOf(cmd::kPenWidth));
     font->AddControl(penWidthBox, U8("线条粗细"));
     wxArrayString styles;
     for (const char16_t* s : toolbar::kPenStyles) styles.Add(ToWx(s));
@@ -630,7 +648,7 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
     const int id = CommandOfWxId(e.GetId());
     const wxRect r = bar->GetToolRect(e.GetId());
     const wxPoint at = bar->GetWindowStyle() & wxAUI_TB_VERTICAL ? r.GetTopRight() : r.GetBottomLeft();
-    if (colours_.count(id)) {
+    if (colorButtons_.count(id)) {
         // The button itself applies its colour through the tool event.
         if (e.IsDropDownClicked())
             ShowColourMenu(id, bar, at);
@@ -638,7 +656,18 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
             e.Skip();
         return;
     }
-    // The two object menus: 502 "文本控件" and 507 "表格控件"; the tool is chosen from them.
+    // The two object menus: 502 "文本控件" and 507 "表格控件"; the tool is chosen
+    // from them. Only their arrow opens them: the toolbar reports every press
+    // on a drop-down button, and finds the arrow only at the right, while a
+    // vertical bar draws it at the bottom. A press on the button itself goes
+    // on to the tool event, which starts the first kind.
+    const bool vertical = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) != 0;
+    const wxPoint p = bar->ScreenToClient(wxGetMousePosition());
+    const bool onArrow = vertical ? p.y >= r.GetBottom() - kMenuArrowSize : p.x >= r.GetRight() - kMenuArrowSize;
+    if ((id == cmd::kToolText || id == cmd::kTableObject) && !onArrow) {
+        e.Skip();
+        return;
+    }
     wxMenu menu;
     if (id == cmd::kToolText) {
         menu.Append(WxIdOf(cmd::kSingleLineText), U8("单行文本"));
@@ -655,7 +684,7 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
 
 void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& at) {
     wxMenu menu;
-    if (automatic_[command]) menu.Append(kColourNone, U8("无"));
+    if (colorButtons_[command].offersNone) menu.Append(kColourNone, U8("无"));
     for (int i = 0; i < 32; ++i) {
         const win::COLORREF c = mainframe::kPalette[i];
         auto* item =
@@ -678,7 +707,7 @@ void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& a
         ChooseButtonColour(command, static_cast<int32_t>(mainframe::kPalette[chosen - kColourMenuFirst]));
     } else if (chosen == kColourMore) {
         wxColourData data;
-        const int32_t now = colours_[command];
+        const int32_t now = colorButtons_[command].colour;
         if (now >= 0) data.SetColour(wxColour(now & 0xFF, (now >> 8) & 0xFF, (now >> 16) & 0xFF));
         wxColourDialog dlg(this, &data);
         if (dlg.ShowModal() == wxID_OK) {
@@ -689,14 +718,14 @@ void CMainFrame::ShowColourMenu(int command, wxAuiToolBar* bar, const wxPoint& a
 }
 
 void CMainFrame::ChooseButtonColour(int command, int32_t colour) {
-    colours_[command] = colour;
+    colorButtons_[command].colour = colour;
     RefreshToolBitmap(command);
     RunCommand(command);
 }
 
 int32_t CMainFrame::ButtonColour(int command) const {
-    auto it = colours_.find(command);
-    return it == colours_.end() ? 0 : it->second;
+    auto it = colorButtons_.find(command);
+    return it == colorButtons_.end() ? 0 : it->second.colour;
 }
 
 // ---- the format controls
@@ -720,18 +749,18 @@ bool CMainFrame::GetSelectedFontSize(int& size) {
 
 namespace {
 // A colour button's colour as the command takes it; none ("无") reads as no colour.
-bool ColourOf(const std::map<int, int32_t>& colours, int command, win::COLORREF& c) {
-    auto it = colours.find(command);
-    if (it == colours.end()) return false;
-    c = it->second < 0 ? win::kNoColor : static_cast<win::COLORREF>(it->second);
+bool ColourOf(const std::map<int, CMFCColorMenuButtonEx>& buttons, int command, win::COLORREF& c) {
+    auto it = buttons.find(command);
+    if (it == buttons.end()) return false;
+    c = it->second.colour < 0 ? win::kNoColor : static_cast<win::COLORREF>(it->second.colour);
     return true;
 }
 }  // namespace
 
-bool CMainFrame::GetTextColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kTextColor, c); }
-bool CMainFrame::GetBackColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kBackColor, c); }
-bool CMainFrame::GetLineColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kLineColor, c); }
-bool CMainFrame::GetFillColor(win::COLORREF& c) { return ColourOf(colours_, cmd::kFillColor, c); }
+bool CMainFrame::GetTextColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kTextColor, c); }
+bool CMainFrame::GetBackColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kBackColor, c); }
+bool CMainFrame::GetLineColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kLineColor, c); }
+bool CMainFrame::GetFillColor(win::COLORREF& c) { return ColourOf(colorButtons_, cmd::kFillColor, c); }
 int CMainFrame::PenWidthSelection() { return penWidthBox ? penWidthBox->GetSelection() : -1; }
 int CMainFrame::PenStyleSelection() { return penStyleBox ? penStyleBox->GetSelection() : -1; }
 
@@ -783,23 +812,27 @@ void CMainFrame::SetFontControls(const std::u16string& face, int points, uint32_
                                  uint32_t backColor) {
     if (fontNameBox) fontNameBox->ChangeValue(ToWx(face));
     if (fontSizeBox) fontSizeBox->ChangeValue(wxString::Format("%d", points));
-    colours_[cmd::kTextColor] = static_cast<int32_t>(textColor);
-    colours_[cmd::kBackColor] = static_cast<int32_t>(backColor);
+    colorButtons_[cmd::kTextColor].colour = static_cast<int32_t>(textColor);
+    colorButtons_[cmd::kBackColor].colour = static_cast<int32_t>(backColor);
     RefreshToolBitmap(cmd::kTextColor);
 }
 
 void CMainFrame::SetLineColorButton(uint32_t color) {
-    colours_[cmd::kLineColor] = static_cast<int32_t>(color);
+    colorButtons_[cmd::kLineColor].colour = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kLineColor);
 }
 
 void CMainFrame::SetFillColorButton(uint32_t color) {
-    colours_[cmd::kFillColor] = static_cast<int32_t>(color);
+    colorButtons_[cmd::kFillColor].colour = static_cast<int32_t>(color);
     RefreshToolBitmap(cmd::kFillColor);
 }
 
 void CMainFrame::RefreshMyLabels() {
     if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Run(tarnok::library::libcmd::kRefresh);
+}
+
+void CMainFrame::ShowMyLabel(const std::u16string& path) {
+    if (libraryPanes && libraryPanes->mine) libraryPanes->mine->Controller().ShowLabel(path);
 }
 
 void CMainFrame::AddRecentFile(const std::u16string& path) {
@@ -1102,6 +1135,12 @@ CommandState CMainFrame::CommandStateOf(int id) {
         case cmd::kPrintLog:
             s.handled = true;
             s.enabled = static_cast<bool>(programDialogs.printLog);
+            return s;
+        case cmd::kDataSources:
+        case cmd::kDataSets:
+            // The program's data sources and sets: no label needed.
+            s.handled = true;
+            s.enabled = true;
             return s;
         case cmd::kAddinManager:
             s.handled = true;

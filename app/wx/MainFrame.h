@@ -25,6 +25,7 @@ class WxShellDialogs;
 class wxComboBox;
 class wxChoice;
 class wxOwnerDrawnComboBox;
+class CPenWidthComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
@@ -120,6 +121,7 @@ public:
                               const std::map<std::u16string, std::u16string>& fieldMapping,
                               const std::map<std::u16string, int>& fieldTypes) override;
     void RefreshMyLabels() override;
+    void ShowMyLabel(const std::u16string& path) override;
     void AddRecentFile(const std::u16string& path) override;
 
     // ---- looks
@@ -131,7 +133,7 @@ public:
     wxAuiToolBar* ToolBar(int index) const { return toolBars_[index]; }
     wxComboBox* fontNameBox = nullptr;
     wxComboBox* fontSizeBox = nullptr;
-    wxOwnerDrawnComboBox* penWidthBox = nullptr;
+    CPenWidthComboBox* penWidthBox = nullptr;
     wxChoice* penStyleBox = nullptr;
     FrameDialogs programDialogs;
     // The docking pane "属性" (null before OnCreate).
@@ -176,8 +178,8 @@ private:
     // The images of every toolbar, and per colour button its colour and
     // whether it offers "无".
     CMFCToolBarEx images_;
-    std::map<int, int32_t> colours_;
-    std::map<int, bool> automatic_;
+    std::map<int, CMFCColorMenuButtonEx> colorButtons_;
+    std::map<int, CMFCToolBarMenuButtonEx> menuButtons_;
     std::map<int, int> toolBarOf_;  // command -> toolbar index
     std::vector<std::u16string> recentFiles_;
 };

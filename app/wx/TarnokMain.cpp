@@ -6,6 +6,8 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,8 +48,9 @@ public:
         CQOVCommandLineInfo cmd;
         cmd.ParseCommandLine(argc, argv.operator char**());
         if (!objects_->app().InitInstance(cmd)) {
-            // Install, uninstall, preview and a hand-over end here; only a failed normal start is an error.
-            startCode = objects_->app().startPath == StartPath::Normal ? 1 : 0;
+            // Install, uninstall, preview and a hand-over end here; a failed normal
+            // start, a refused hand-over and a failed install are errors.
+            startCode = objects_->app().startPath == StartPath::Normal ? 1 : objects_->app().exitCode;
             objects_->app().ExitInstance();
             objects_.reset();
             return false;
@@ -111,7 +114,39 @@ private:
 
 wxIMPLEMENT_APP_NO_MAIN(TarnokApp);
 
+// Install and uninstall write and remove files only: they run without a
+// display (a package script, a terminal over ssh) and say by their exit
+// status whether they worked.
+int RunDesktopCommand(int argc, char** argv) {
+    WxShellDialogs dialogs;
+    dialogs.unattended = true;
+    int rc = 1;
+    {
+        ProgramObjects objects(dialogs, nullptr, ProcessEnvironment());
+        CQOVCommandLineInfo cmd;
+        cmd.ParseCommandLine(argc, argv);
+        objects.app().InitInstance(cmd);
+        rc = objects.app().exitCode;
+        objects.app().ExitInstance();
+    }
+    if (rc != 0) std::fprintf(stderr, "tarnok: %s failed\n", argv[1]);
+    return rc;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && (strcasecmp(argv[1], "install") == 0 || strcasecmp(argv[1], "uninstall") == 0))
+        return RunDesktopCommand(argc, argv);
+    // Labels for a designer that already runs go straight to it: no display
+    // and no toolkit are needed for that.
+    if (argc > 1 && strcasecmp(argv[1], "open") == 0) {
+        CQOVCommandLineInfo cmd;
+        cmd.ParseCommandLine(argc, argv);
+        const auto handed = CQOVClientApp::HandOverToRunning(
+            CQOVClientApp::FilesToOpen(cmd),
+            SingleInstance::DefaultSocketPath([](const char* n) -> const char* { return std::getenv(n); }));
+        if (handed != CQOVClientApp::HandOverResult::NotRunning)
+            return handed == CQOVClientApp::HandOverResult::Handed ? 0 : 1;
+    }
     // The faces labels name map to the same fonts in the widgets as in the drawing.
     Gdiplus::LoadFontConfiguration();
     auto* app = new TarnokApp;

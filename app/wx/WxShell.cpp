@@ -16,6 +16,7 @@
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxEditorDialogFactory.h"
 #include "platform/win/Files.h"
+#include "printing/SettingsViews.h"
 
 void WxShellDialogs::SetParent(wxWindow* parent) {
     parent_ = parent;
@@ -70,8 +71,9 @@ void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
     RunProgramPrintDialog(parent_, offerQueryScheme, job);
 }
 
-// The sample print goes with the print dialog; until it is plugged in nothing is sent.
-bool WxShellDialogs::RunSamplePrint(tarnok::UIBaseCanvas&, const std::u16string&, int) { return false; }
+bool WxShellDialogs::RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int noNetwork) {
+    return tarnok::RunProgramPrintWizard(parent_, tarnok::SampleLabelOf(canvas, title), noNetwork != 0);
+}
 
 bool WxShellDialogs::ChooseDataSet(std::u16string& name, std::map<std::u16string, int>& fieldTypes) {
     tarnok::DataSetFieldMap fields;

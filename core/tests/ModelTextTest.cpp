@@ -278,3 +278,38 @@ TEST(ModelText, DefaultContentIsShownThroughTheFormatRule) {
         EXPECT_EQ(t->content, c.shown) << c.why;
     }
 }
+
+// A text fitted to its box at one scale keeps its last letter at every other:
+// the box rounded to whole pixels (and the width to label units) must still
+// hold the line it was measured for, on the canvas at any zoom and on the page.
+TEST(ModelText, FittedLineKeepsItsLastLetterAtEveryScale) {
+    DPaper paper;
+    auto fitted = Text(&paper, kElementSingleLine, u"Lot 42 - sample", false);
+    fitted->font.lfHeight = win::MulDiv(12, 2540, 72);  // 宋体 12 pt
+    fitted->height = fitted->font.lfHeight;
+    fitted->width = 20000;
+    static_cast<DLabelSingleline*>(fitted.get())->Relayout(true);
+    auto wide = Text(&paper, kElementSingleLine, u"Lot 42 - sample", false);
+    wide->font = fitted->font;
+    wide->height = fitted->height;
+    wide->width = fitted->width * 2;  // room to spare, left aligned
+    wide->hAlign = fitted->hAlign = 0;
+    // The rightmost dark column of the text drawn at scale s.
+    auto rightInk = [](const DLabel& e, float s) {
+        const int w = static_cast<int>((e.x + e.width) * s) + 20, h = static_cast<int>((e.y + e.height) * s) + 10;
+        Canvas c(w, h);
+        e.Draw(*c.g, false, s);
+        for (int x = w - 1; x >= 0; --x)
+            if (c.DarkCount(x, 0, 1, h) > 0) return x;
+        return -1;
+    };
+    int failures = 0;
+    for (float s = 0.03f; s < 1.2f && failures < 5; s += 0.0071f) {
+        const int whole = rightInk(*wide, s);
+        const int shown = rightInk(*fitted, s);
+        if (shown < whole - 1) {
+            ++failures;
+            ADD_FAILURE() << "at scale " << s << " the text ends at " << shown << " instead of " << whole;
+        }
+    }
+}

@@ -22,7 +22,11 @@ DataSourceView::DataSourceView(wxWindow* parent, std::u16string folder)
     AddButton(this, bar, CDataSourceDlg::IDC_EDIT, "修改", [this] { Run(&CDataSourceDlg::OnEdit); });
     AddButton(this, bar, CDataSourceDlg::IDC_DELETE, "删除", [this] { Run(&CDataSourceDlg::OnDelete); });
     AddButton(this, bar, CDataSourceDlg::IDC_TEST, "测试连接", [this] { Run(&CDataSourceDlg::OnTest); });
-    top->Add(bar, 0, wxALL, 5);
+    // Without a window manager there is no title-bar close box: the button
+    // (and Esc, which presses it) is the way out.
+    bar->AddStretchSpacer();
+    AddButton(this, bar, wxID_CANCEL, "关闭", nullptr);
+    top->Add(bar, 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(top);
     SetEscapeId(wxID_CANCEL);
     ctl.OnInitDialog();
@@ -78,6 +82,8 @@ DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFo
             else Sync();
         });
         AddButton(this, bar, wxID_CANCEL, "取消", nullptr);
+    } else {
+        AddButton(this, bar, wxID_CANCEL, "关闭", nullptr);
     }
     top->Add(bar, 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(top);

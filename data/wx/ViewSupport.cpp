@@ -73,6 +73,16 @@ DataListDialogBase::DataListDialogBase(wxWindow* parent, int id, const char* utf
     : wxDialog(parent, id, U(utf8Title), wxDefaultPosition, wxDefaultSize, style),
       wxUi(this),
       ui(g_serviceOverride ? *g_serviceOverride : wxUi),
-      dialogs(this) {}
+      dialogs(this) {
+    // Esc cancels as it does in every dialog, also in the lists that have no 取消 button (wx only
+    // answers Esc through such a button).
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (IsEscapeKey(e) && !FindWindow(wxID_CANCEL)) {
+            Close();
+            return;
+        }
+        e.Skip();
+    });
+}
 
 }  // namespace tarnok

@@ -208,8 +208,8 @@ TEST(PaperWizard, ImportFromPrinters) {
                  PrinterParams{.hasSize = true, .width = 10000, .height = 15000, .hasDpi = true, .dpi = 300});
     printers.Add(u"Broken", std::nullopt);
     printers.Add(
-        u"Photo 1200",
-        PrinterParams{.hasSize = true, .width = 21000, .height = 29700, .hasDpi = true, .dpi = 1200});
+        u"Photo 4800",
+        PrinterParams{.hasSize = true, .width = 21000, .height = 29700, .hasDpi = true, .dpi = 4800});
     printers.Add(u"Bare", PrinterParams{});
 
     struct Row {

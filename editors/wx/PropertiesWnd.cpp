@@ -138,6 +138,14 @@ CPropertiesWnd::CPropertiesWnd(wxWindow* parent, tarnok::UIBaseCanvas* canvas, w
                                           wxPG_NO_INTERNAL_BORDER);
     grid_->AddPage();
 
+    // The description area keeps a few lines: left alone it grows with the
+    // pane as tall as the grid and leaves room for about six rows.
+    grid_->SetDescBoxHeight(kDescriptionHeight);
+    grid_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (grid_->GetDescBoxHeight() != kDescriptionHeight) grid_->SetDescBoxHeight(kDescriptionHeight, false);
+    });
+
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(elementList_, 0, wxEXPAND);
     sizer->Add(toolBar_, 0, wxEXPAND);
@@ -207,8 +215,13 @@ void CPropertiesWnd::Rebuild() {
 
     elementList_->Freeze();
     elementList_->Clear();
-    for (const auto& [text, id] : controller_.Entries()) elementList_->Append(Wx(text));
-    if (!controller_.Entries().empty()) elementList_->SetSelection(0);
+    // The list names what the rows show: the paper or the element shown.
+    int shownIndex = controller_.Entries().empty() ? wxNOT_FOUND : 0;
+    for (const auto& [text, id] : controller_.Entries()) {
+        const int index = elementList_->Append(Wx(text));
+        if (id == controller_.ShownId()) shownIndex = index;
+    }
+    if (shownIndex != wxNOT_FOUND) elementList_->SetSelection(shownIndex);
     elementList_->Thaw();
 
     wxString selected;

@@ -36,6 +36,8 @@ public:
     static constexpr int kCmdProperties = 154;
     static constexpr int kCmdOther = 155;
     static constexpr int kCmdExpandAll = 156;
+    // Pixels of the description area below the grid: a title and two lines.
+    static constexpr int kDescriptionHeight = 64;
 
     // The word-art style chooser: true with the chosen style's name.
     using StyleChooser = std::function<bool(wxWindow* parent, std::u16string& style)>;

@@ -19,7 +19,6 @@
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/richtooltip.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -36,6 +35,7 @@
 #include "core/TextHelpers.h"
 #include "editors/PenStyleComboBox.h"
 #include "editors/wx/WxFontAdapter.h"
+#include "platform/dialogs/WxBalloonTip.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -67,6 +67,10 @@ public:
         }
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetMinSize(banner_.IsOk() ? banner_.GetSize() : wxSize(-1, 59));
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            Refresh(false);
+            e.Skip();
+        });
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
     }
 
@@ -77,6 +81,17 @@ private:
         dc.Clear();
         if (banner_.IsOk()) {
             dc.DrawBitmap(banner_, 0, 0);
+            // A dialog wider than its banner: the banner's last column runs on
+            // to the right edge, so the bands reach across the whole header.
+            const int rest = GetClientSize().x - banner_.GetWidth();
+            if (rest > 0) {
+                if (!bannerEdge_.IsOk() || bannerEdge_.GetWidth() != rest) {
+                    wxImage edge = banner_.ConvertToImage().GetSubImage(
+                        wxRect(banner_.GetWidth() - 1, 0, 1, banner_.GetHeight()));
+                    bannerEdge_ = wxBitmap(edge.Scale(rest, banner_.GetHeight()));
+                }
+                dc.DrawBitmap(bannerEdge_, banner_.GetWidth(), 0);
+            }
             return;
         }
         wxFont font(wxFontInfo().FaceName("Arial").Bold());
@@ -90,6 +105,7 @@ private:
     }
     wxString title_, description_;
     wxBitmap banner_;
+    wxBitmap bannerEdge_;
 };
 
 // The five line styles, each drawn as two horizontal lines of its pen.
@@ -819,10 +835,8 @@ void WxDialogHost::ShowBalloon(int id, const std::u16string& text) {
     lastBalloonId_ = id;
     wxWindow* w = Control(id);
     if (!w) return;
-    wxRichToolTip tip(wxEmptyString, Wx(text));
-    tip.SetIcon(wxICON_NONE);
-    tip.SetTimeout(5000);
-    tip.ShowFor(w);
+    // The tip outlives the focus moving into the refused box.
+    tarnok::ShowBalloonTip(w, wxEmptyString, Wx(text), false);
     w->SetFocus();
 }
 

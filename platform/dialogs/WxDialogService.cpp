@@ -1,9 +1,12 @@
 #include "platform/dialogs/WxDialogService.h"
 
+#include "platform/dialogs/WxBalloonTip.h"
+
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
-#include <wx/richtooltip.h>
+// After msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
 #include <wx/string.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -49,14 +52,35 @@ wxString Filter(const std::u16string& f) {
 
 }  // namespace
 
+namespace {
+
+// A box goes over the dialog the user is answering: the newest modal dialog. A service made for a
+// window that a modal dialog now covers (the print-target dialog under the TCP/IP port dialog it
+// opened) would parent the box to a window that takes no input, and GTK raises a box's parent:
+// that window would then cover the dialog, which could no longer be reached.
+wxWindow* BoxParent(wxWindow* parent) {
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+        auto* dlg = wxDynamicCast(*it, wxDialog);
+        if (dlg && dlg->IsModal() && dlg->IsShown()) return dlg;
+    }
+    return parent;
+}
+
+}  // namespace
+
 MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons buttons) {
     long style = buttons == MsgButtons::YesNo ? (wxYES_NO | wxICON_QUESTION)
                  : buttons == MsgButtons::OkCancel ? (wxOK | wxCANCEL) : wxOK;
-    int r = wxMessageBox(ToWx(text), wxString::FromUTF8("提示"), style, parent_);
-    switch (r) {
-        case wxYES: return MsgAnswer::Yes;
-        case wxNO: return MsgAnswer::No;
-        case wxCANCEL: return MsgAnswer::Cancel;
+    // Our own box with the program's button texts: the stock texts of a
+    // native box follow the user's locale, whatever the program speaks.
+    wxGenericMessageDialog box(BoxParent(parent_), ToWx(text), wxString::FromUTF8("提示"), style | wxCENTRE);
+    box.SetYesNoCancelLabels(wxString::FromUTF8(kMsgYes), wxString::FromUTF8(kMsgNo),
+                             wxString::FromUTF8(kMsgCancel));
+    box.SetOKCancelLabels(wxString::FromUTF8(kMsgOk), wxString::FromUTF8(kMsgCancel));
+    switch (box.ShowModal()) {
+        case wxID_YES: return MsgAnswer::Yes;
+        case wxID_NO: return MsgAnswer::No;
+        case wxID_CANCEL: return MsgAnswer::Cancel;
         default: return MsgAnswer::Ok;
     }
 }
@@ -88,9 +112,7 @@ void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
         MessageBox(text, MsgButtons::Ok);
         return;
     }
-    wxRichToolTip tip(wxString::FromUTF8("提示"), ToWx(text));
-    tip.SetIcon(wxICON_WARNING);
-    tip.ShowFor(w);
+    ShowBalloonTip(w, wxString::FromUTF8("提示"), ToWx(text), true);
 }
 
 bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path) {

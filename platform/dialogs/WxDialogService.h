@@ -12,6 +12,12 @@ namespace tarnok {
 wxString ToWx(const std::u16string& s);
 std::u16string FromWx(const wxString& s);
 
+// The buttons of the program's message boxes.
+inline constexpr const char* kMsgYes = "是(&Y)";
+inline constexpr const char* kMsgNo = "否(&N)";
+inline constexpr const char* kMsgOk = "确定";
+inline constexpr const char* kMsgCancel = "取消";
+
 class WxDialogService : public DialogService {
 public:
     explicit WxDialogService(wxWindow* parent) : parent_(parent) {}

@@ -415,14 +415,20 @@ void UIHostPanel::OnCaptureLost(wxMouseCaptureLostEvent&) {
 void UIHostPanel::OnKeyDown(wxKeyEvent& event) {
     EventModifiers modifiers(eventModifiers_, event);
     int vk = VirtualKeyFromWx(event.GetKeyCode());
-    if (vk && client_) client_->HostKeyDown(vk, ShiftStateOf(event.ShiftDown()));
+    const bool taken = vk && client_ && client_->HostKeyDown(vk, ShiftStateOf(event.ShiftDown()));
+    // A key without a character that the tree took stops here: passed on,
+    // GTK would move the focus on an arrow and the next keys would reach
+    // another window. Tab always goes on, so the focus can still leave the
+    // host; keys with a character go on to their character event.
+    if (taken && vk != win::VK_TAB && event.GetUnicodeKey() == WXK_NONE) return;
     event.Skip();  // so that the character event follows
 }
 
 void UIHostPanel::OnKeyUp(wxKeyEvent& event) {
     EventModifiers modifiers(eventModifiers_, event);
     int vk = VirtualKeyFromWx(event.GetKeyCode());
-    if (vk && client_) client_->HostKeyUp(vk, ShiftStateOf(event.ShiftDown()));
+    const bool taken = vk && client_ && client_->HostKeyUp(vk, ShiftStateOf(event.ShiftDown()));
+    if (taken && vk != win::VK_TAB && event.GetUnicodeKey() == WXK_NONE) return;
     event.Skip();
 }
 

@@ -207,6 +207,19 @@ TEST_F(ProgramIniTest, PortNamesAreStampedAndANewPortNeverTakesAnExistingName) {
               u"FILE");  // one FILE target, rewritten in place
 }
 
+TEST_F(ProgramIniTest, APortSectionIsWrittenWholeOrNotAtAll) {
+    Put("[DEFAULT]\nPrintPort=COM1\n");
+    CIniFile ini = Ini();
+    PortSection s;
+    s.sectionName = u"NETWORK20240131094501";
+    s.type = PortType::NETWORK;
+    s.displayName = u"LP-1";
+    s.address = u"10.0.0.5";
+    s.note = u"two\nlines";  // the file cannot hold it
+    EXPECT_FALSE(WritePortSection(ini, s));
+    EXPECT_EQ(Get(), "[DEFAULT]\nPrintPort=COM1\n");
+}
+
 TEST_F(ProgramIniTest, ANewPortSeesSectionsPastTheStoreListsLimits) {
     // The settings store's name list stops at an empty section name and at its buffer (whole
     // names up to 512 x 50 characters); a port behind either is still taken.

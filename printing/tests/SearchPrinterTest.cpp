@@ -205,6 +205,27 @@ TEST_F(SearchPrinterTest, PeersThatAreNoPrinterAreRefusedAndOkProbesAgain) {
     EXPECT_TRUE(names.empty());
 }
 
+TEST_F(SearchPrinterTest, APrinterNameThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
+    // A name with a line break would put a key of the peer's choosing into the settings file.
+    Ini("[DEFAULT]\nPrintPort=USB1\n");
+    for (const char* name : {"Bad\nPrintPort=X", "Tab\there", "Bell\x07"}) {
+        TcpPeer peer([name](int fd, const std::string&) {
+            auto reply = ProbeReply(0, name);
+            ::send(fd, reply.data(), reply.size(), 0);
+        });
+        CSearchPrinter dlg(env_, Config(1));
+        dlg.address = u"127.0.0.1";
+        dlg.port = Utf8StringToWide(std::to_string(peer.port));
+        EXPECT_FALSE(dlg.OnOK()) << name;
+        EXPECT_EQ(ui_.Last(), kBadPrinterName) << name;
+        EXPECT_TRUE(dlg.created.empty());
+        std::vector<std::u16string> names;
+        CIniFile(env_.iniPath).GetSectionNames(names);
+        EXPECT_EQ(names, std::vector<std::u16string>{u"DEFAULT"}) << name;
+        EXPECT_EQ(Get(u"DEFAULT", u"PrintPort"), u"USB1");
+    }
+}
+
 TEST_F(SearchPrinterTest, FieldChecksComeBeforeAnyConnection) {
     TcpPeer peer([](int, const std::string&) {});
     struct Row {

@@ -43,6 +43,9 @@ const Row kRows[] = {
     // ---- paper (element id 0)
     {"dpi", 0, u"DPI", 300, true, P(p.dpi), 300},
     {"dpi below 1 refused", 0, u"DPI", 0, false, P(p.dpi), 203},
+    {"dpi at the top of the range", 0, u"DPI", kMaxDpi, true, P(p.dpi), kMaxDpi},
+    {"dpi past the range refused", 0, u"DPI", kMaxDpi + 1, false, P(p.dpi), 203},
+    {"largest int dpi refused", 0, u"DPI", 2147483647, false, P(p.dpi), 203},
     {"language", 0, u"语言", u"ZPL", true, PS(p.language), u"ZPL"},
     {"background", 0, u"背景颜色", 0x00FF00, true, P(p.backgroundColor), 0x00FF00},
     {"texture by name", 0, u"底纹", u"布纹", true, P(p.texture), 2},

@@ -1,0 +1,282 @@
+// The design canvas inside the real main frame under Xvfb, driven by real
+// input: arrow keys and shortcuts with the focus kept in the view, a drag
+// whose mouse a dialog takes away, the object toolbar's menu buttons, the
+// properties pane's rows and element list, the looks menu, and the program's
+// message box with its own button texts. Screenshots go to
+// build/<preset>/artifacts/canvas_*.png.
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+// After msgdlg.h, which declares its base.
+#include <wx/generic/msgdlgg.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/tests/DesignerWindowFixture.h"
+#include "app/wx/CommandIds.h"
+#include "app/wx/DesignView.h"
+#include "core/DLine.h"
+#include "core/DPaper.h"
+#include "core/DShapes.h"
+#include "editors/wx/PropertiesWnd.h"
+#include "editors/wx/WxDialogHost.h"
+#include "platform/dialogs/WxDialogService.h"
+#include "platform/framework/UIHostPanel.h"
+
+using namespace apptest;
+using namespace wxtest;
+
+namespace {
+
+class CanvasSession : public DesignerWindowSession {
+protected:
+    CQOVProDoc* doc = nullptr;
+    CQOVClientView* view = nullptr;
+    wxUIActionSimulator sim;
+
+    // A new label through File New, its paper wizard confirmed with a click on OK.
+    void OpenNewLabel() {
+        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
+            Pump(200);
+            if (wxWindow* ok = h.Control(editors::IDOK))
+                ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        };
+        frame->RunCommand(cmd::kFileNew);
+        dialogs.onPaperWizardShown = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; }));
+        doc = App().documents.front().get();
+        view = frame->ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        Pump(200);
+    }
+
+    tarnok::UIBaseCanvas& Canvas() { return doc->canvas; }
+
+    // The screen point of a label point (0.01 mm) as the canvas shows it now.
+    wxPoint ScreenOf(int x, int y) {
+        const tarnok::UIBaseCanvas& c = Canvas();
+        const float scale = c.zoom * static_cast<float>(c.paper.dpi) / 2540.0f;
+        const int px = c.viewRect.left + c.paperPixelRect.left + static_cast<int>(x * scale + 0.5f);
+        const int py = c.viewRect.top + c.paperPixelRect.top + static_cast<int>(y * scale + 0.5f);
+        return view->Host()->wxWindow::ClientToScreen(wxPoint(px, py));
+    }
+
+    template <class T>
+    T* Add(std::unique_ptr<T> element) {
+        T* raw = element.get();
+        Canvas().AddElement(std::move(element));
+        Pump(100);
+        return raw;
+    }
+
+    bool ViewHasFocus() const { return wxWindow::FindFocus() == view->Host(); }
+
+    // Clicks the toolbar button of a command at a point of it (fractions of its size).
+    void ClickTool(int command, double fx = 0.5, double fy = 0.5) {
+        for (int i = 0; i < 4; ++i) {
+            wxAuiToolBar* bar = frame->ToolBar(i);
+            const wxRect r = bar->GetToolRect(WxIdOf(command));
+            if (r.IsEmpty()) continue;
+            ClickAt(bar->ClientToScreen(
+                wxPoint(r.x + static_cast<int>(r.width * fx), r.y + static_cast<int>(r.height * fy))));
+            return;
+        }
+        ADD_FAILURE() << "no button for " << command;
+    }
+};
+
+TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
+    auto* line = Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
+    // A click on the box selects it and gives the view the keys.
+    ClickAt(ScreenOf(1750, 1500));
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
+    ASSERT_TRUE(ViewHasFocus());
+
+    // Every press moves it; the focus stays in the view.
+    for (int press = 1; press <= 3; ++press) {
+        const int before = box->x;
+        sim.Char(WXK_RIGHT);
+        EXPECT_TRUE(PumpUntil([&] { return box->x > before; })) << "right press " << press << " did nothing";
+        EXPECT_TRUE(ViewHasFocus()) << "after right press " << press;
+    }
+    for (int press = 1; press <= 2; ++press) {
+        const int before = box->y;
+        sim.Char(WXK_DOWN);
+        EXPECT_TRUE(PumpUntil([&] { return box->y > before; })) << "down press " << press << " did nothing";
+    }
+    const int left = box->x;
+    sim.Char(WXK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return box->x < left; }));
+    EXPECT_TRUE(ViewHasFocus());
+
+    // The shortcuts after the arrows: copy and paste, delete.
+    sim.Char('c', wxMOD_CONTROL);
+    Pump(100);
+    sim.Char('v', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().elements.size() == 3; })) << "Ctrl+V pasted nothing";
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().elements.size() == 2; })) << "Delete deleted nothing";
+    EXPECT_TRUE(ViewHasFocus());
+
+    // Shift+H straightens the selected line.
+    ClickAt(ScreenOf(2500, 3300));
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
+    sim.Char(WXK_UP);
+    Pump(50);
+    sim.Char('h', wxMOD_SHIFT);
+    EXPECT_TRUE(PumpUntil([&] { return line->y == line->y2; })) << "Shift+H left the line slanted";
+    EXPECT_TRUE(ViewHasFocus());
+}
+
+TEST_F(CanvasSession, ADialogTakingTheMouseEndsTheMoveWithItsUndoStep) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
+    const int undoBefore = Canvas().undoIndex;
+    const int x0 = box->x;
+    const wxPoint from = ScreenOf(1750, 1500);
+    sim.MouseMove(from);
+    Pump(80);
+    sim.MouseDown();
+    Pump(80);
+    for (int step = 1; step <= 4; ++step) {
+        sim.MouseMove(from + wxPoint(15 * step, 0));
+        Pump(40);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return box->x > x0 && Canvas().dragMode == 2; })) << "no move started";
+
+    // A dialog comes up mid-drag and takes the mouse; it is answered at once.
+    bool shown = false;
+    wxTimer dialogTimer;
+    dialogTimer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog dialog(frame, wxID_ANY, "x", wxDefaultPosition, wxSize(120, 80));
+        dialog.CallAfter([&dialog, &shown] {
+            shown = true;
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+    });
+    dialogTimer.StartOnce(10);
+    ASSERT_TRUE(PumpUntil([&] { return shown; })) << "no dialog";
+    const bool ended = PumpUntil([&] { return Canvas().dragMode == 0; });
+    sim.MouseUp();
+    Pump(100);
+    ASSERT_TRUE(ended) << "the canvas still drags after the dialog took the mouse";
+    EXPECT_EQ(Canvas().undoIndex, undoBefore + 1) << "the move has no undo step";
+
+    // The button is up: moving the pointer moves nothing.
+    const int xAfter = box->x;
+    sim.MouseMove(from + wxPoint(120, 40));
+    Pump(150);
+    EXPECT_EQ(box->x, xAfter);
+    // And the move undoes in one step.
+    frame->RunCommand(cmd::kUndo);
+    EXPECT_TRUE(PumpUntil([&] { return doc->canvas.elements.size() == 1 &&
+                                       doc->canvas.elements.begin()->second->x == x0; }));
+}
+
+TEST_F(CanvasSession, ObjectMenuButtonsStartTheirFirstKindWhenClicked) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    ClickTool(cmd::kToolText);
+    EXPECT_TRUE(PumpUntil([&] { return Canvas().tool == tarnok::kToolSingleLineText; }))
+        << "tool " << Canvas().tool;
+    ClickTool(cmd::kToolSelect);
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().tool == tarnok::kToolSelect; }));
+    ClickTool(cmd::kTableObject);
+    EXPECT_TRUE(PumpUntil([&] { return Canvas().tool == tarnok::kToolTable; })) << "tool " << Canvas().tool;
+    EXPECT_TRUE(frame->CommandStateOf(cmd::kTableObject).checked);
+    SaveShot(frame, "canvas_table_tool.png");
+}
+
+TEST_F(CanvasSession, PropertiesPaneNamesWhatItShowsAndGivesTheGridTheHeight) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
+    CPropertiesWnd* pane = frame->propertiesPane;
+    ClickAt(ScreenOf(200, 200));  // the paper
+    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.empty() && pane->PropertyOf(u"DPI") != nullptr; }));
+    ClickAt(ScreenOf(1750, 1500));  // the box
+    ASSERT_TRUE(PumpUntil([&] { return pane->PropertyOf(u"大小.宽度") != nullptr; }));
+    Pump(100);
+    auto* list = dynamic_cast<wxChoice*>(pane->FindWindow(CPropertiesWnd::kElementList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->GetStringSelection().EndsWith(wxString::Format(" %d", box->id)))
+        << list->GetStringSelection().utf8_string();
+
+    // The grid takes the pane's height; the description area keeps a few lines.
+    wxPropertyGrid* grid = pane->Grid()->GetGrid();
+    const int rowHeight = grid->GetRowHeight();
+    SaveShot(pane, "canvas_properties.png");
+    EXPECT_GE(grid->GetClientSize().y, pane->Grid()->GetClientSize().y - CPropertiesWnd::kDescriptionHeight - 2 * rowHeight);
+    EXPECT_LE(pane->Grid()->GetDescBoxHeight(), CPropertiesWnd::kDescriptionHeight + 8);
+}
+
+TEST_F(CanvasSession, LooksMenuMarksOneLook) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    bar->UpdateMenus();  // what opening the menu does
+    int marked = 0;
+    for (int id = 205; id <= 218; ++id) {
+        wxMenuItem* item = bar->FindItem(id);
+        if (item && item->IsCheckable() && item->IsChecked()) ++marked;
+    }
+    EXPECT_EQ(marked, 1);
+}
+
+// The properties pane's dpi row keeps the one dpi range; the program's
+// message box over the frame shows the program's own button texts.
+TEST_F(CanvasSession, DpiRangeAndTheQuestionInTheProgramsOwnWords) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    CPropertiesWnd* pane = frame->propertiesPane;
+    ASSERT_TRUE(PumpUntil([&] { return pane->PropertyOf(u"DPI") != nullptr; }));
+    wxPGProperty* dpiRow = pane->PropertyOf(u"DPI");
+    EXPECT_EQ(dpiRow->GetAttribute(wxPG_ATTR_MIN).GetLong(), tarnok::kMinDpi);
+    EXPECT_EQ(dpiRow->GetAttribute(wxPG_ATTR_MAX).GetLong(), tarnok::kMaxDpi);
+
+    dialogs.unattended = false;
+    std::vector<wxString> labels;
+    bool answered = false;
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxGenericMessageDialog*>(w);
+            if (!box || !box->IsShownOnScreen() || answered) continue;
+            answered = true;
+            Pump(150);
+            SaveShot(box, "canvas_message_box.png");
+            wxButton* yes = nullptr;
+            for (wxWindow* child : box->GetChildren())
+                if (auto* b = dynamic_cast<wxButton*>(child)) {
+                    labels.push_back(b->GetLabel());
+                    if (b->GetId() == wxID_YES) yes = b;
+                }
+            if (yes) ClickAt(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2);
+        }
+    });
+    watch.Start(50);
+
+    // The program's question over the main frame, as the properties pane asks it.
+    tarnok::WxDialogService service(frame);
+    tarnok::MsgAnswer answer = tarnok::MsgAnswer::Cancel;
+    frame->CallAfter([&] { answer = service.MessageBox(u"改变DPI将重新计算标签元素大小，是否继续？", tarnok::MsgButtons::YesNo); });
+    EXPECT_TRUE(PumpUntil([&] { return answer == tarnok::MsgAnswer::Yes; }, 8000)) << "the box was not answered yes";
+    watch.Stop();
+    ASSERT_TRUE(answered) << "no message box";
+    std::vector<wxString> expected{wxString::FromUTF8(tarnok::kMsgYes), wxString::FromUTF8(tarnok::kMsgNo)};
+    std::sort(labels.begin(), labels.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(labels, expected);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The built program started as a user starts it, each in its own process: a
+// normal start finds the quick-input plug-in beside it; "open" hands labels
+// named relative to the caller's folder to the running designer and fails
+// when that designer refuses them; install and uninstall need no display and
+// report failure by their exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/ClientApp.h"
+#include "core/DBarcode.h"
+#include "app/tests/AppFixture.h"
+
+extern char** environ;
+
+using namespace apptest;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;  // the exit status, -1 when the program did not end normally
+    std::string err;  // what it wrote to standard error
+};
+
+// Runs the program with args in folder cwd, the environment changed by set
+// (an empty value removes a variable), and waits for its end.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& set,
+               const std::string& cwd, const std::string& errFile) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        auto eq = kv.find('=');
+        if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : set) {
+        if (v.empty())
+            vars.erase(k);
+        else
+            vars[k] = v;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(cwd.c_str()) != 0) _exit(125);
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, 2);
+        std::vector<std::string> envs;
+        for (const auto& [k, v] : vars) envs.push_back(k + "=" + v);
+        std::vector<char*> envp, argv{const_cast<char*>(TARNOK_PROGRAM)};
+        for (auto& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execve(TARNOK_PROGRAM, argv.data(), envp.data());
+        _exit(126);
+    }
+    ProgramRun r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    return r;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ProgramProcess : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string Err() const { return dir.str() + "/stderr.txt"; }
+    std::string Runtime() {
+        const std::string runtime = dir.str() + "/runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        return runtime;
+    }
+};
+
+TEST_F(ProgramProcess, ANormalStartFindsTheQuickInputPluginBesideTheProgram) {
+    // The unattended screenshot start writes each message box to standard error.
+    const std::string shot = dir.str() + "/shot.png";
+    ProgramRun r = RunProgram({}, {{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", Runtime()},
+                            {"HOME", dir.str()}, {"TARNOK_SCREENSHOT", shot}, {"TARNOK_NO_SPLASH", "1"}},
+                       dir.str(), Err());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(r.err.find("快速录入插件加载失败"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramProcess, OpenHandsOverPathsOfTheCallersFolderAndFailsWhenRefused) {
+    const std::string runtime = Runtime();
+    const std::string labels = dir.str() + "/labels";
+    fs::create_directories(labels);
+    const std::u16string id = WriteEmptyLabel(labels + "/rel.vmq");
+
+    // The running designer, in this process.
+    RecordingDialogs dialogs;
+    NoWindows windows;
+    CQOVClientData folders;
+    CQOVProApp first(folders, dialogs, &windows,
+                     TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}},
+                                     dir.str() + "/bin/tarnok"));
+    CQOVCommandLineInfo none;
+    ASSERT_TRUE(first.InitInstance(none));
+    ASSERT_NE(first.Instance(), nullptr);
+
+    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()},
+                                                 {"TARNOK_DATA_ROOT", dir.str() + "/root2"}};
+    // The designer runs in another folder than the caller, who names the label relative to its own.
+    ProgramRun r = RunProgram({"open", "rel.vmq"}, env, labels, Err());
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (int i = 0; i < 50 && first.documents.empty(); ++i) first.PollInstance(100);
+    ASSERT_EQ(first.documents.size(), 1u);
+    EXPECT_EQ(first.documents[0]->openedPath, tarnok::Utf8StringToWide(labels + "/rel.vmq"));
+    EXPECT_EQ(first.documents[0]->canvas.paper.id, id);
+
+    // A file that is not there (or a folder) is refused: the caller says so by its exit status.
+    for (const char* name : {"missing.vmq", "."}) {
+        r = RunProgram({"open", name}, env, labels, Err());
+        EXPECT_EQ(r.status, 1) << name << ": " << r.err;
+        EXPECT_NE(r.err.find("refused"), std::string::npos) << r.err;
+    }
+    first.PollInstance(0);
+    EXPECT_EQ(first.documents.size(), 1u);
+    first.ExitInstance();
+    win::SetProgramFolderOverride("");
+}
+
+TEST_F(ProgramProcess, InstallAndUninstallNeedNoDisplayAndReportFailure) {
+    const std::string share = dir.str() + "/share";
+    const std::map<std::string, std::string> env{{"DISPLAY", ""},       {"WAYLAND_DISPLAY", ""},
+                                                 {"HOME", dir.str()},   {"XDG_DATA_HOME", share},
+                                                 {"XDG_DESKTOP_DIR", ""}, {"TARNOK_DATA_ROOT", dir.str() + "/root"}};
+    ProgramRun r = RunProgram({"install"}, env, dir.str(), Err());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string menu = share + "/applications/quendal-tarnok.desktop";
+    const std::string icon = share + "/icons/hicolor/scalable/apps/quendal-tarnok.svg";
+    const std::string entry = Slurp(menu);
+    EXPECT_NE(entry.find("Exec=\"" + std::string(TARNOK_PROGRAM) + "\" open %f\n"), std::string::npos) << entry;
+    // The launcher shows the program's own icon.
+    EXPECT_NE(entry.find("\nIcon=" + icon + "\n"), std::string::npos) << entry;
+    EXPECT_NE(Slurp(icon).find("<svg"), std::string::npos);
+    EXPECT_TRUE(fs::exists(share + "/mime/packages/quendal-tarnok-vmq.xml"));
+
+    r = RunProgram({"uninstall"}, env, dir.str(), Err());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_FALSE(fs::exists(icon));
+    EXPECT_FALSE(fs::exists(share + "/mime/packages/quendal-tarnok-vmq.xml"));
+
+    // Where nothing can be written, install fails, and says so by its exit status.
+    std::ofstream(dir.str() + "/file") << "x";
+    auto blocked = env;
+    blocked["XDG_DATA_HOME"] = dir.str() + "/file";
+    r = RunProgram({"install"}, blocked, dir.str(), Err());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, -1);
+    // An uninstall that cannot remove the menu entry fails too.
+    fs::create_directories(menu + "/x");
+    r = RunProgram({"uninstall"}, env, dir.str(), Err());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramProcess, AnInstalledProgramSeedsAFreshDataRootWithItsPresetsAndIconFont) {
+    const std::string prefix = dir.str() + "/prefix";
+    const std::string log = dir.str() + "/install.txt";
+    const std::string command = std::string("\"") + TARNOK_CMAKE + "\" --install \"" + TARNOK_BINARY_DIR +
+                                "\" --prefix \"" + prefix + "\" >\"" + log + "\" 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(log);
+    for (const char* f : {"bin/tarnok", "bin/QOVDataPrint.so", "bin/tarnok-lua-worker",
+                          "share/tarnok/Files/SysFonts/TarnokIcons.ttf", "share/applications/quendal-tarnok.desktop",
+                          "share/mime/packages/quendal-tarnok-vmq.xml",
+                          "share/icons/hicolor/scalable/apps/quendal-tarnok.svg"})
+        EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
+    EXPECT_NE(Slurp(prefix + "/share/applications/quendal-tarnok.desktop").find("Exec=\"" + prefix + "/bin/tarnok\""),
+              std::string::npos);
+
+    // The installed program on a fresh data root: its start copies the presets and the icon font in.
+    const std::string root = dir.str() + "/fresh";
+    const std::string shot = dir.str() + "/installed.png";
+    const std::string program = prefix + "/bin/tarnok";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("TARNOK_DATA_ROOT", root.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", Runtime().c_str(), 1);
+        setenv("HOME", dir.str().c_str(), 1);
+        setenv("TARNOK_SCREENSHOT", shot.c_str(), 1);
+        setenv("TARNOK_NO_SPLASH", "1", 1);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_TRUE(fs::exists(root + "/Files/SysFonts/TarnokIcons.ttf"));
+    // The presets, as the label writer made them: a shipping label, a product label, an asset tag.
+    const struct {
+        const char* file;
+        int width, height;
+        const char16_t* symbology;
+    } presets[] = {{"物流/快递面单 100x150.vmq", 10000, 15000, u"Code 128"},
+                   {"商品/商品标签 60x40.vmq", 6000, 4000, u"EAN 13"},
+                   {"资产/资产标签 50x25.vmq", 5000, 2500, u"QR Code"}};
+    for (const auto& p : presets) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(win::ReadWholeFile(root + "/Files/SysLabels/" + p.file, bytes, 1u << 20)) << p.file;
+        tarnok::DPaper paper;
+        tarnok::DElementMap map;
+        ASSERT_TRUE(tarnok::DecodeVMQ(bytes, &paper, &map, true)) << p.file;
+        EXPECT_EQ(paper.labelWidth, p.width) << p.file;
+        EXPECT_EQ(paper.labelHeight, p.height) << p.file;
+        bool found = false;
+        for (const auto& [id, e] : map) {
+            if (auto* b = dynamic_cast<tarnok::DBarcode*>(e.get())) found = found || b->symbology == p.symbology;
+            if (auto* q = dynamic_cast<tarnok::DBarcode2D*>(e.get())) found = found || q->symbology == p.symbology;
+        }
+        EXPECT_TRUE(found) << p.file;
+    }
+}
+
+}  // namespace
