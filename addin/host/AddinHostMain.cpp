@@ -5,17 +5,22 @@
 //   tarnok-addin-host --label <x.vmq> [--rows <rows.json>] [--parent-window <X11 id>]
 //
 // shows the print window over it and answers on standard output when the
-// window closes. With TARNOK_ADDIN_UNATTENDED=1 it prints at once to the target
-// of its settings and closes when the run has ended.
+// window closes. A "sheet" job runs the spreadsheet command over the rows it
+// carries, with the print window, the template dialog and the designer as its
+// windows, and answers with the sheet answer when the command has ended. With
+// TARNOK_ADDIN_UNATTENDED=1 a print window prints at once to the target of its
+// settings and closes when the run has ended.
 
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -26,7 +31,10 @@
 #include "addin/host/LocalHostWindows.h"
 #include "addin/kernel/AddinFolders.h"
 #include "addin/kernel/UILocalPreview.h"
+#include "addin/sheet/SheetRequest.h"
+#include "addin/sheet/wx/PrintSettingWx.h"
 #include "core/TextHelpers.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/win/System.h"
 
@@ -56,6 +64,8 @@ bool ReadStdin(std::string& out) {
 // bad request is answered even without a display.
 struct Start {
     bool designer = false;
+    bool sheet = false;
+    addin::SheetRequest sheetRequest;
     unsigned long parent = 0;
     int flag = 1;
     AddinFolders folders;
@@ -94,7 +104,21 @@ int Prepare(int argc, char** argv, Start& start) {
     } else {
         std::string request;
         if (isatty(0) || !ReadStdin(request)) return Fail("no job on standard input");
-        if (!ParseHostJob(request, job, error)) return Fail(error);
+        if (!ParseHostJob(request, job, error)) {
+            if (job.command != "sheet") return Fail(error);
+            // A sheet command is refused in the sheet answer's own form.
+            std::fputs((addin::SheetErrorAnswerJson(error) + "\n").c_str(), stdout);
+            std::fflush(stdout);
+            return 2;
+        }
+    }
+    if (job.command == "sheet") {
+        start.sheet = true;
+        // The spreadsheet's window, unless the command line names one.
+        if (!start.parent && !job.sheet.window.empty())
+            start.parent = std::strtoul(job.sheet.window.c_str(), nullptr, 0);
+        start.sheetRequest = std::move(job.sheet);
+        return 0;
     }
     std::string bytes;
     if (!ReadFile(WideStringToUtf8(job.label), bytes)) return Fail("cannot read the label " + WideStringToUtf8(job.label));
@@ -109,28 +133,22 @@ int Prepare(int argc, char** argv, Start& start) {
 
 Start* gStart = nullptr;
 
-class AddinHostApp : public wxApp {
+bool Unattended() {
+    const char* unattended = std::getenv("TARNOK_ADDIN_UNATTENDED");
+    return unattended && std::strcmp(unattended, "1") == 0;
+}
+
+// One print window over a job, and its answer when it closes. Unattended, the run starts at once
+// and the window closes when it has ended. gone is called when the window has been destroyed.
+class PrintWindow {
 public:
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        framework::ConnectUiThreadQueueToWx();
-        Start& start = *gStart;
-        // The layers below (settings dialogs, serial numbers) use the add-in's folder as theirs.
-        win::SetProgramFolderOverride(WideStringToUtf8(start.folders.root));
+    explicit PrintWindow(std::function<void()> gone = {}) : gone_(std::move(gone)) {}
 
-        if (start.designer) {
-            auto* w = new CQOVDesignerLocal(nullptr, start.folders);
-            w->Open();
-            w->Show();
-            if (start.parent) w->SetTransientForForeign(start.parent);
-            answer_ = HostErrorJson("designer closed");
-            return true;
-        }
-
-        window_ = new CQOVPreviewLocal(&start.job, nullptr, &dialogs_, start.folders);
-        window_->Open(start.flag);
+    void Open(PrintJob* job, int flag, unsigned long parent, HostKernelDialogs* dialogs, const AddinFolders& folders) {
+        window_ = new CQOVPreviewLocal(job, nullptr, dialogs, folders);
+        window_->Open(flag);
         window_->Show();
-        if (start.parent) window_->SetTransientForForeign(start.parent);
+        if (parent) window_->SetTransientForForeign(parent);
         // Every close request leaves the answer as it stands (a close during a run is put off until
         // the run has stopped; the last one counts).
         window_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
@@ -138,20 +156,18 @@ public:
             e.Skip();
         });
         window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
-            if (e.GetEventObject() == window_) window_ = nullptr;
+            if (e.GetEventObject() == window_) {
+                window_ = nullptr;
+                if (gone_) gone_();
+            }
             e.Skip();
         });
-        const char* unattended = std::getenv("TARNOK_ADDIN_UNATTENDED");
-        if (unattended && std::strcmp(unattended, "1") == 0) CallAfter([this] { RunUnattended(); });
-        return true;
+        if (Unattended()) window_->CallAfter([this] { RunUnattended(); });
     }
 
-    int OnRun() override {
-        wxApp::OnRun();
-        std::fputs(answer_.c_str(), stdout);
-        std::fflush(stdout);
-        return exitCode_;
-    }
+    bool Open() const { return window_ != nullptr; }
+    const std::string& Answer() const { return answer_; }
+    int ExitCode() const { return exitCode_; }
 
 private:
     void RunUnattended() {
@@ -173,8 +189,111 @@ private:
         }
     }
 
-    HostKernelDialogs dialogs_;
+    std::function<void()> gone_;
     CQOVPreviewLocal* window_ = nullptr;
+    std::string answer_ = HostErrorJson("closed without printing");
+    int exitCode_ = 2;
+};
+
+// The windows of the sheet commands in this program.
+class HostSheetWindows : public addin::AddinWindows {
+public:
+    HostSheetWindows(const Start& start, HostKernelDialogs& kernelDialogs, tarnok::DialogService& messages)
+        : start_(start), kernelDialogs_(kernelDialogs), messages_(messages) {}
+
+    void RunPreview(const PrintJob& job) override {
+        // The print command's window and kernel over the command's job.
+        PrintJob own = job;
+        own.mode = 1;
+        wxGUIEventLoop loop;
+        bool gone = false;
+        PrintWindow window([&] {
+            gone = true;
+            if (loop.IsRunning()) loop.ScheduleExit();
+        });
+        window.Open(&own, 1, start_.parent, &kernelDialogs_, start_.folders);
+        if (!gone) loop.Run();
+    }
+
+    bool RunTemplateDialog(const std::string& addinFolder, const std::string& settingsPath,
+                           addin::TemplateChoice& choice) override {
+        return addin::RunPrintSettingDialog(nullptr, addinFolder, settingsPath, messages_, choice);
+    }
+
+    void RunDesigner() override {
+        wxGUIEventLoop loop;
+        bool gone = false;
+        auto* w = new CQOVDesignerLocal(nullptr, start_.folders);
+        w->Bind(wxEVT_DESTROY, [&, w](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == w) {
+                gone = true;
+                if (loop.IsRunning()) loop.ScheduleExit();
+            }
+            e.Skip();
+        });
+        w->Open();
+        w->Show();
+        if (start_.parent) w->SetTransientForForeign(start_.parent);
+        if (!gone) loop.Run();
+    }
+
+private:
+    const Start& start_;
+    HostKernelDialogs& kernelDialogs_;
+    tarnok::DialogService& messages_;
+};
+
+class AddinHostApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        framework::ConnectUiThreadQueueToWx();
+        Start& start = *gStart;
+        // The layers below (settings dialogs, serial numbers) use the add-in's folder as theirs.
+        win::SetProgramFolderOverride(WideStringToUtf8(start.folders.root));
+
+        if (start.designer) {
+            auto* w = new CQOVDesignerLocal(nullptr, start.folders);
+            w->Open();
+            w->Show();
+            if (start.parent) w->SetTransientForForeign(start.parent);
+            answer_ = HostErrorJson("designer closed");
+            return true;
+        }
+
+        if (start.sheet) {
+            // The command's windows come and go inside it; the program ends with the command.
+            SetExitOnFrameDelete(false);
+            CallAfter([this] { RunSheet(); });
+            return true;
+        }
+
+        print_.Open(&start.job, start.flag, start.parent, &dialogs_, start.folders);
+        return true;
+    }
+
+    int OnRun() override {
+        wxApp::OnRun();
+        const std::string& answer = gStart->sheet || gStart->designer ? answer_ : print_.Answer();
+        std::fputs(answer.c_str(), stdout);
+        std::fflush(stdout);
+        return gStart->sheet || gStart->designer ? exitCode_ : print_.ExitCode();
+    }
+
+private:
+    void RunSheet() {
+        Start& start = *gStart;
+        WxDialogService messages(nullptr);
+        HostSheetWindows windows(start, dialogs_, messages);
+        answer_ = addin::RunSheetRequest(start.sheetRequest, WideStringToUtf8(start.folders.root),
+                                         WideStringToUtf8(start.folders.settingsPath), messages, windows) +
+                  "\n";
+        exitCode_ = 0;
+        ExitMainLoop();
+    }
+
+    HostKernelDialogs dialogs_;
+    PrintWindow print_;
     std::string answer_ = HostErrorJson("closed without printing");
     int exitCode_ = 2;
 };

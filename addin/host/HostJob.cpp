@@ -74,6 +74,7 @@ bool ParseHostJob(const std::string& text, HostJob& out, std::string& error) {
     }
     out.command = command.asString();
     if (out.command == "print") return ParsePrint(out, error);
+    if (out.command == "sheet") return addin::ParseSheetRequest(text, out.sheet, error);
     error = "unknown command: " + out.command;
     return false;
 }

@@ -19,6 +19,10 @@
 //   otherwise: {"error": "<text>"} with the reason (a bad request, a label that does not load,
 //     a run refused, or the window closed before any run), exit status 2.
 //
+//   {"command": "sheet", ...}: one command of the spreadsheet's extension over the rows it read
+//     (see addin/sheet/SheetRequest.h). The host runs it with its own windows (the print window as
+//     above, the template dialog, the designer) and answers with the sheet answer, exit status 0.
+//
 // Commands are dispatched by "command" in ParseHostJob; a new command adds its fields to HostJob
 // and its case there.
 
@@ -26,16 +30,19 @@
 
 #include <string>
 
+#include "addin/sheet/SheetRequest.h"
+
 namespace tarnok {
 
 // At most this much is read from standard input.
 inline constexpr size_t kMaxJobBytes = size_t{256} << 20;
 
 struct HostJob {
-    std::string command;     // "print"
+    std::string command;     // "print" or "sheet"
     std::u16string label;    // the label template's path
     std::string rows;        // the rows as UTF-8 JSON text ("" when none)
     int flag = 1;
+    addin::SheetRequest sheet;  // "sheet"
     Json::Value request;     // the whole request, for what a command reads beyond these
 };
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -132,6 +133,13 @@ inline std::vector<uint8_t> Bytes(const vmq::Image& image) {
     return out;
 }
 
+// Writes image as a label file at path.
+inline void WriteLabel(const vmq::Image& image, const std::string& path) {
+    const std::vector<uint8_t> bytes = Bytes(image);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A TCP print peer on 127.0.0.1 that takes any number of jobs, one per connection (header, job,
 // 104-byte reply), and answers each with the code its answer function gives.
 class PrintPeer {
@@ -214,5 +222,15 @@ private:
     std::mutex mutex_;
     std::vector<Job> jobs_;
 };
+
+// The Code 128 contents started in subset B (^FD>:...) of ZPL jobs, in job order: letters stand as given.
+template <typename Job>
+std::vector<std::string> Code128Contents(const std::vector<Job>& jobs) {
+    std::vector<std::string> values;
+    for (const auto& job : jobs)
+        for (size_t at = job.data.find("^FD>:"); at != std::string::npos; at = job.data.find("^FD>:", at + 1))
+            values.push_back(job.data.substr(at + 5, job.data.find("^FS", at) - at - 5));
+    return values;
+}
 
 }  // namespace runtest

@@ -6,7 +6,10 @@
 # selects a range and dispatches the four command URLs, and writes what the
 # sheet holds afterwards to a JSON file.
 #
-# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu]
+# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu | print]
+# With "print", a sheet of two records under the headers FCode and FName is
+# printed with "打印选中行" on row 3 and then "打印本页", through whatever host
+# program the environment names (the real one, unattended, in its test).
 # With "menu", Calc runs with its windows on the X display: the menu
 # "乔码森专业版" is opened through the accessibility interface, its entries and
 # the screen rectangle of the open menu go into the result and the file
@@ -139,6 +142,18 @@ def open_menu(desktop, dispatcher, work):
     return out
 
 
+def print_rows(desktop, dispatcher):
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    sheet.getCellRangeByPosition(0, 0, 1, 2).setDataArray(
+        (("FCode", "FName"), ("QAAA", "QBBB"), ("QCCC", "QDDD")))
+    controller = doc.getCurrentController()
+    for action, selection in (("PrintLine", "A3:B3"), ("PrintPage", "B2")):
+        controller.select(sheet.getCellRangeByName(selection))
+        dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:" + action, "", 0, ())
+    doc.close(True)
+
+
 def time_print_page(desktop, dispatcher, work, rows):
     doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
     sheet = doc.Sheets.getByIndex(0)
@@ -185,6 +200,9 @@ def main():
         if menu:
             dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
             result["menu"] = open_menu(desktop, dispatcher, work)
+            return 0
+        if len(sys.argv) > 4 and sys.argv[4] == "print":
+            print_rows(desktop, dispatcher)
             return 0
         if len(sys.argv) > 4:
             result["seconds"] = time_print_page(desktop, dispatcher, work, int(sys.argv[4]))

@@ -98,19 +98,26 @@ private:
     bool exited_ = false;
 };
 
-TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
-    hostscreen::Screen screen;
-    ASSERT_TRUE(screen.Open()) << "no X display";
+// A temporary data root whose settings print to peer, without a pause between pages.
+void MakeRootPrintingTo(const runtest::PrintPeer& peer, std::string& root) {
     char tmpl[] = "/tmp/addin-host-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string root = tmpl;
+    root = tmpl;
     const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
     ASSERT_TRUE(MakeAddinFolders(folders));
-
-    runtest::PrintPeer peer;
     CIniFile ini(folders.settingsPath);
     runtest::ChooseNetworkTarget(ini, peer.port());
     ASSERT_TRUE(ini.WriteInt(kDefaultSection, u"PrintInterval", 0));
+}
+
+TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    runtest::PrintPeer peer;
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(MakeRootPrintingTo(peer, root));
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    CIniFile ini(folders.settingsPath);
 
     vmq::Image image = runtest::Label();
     runtest::Text(image, "Name");
@@ -230,6 +237,59 @@ TEST(AddinHostWindow, UnattendedRunPrintsToTheSettingsTargetAndExits) {
     ASSERT_TRUE(refused.Wait(output, status, 120));
     EXPECT_EQ(2, status);
     EXPECT_EQ("{\"error\":\"请设置打印端口！\"}\n", output);
+    std::filesystem::remove_all(root);
+}
+
+// A sheet command as the spreadsheet's extension sends it: the template named in the add-in's
+// settings, the rows it read, the print window run unattended to the TCP peer of the settings.
+TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
+    runtest::PrintPeer peer;
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(MakeRootPrintingTo(peer, root));
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    CIniFile ini(folders.settingsPath);
+    const std::string labelPath = root + "/label.vmq";
+    ASSERT_TRUE(ini.WriteString(kAddinSettingsSection, u"LabelPath", Utf8StringToWide(labelPath)));
+
+    // Code 128 content stands in the ZPL as given (letters only), so the bytes show each value.
+    vmq::Image image = runtest::Label();
+    runtest::Code128(image, "FCode", 100);
+    runtest::Code128(image, "FName", 1000);
+    runtest::WriteLabel(image, labelPath);
+
+    const std::string rows = R"("rows":[{"row":1,"cells":["FCode","FName"]},{"row":2,"cells":["QAAA","QBBB"]},
+                                        {"row":3,"cells":["QCCC","QDDD"]},{"row":4,"cells":["",""]}])";
+    struct Case {
+        const char* action;
+        std::vector<std::string> values;  // what the peer's jobs carry, in order
+    } cases[] = {
+        {"PrintLine", {"QCCC", "QDDD"}},
+        {"PrintPage", {"QAAA", "QBBB", "QCCC", "QDDD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const size_t before = peer.Jobs().size();
+        HostProcess host(root,
+                         std::string(R"({"command":"sheet","action":")") + c.action +
+                             R"(","window":"0x0","sheet":{"isWorksheet":true,"activeRow":3,"columnCount":16384,)"
+                             R"("rowCount":4,)" + rows + "}}",
+                         true);
+        std::string output;
+        int status = -1;
+        ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
+        EXPECT_EQ(0, status) << output;
+        EXPECT_EQ("{\"ret\":0}\n", output);
+        const auto jobs = peer.Jobs();
+        EXPECT_EQ(c.values, runtest::Code128Contents(std::vector(jobs.begin() + before, jobs.end())));
+    }
+
+    // A request the host cannot read is answered in the sheet answer's form, without a window.
+    HostProcess bad(root, R"({"command":"sheet","action":"Delete"})", true);
+    std::string output;
+    int status = -1;
+    ASSERT_TRUE(bad.Wait(output, status, 60));
+    EXPECT_EQ(2, status);
+    EXPECT_EQ("{\"error\":\"unknown action\",\"ret\":-1}\n", output);
     std::filesystem::remove_all(root);
 }
 

@@ -8,12 +8,25 @@ namespace {
 
 using namespace tarnok;
 
+struct ParseCase {
+    const char* request;
+    bool ok;
+    const char* error;  // the start of the message
+};
+
+template <size_t N>
+void ExpectParses(const ParseCase (&cases)[N]) {
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.request);
+        HostJob job;
+        std::string error;
+        EXPECT_EQ(c.ok, ParseHostJob(c.request, job, error));
+        EXPECT_EQ(0u, error.rfind(c.error, 0)) << error;
+    }
+}
+
 TEST(HostJob, PrintRequestsAndTheirRefusals) {
-    struct Case {
-        const char* request;
-        bool ok;
-        const char* error;  // the start of the message
-    } cases[] = {
+    const ParseCase cases[] = {
         {R"({"command":"print","label":"/l/a.vmq","rows":[{"A":"1"},{"A":"2"}]})", true, ""},
         {R"({"command":"print","label":"/l/a.vmq"})", true, ""},
         {R"({"command":"print","label":"/l/a.vmq","rows":[],"flag":0})", true, ""},
@@ -27,13 +40,7 @@ TEST(HostJob, PrintRequestsAndTheirRefusals) {
         {R"({"command":"print",)", false, "the request is not JSON"},
         {"", false, "the request is not JSON"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        HostJob job;
-        std::string error;
-        EXPECT_EQ(c.ok, ParseHostJob(c.request, job, error));
-        EXPECT_EQ(0u, error.rfind(c.error, 0)) << error;
-    }
+    ExpectParses(cases);
     HostJob job;
     std::string error;
     ASSERT_TRUE(ParseHostJob(R"({"command":"print","label":"/标签/a.vmq","rows":[{"名称":"苹果"}],"flag":0})", job,
@@ -44,6 +51,29 @@ TEST(HostJob, PrintRequestsAndTheirRefusals) {
     EXPECT_NE(std::string::npos, job.rows.find("苹果")) << "rows pass on as UTF-8 JSON";
     EXPECT_EQ(0, job.flag);
     EXPECT_TRUE(job.request.isMember("flag")) << "the whole request stays for later commands";
+}
+
+TEST(HostJob, SheetRequestsGoToTheSheetParser) {
+    const ParseCase cases[] = {
+        {R"({"command":"sheet","action":"PrintLine","window":"0x3a00007",
+            "sheet":{"isWorksheet":true,"activeRow":3,"rows":[{"row":1,"cells":["FCode"]},{"row":3,"cells":["A-1"]}]}})",
+         true, ""},
+        {R"({"command":"sheet","action":"DesignLabel"})", true, ""},
+        {R"({"command":"sheet","action":"Delete"})", false, "unknown action"},
+        {R"({"command":"sheet","action":"PrintPage","sheet":{"rows":[{"row":2,"cells":[]},{"row":2,"cells":[]}]}})",
+         false, "row 2 is given twice"},
+        {R"({"command":"sheet","action":"PrintPage","sheet":[]})", false, "\"sheet\" is not an object"},
+    };
+    ExpectParses(cases);
+    HostJob job;
+    std::string error;
+    ASSERT_TRUE(ParseHostJob(cases[0].request, job, error)) << error;
+    EXPECT_EQ("sheet", job.command);
+    EXPECT_EQ(addin::SheetAction::PrintLine, job.sheet.action);
+    EXPECT_EQ("0x3a00007", job.sheet.window);
+    EXPECT_EQ(3, job.sheet.sheet.activeRow);
+    ASSERT_EQ(2u, job.sheet.sheet.rows.size());
+    EXPECT_EQ(u"A-1", job.sheet.sheet.rows.at(3).at(0).text);
 }
 
 TEST(HostJob, AnswersAndExitStatus) {
