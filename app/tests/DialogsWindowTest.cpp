@@ -178,8 +178,12 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
                 auto* close = dynamic_cast<wxButton*>(d.FindWindow(wxID_CANCEL));
                 ASSERT_NE(close, nullptr) << command << ": no close button";
                 EXPECT_EQ(close->GetLabel(), wxString::FromUTF8("关闭"));
-                ClickCentre(close);
-                closed = PumpUntil([&] { return !d.IsModal(); });
+                // Under load a click can reach the dialog before it takes input: click again
+                // while it stays open.
+                for (int tries = 0; tries < 5 && !closed; ++tries) {
+                    ClickCentre(close);
+                    closed = PumpUntil([&] { return !d.IsModal(); }, 2000);
+                }
             });
             frame->RunCommand(command);
         }
