@@ -9,7 +9,7 @@
 
 namespace tarnok {
 
-enum class MsgButtons { Ok, YesNo, OkCancel };
+enum class MsgButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 struct FileDialogSpec {
@@ -61,7 +61,7 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
     }
     void BalloonTip(int controlId, const std::u16string& text) override {
         shown.push_back({text, MsgButtons::Ok, controlId});

@@ -69,8 +69,10 @@ wxWindow* BoxParent(wxWindow* parent) {
 }  // namespace
 
 MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons buttons) {
-    long style = buttons == MsgButtons::YesNo ? (wxYES_NO | wxICON_QUESTION)
-                 : buttons == MsgButtons::OkCancel ? (wxOK | wxCANCEL) : wxOK;
+    long style = buttons == MsgButtons::YesNo         ? (wxYES_NO | wxICON_QUESTION)
+                 : buttons == MsgButtons::YesNoCancel ? (wxYES_NO | wxCANCEL | wxICON_QUESTION)
+                 : buttons == MsgButtons::OkCancel    ? (wxOK | wxCANCEL)
+                                                      : wxOK;
     // Our own box with the program's button texts: the stock texts of a
     // native box follow the user's locale, whatever the program speaks.
     wxGenericMessageDialog box(BoxParent(parent_), ToWx(text), wxString::FromUTF8("提示"), style | wxCENTRE);
