@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "addin/kernel/CQOVAbout.h"
 #include "addin/kernel/KernelMessages.h"
 #include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/tests/KernelTestSupport.h"
@@ -15,6 +16,8 @@
 #include "core/DShapes.h"
 #include "core/DText.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/module/ModuleInfo.h"
+#include "platform/module/tests/FakeModules.h"
 #include "platform/win/Files.h"
 #include "ui/ListAdapter.h"
 #include "ui/UICanvas.h"
@@ -462,6 +465,28 @@ TEST_F(LocalDesignerTest, PanesCollapseToTheirButtonColumns) {
     kernel->OnCheckChanged(kernel->LeftCollapse(), true);
     EXPECT_EQ(48, kernel->LeftPane()->GetWidth());
     EXPECT_FALSE(kernel->LeftStack()->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignerAbout, VersionLineFromTheModuleAndThePictureCentred) {
+    tarnok::CQOVAbout about;
+    about.OnInitDialog(FakeModulePath("fake_addin_ok"), 2031);
+    EXPECT_EQ(u"乔码森设计器 2.5.1234.7 版", about.versionText);
+    EXPECT_EQ(u"版权所有 © 乔码森 2016-2031", about.copyrightText);
+
+    tarnok::CQOVAbout bare;
+    bare.OnInitDialog(FakeModulePath("fake_addin_notypelib"), 2031);
+    EXPECT_EQ(u"乔码森设计器", bare.versionText) << "without version information the dialog's own text stays";
+
+    // 1.2.3.4 reads in that order.
+    EXPECT_EQ(u"乔码森设计器 1.2.3.4 版", tarnok::DesignerVersionLine({1, 2, 3, 4}));
+    struct {
+        int client, bitmap, left;
+    } rows[] = {{400, 300, 50}, {401, 300, 51 /* 50.5 rounds up */}, {300, 300, 0}, {200, 301, -51}};
+    for (const auto& r : rows) EXPECT_EQ(r.left, tarnok::CentredLeft(r.client, r.bitmap)) << r.client << " " << r.bitmap;
 }
 
 }  // namespace
