@@ -8,6 +8,8 @@
 
 #include "addin/host/ForeignWindow.h"
 #include "addin/kernel/KernelMessages.h"
+#include "addin/host/DesignerWindows.h"
+#include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
 #include "core/TextHelpers.h"
 #include "platform/framework/UIHostPanel.h"
@@ -20,17 +22,6 @@ namespace {
 
 // 520 x 360 dialog units of the system font.
 wxSize KernelWindowSize(wxWindow* w) { return w->ConvertDialogToPixels(wxSize(520, 360)); }
-
-// The designer until it is built: the base kernel in design mode, its data fields kept.
-class DesignerShell : public UILocalExample {
-public:
-    explicit DesignerShell(AddinFolders f) : UILocalExample(kModeDesign, std::move(f)) {}
-    int SetDataFields(const char16_t* json) override {
-        fields = json ? json : u"";
-        return 0;
-    }
-    std::u16string fields;
-};
 
 }  // namespace
 
@@ -99,6 +90,10 @@ bool LocalKernelWindow::PumpMessagesFor(unsigned ms) {
 }
 
 void LocalKernelWindow::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && kernel_ && !KernelMayClose()) {
+        event.Veto();
+        return;
+    }
     if (KernelBusy() && event.CanVeto()) {
         // The run stops after the page being sent, then the kernel asks to close.
         event.Veto();
@@ -168,12 +163,26 @@ std::u16string DefaultDesignerFields() {
 CQOVDesignerLocal::CQOVDesignerLocal(wxWindow* parent, AddinFolders folders)
     : LocalKernelWindow(parent, wxString::FromUTF8("乔码森设计器")), folders_(std::move(folders)) {}
 
+CQOVDesignerLocal::~CQOVDesignerLocal() {
+    // The designer's canvas holds the dialogs' factory: the kernel goes before them.
+    DestroyKernel();
+}
+
 bool CQOVDesignerLocal::Open() {
-    auto* kernel = new DesignerShell(folders_);
-    if (!AttachKernel(kernel)) return false;
+    designerDialogs_ = std::make_unique<HostDesignerDialogs>(this, dialogs_, folders_);
+    auto* kernel = new UILocalDesigner(folders_);
+    kernel->SetDesignerDialogs(designerDialogs_.get());
+    kernel->SetLibraryDialogs(libraryDialogs_);
+    designer_ = kernel;
+    if (!AttachKernel(kernel)) {
+        designer_ = nullptr;
+        return false;
+    }
     kernel->Root()->SetEnabled(true);
     kernel->SetDataFields(DefaultDesignerFields().c_str());
     return true;
 }
+
+bool CQOVDesignerLocal::KernelMayClose() { return !designer_ || designer_->QueryClose(); }
 
 }  // namespace tarnok

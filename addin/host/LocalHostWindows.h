@@ -23,6 +23,9 @@ class UIHostPanel;
 namespace tarnok {
 
 class UILocalPreview;
+class UILocalDesigner;
+class HostDesignerDialogs;
+class DesignerLibraryDialogs;
 
 inline constexpr const char16_t* kKernelCreateFailed = u"乔码森内核实例创建失败！";
 inline constexpr const char16_t* kKernelInitFailed = u"乔码森内核初始化失败！";
@@ -50,6 +53,8 @@ protected:
     bool AttachKernel(QOVLocalInterface* kernel);
     virtual void OnPosted(unsigned message, uintptr_t wParam, intptr_t lParam);
     virtual bool KernelBusy() const { return false; }
+    // The close box: false keeps the window open (the kernel's question was answered so).
+    virtual bool KernelMayClose() { return true; }
     virtual void StopKernel() {}
     // Called once, just before the kernel is destroyed.
     virtual void KernelGoing() {}
@@ -93,14 +98,27 @@ private:
     std::u16string lastStatus_;
 };
 
-// The designer's window: a shell until the embedded designer fills it.
+// The designer's window: the embedded designer with the program's dialogs, its root enabled and
+// the default data fields given; the close box asks the designer about a changed label first.
 class CQOVDesignerLocal : public LocalKernelWindow {
 public:
     CQOVDesignerLocal(wxWindow* parent, AddinFolders folders);
+    ~CQOVDesignerLocal() override;
+    // Before Open: the library panes' own dialogs (not owned).
+    void SetLibraryDialogs(DesignerLibraryDialogs* dialogs) { libraryDialogs_ = dialogs; }
+    // Creates the designer (OnInitDialog); false when it could not be made or initialised.
     bool Open();
+    UILocalDesigner* Designer() const { return designer_; }
+
+protected:
+    bool KernelMayClose() override;
+    void KernelGoing() override { designer_ = nullptr; }
 
 private:
     AddinFolders folders_;
+    std::unique_ptr<HostDesignerDialogs> designerDialogs_;
+    DesignerLibraryDialogs* libraryDialogs_ = nullptr;
+    UILocalDesigner* designer_ = nullptr;
 };
 
 // The designer's default data fields: FCode "编号", FName "名称", FBarcode "条码".

@@ -655,6 +655,10 @@ void UILocalDesigner::ShowTextToolMenu(UIControl* button) {
     button->MapToScreen(&at);
     at.x += button->GetWidth();
     RunMenu(TextTypeMenu(), at);
+    // The menu took the button's release and the pointer: the press and the hover end here.
+    Manager()->CancelPress();
+    POINT away{-1, -1};
+    button->DispatchMouseLeave(&away);
     Manager()->ResetHover(nullptr);
 }
 
@@ -815,6 +819,8 @@ void UILocalDesigner::EnableLabelControls(bool shown) {
 
 void UILocalDesigner::OnStatusChanged(UIControl* sender) {
     if (sender != canvas_) return;
+    // A canvas shown again takes its place in its host (layouts skip hidden controls).
+    if (LabelShown() && canvas_->GetParent()) Manager()->RelayoutControl(canvas_->GetParent());
     EnableLabelControls(LabelShown());
 }
 

@@ -1,0 +1,306 @@
+// The add-in's designer window of the host program under Xvfb, driven with
+// real input: a new label through the paper wizard, a text through the text
+// tool's menu and its wizard, a Code 128 through the barcode tool and its
+// wizard, a save through the save-label dialog, the preview window over the
+// saved label and a print from it to a TCP print peer on 127.0.0.1. The Code
+// 128 is read back with zxing-cpp from a screenshot of the designer, and the
+// peer's ZPL is checked for it; screenshots are written as artifacts.
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <ZXing/ReadBarcode.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "addin/host/LocalHostWindows.h"
+#include "addin/kernel/AddinFolders.h"
+#include "addin/kernel/UILocalDesigner.h"
+#include "addin/kernel/UILocalPreview.h"
+#include "app/library/ClassDialogs.h"
+#include "core/DBarcode.h"
+#include "core/DText.h"
+#include "editors/BarcodeWizard.h"
+#include "editors/DialogHost.h"
+#include "editors/PaperWizard.h"
+#include "editors/TextWizards.h"
+#include "editors/wx/WxDialogHost.h"
+#include "platform/dialogs/testing/WxDialogDriver.h"
+#include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxTestSupport.h"
+#include "platform/win/System.h"
+#include "printing/CIniFile.h"
+#include "printing/ProgramIni.h"
+#include "printing/UIBasePrint.h"
+#include "printing/tests/PrintRunTestSupport.h"
+#include "ui/UICanvas.h"
+#include "ui/UIImage.h"
+
+namespace {
+
+using namespace tarnok;
+using namespace wxtest;
+namespace fs = std::filesystem;
+
+// Runs action once the window with that id is on screen (inside the modal loop that shows it).
+class WhenShown : public wxTimer {
+public:
+    WhenShown(int id, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
+        : id_(id), action_(std::move(action)), left_(timeoutMs / 50) {
+        Start(50);
+    }
+    void Notify() override {
+        wxWindow* w = wxWindow::FindWindowById(id_);
+        if ((w && w->IsShownOnScreen()) || --left_ <= 0) {
+            Stop();
+            if (w && action_) action_(w);
+        }
+    }
+
+private:
+    int id_;
+    std::function<void(wxWindow*)> action_;
+    int left_;
+};
+
+// Runs action once a wizard or editor of the editors' wx view is on screen.
+class WhenEditorShown : public wxTimer {
+public:
+    explicit WhenEditorShown(std::function<void(editors::WxDialogHost&)> action, int timeoutMs = 20000)
+        : action_(std::move(action)), left_(timeoutMs / 50) {
+        Start(50);
+    }
+    void Notify() override {
+        editors::WxDialogHost* shown = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* h = dynamic_cast<editors::WxDialogHost*>(w); h && h->IsShownOnScreen()) shown = h;
+        if (shown || --left_ <= 0) {
+            Stop();
+            if (shown && action_) action_(*shown);
+        }
+    }
+
+private:
+    std::function<void(editors::WxDialogHost&)> action_;
+    int left_;
+};
+
+void ClickControl(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
+
+// Types text into the dialog's edit box with that id, then clicks its OK.
+void TypeAndConfirm(editors::WxDialogHost& dialog, int editId, const char* text) {
+    Pump(150);
+    if (wxWindow* edit = dialog.Control(editId)) {
+        ClickAt(edit->GetScreenRect().GetPosition() + wxPoint(10, edit->GetSize().y / 2));
+        Pump(100);
+        wxUIActionSimulator keys;
+        keys.Text(text);
+        PumpUntil([&] {
+            auto* t = dynamic_cast<wxTextCtrl*>(edit);
+            return !t || t->GetValue().ToStdString().find(text) != std::string::npos;
+        });
+    }
+    if (wxWindow* ok = dialog.Control(editors::IDOK)) ClickControl(ok);
+}
+
+std::string DecodeCode128(const wxImage& shot) {
+    std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            lum[static_cast<size_t>(y) * shot.GetWidth() + x] =
+                static_cast<uint8_t>((shot.GetRed(x, y) + 2 * shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 4);
+    ZXing::DecodeHints hints;
+    hints.setTryHarder(true);
+    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const ZXing::Result read = ZXing::ReadBarcode(
+        ZXing::ImageView(lum.data(), shot.GetWidth(), shot.GetHeight(), ZXing::ImageFormat::Lum), hints);
+    return read.isValid() ? read.text() : std::string();
+}
+
+class AddinDesignerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/addin-designer-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        root = tmpl;
+        folders = AddinFolders::At(Utf8StringToWide(root));
+        ASSERT_TRUE(MakeAddinFolders(folders));
+        // The settings dialogs and print logs below use the add-in's folder, as in the host program.
+        win::SetProgramFolderOverride(root);
+        CIniFile ini(folders.settingsPath);
+        runtest::ChooseNetworkTarget(ini, peer.port());
+        ASSERT_TRUE(ini.WriteInt(kDefaultSection, u"PrintInterval", 0));
+
+        window = new CQOVDesignerLocal(nullptr, folders);
+        ASSERT_TRUE(window->Open());
+        window->SetSize(30, 30, 1200, 800);
+        window->Show();
+        window->Raise();
+        designer = window->Designer();
+        ASSERT_NE(nullptr, designer);
+        ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen() && window->HostPanel()->GetSize().x > 900; }));
+        Pump(200);
+    }
+    void TearDown() override {
+        if (window) window->Destroy();
+        Pump(100);
+        win::SetProgramFolderOverride("");
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // The screen point of a toolkit control's centre.
+    wxPoint ScreenOf(UIControl* c) {
+        const RECT r = c->GetWindowRect();
+        return window->HostPanel()->wxWindow::ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    wxPoint CanvasPoint(int x, int y) {
+        const RECT r = designer->Canvas()->GetWindowRect();
+        const RECT& v = designer->Canvas()->viewRect;
+        return window->HostPanel()->wxWindow::ClientToScreen(wxPoint(r.left + v.left + x, r.top + v.top + y));
+    }
+    wxImage Shot(const std::string& name) {
+        Pump(100);
+        wxImage shot = SaveShot(window->HostPanel(), "addin_designer_" + name + ".png");
+        EXPECT_TRUE(shot.IsOk()) << name;
+        return shot;
+    }
+    template <class E>
+    E* Find() {
+        for (auto& [id, e] : designer->Canvas()->elements)
+            if (auto* x = dynamic_cast<E*>(e.get())) return x;
+        return nullptr;
+    }
+
+    std::string root;
+    AddinFolders folders;
+    runtest::PrintPeer peer;
+    CQOVDesignerLocal* window = nullptr;
+    UILocalDesigner* designer = nullptr;
+};
+
+TEST_F(AddinDesignerWindow, DrawSavePreviewAndPrintToATcpPeerWithRealInput) {
+    Shot("start");
+    EXPECT_FALSE(designer->LabelShown());
+    EXPECT_EQ(u"已就绪", std::u16string(designer->GetStatusText()));
+
+    // 新建: the paper wizard, confirmed.
+    WhenEditorShown paper([](editors::WxDialogHost& h) {
+        Pump(150);
+        if (wxWindow* ok = h.Control(editors::IDOK)) ClickControl(ok);
+    });
+    ClickAt(ScreenOf(designer->FindTag(kTagNew)));
+    ASSERT_TRUE(PumpUntil([&] { return designer->LabelShown(); }, 20000)) << "no new label";
+    EXPECT_TRUE(designer->FindTag(kTagSave)->IsEnabled());
+    EXPECT_EQ(u"新建标签", designer->LabelNameText());
+
+    // The text tool opens its type menu; the first item (单行文本) is chosen with the keyboard.
+    bool menuOpened = false;
+    window->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        e.Skip();
+        if (menuOpened) return;
+        menuOpened = true;
+        window->CallAfter([] {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        });
+    });
+    ClickAt(ScreenOf(designer->PaletteButton(6)));
+    ASSERT_TRUE(PumpUntil([&] { return designer->Canvas()->tool == kToolSingleLineText; }, 20000))
+        << "the text tool's menu chose nothing (opened: " << menuOpened << ")";
+    EXPECT_EQ(6, designer->Palette()->GetSelectedIndex());
+
+    // A click on the paper: the text wizard takes the typed text.
+    WhenEditorShown text([](editors::WxDialogHost& h) { TypeAndConfirm(h, CLabelWizard::kContent, "Tarnok"); });
+    ClickAt(CanvasPoint(40, 40));
+    ASSERT_TRUE(PumpUntil([&] { return Find<DLabel>() != nullptr; }, 20000)) << "no text was made";
+    EXPECT_EQ(u"Tarnok", Find<DLabel>()->defaultContent);
+    EXPECT_EQ(0, designer->Palette()->GetSelectedIndex()) << "back to the select tool after placing";
+
+    // The barcode tool and a click lower on the paper: the barcode wizard takes the content.
+    WhenEditorShown barcode([](editors::WxDialogHost& h) {
+        TypeAndConfirm(h, CBarcodeWizard::kContent, "TARNOK128");
+        Pump(100);
+        if (h.IsShownOnScreen()) SaveShot(&h, "addin_designer_barcode_wizard.png");
+    });
+    ClickAt(ScreenOf(designer->PaletteButton(8)));
+    ASSERT_TRUE(PumpUntil([&] { return designer->Canvas()->tool == kToolBarcode; }));
+    ClickAt(CanvasPoint(40, 140));
+    const bool made = PumpUntil([&] { return Find<DBarcode>() != nullptr; }, 20000);
+    if (!made) Shot("no_barcode");
+    ASSERT_TRUE(made) << "no barcode was made";
+    EXPECT_EQ(u"TARNOK128", Find<DBarcode>()->defaultContent);
+    designer->Canvas()->SelectOnly(nullptr);
+    designer->Canvas()->NotifySelectionChanged();
+    const wxImage drawn = Shot("drawn");
+    EXPECT_EQ("TARNOK128", DecodeCode128(drawn)) << "the code as the designer shows it";
+
+    // 保存: the save-label dialog; "选择" takes the root category, then a name is typed.
+    WhenShown namer(library::CLabelEditorDlg::IDD, [](wxWindow* w) {
+        Pump(150);
+        WhenShown picker(library::CClassTreeLocalDlg::IDD, [](wxWindow* p) {
+            Pump(150);
+            wxdialogtest::Click(*p, wxID_OK);
+        });
+        wxdialogtest::Click(*w, library::CLabelEditorDlg::IDC_CHOOSE);
+        auto* name = static_cast<wxTextCtrl*>(w->FindWindow(library::CLabelEditorDlg::IDC_NAME));
+        name->SetFocus();
+        Pump(100);
+        wxUIActionSimulator keys;
+        keys.Text("demo");
+        PumpUntil([&] { return name->GetValue() == "demo"; });
+        SaveShot(w, "addin_designer_save_label.png");
+        wxdialogtest::Click(*w, wxID_OK);
+    });
+    ClickAt(ScreenOf(designer->FindTag(kTagSave)));
+    const std::u16string saved = folders.userLabelsFolder + u"/demo.vmq";
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(WideStringToUtf8(saved)); }, 20000));
+    EXPECT_EQ(saved, designer->Canvas()->filePath);
+    EXPECT_EQ(u"保存标签成功！", std::u16string(designer->GetStatusText()));
+    EXPECT_EQ(u"demo", designer->LabelNameText());
+
+    // 预览: the preview window over the label; its print button prints to the peer; it is closed.
+    bool previewSeen = false;
+    wxTimer previewWatch;
+    previewWatch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CQOVPreviewLocal* preview = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* p = dynamic_cast<CQOVPreviewLocal*>(w); p && p->IsShownOnScreen()) preview = p;
+        if (!preview || !preview->Preview()) return;
+        previewWatch.Stop();
+        previewSeen = true;
+        UILocalPreview* kernel = preview->Preview();
+        ASSERT_TRUE(PumpUntil([&] { return kernel->PageView()->Pages().ItemCount() == 1; }, 20000));
+        Pump(300);
+        SaveShot(preview->HostPanel(), "addin_designer_preview.png");
+        // The print button: 50 x 27 at (180, 80) of the top panel of the left column.
+        ClickAt(preview->HostPanel()->wxWindow::ClientToScreen(wxPoint(205, 93)));
+        PumpUntil([&] { return peer.Jobs().size() == 1 && !kernel->IsPrinting(); }, 60000);
+        Pump(200);
+        SaveShot(preview->HostPanel(), "addin_designer_printed.png");
+        preview->Close();
+    });
+    previewWatch.Start(50);
+    ClickAt(ScreenOf(designer->FindTag(kTagPreview)));
+    ASSERT_TRUE(PumpUntil([&] { return previewSeen && peer.Jobs().size() == 1; }, 60000))
+        << "preview " << previewSeen << ", jobs " << peer.Jobs().size();
+    previewWatch.Stop();
+    const std::string zpl = peer.Jobs().front().data;
+    EXPECT_NE(std::string::npos, zpl.find("^XA")) << zpl;
+    // The code's field, its subset switches (">:" start B, ">5" to C, ">6" to B) taken out, is the content.
+    const size_t field = zpl.find("^BC");
+    ASSERT_NE(std::string::npos, field) << zpl;
+    const size_t fd = zpl.find("^FD", field), fs = zpl.find("^FS", fd);
+    ASSERT_TRUE(fd != std::string::npos && fs != std::string::npos) << zpl;
+    std::string content = zpl.substr(fd + 3, fs - fd - 3);
+    for (const char* code : {">:", ">;", ">5", ">6", ">7"})
+        for (size_t at; (at = content.find(code)) != std::string::npos;) content.erase(at, 2);
+    EXPECT_EQ("TARNOK128", content) << zpl;
+    EXPECT_NE(std::string::npos, zpl.find("^XZ")) << zpl;
+    // The designer is usable again once the preview has gone.
+    ASSERT_TRUE(PumpUntil([&] { return window->IsEnabled(); }));
+    Shot("after_preview");
+}
+
+}  // namespace
