@@ -5,7 +5,13 @@
 //   second as items_per_second);
 // - BM_HostStartToFirstFrame: tarnok-addin-host started with a job of 10,000
 //   rows until its window shows the page list (read back from the X server);
-//   run under xvfb-run.
+//   run under xvfb-run;
+// - BM_DesignerStartToFirstFrame: tarnok-addin-host --designer started until its
+//   window shows the designer's tool bar and canvas host (run under xvfb-run);
+// - BM_DesignerFrame500: one frame of the designer's whole window on the fake
+//   host at 1280 x 800, its canvas holding a 200 x 150 mm label of 500 elements
+//   (texts, Code 128s, boxes, lines) at the fit zoom (goal: under 16 ms).
+//   Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,7 +26,14 @@
 
 #include "addin/host/tests/HostScreen.h"
 #include "addin/kernel/AddinFolders.h"
+#include "addin/kernel/KernelMessages.h"
+#include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
+#include "core/DBarcode.h"
+#include "core/DLine.h"
+#include "core/DShapes.h"
+#include "core/DText.h"
+#include "ui/UICanvas.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/framework/FakeUIHost.h"
@@ -185,6 +198,117 @@ void BM_HostStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HostStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The designer's dialogs as the benchmark answers them: a 200 x 150 mm paper, nothing else.
+class BenchDesignerDialogs : public DesignerDialogs {
+public:
+    bool RunPaperWizard(void*, DPaper& paper) override {
+        paper.labelWidth = 20000;
+        paper.labelHeight = 15000;
+        return true;
+    }
+    bool RunSaveLabelDialog(void*, const std::u16string&, SaveLabelChoice&) override { return false; }
+    bool RunSamplePrint(void*, UIBaseCanvas&, const std::u16string&) override { return false; }
+    void RunSettings(void*) override {}
+    void ShowDataFormat(void*, const std::u16string&) override {}
+    void RunAbout(void*) override {}
+    void RunPreview(PrintJob&) override {}
+    int TrackPopupMenu(void*, const DesignerMenu&, POINT) override { return 0; }
+};
+
+void BM_DesignerFrame500(benchmark::State& state) {
+    Folder folder;
+    BenchHost host;
+    BenchDesignerDialogs dialogs;
+    UILocalDesigner designer(folder.folders);
+    designer.SetDesignerDialogs(&dialogs);
+    designer.Init(&host);
+    designer.HandleMessage(kWmSize, 0, PointParam(1280, 800), nullptr);
+    designer.OnClick(designer.FindTag(kTagNew));
+    UICanvas& canvas = *designer.Canvas();
+    DPaper* p = &canvas.paper;
+    for (int i = 0; i < 500; ++i) {
+        const int x = (i % 25) * 790 + 50, y = (i / 25) * 740 + 50;
+        std::unique_ptr<DElement> e;
+        switch (i % 4) {
+            case 0: {
+                auto t = std::make_unique<DLabelSingleline>(p);
+                t->content = t->defaultContent = u"品名 " + std::u16string(1, char16_t(u'A' + i % 26));
+                t->Relayout(true);
+                e = std::move(t);
+                break;
+            }
+            case 1: {
+                auto b = std::make_unique<DBarcode>(p);
+                b->symbology = u"Code 128";
+                b->content = u"A" + std::u16string(1, char16_t(u'0' + i % 10));
+                b->narrowWidth = 1;
+                b->symbolHeight = 500;
+                b->Regenerate();
+                e = std::move(b);
+                break;
+            }
+            case 2:
+                e = std::make_unique<DBox>(p, POINT{0, 0}, POINT{600, 400});
+                break;
+            default:
+                e = std::make_unique<DLine>(p, POINT{0, 0}, POINT{600, 300});
+                break;
+        }
+        e->Offset(x - e->Rect().left, y - e->Rect().top);
+        const int id = e->id;
+        canvas.elements[id] = std::move(e);
+    }
+    canvas.PushUndo(kUndoAdd);
+    gdi::CDC frame(1280, 800);
+    HostPaintArgs args{&frame, RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 800}};
+    auto paint = [&] {
+        frame.FillSolidRect(args.client, 0xFFFFFF);
+        designer.HandleMessage(kWmPaint, 0, reinterpret_cast<intptr_t>(&args), nullptr);
+    };
+    paint();
+    for (auto _ : state) paint();
+    designer.Destroy(0);
+}
+BENCHMARK(BM_DesignerFrame500)->Unit(benchmark::kMillisecond);
+
+void BM_DesignerStartToFirstFrame(benchmark::State& state) {
+    hostscreen::Screen screen;
+    if (!screen.Open()) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Folder folder;
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("TARNOK_ADDIN_DATA_ROOT", folder.path.c_str(), 1);
+            execl(TARNOK_ADDIN_HOST, TARNOK_ADDIN_HOST, "--designer", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        unsigned long w = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!w) w = screen.WindowOf(pid);
+            int width = 0, height = 0;
+            // The tool bar's colour at the top and the canvas host's grey in the middle: the first frame.
+            if (w) {
+                const std::vector<uint32_t> px = screen.Grab(w, width, height);
+                if (width > 0 && hostscreen::HasColour(px, width, width - 60, 18, width - 20, 22, 0xEEF3FA) &&
+                    hostscreen::HasColour(px, width, width / 2, height / 2, width / 2 + 4, height / 2 + 4, 0x808080))
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        state.PauseTiming();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DesignerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
