@@ -1,6 +1,7 @@
 # The add-in's print kernel: rows per second through LoadPrintDataText beside the
 # desktop print dialog's loader, and the host program from its start to the
-# first painted frame on 10,000 rows (needs X: run under xvfb-run).
+# first painted frame on 10,000 rows; the designer from its start to its first
+# frame and one frame with 500 elements on its canvas (needs X: run under xvfb-run).
 if(TARGET addin_kernel AND TARGET tarnok-addin-host)
   add_executable(addin_bench ${CMAKE_CURRENT_SOURCE_DIR}/addin_bench.cpp
     ${PROJECT_SOURCE_DIR}/addin/host/tests/HostScreen.cpp)

@@ -6,6 +6,8 @@
 // 128 is read back with zxing-cpp from a screenshot of the designer, and the
 // peer's ZPL is checked for it; screenshots are written as artifacts.
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -16,6 +18,7 @@
 
 #include "addin/host/LocalHostWindows.h"
 #include "addin/kernel/AddinFolders.h"
+#include "addin/kernel/CQOVAbout.h"
 #include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
 #include "app/library/ClassDialogs.h"
@@ -85,6 +88,31 @@ private:
     std::function<void(editors::WxDialogHost&)> action_;
     int left_;
 };
+
+// Runs action once a top-level window that pick accepts is on screen.
+class WhenWindow : public wxTimer {
+public:
+    WhenWindow(std::function<bool(wxWindow*)> pick, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
+        : pick_(std::move(pick)), action_(std::move(action)), left_(timeoutMs / 50) {
+        Start(50);
+    }
+    void Notify() override {
+        wxWindow* shown = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w->IsShownOnScreen() && pick_(w)) shown = w;
+        if (shown || --left_ <= 0) {
+            Stop();
+            if (shown && action_) action_(shown);
+        }
+    }
+
+private:
+    std::function<bool(wxWindow*)> pick_;
+    std::function<void(wxWindow*)> action_;
+    int left_;
+};
+
+bool IsMessageBox(wxWindow* w) { return dynamic_cast<wxGenericMessageDialog*>(w) != nullptr; }
 
 void ClickControl(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
 
@@ -301,6 +329,76 @@ TEST_F(AddinDesignerWindow, DrawSavePreviewAndPrintToATcpPeerWithRealInput) {
     // The designer is usable again once the preview has gone.
     ASSERT_TRUE(PumpUntil([&] { return window->IsEnabled(); }));
     Shot("after_preview");
+}
+
+TEST_F(AddinDesignerWindow, AboutBoxAndTheCloseBoxQuestion) {
+    // 关于: the version of the program that holds the dialog, the picture centred at the top.
+    std::string version;
+    WhenShown about(CQOVAbout::IDD, [&](wxWindow* w) {
+        Pump(200);
+        if (auto* text = dynamic_cast<wxStaticText*>(w->FindWindow(CQOVAbout::IDC_VERSION)))
+            version = text->GetLabel().ToStdString(wxConvUTF8);
+        const wxImage shot = SaveShot(w, "addin_designer_about.png");
+        // The picture's blue band at the top centre.
+        if (shot.IsOk()) {
+            const int x = shot.GetWidth() / 2, y = 94;
+            EXPECT_LT(shot.GetRed(x, y), 80) << "no picture at the top centre";
+            EXPECT_GT(shot.GetBlue(x, y), 90);
+        }
+        wxdialogtest::Click(*w, wxID_OK);
+    });
+    ClickAt(ScreenOf(designer->FindTag(kTagAbout)));
+    ASSERT_TRUE(PumpUntil([&] { return !version.empty(); }, 20000)) << "no about box";
+    EXPECT_EQ("乔码森设计器 " TARNOK_PRODUCT_VERSION " 版", version);
+
+    // A changed label: the close box asks; Cancel keeps the window and the label.
+    WhenEditorShown paper([](editors::WxDialogHost& h) {
+        Pump(150);
+        if (wxWindow* ok = h.Control(editors::IDOK)) ClickControl(ok);
+    });
+    ClickAt(ScreenOf(designer->FindTag(kTagNew)));
+    ASSERT_TRUE(PumpUntil([&] { return designer->LabelShown(); }, 20000));
+    ClickAt(ScreenOf(designer->PaletteButton(2)));  // 矩形工具
+    ASSERT_TRUE(PumpUntil([&] { return designer->Canvas()->tool == kToolBox; }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(CanvasPoint(60, 60));
+    Pump(50);
+    sim.MouseDown();
+    for (int step = 1; step <= 5; ++step) {
+        sim.MouseMove(CanvasPoint(60 + step * 30, 60 + step * 20));
+        Pump(30);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(PumpUntil([&] { return designer->Canvas()->elements.size() == 1; })) << "no box drawn";
+    ASSERT_TRUE(designer->Canvas()->IsModified());
+
+    std::string asked;
+    WhenWindow cancel(IsMessageBox, [&](wxWindow* box) {
+        Pump(150);
+        asked = static_cast<wxDialog*>(box)->GetTitle().ToStdString(wxConvUTF8);
+        SaveShot(box, "addin_designer_close_question.png");
+        wxdialogtest::Click(*box, wxID_CANCEL);
+    });
+    window->Close();
+    ASSERT_TRUE(PumpUntil([&] { return !asked.empty(); }, 20000)) << "the close box asked nothing";
+    Pump(200);
+    EXPECT_TRUE(window->IsShown()) << "Cancel keeps the designer open";
+    EXPECT_TRUE(designer->LabelShown());
+
+    // No: the window goes without saving.
+    bool gone = false;
+    window->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == window) gone = true;
+        e.Skip();
+    });
+    WhenWindow discard(IsMessageBox, [](wxWindow* box) {
+        Pump(150);
+        wxdialogtest::Click(*box, wxID_NO);
+    });
+    window->Close();
+    ASSERT_TRUE(PumpUntil([&] { return gone; }, 20000)) << "No did not close the designer";
+    window = nullptr;
+    EXPECT_TRUE(fs::is_empty(WideStringToUtf8(folders.userLabelsFolder))) << "nothing was saved";
 }
 
 }  // namespace
