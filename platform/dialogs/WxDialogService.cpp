@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 // After msgdlg.h, which declares its base.
 #include <wx/generic/msgdlgg.h>
@@ -156,6 +157,21 @@ bool WxDialogService::OpenFiles(const FileDialogSpec& spec, std::vector<std::u16
     paths.clear();
     for (const wxString& p : chosen) paths.push_back(FromWx(p));
     return !paths.empty();
+}
+
+int WxDialogService::PopupMenu(const std::vector<PopupMenuEntry>& entries, int screenX, int screenY) {
+    if (!parent_) return 0;
+    wxMenu menu;
+    for (const PopupMenuEntry& e : entries) {
+        if (e.command == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        menu.Append(e.command, ToWx(e.text));
+        menu.Enable(e.command, e.enabled);
+    }
+    const int chosen = parent_->GetPopupMenuSelectionFromUser(menu, parent_->ScreenToClient(wxPoint(screenX, screenY)));
+    return chosen == wxID_NONE ? 0 : chosen;
 }
 
 }  // namespace tarnok
