@@ -18,11 +18,13 @@
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "platform/resources/Resources.h"
 #include "platform/win/Files.h"
 #include "ui/ImageAdapter.h"
 #include "ui/ListAdapter.h"
 #include "ui/UICanvas.h"
 #include "ui/UIGrid.h"
+#include "ui/UIImage.h"
 #include "ui/UIManager.h"
 #include "ui/UISeparator.h"
 #include "ui/UISplitH.h"
@@ -561,6 +563,22 @@ TEST_F(DesignerLibraryTest, IconFontsListTheirFamiliesAndGlyphs) {
     ASSERT_EQ(glyphs->GetCount(), 2);
     EXPECT_EQ(glyphs->GetItems()[0]->name, u"1");
     EXPECT_EQ(glyphs->GetItems()[1]->name, u"2");
+}
+
+TEST_F(DesignerLibraryTest, EveryImageOfThePanesIsInTheResourceTable) {
+    std::vector<int> ids;
+    std::function<void(UIControl*)> walk = [&](UIControl* c) {
+        if (c->GetBackgroundBitmap()) ids.push_back(c->GetBackgroundBitmap());
+        if (auto* image = dynamic_cast<UIImage*>(c))
+            for (const auto& [state, id] : image->GetStateBitmaps()) ids.push_back(id);
+        for (UIControl* child : c->GetChildren()) walk(child);
+    };
+    walk(left);
+    EXPECT_GT(ids.size(), 30u);
+    for (int id : ids) {
+        if (id == 13325) continue;  // the designer's bar background, drawn with the designer's artwork
+        EXPECT_NE(resources::FindResource("BITMAP", static_cast<unsigned>(id)), nullptr) << id;
+    }
 }
 
 TEST_F(DesignerLibraryTest, ControlsOfOthersAreNotTheLibrarys) {
