@@ -1,10 +1,13 @@
-// The designer's search dialog under Xvfb with real keys: an empty box is
-// refused and the dialog stays, blanks are accepted as words, Escape cancels.
+// The designer library's windows under Xvfb with real keys: the search
+// dialog (an empty box is refused and the dialog stays, blanks are accepted
+// as words, Escape cancels) and the context menu of the dialog service.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "addin/host/DesignerLibraryDialogsWx.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 
 namespace {
@@ -54,6 +57,28 @@ TEST(SearchDialogWindowTest, EscapeCancels) {
     EXPECT_FALSE(tarnok::RunSearchDialog(nullptr, search));
     EXPECT_TRUE(search.searchWords.empty());
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(DesignerLibraryMenuWindowTest, PopupMenuAnswersTheChosenCommandOrNothing) {
+    wxFrame frame(nullptr, wxID_ANY, "menu", wxPoint(100, 100), wxSize(300, 200));
+    frame.Show();
+    ASSERT_TRUE(wxtest::PumpUntil([&] { return frame.IsShownOnScreen(); }));
+    tarnok::WxDialogService service(&frame);
+    const std::vector<tarnok::PopupMenuEntry> entries{{20014, u"类别管理"}, {20013, u"刷新"}};
+    // Keys once the menu is open: the second item, or Escape.
+    std::vector<int> keys;
+    frame.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) {
+        frame.CallAfter([&] {
+            wxdialogtest::Settle();
+            wxUIActionSimulator sim;
+            for (int key : keys) sim.Char(key);
+        });
+    });
+    const wxPoint at = frame.ClientToScreen(wxPoint(20, 20));
+    keys = {WXK_DOWN, WXK_DOWN, WXK_RETURN};
+    EXPECT_EQ(service.PopupMenu(entries, at.x, at.y), 20013);
+    keys = {WXK_ESCAPE};
+    EXPECT_EQ(service.PopupMenu(entries, at.x, at.y), 0);
 }
 
 }  // namespace
