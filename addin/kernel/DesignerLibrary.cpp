@@ -422,11 +422,13 @@ bool DesignerLibrary::OnDbClick(UIControl* sender) {
     if (!sender || (sender != c.myTree && sender != c.presetTree)) return false;
     UITreeItem* item = static_cast<UITree*>(sender)->GetSelectedItem();
     if (!item || item->image != kImageLabel) return true;
+    // Copies: saving the open label in the close question reloads the tree and frees its items.
+    const std::u16string path = item->key, name = item->text;
     if (sender == c.myTree) {
-        if (!EqualsIgnoringCase(item->key, CanvasPath())) OpenLabelFile(item->key, item->key, item->text);
+        if (!EqualsIgnoringCase(path, CanvasPath())) OpenLabelFile(path, path, name);
     } else {
         // A preset opens without a path: Save stores it as a new label of my labels.
-        OpenLabelFile(item->key, u"", item->text);
+        OpenLabelFile(path, u"", name);
     }
     return true;
 }

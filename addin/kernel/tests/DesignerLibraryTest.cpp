@@ -42,6 +42,7 @@ public:
     UICanvas* canvas = nullptr;
     bool shown = false;
     bool cancelClose = false;  // the close question is answered with Cancel
+    std::function<void()> onClose;  // what a save in the close question does besides
     std::vector<std::u16string> pathsAtClose;
     std::u16string labelName, status;
     ScriptedDialogService messages;
@@ -52,6 +53,7 @@ public:
     bool LabelShown() override { return shown; }
     void CloseLabel() override {
         pathsAtClose.push_back(canvas->filePath);
+        if (onClose) onClose();
         if (cancelClose) return;
         canvas->CloseDocument();
         shown = false;
@@ -220,10 +222,17 @@ TEST_F(DesignerLibraryTest, DoubleClicksOpenLabelsWithOrWithoutTheirPath) {
     EXPECT_EQ(designer.canvas->filePath, u"");
     EXPECT_EQ(designer.labelName, u"p");
 
+    // Saving the open label in the close question reloads the tree; the label chosen still opens.
+    designer.onClose = [&] { library->ReloadMyLabels(); };
+    EXPECT_TRUE(Open(mine));
+    EXPECT_EQ(designer.canvas->filePath, W(mine));
+    EXPECT_EQ(designer.labelName, u"mine");
+    designer.onClose = nullptr;
+
     // Cancel in the close question keeps the open label.
     designer.cancelClose = true;
-    EXPECT_FALSE(library->OpenLabelFile(W(mine), W(mine), u"mine"));
-    EXPECT_EQ(designer.labelName, u"p");
+    EXPECT_FALSE(library->OpenLabelFile(W(preset), u"", u"p2"));
+    EXPECT_EQ(designer.labelName, u"mine");
     designer.cancelClose = false;
 
     // Failures: unreadable and undecodable files.
