@@ -123,8 +123,8 @@ UIControl* MakeBottomBar(UIManager* manager) {
     return bar;
 }
 
-UIImageButton* AddBarButton(UIControl* bar, int tag, const char16_t* tooltip, int normal, int pressed, int hover,
-                            int rightMargin = 0) {
+UIImageButton* AddBarButton(UIControl* bar, int tag, const char16_t* tooltip, int normal, int pressed,
+                            int hover, int rightMargin = 0) {
     auto* b = new UIImageButton(bar->GetManager());
     b->SetId(tag);
     b->SetSize(23, 15);
@@ -166,7 +166,9 @@ struct DesignerLibrary::Controls {
     FontAdapter* fontAdapter = nullptr;
     library::IconFontCollection fonts;
 
-    bool IsButton(UIControl* c) const { return std::find(buttons.begin(), buttons.end(), c) != buttons.end(); }
+    bool IsButton(UIControl* c) const {
+        return std::find(buttons.begin(), buttons.end(), c) != buttons.end();
+    }
 };
 
 DesignerLibrary::DesignerLibrary(DesignerLibraryHost& host, const AddinFolders& folders)
@@ -328,7 +330,8 @@ void DesignerLibrary::FillLabelTree(int parentId, int level, const std::u16strin
     library::ListSubFolders(folder, folders);
     library::ListLabelFiles(folder, labels);
     for (const auto& [name, path] : folders) {
-        const int id = tree ? tree->AddItem(parentId, kImageFolder, level, name.c_str(), path.c_str(), true) : 1;
+        const int id =
+            tree ? tree->AddItem(parentId, kImageFolder, level, name.c_str(), path.c_str(), true) : 1;
         if (id) FillLabelTree(id, level + 1, path, tree, collectPaths);
     }
     for (const auto& [name, path] : labels) {
@@ -404,15 +407,32 @@ bool DesignerLibrary::OnClick(UIControl* sender) {
     Controls& c = *controls_;
     if (!sender || !c.IsButton(sender)) return false;
     switch (sender->GetId()) {
-        case kTagRename: RenameLabel(); break;
-        case kTagCopy: CopyLabel(); break;
-        case kTagDelete: DeleteLabel(); break;
-        case kTagSearch: Search(); break;
-        case kTagCloseResults: ShowResults(false); break;
-        case kTagRefresh: ReloadMyLabels(); break;
-        case kTagNewCategory: NewCategory(); break;
-        case kTagUpload: UploadImages(); break;
-        default: break;  // 211 deletes only what is dropped on it
+        case kTagRename:
+            RenameLabel();
+            break;
+        case kTagCopy:
+            CopyLabel();
+            break;
+        case kTagDelete:
+            DeleteLabel();
+            break;
+        case kTagSearch:
+            Search();
+            break;
+        case kTagCloseResults:
+            ShowResults(false);
+            break;
+        case kTagRefresh:
+            ReloadMyLabels();
+            break;
+        case kTagNewCategory:
+            NewCategory();
+            break;
+        case kTagUpload:
+            UploadImages();
+            break;
+        default:
+            break;  // 211 deletes only what is dropped on it
     }
     return true;
 }
@@ -486,7 +506,8 @@ bool DesignerLibrary::ShowTreeMenu(POINT* clientPoint) {
         return false;
     POINT screen = *clientPoint;
     c.manager->ClientToScreen(&screen);
-    const int chosen = ds->PopupMenu({{kCmdManageCategories, u"类别管理"}, {kCmdRefresh, u"刷新"}}, screen.x, screen.y);
+    const int chosen =
+        ds->PopupMenu({{kCmdManageCategories, u"类别管理"}, {kCmdRefresh, u"刷新"}}, screen.x, screen.y);
     if (chosen) OnCommand(chosen);
     return true;
 }
@@ -575,7 +596,8 @@ void DesignerLibrary::CopyLabel() {
     Subject subject;
     if (!dialogs || !CommandSubject(subject)) return;
     std::u16string newPath;
-    if (!dialogs->EditLabel(folders_.userLabelsFolder, subject.path, subject.name + u"-复制", newPath)) return;
+    if (!dialogs->EditLabel(folders_.userLabelsFolder, subject.path, subject.name + u"-复制", newPath))
+        return;
     // A missing category folder is made; a file of the user's standing there is kept and reported.
     if (!library::EnsureFolderInLibrary(folders_.userLabelsFolder, ParentOf(newPath))) {
         Message(libmsg::kCopyNoFolder);
@@ -592,7 +614,8 @@ void DesignerLibrary::DeleteLabel() {
     DialogService* ds = host_.LibraryDialogService();
     Subject subject;
     if (!ds || !CommandSubject(subject)) return;
-    if (ds->MessageBox(WithText(u"您确定要删除标签[%s]吗？", subject.name), MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (ds->MessageBox(WithText(u"您确定要删除标签[%s]吗？", subject.name), MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     if (::unlink(U8(subject.path).c_str()) != 0) {
         ds->MessageBox(libmsg::kDeleteLabelFailed, MsgButtons::Ok);
@@ -639,7 +662,9 @@ void DesignerLibrary::ManageCategories() {
     DesignerLibraryDialogs* dialogs = host_.LibraryDialogs();
     if (!dialogs) return;
     library::LibraryChangeSink sink;
-    sink.moved = [this](const std::u16string& from, const std::u16string& to) { FollowRenamedPath(from, to); };
+    sink.moved = [this](const std::u16string& from, const std::u16string& to) {
+        FollowRenamedPath(from, to);
+    };
     if (dialogs->ManageCategories(folders_.userLabelsFolder, sink) != 0) ReloadMyLabels();
 }
 
@@ -671,7 +696,8 @@ void DesignerLibrary::LoadMyImages() {
     c.imageAdapter->Clear();
     library::NameMap files;
     // GIFs can be uploaded, so they are listed too (their first picture).
-    library::ListFilesWithExtensions(folders_.userImagesFolder, files, {u".jpg", u".jpeg", u".png", u".bmp", u".gif"});
+    library::ListFilesWithExtensions(folders_.userImagesFolder, files,
+                                     {u".jpg", u".jpeg", u".png", u".bmp", u".gif"});
     for (const auto& [name, path] : files) {
         std::shared_ptr<Gdiplus::Bitmap> picture = DecodePictureFile(U8(path));
         if (!picture) continue;
@@ -710,7 +736,9 @@ void DesignerLibrary::LoadIconFonts() {
     c.fontAdapter->Clear();
     c.glyphAdapter->Clear();
     const int families = c.fonts.LoadFolder(folders_.sysFontsFolder);
-    for (int i = 0; i < families; ++i) c.fontAdapter->records.push_back(std::make_unique<LibraryItem>(LibraryItem{c.fonts.FamilyName(i), u"", u""}));
+    for (int i = 0; i < families; ++i)
+        c.fontAdapter->records.push_back(
+            std::make_unique<LibraryItem>(LibraryItem{c.fonts.FamilyName(i), u"", u""}));
     if (families > 0) {
         c.fontChooser->SetText(c.fonts.FamilyName(0).c_str());
         LoadIconGlyphs(0);

@@ -105,7 +105,8 @@ private:
     void DropOnCanvas(UIControl* grid, RECT* rect, int index);
     // The canvas's file path follows a label or category moved on disk.
     void FollowRenamedPath(const std::u16string& oldPath, const std::u16string& newPath);
-    void FillLabelTree(int parentId, int level, const std::u16string& folder, UITree* tree, bool collectPaths);
+    void FillLabelTree(int parentId, int level, const std::u16string& folder, UITree* tree,
+                       bool collectPaths);
     void RelayoutLeftPane();
     std::u16string CanvasPath();
     void Message(const std::u16string& text);

@@ -6,6 +6,7 @@
 // the host program installs the wx ones (addin/host/DesignerLibraryDialogsWx.h).
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
 
     // "类别管理" (CClassListLocalDlg) over `rootFolder`: how many changes it made
     // on disk; every folder it moves or deletes is told to `sink`.
-    virtual int ManageCategories(const std::u16string& rootFolder, const library::LibraryChangeSink& sink) = 0;
+    virtual int ManageCategories(const std::u16string& rootFolder,
+                                 const library::LibraryChangeSink& sink) = 0;
 
     // "请输入搜索词" (CQOVSearch): true with the words as typed.
     virtual bool AskSearchWords(std::u16string& words) = 0;

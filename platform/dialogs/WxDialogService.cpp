@@ -1,11 +1,11 @@
 #include "platform/dialogs/WxDialogService.h"
 
-#include "platform/dialogs/WxBalloonTip.h"
-
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+
+#include "platform/dialogs/WxBalloonTip.h"
 // After msgdlg.h, which declares its base.
 #include <wx/generic/msgdlgg.h>
 #include <wx/string.h>
@@ -170,7 +170,8 @@ int WxDialogService::PopupMenu(const std::vector<PopupMenuEntry>& entries, int s
         menu.Append(e.command, ToWx(e.text));
         menu.Enable(e.command, e.enabled);
     }
-    const int chosen = parent_->GetPopupMenuSelectionFromUser(menu, parent_->ScreenToClient(wxPoint(screenX, screenY)));
+    const int chosen =
+        parent_->GetPopupMenuSelectionFromUser(menu, parent_->ScreenToClient(wxPoint(screenX, screenY)));
     return chosen == wxID_NONE ? 0 : chosen;
 }
 

@@ -5,14 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "addin/kernel/CQOVSearch.h"
 #include "addin/kernel/DesignerLibrary.h"
 #include "addin/kernel/DesignerLibraryDialogs.h"
-#include "app/library/NameDialogs.h"
 #include "addin/kernel/tests/KernelTestSupport.h"
+#include "app/library/NameDialogs.h"
 #include "core/DIconPath.h"
 #include "core/DImage.h"
 #include "core/TextHelpers.h"
@@ -41,7 +41,7 @@ public:
     UIManager* manager = nullptr;
     UICanvas* canvas = nullptr;
     bool shown = false;
-    bool cancelClose = false;  // the close question is answered with Cancel
+    bool cancelClose = false;       // the close question is answered with Cancel
     std::function<void()> onClose;  // what a save in the close question does besides
     std::vector<std::u16string> pathsAtClose;
     std::u16string labelName, status;
@@ -145,7 +145,8 @@ protected:
     std::vector<std::string> Rows(UITree* tree) {
         std::vector<std::string> rows;
         for (const UITreeItem* item : tree->GetRows())
-            rows.push_back(U(item->text) + "/" + std::to_string(item->image) + "/" + std::to_string(item->level));
+            rows.push_back(U(item->text) + "/" + std::to_string(item->image) + "/" +
+                           std::to_string(item->level));
         return rows;
     }
     void SelectInTree(const std::string& path) {
@@ -175,8 +176,8 @@ TEST_F(DesignerLibraryTest, TreesListFoldersBeforeLabelsSkipDotFoldersAndLinks) 
     EXPECT_EQ(Rows(MyTree()), (std::vector<std::string>{"我的标签/0/0", "B类/1/1", "子/1/2", "y/2/3", "x/2/2",
                                                         "a/2/1", "Z/2/1"}));
     EXPECT_EQ(library->MyLabelPaths(),
-              (std::vector<std::u16string>{W(root + "/B类/子/y.vmq"), W(root + "/B类/x.vmq"), W(root + "/a.vmq"),
-                                           W(root + "/Z.VMQ")}));
+              (std::vector<std::u16string>{W(root + "/B类/子/y.vmq"), W(root + "/B类/x.vmq"),
+                                           W(root + "/a.vmq"), W(root + "/Z.VMQ")}));
     EXPECT_EQ(Rows(static_cast<UITree*>(Tag(604))), (std::vector<std::string>{"预置标签/0/0", "preset/2/1"}));
 
     // The open label is selected after a reload, its path compared without regard to case.
@@ -257,7 +258,8 @@ TEST_F(DesignerLibraryTest, RenameOutcomes) {
         {"a label of that name is there", root + "/a/taken.vmq", [&] { WriteLabel(root + "/a/taken.vmq"); },
          "修改失败：类别下已存在同名标签"},
         {"the category folder is gone", root + "/gone/new.vmq", [] {}, "修改失败：类别目录不存在"},
-        {"the category is a file", root + "/file/new.vmq", [&] { Touch(root + "/file"); }, "修改失败：类别路径不正确"},
+        {"the category is a file", root + "/file/new.vmq", [&] { Touch(root + "/file"); },
+         "修改失败：类别路径不正确"},
         {"the category lies outside my labels", U(folders.sysLabelsFolder) + "/new.vmq", [] {},
          "修改失败：类别路径不正确"},
         {"moved", root + "/b/new.vmq", [&] { fs::create_directories(root + "/b"); }, ""},
@@ -359,7 +361,8 @@ TEST_F(DesignerLibraryTest, DeleteAsksAndLeavesTheOpenLabelOpen) {
 
 TEST_F(DesignerLibraryTest, SearchIsACaseSensitiveSubstringOfTheNames) {
     const std::string root = UserLabels();
-    for (const char* name : {"/k/Box-A.vmq", "/box-b.vmq", "/Boxes.vmq", "/other.vmq"}) WriteLabel(root + name);
+    for (const char* name : {"/k/Box-A.vmq", "/box-b.vmq", "/Boxes.vmq", "/other.vmq"})
+        WriteLabel(root + name);
     library->ReloadMyLabels();
     auto* adapter = static_cast<ListAdapter*>(static_cast<UIList*>(Tag(608))->GetAdapter());
 
@@ -463,8 +466,9 @@ TEST_F(DesignerLibraryTest, UploadKeepsBothFilesAndAFileWhereTheFolderShouldBe) 
     const std::string source = dir_ + "/in/pic.png", gif = dir_ + "/in/anim.gif";
     WritePng(source, 8, 4);
     // A 1 x 1 GIF: uploaded pictures of every offered type are listed.
-    static const unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF,
-                                         0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'};
+    static const unsigned char kGif[] = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,   1, 0, 0x80, 0,
+                                         0,   0xFF, 0xFF, 0xFF, 0,   0,   0, ',', 0, 0, 0,    0,
+                                         1,   0,    1,    0,    0,   2,   2, 'D', 1, 0, ';'};
     ASSERT_TRUE(win::WriteFileAtomic(gif, kGif, sizeof kGif));
     library->LoadAll();
     auto* grid = static_cast<UIGrid*>(Tag(600));
@@ -473,7 +477,8 @@ TEST_F(DesignerLibraryTest, UploadKeepsBothFilesAndAFileWhereTheFolderShouldBe) 
     designer.messages.openSelections = {{W(source), W(gif)}, {W(source)}};
     Click(210);
     Click(210);
-    EXPECT_EQ(designer.messages.fileSpecs[0].filter, u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||");
+    EXPECT_EQ(designer.messages.fileSpecs[0].filter,
+              u"图片(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif||");
     EXPECT_TRUE(fs::exists(U(folders.userImagesFolder) + "/pic.png"));
     EXPECT_TRUE(fs::exists(U(folders.userImagesFolder) + "/pic (2).png"));
     EXPECT_EQ(adapter->GetCount(), 3);
@@ -509,11 +514,12 @@ TEST_F(DesignerLibraryTest, DropsMakeElementsOnlyOnThePaperAndTheDeleteButtonDel
     const RECT c = canvas->GetWindowRect();
     ASSERT_GT(c.left, 200) << "the canvas lies right of the library";
     const RECT& view = canvas->viewRect;
-    const RECT paper{c.left + view.left + canvas->paperPixelRect.left, c.top + view.top + canvas->paperPixelRect.top,
-                     c.left + view.left + canvas->paperPixelRect.right,
-                     c.top + view.top + canvas->paperPixelRect.bottom};
+    const RECT paper{
+        c.left + view.left + canvas->paperPixelRect.left, c.top + view.top + canvas->paperPixelRect.top,
+        c.left + view.left + canvas->paperPixelRect.right, c.top + view.top + canvas->paperPixelRect.bottom};
     ASSERT_GT(paper.left - (c.left + view.left), 10) << "the fitted paper leaves a margin in the view";
-    const RECT offPaper{c.left + view.left + 2, c.top + view.top + 2, c.left + view.left + 8, c.top + view.top + 8};
+    const RECT offPaper{c.left + view.left + 2, c.top + view.top + 2, c.left + view.left + 8,
+                        c.top + view.top + 8};
     const RECT onRuler{c.left + 1, c.top + 1, c.left + 8, c.top + 8};
     const RECT onPaper{paper.left + 10, paper.top + 10, paper.left + 30, paper.top + 30};
     for (RECT r : {offPaper, onRuler}) {
