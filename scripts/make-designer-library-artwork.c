@@ -33,11 +33,13 @@ static void save(cairo_surface_t* s, cairo_t* c, int id) {
     cairo_surface_destroy(s);
 }
 
-// A button face: transparent when normal (the bar shows through), a light
-// raised box on hover and a darker sunken one when pressed.
+// The toolkit copies bitmaps without transparency, so every face is opaque:
+// the pages' grey when normal, a light raised box on hover and a darker
+// sunken one when pressed.
 static cairo_surface_t* button(int w, int h, enum State st, cairo_t** c) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     *c = cairo_create(s);
+    fill(*c, 0, 0, w, h, 0xEDEDED);
     if (st == HOVER) {
         fill(*c, 1, 0, w - 2, h, 0xE6F0FB);
         frame(*c, 1, 0, w - 2, h, 0x7DA2CE);
@@ -139,25 +141,32 @@ static void bar_button(int hover, Glyph g) {
 }
 
 // The search-result header: a soft blue band with a darker bottom line (nine-grid 5, 0, 15, 18).
-static void result_header(void) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 18);
-    cairo_t* c = cairo_create(s);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 18);
+// The header's band from its top at y0 (the close button repeats its part of it).
+static void header_band(cairo_t* c, double y0) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y0 + 18);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.96, 1.0);
     cairo_pattern_add_color_stop_rgb(p, 1, 0.78, 0.86, 0.95);
     cairo_set_source(c, p);
     cairo_paint(c);
     cairo_pattern_destroy(p);
+}
+
+static void result_header(void) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 18);
+    cairo_t* c = cairo_create(s);
+    header_band(c, 0);
     frame(c, 0, 0, 20, 18, 0x8AA8CF);
     save(s, c, 13413);
 }
 
-// The close button of the header: a cross, 11 x 11; ids hover, normal, pressed.
+// The close button of the header: a cross, 11 x 11, 4 pixels below the
+// header's top; ids hover, normal, pressed.
 static void close_button(void) {
     const enum State states[3] = {HOVER, NORMAL, PRESSED};
     for (int i = 0; i < 3; ++i) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 11, 11);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 11, 11);
         cairo_t* c = cairo_create(s);
+        header_band(c, -4);
         if (states[i] != NORMAL) {
             fill(c, 0, 0, 11, 11, states[i] == HOVER ? 0xE6F0FB : 0xC4D9F1);
             frame(c, 0, 0, 11, 11, 0x4F7BB2);
