@@ -1,7 +1,7 @@
 // The data paths with many rows, on files made once in a temporary folder:
 //   SqliteQueryToPrintRows  a data set of 100,000 rows, one condition, through the
 //                           query statement, two mapped fields and one extra parameter
-//                           into the print rows' JSON array (and its styled text)
+//                           into the print rows' table (and the styled text of its records)
 //   XlsSheetToPrintRows     a 65,535-row sheet of three columns read by the print data
 //                           page into its rows and then into print rows
 //   PreviewRows             the preview's largest view, 10,000 rows of three columns
@@ -94,10 +94,10 @@ void SqliteQueryToPrintRows(benchmark::State& state) {
                             [&c](const std::string& n) { return c.QuoteIdentifier(n); }, st, msg);
         auto rs = c.Execute(st.sql, st.params, e);
         auto elements = MapElements(*rs, mapping, params);
-        Json::Value out(Json::arrayValue);
+        RecordTable out;
         ReadPrintRows(*rs, elements, params, out, msg);
-        rows = out.size();
-        if (withText) bytes = WriteStyledJson(out).size();
+        rows = out.RowCount();
+        if (withText) bytes = WriteStyledJson(out.ToJson()).size();
         benchmark::DoNotOptimize(out);
     }
     if (rows != 100000) state.SkipWithError("expected 100,000 rows");
@@ -238,7 +238,7 @@ int FirstQueryChild(const std::string& dir, bool viaText) {
     if (!dlg.RunQuery()) return fail("the query failed");
     const double cpuQueried = cpuNow();
     if (viaText) {
-        const std::string text = WriteStyledJson(dlg.ResultRows);
+        const std::string text = WriteStyledJson(dlg.ResultRows.ToJson());
         if (pages.ParsePrintData(text.data(), static_cast<int>(text.size())) != 0) return fail("rows refused");
     } else if (pages.LoadPrintRows(dlg.ResultRows) != 0) {
         return fail("rows refused");
