@@ -205,13 +205,32 @@ bool PPLAEncoder::StoreAt(int column, int row, const Graphic& graphic, const KEl
     return true;
 }
 
-void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, const KElement* element) {
+void PPLAEncoder::PlaceGraphic(const GraphicRequest& request, const MakeGraphic& make, int left, int top,
+                               const KElement* element) {
+    Graphic g;
+    const bool ok = make(request, g);
+    PlaceGraphic(ok, g, request, make, left, top, element);
+}
+
+void PPLAEncoder::PlaceGraphic(bool ok, Graphic& graphic, const GraphicRequest& request,
+                               const MakeGraphic& make, int left, int top, const KElement* element) {
     if (!ok) {
         ReportUnwritten(element, UnwrittenReason::NoGraphic);
         return;
     }
     // The record places the raster by its lower-left corner.
-    const int column = left + Tenths(graphic.offset.x);
+    int column = left + Tenths(graphic.offset.x);
+    if (column < 0) {
+        GraphicRequest cut = request;
+        cut.position.x = Dots(left);
+        cut.cutAtLeftEdge = true;
+        Graphic inside;
+        // Cut, the graphic starts at the edge; wholly left of it, it stays refused.
+        if (make(cut, inside) && cut.position.x + inside.offset.x >= 0) {
+            graphic = std::move(inside);
+            column = 0;
+        }
+    }
     const int row = pageHeight10 - (top + Tenths(graphic.offset.y + graphic.height));
     StoreAt(column, row, graphic, element);
 }
@@ -225,9 +244,12 @@ win::POINT PPLAEncoder::TopLeft(const Element& element) const {
 template <class Element>
 void PPLAEncoder::PlaceElement(const Element& element) {
     const win::POINT at = TopLeft(element);
-    Graphic g;
-    const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
-    PlaceGraphic(ok, g, at.x, at.y, &element);
+    PlaceGraphic(
+        Turned(element.angle),
+        [&](const GraphicRequest& request, Graphic& g) {
+            return GraphicOf(kPcxGraphics, element, request, g);
+        },
+        at.x, at.y, &element);
 }
 
 void PPLAEncoder::Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
@@ -305,10 +327,14 @@ void PPLAEncoder::DrawEllipse(KEllipse* ellipse) { PlaceElement(*ellipse); }
 
 void PPLAEncoder::DrawText(KLabel* label) {
     const win::POINT at = TopLeft(*label);
+    const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+        return GraphicOf(kPcxGraphics, *label, request, g);
+    };
+    const GraphicRequest request = Turned(label->angle);
     Graphic g;
-    const bool ok = GraphicOf(kPcxGraphics, *label, Turned(label->angle), g);
+    const bool ok = make(request, g);
     if (!ok && !HasInk(label->text)) return;
-    PlaceGraphic(ok, g, at.x, at.y, label);
+    PlaceGraphic(ok, g, request, make, at.x, at.y, label);
 }
 
 void PPLAEncoder::DrawImage(KImage* image) {
@@ -398,10 +424,13 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
         if (bars.text) {
             // The printer's text line is off (lower-case symbology); the
             // designed one is a graphic.
-            Graphic g;
-            BitmapPtr line(barcode->RenderTextBitmap());
-            const bool ok = line && GraphicFromBitmap(kPcxGraphics, std::move(line), GraphicRequest{}, g);
-            PlaceGraphic(ok, g, at.x, at.y, barcode);
+            PlaceGraphic(
+                GraphicRequest{},
+                [&](const GraphicRequest& request, Graphic& g) {
+                    BitmapPtr line(barcode->RenderTextBitmap());
+                    return line && GraphicFromBitmap(kPcxGraphics, std::move(line), request, g);
+                },
+                at.x, at.y, barcode);
         }
         return;
     }
