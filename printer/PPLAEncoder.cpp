@@ -220,19 +220,21 @@ void PPLAEncoder::PlaceGraphic(bool ok, Graphic& graphic, const GraphicRequest& 
     }
     // The record places the raster by its lower-left corner.
     int column = left + Tenths(graphic.offset.x);
-    if (column < 0) {
-        GraphicRequest cut = request;
-        cut.position.x = Dots(left);
-        cut.cutAtLeftEdge = true;
-        Graphic inside;
-        // Cut, the graphic starts at the edge; wholly left of it, it stays refused.
-        if (make(cut, inside) && cut.position.x + inside.offset.x >= 0) {
-            graphic = std::move(inside);
-            column = 0;
-        }
-    }
+    if (column < 0 && CutAtLeftEdge(left, request, make, graphic)) column = 0;
     const int row = pageHeight10 - (top + Tenths(graphic.offset.y + graphic.height));
     StoreAt(column, row, graphic, element);
+}
+
+bool PPLAEncoder::CutAtLeftEdge(int pivot, const GraphicRequest& request, const MakeGraphic& make,
+                                Graphic& graphic) {
+    GraphicRequest cut = request;
+    cut.position.x = Dots(pivot);
+    cut.cutAtLeftEdge = true;
+    Graphic inside;
+    // Cut, the graphic starts at the edge; wholly left of it, it stays as it was.
+    if (!make(cut, inside) || cut.position.x + inside.offset.x < 0) return false;
+    graphic = std::move(inside);
+    return true;
 }
 
 template <class Element>
@@ -256,11 +258,15 @@ void PPLAEncoder::Rule(bool vertical, int row, int column, int length, int pen, 
                        const KElement* owner) {
     if (length <= 0) return;
     if (IsDashed(dashStyle)) {
+        const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+            return RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, request, g);
+        };
         Graphic g;
-        if (!RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, {}, g)) {
+        if (!make({}, g)) {
             ReportUnwritten(owner, UnwrittenReason::NoGraphic);
             return;
         }
+        if (column < 0 && CutAtLeftEdge(column, {}, make, g)) column = 0;
         StoreAt(column, row, g, owner);
         return;
     }
@@ -293,13 +299,18 @@ void PPLAEncoder::DrawLine(KLine* line) {
     // A slanted line, rasterised from its dots; a line that is only a point
     // has nothing to print.
     if (line->xDots == line->x2Dots && line->yDots == line->y2Dots) return;
+    const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+        return LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots,
+                           line->lineWidthDots, line->dashStyle, request, g);
+    };
     Graphic g;
-    if (!LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots, line->lineWidthDots,
-                     line->dashStyle, {}, g)) {
+    if (!make({}, g)) {
         ReportUnwritten(line, UnwrittenReason::NoGraphic);
         return;
     }
-    StoreAt(std::min(x1, x2), pageHeight10 - std::max(y1, y2), g, line);
+    int column = std::min(x1, x2);
+    if (column < 0 && CutAtLeftEdge(column, {}, make, g)) column = 0;
+    StoreAt(column, pageHeight10 - std::max(y1, y2), g, line);
 }
 
 void PPLAEncoder::DrawBox(KBox* box) {

@@ -89,6 +89,10 @@ private:
     // The same for a graphic already made (ok false: none came).
     void PlaceGraphic(bool ok, Graphic& graphic, const GraphicRequest& request, const MakeGraphic& make,
                       int left, int top, const KElement* element);
+    // Makes the graphic whose pivot is `pivot` tenths from the sheet's left
+    // edge again, cut at that edge; true, with graphic replaced, when what is
+    // left starts at the edge (false: wholly left of it, or no graphic).
+    bool CutAtLeftEdge(int pivot, const GraphicRequest& request, const MakeGraphic& make, Graphic& graphic);
     // The element's top-left in tenths on the sheet (its cell offset added).
     template <class Element>
     win::POINT TopLeft(const Element& element) const;

@@ -440,8 +440,9 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     }
 }
 
-// A turned element reaching past the sheet's left edge: the record cannot hold
-// a column left of 0, so the graphic is cut at the edge and placed there; what
+// A graphic reaching past the sheet's left edge (a turned element, a line
+// starting left of it): the record cannot hold a column left of 0, so the
+// graphic is cut at the edge and placed there; what
 // lies inside is the same dots as the whole graphic shows, whichever way the
 // chain made it (packed straight, through luma, turned by any angle).
 TEST(PPLAEncoderTest, AGraphicPastTheLeftEdgeIsCutThere) {
@@ -466,6 +467,8 @@ TEST(PPLAEncoderTest, AGraphicPastTheLeftEdgeIsCutThere) {
         {"box turned 90", [](int x) { return Box(x, 1000, 2000, 1000, 30, 200, -1, 0, 90); }, 400, 63},
         {"text turned 90", [&](int x) { return text(x, 90); }, 200, -1},
         {"box turned 45", [](int x) { return Box(x, 1000, 600, 600, 30, 0, 0x0000FF, 0, 45); }, 200, -1},
+        {"slanted line", [](int x) { return Line(x, 1000, x + 1000, 1500, 20); }, -200, 20},
+        {"dashed rule", [](int x) { return Line(x, 1000, x + 1000, 1000, 20, 1); }, -200, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
