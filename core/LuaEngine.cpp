@@ -30,6 +30,12 @@ constexpr size_t kCollectedBytesPerStep = 16;
 // One instruction may make or scan a block of any size in C (string.rep, '..', utf8.len):
 // such work pays one step per this many bytes, about what a step costs in time.
 constexpr uint64_t kBytesPerStep = 64;
+// Blocks this large come fresh from the system (mapped, or the heap's top grown and
+// trimmed again), and their pages cost tens of times a copy of theirs: they pay a step
+// per this many bytes, so that the default budget buys about the memory cap's worth of
+// them (a script building one large string after another would otherwise run seconds).
+constexpr size_t kFreshBlockBytes = 64 * 1024;
+constexpr uint64_t kFreshBytesPerStep = 8;
 
 void AddSteps(Budget& budget, uint64_t steps) {
     budget.executed = steps > UINT64_MAX - budget.executed ? UINT64_MAX : budget.executed + steps;
@@ -57,7 +63,8 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         return nsize <= old ? ptr : nullptr;
     }
     if (nsize > old) {
-        AddSteps(*budget, (nsize - old) / kBytesPerStep);  // the count hook ends the script
+        const uint64_t rate = nsize >= kFreshBlockBytes ? kFreshBytesPerStep : kBytesPerStep;
+        AddSteps(*budget, (nsize - old) / rate);  // the count hook ends the script
     }
     budget->used = budget->used - old + nsize;
     return block;
