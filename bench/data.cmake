@@ -5,4 +5,7 @@
 if(TARGET data)
   add_executable(data_bench ${CMAKE_CURRENT_SOURCE_DIR}/data_bench.cpp)
   target_link_libraries(data_bench PRIVATE data printing_run labelfile benchmark::benchmark)
+  if(TARNOK_SQLITE_ODBC_DRIVER)
+    target_compile_definitions(data_bench PRIVATE TARNOK_SQLITE_ODBC_DRIVER="${TARNOK_SQLITE_ODBC_DRIVER}")
+  endif()
 endif()

@@ -1,7 +1,7 @@
 // The data paths with many rows, on files made once in a temporary folder:
 //   SqliteQueryToPrintRows  a data set of 100,000 rows, one condition, through the
 //                           query statement, two mapped fields and one extra parameter
-//                           into the print rows' JSON array (and its styled text)
+//                           into the print rows' table (and the styled text of its records)
 //   XlsSheetToPrintRows     a 65,535-row sheet of three columns read by the print data
 //                           page into its rows and then into print rows
 //   PreviewRows             the preview's largest view, 10,000 rows of three columns
@@ -11,7 +11,9 @@
 //                           records loaded into the print dialog's page list; timed from
 //                           the query to the loaded pages inside a child process started
 //                           for each run, so no earlier call has warmed anything (CPU
-//                           time, with the wall-clock rate beside it)
+//                           time, with the wall-clock rate beside it); over the SQLite
+//                           provider and, where the SQLite ODBC driver is installed, over
+//                           ODBC
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -94,10 +96,10 @@ void SqliteQueryToPrintRows(benchmark::State& state) {
                             [&c](const std::string& n) { return c.QuoteIdentifier(n); }, st, msg);
         auto rs = c.Execute(st.sql, st.params, e);
         auto elements = MapElements(*rs, mapping, params);
-        Json::Value out(Json::arrayValue);
+        RecordTable out;
         ReadPrintRows(*rs, elements, params, out, msg);
-        rows = out.size();
-        if (withText) bytes = WriteStyledJson(out).size();
+        rows = out.RowCount();
+        if (withText) bytes = WriteStyledJson(out.ToJson()).size();
         benchmark::DoNotOptimize(out);
     }
     if (rows != 100000) state.SkipWithError("expected 100,000 rows");
@@ -160,16 +162,16 @@ public:
     }
 };
 
-// A program folder whose label is bound to the data set 库存 over the bench's database: the
-// files the designer and the data dialogs write.
-void MakeProgramFolder(const std::string& dir, const Files& f) {
+// A program folder whose label is bound to the data set 库存 over the bench's database (through
+// connection, a data-link text): the files the designer and the data dialogs write.
+void MakeProgramFolder(const std::string& dir, const std::string& connection) {
     std::filesystem::create_directories(dir);
     win::SetProgramFolderOverride(dir);
     const std::u16string sources = ProgramDataFolder(kDataSourceFolderName);
     const std::u16string sets = ProgramDataFolder(kDataSetFolderName);
     EnsureDataFolder(sources);
     EnsureDataFolder(sets);
-    WriteDataSourceFile(JoinDataPath(sources, u"Stock.udl"), Utf8StringToWide("Provider=SQLite;Data Source=" + f.db));
+    WriteDataSourceFile(JoinDataPath(sources, u"Stock.udl"), Utf8StringToWide(connection));
     const std::u16string set = JoinDataPath(sets, u"库存.json");
     WriteDataFile(set, DataSetFileText(u"Stock", u"SELECT * FROM Stock",
                                        {{u"Id", 3}, {u"Name", 202}, {u"Qty", 3}, {u"Price", 5}}));
@@ -238,7 +240,7 @@ int FirstQueryChild(const std::string& dir, bool viaText) {
     if (!dlg.RunQuery()) return fail("the query failed");
     const double cpuQueried = cpuNow();
     if (viaText) {
-        const std::string text = WriteStyledJson(dlg.ResultRows);
+        const std::string text = WriteStyledJson(dlg.ResultRows.ToJson());
         if (pages.ParsePrintData(text.data(), static_cast<int>(text.size())) != 0) return fail("rows refused");
     } else if (pages.LoadPrintRows(dlg.ResultRows) != 0) {
         return fail("rows refused");
@@ -251,8 +253,19 @@ int FirstQueryChild(const std::string& dir, bool viaText) {
 
 void FirstQueryToPrintDialog(benchmark::State& state) {
     Files& f = TheFiles();
-    const std::string dir = f.dir + "/program";
-    MakeProgramFolder(dir, f);
+    const bool odbc = state.range(1) != 0;
+    const std::string dir = f.dir + (odbc ? "/program-odbc" : "/program");
+#ifdef TARNOK_SQLITE_ODBC_DRIVER
+    MakeProgramFolder(
+        dir, odbc ? std::string("Provider=MSDASQL;Driver=") + TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + f.db
+                  : "Provider=SQLite;Data Source=" + f.db);
+#else
+    if (odbc) {
+        state.SkipWithError("the SQLite ODBC driver is not installed");
+        return;
+    }
+    MakeProgramFolder(dir, "Provider=SQLite;Data Source=" + f.db);
+#endif
     win::SetProgramFolderOverride("");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     size_t pages = 0;
@@ -279,9 +292,10 @@ void FirstQueryToPrintDialog(benchmark::State& state) {
     state.counters["wall_rows/s"] = static_cast<double>(state.iterations() * pages) / wall;
 }
 BENCHMARK(FirstQueryToPrintDialog)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgNames({"via_text"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"via_text", "odbc"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

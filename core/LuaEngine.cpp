@@ -30,6 +30,12 @@ constexpr size_t kCollectedBytesPerStep = 16;
 // One instruction may make or scan a block of any size in C (string.rep, '..', utf8.len):
 // such work pays one step per this many bytes, about what a step costs in time.
 constexpr uint64_t kBytesPerStep = 64;
+// Blocks this large come fresh from the system (mapped, or the heap's top grown and
+// trimmed again), and their pages cost tens of times a copy of theirs: they pay a step
+// per this many bytes, so that the default budget buys about the memory cap's worth of
+// them (a script building one large string after another would otherwise run seconds).
+constexpr size_t kFreshBlockBytes = 64 * 1024;
+constexpr uint64_t kFreshBytesPerStep = 8;
 
 void AddSteps(Budget& budget, uint64_t steps) {
     budget.executed = steps > UINT64_MAX - budget.executed ? UINT64_MAX : budget.executed + steps;
@@ -57,7 +63,8 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         return nsize <= old ? ptr : nullptr;
     }
     if (nsize > old) {
-        AddSteps(*budget, (nsize - old) / kBytesPerStep);  // the count hook ends the script
+        const uint64_t rate = nsize >= kFreshBlockBytes ? kFreshBytesPerStep : kBytesPerStep;
+        AddSteps(*budget, (nsize - old) / rate);  // the count hook ends the script
     }
     budget->used = budget->used - old + nsize;
     return block;
@@ -109,6 +116,9 @@ public:
     SandboxState& operator=(const SandboxState&) = delete;
 
     lua_State* get() const { return L_; }
+    // Whether the instruction budget ran out: the allocator refuses then too,
+    // so a script it stopped may end in a memory error instead.
+    bool OutOfSteps() const { return Exhausted(budget_); }
 
 private:
     Budget budget_;
@@ -247,18 +257,46 @@ int ChargedSpan(lua_State* L) {
     return CallWrapped(L);
 }
 
-// string.rep of empty pieces: the stock loop would spin n times to build "".
-int RepSkippingEmpty(lua_State* L) {
+// string.rep as the library has it, but copied in doubling blocks: the stock
+// loop copies piece by piece, so a result of tiny pieces (60 MB of one-byte
+// pieces runs a third of a second) cost far more than its bytes pay for in
+// steps. Here the work is a few copies as long as the result, which its
+// allocation pays for; empty pieces build "" at once. Sizes, errors and the
+// buffer are those of Lua 5.3's own.
+int RepByDoubling(lua_State* L) {
     size_t length = 0;
     size_t sepLength = 0;
-    luaL_checklstring(L, 1, &length);
-    luaL_checkinteger(L, 2);
-    luaL_optlstring(L, 3, "", &sepLength);
-    if (length == 0 && sepLength == 0) {
+    const char* piece = luaL_checklstring(L, 1, &length);
+    const lua_Integer n = luaL_checkinteger(L, 2);
+    const char* sep = luaL_optlstring(L, 3, "", &sepLength);
+    constexpr auto kMaxSize = static_cast<size_t>(INT_MAX);  // lstrlib's MAXSIZE
+    if (n <= 0 || (length == 0 && sepLength == 0)) {
         lua_pushliteral(L, "");
         return 1;
     }
-    return CallWrapped(L);
+    const auto count = static_cast<size_t>(n);
+    if (length + sepLength < length || length + sepLength > kMaxSize / count) {
+        return luaL_error(L, "resulting string too large");
+    }
+    const size_t total = count * length + (count - 1) * sepLength;
+    luaL_Buffer buffer;
+    char* out = luaL_buffinitsize(L, &buffer, total);
+    std::memcpy(out, piece, length);
+    size_t done = length;
+    if (count > 1) {
+        // Behind the first piece the result is (separator, piece) over and
+        // over: one such unit, then what is written copied on until it is whole.
+        std::memcpy(out + done, sep, sepLength);
+        std::memcpy(out + done + sepLength, piece, length);
+        done += sepLength + length;
+        while (done < total) {
+            const size_t block = std::min(done - length, total - done);  // whole units
+            std::memcpy(out + done, out + length, block);
+            done += block;
+        }
+    }
+    luaL_pushresultsize(&buffer, total);
+    return 1;
 }
 
 void WrapField(lua_State* L, int table, const char* name, lua_CFunction wrapper) {
@@ -288,7 +326,8 @@ void OpenFormatLibraries(lua_State* L) {
     }
     lua_getglobal(L, LUA_STRLIBNAME);
     ReplaceLuaPatternFunctions(L, -1, &kPatternCharge);
-    WrapField(L, -1, "rep", RepSkippingEmpty);
+    lua_pushcfunction(L, RepByDoubling);
+    lua_setfield(L, -2, "rep");
     WrapField(L, -1, "byte", ChargedSpan);
     lua_pop(L, 1);
     lua_getglobal(L, LUA_TABLIBNAME);
@@ -463,17 +502,29 @@ std::string LuaFloatToText(double value) {
 }
 
 bool EvaluateLuaFormatScript(const std::string& script, const Json::Value& record, std::string& out,
-                             const LuaLimits& limits) {
+                             const LuaLimits& limits, std::string* error) {
     out.clear();
+    if (error) {
+        error->clear();
+    }
     SandboxState state(limits);
     lua_State* L = state.get();
     if (!L) {
+        if (error) {
+            *error = "not enough memory";
+        }
         return false;
     }
     FormatJob job{&script, &record};
     lua_pushcfunction(L, RunFormatProtected);
     lua_pushlightuserdata(L, &job);
     if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        if (error) {
+            const char* message = lua_tostring(L, -1);
+            *error = state.OutOfSteps() ? "instruction limit reached"
+                     : message          ? message
+                                        : "error object is not a string";
+        }
         return false;
     }
     switch (lua_type(L, -1)) {

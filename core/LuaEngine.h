@@ -35,9 +35,11 @@ constexpr int kMaxLuaRecordDepth = 1000;
 // other result gives "". False with out emptied when anything fails or a limit
 // is hit. The state offers base (without dofile/loadfile; load takes text only;
 // print writes nothing), string, table, math, utf8 and os.time/os.date/os.clock.
-// maxMilliseconds is not watched here.
+// maxMilliseconds is not watched here. On failure *error (when given) receives
+// Lua's message: "instruction limit reached" or "not enough memory" when a
+// limit stopped the script.
 bool EvaluateLuaFormatScript(const std::string& script, const Json::Value& record, std::string& out,
-                             const LuaLimits& limits);
+                             const LuaLimits& limits, std::string* error = nullptr);
 
 // Loads and runs `script` in a state with no library opened, under the same
 // limits, and checks that it defines a global `format`.

@@ -252,7 +252,7 @@ void CSolutionDlg::OnViewMenu(int menuChoice) {
 }
 
 bool CSolutionDlg::RunQuery() {
-    ResultRows = Json::Value();
+    ResultRows = RecordTable();
     if (connection.empty()) {
         ui_.MessageBox(u"数据库连接失败！");
         return false;
@@ -284,7 +284,7 @@ bool CSolutionDlg::RunQuery() {
         ui_.MessageBox(u"查询不到相关数据！");
         return false;
     }
-    Json::Value rows(Json::arrayValue);
+    RecordTable rows;
     if (!ReadPrintRows(*rs, elements, parameters, rows, message)) {
         ui_.MessageBox(message);
         return false;

@@ -4,14 +4,13 @@
 // the print dialog as PrintRowsJson. A failing query keeps the dialog open: a partial
 // batch is never handed on as if it were complete.
 
-#include <json/value.h>
-
 #include <string>
 #include <vector>
 
 #include "data/DataDialogs.h"
 #include "data/DataSetFile.h"
 #include "data/QuerySchemeFile.h"
+#include "printing/PrintRows.h"
 
 namespace tarnok {
 
@@ -78,9 +77,9 @@ public:
     std::vector<int> parameterSelection;
     std::u16string paramName, paramValue;
 
-    // The records after OK (PrintRowsJson) as values: the print dialog loads them as they are, without
-    // writing and parsing them again as text.
-    Json::Value ResultRows;
+    // The records after OK (PrintRowsJson) as one table: the print dialog loads them as they are,
+    // without writing and parsing them again as text.
+    RecordTable ResultRows;
 
 private:
     void LoadBinding();

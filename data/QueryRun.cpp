@@ -170,26 +170,31 @@ std::vector<ElementColumn> MapElements(const db::Recordset& rs,
 }
 
 bool ReadPrintRows(db::Recordset& rs, const std::vector<ElementColumn>& elements,
-                   const std::vector<ExtraParameter>& parameters, Json::Value& rows, std::u16string& message) {
-    if (!rows.isArray()) rows = Json::Value(Json::arrayValue);
-    std::vector<std::pair<std::string, std::string>> extra;
-    for (const auto& p : parameters) extra.emplace_back(WideStringToUtf8(p.name), WideStringToUtf8(p.value));
+                   const std::vector<ExtraParameter>& parameters, RecordTable& rows,
+                   std::u16string& message) {
+    // The members as they were set one by one: the extra parameters, then the mapped fields, a later
+    // one of the same name taking the place of the earlier.
+    std::vector<std::string> names, extra;
+    for (const auto& p : parameters) {
+        names.push_back(WideStringToUtf8(p.name));
+        extra.push_back(WideStringToUtf8(p.value));
+    }
+    for (const auto& el : elements) names.push_back(el.labelField);
+    rows = RecordTable(std::move(names));
     db::Error e;
     db::Variant v;
     std::string text;
     while (!rs.IsEOF()) {
         if (!elements.empty()) {
-            // Built in place and moved into the rows: a copy per row would double what the rows cost.
-            Json::Value& record = rows.append(Json::Value(Json::objectValue));
-            for (const auto& [name, value] : extra) record[name] = value;
+            for (const std::string& value : extra) rows.AddValue(value);
             for (const auto& el : elements) {
                 if (!rs.GetValue(el.column, v, e)) {
                     message = Utf8StringToWide(e.description);
-                    rows.resize(rows.size() - 1);
+                    rows.DropLastRow();
                     return false;
                 }
                 VariantToUtf8(v, text);
-                record[el.labelField] = text;
+                rows.AddValue(text);
             }
         }
         if (!rs.MoveNext(e)) {

@@ -8,8 +8,6 @@
 // fields of the data set and are quoted as identifiers, brackets are only 0-4 "(" or
 // ")", comparisons and connectors only those of the fixed tables.
 
-#include <json/value.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "data/DataSetFile.h"
 #include "data/QuerySchemeFile.h"
 #include "platform/db/Connection.h"
+#include "printing/PrintRows.h"
 
 namespace tarnok {
 
@@ -49,10 +48,10 @@ std::vector<ElementColumn> MapElements(const db::Recordset& rs,
                                        const std::vector<std::pair<std::u16string, std::u16string>>& mapping,
                                        const std::vector<ExtraParameter>& parameters);
 
-// Appends one record per result row to rows (an array), each holding every extra
-// parameter and the mapped label fields. False with the provider's description when
-// reading fails; rows then holds what was read before.
+// Replaces rows by one record per result row, each holding every extra parameter and
+// the mapped label fields as texts (none at all when no field is mapped). False with the
+// provider's description when reading fails; rows then holds the rows read before.
 bool ReadPrintRows(db::Recordset& rs, const std::vector<ElementColumn>& elements,
-                   const std::vector<ExtraParameter>& parameters, Json::Value& rows, std::u16string& message);
+                   const std::vector<ExtraParameter>& parameters, RecordTable& rows, std::u16string& message);
 
 }  // namespace tarnok

@@ -346,7 +346,7 @@ std::string TextGraphicKey(const GraphicFamily& family, const KLabel& label, con
     for (int v : {static_cast<int>(family.format), int{family.darkIsOne}, int{family.trimText}, request.angle,
                   static_cast<int>(request.offset.x), static_cast<int>(request.offset.y),
                   static_cast<int>(request.position.x), static_cast<int>(request.position.y),
-                  int{request.text}, int{request.reversed}, label.widthDots, label.heightDots, label.hAlign,
+                  int{request.cutAtLeftEdge}, int{request.text}, int{request.reversed}, label.widthDots, label.heightDots, label.hAlign,
                   label.vAlign, label.lineSpacing, int{label.autoSize}, int{label.singleLine},
                   int{label.reverse}, int{label.fillWholeBox}, int{label.shrinkToFit}})
         AppendRaw(key, v);

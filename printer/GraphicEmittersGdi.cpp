@@ -65,6 +65,16 @@ bool EmitBits(const GraphicFamily& family, const GraphicRequest& request, OneBit
     return false;
 }
 
+// Columns of a graphic of `width` dots that lie left of the sheet's edge and
+// are to be cut (see GraphicRequest::cutAtLeftEdge); 0 when none are, or when
+// the whole graphic lies there.
+int ColumnsLeftOfSheet(const GraphicFamily& family, const GraphicRequest& request, const Graphic& g,
+                       int width) {
+    if (!request.cutAtLeftEdge && family.format != GraphicFormat::Ipl) return 0;
+    const long long left = static_cast<long long>(request.position.x) + g.offset.x;
+    return left < 0 && -left < width ? static_cast<int>(-left) : 0;
+}
+
 bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicRequest& request, Graphic& out,
                bool twoLevelShortcut) {
     if (!raster) return false;
@@ -86,6 +96,10 @@ bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicReque
             if (turn != 0) {
                 TurnedBox(bits.width, bits.height, turn, &g.offset);
                 bits = RotateQuarterTurns(bits, turn / 90, darkIsOne);
+            }
+            if (const int cut = ColumnsLeftOfSheet(family, request, g, bits.width)) {
+                CropOneBitLeft(bits, cut, !darkIsOne);
+                g.offset.x += cut;
             }
             g.width = bits.width;
             g.height = bits.height;
@@ -113,19 +127,18 @@ bool EmitChain(const GraphicFamily& family, BitmapPtr raster, const GraphicReque
         if (!ReadLuma(raster.get(), plane, nullptr)) return false;
         raster.reset();
     }
+    const int threshold = OtsuThreshold(plane);
+    // Columns left of the sheet never print (a turned element reaching past
+    // its edge): the graphic starts at the edge, where the language can place
+    // it. The threshold stays that of the whole graphic.
+    if (const int cut = ColumnsLeftOfSheet(family, request, g, plane.width)) {
+        CropLumaLeft(plane, cut);
+        g.offset.x += cut;
+    }
     g.width = plane.width;
     g.height = plane.height;
-    const int threshold = OtsuThreshold(plane);
 
     if (family.format == GraphicFormat::Ipl) {
-        // Columns left of the sheet never print (a turned element reaching
-        // past its edge): the graphic starts at the edge, which IPL can place.
-        const int left = request.position.x + g.offset.x;
-        if (left < 0 && -left < plane.width) {
-            CropLumaLeft(plane, -left);
-            g.offset.x -= left;
-            g.width = plane.width;
-        }
         if (!IplGraphicFromLuma(plane, threshold, reversedText, request.position.x + g.offset.x,
                                 request.position.y + g.offset.y, g.bytes))
             return false;

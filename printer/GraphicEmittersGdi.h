@@ -62,6 +62,11 @@ struct GraphicRequest {
     int angle = 0;          // degrees; the raster is turned when this is not a multiple of 360
     win::POINT offset{};    // the raster's top-left relative to the pivot before the turn
     win::POINT position{};  // IPL: where the pivot is; the turned offset is added to it
+    // The columns left of the sheet's edge (where position.x plus the turned
+    // offset's x is below 0) are cut off, so that the graphic starts at the
+    // edge and its offset grows by what was cut; a graphic wholly left of the
+    // edge is left whole. IPL graphics are always cut so.
+    bool cutAtLeftEdge = false;
     bool text = false;      // a text raster (trim and reverse apply)
     bool reversed = false;  // reversed text: drawn as its negative, emitted in the opposite polarity
     std::string_view name = kZplGraphicName;  // ZPL graphic name

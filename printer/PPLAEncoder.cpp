@@ -205,15 +205,36 @@ bool PPLAEncoder::StoreAt(int column, int row, const Graphic& graphic, const KEl
     return true;
 }
 
-void PPLAEncoder::PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, const KElement* element) {
+void PPLAEncoder::PlaceGraphic(const GraphicRequest& request, const MakeGraphic& make, int left, int top,
+                               const KElement* element) {
+    Graphic g;
+    const bool ok = make(request, g);
+    PlaceGraphic(ok, g, request, make, left, top, element);
+}
+
+void PPLAEncoder::PlaceGraphic(bool ok, Graphic& graphic, const GraphicRequest& request,
+                               const MakeGraphic& make, int left, int top, const KElement* element) {
     if (!ok) {
         ReportUnwritten(element, UnwrittenReason::NoGraphic);
         return;
     }
     // The record places the raster by its lower-left corner.
-    const int column = left + Tenths(graphic.offset.x);
+    int column = left + Tenths(graphic.offset.x);
+    if (column < 0 && CutAtLeftEdge(left, request, make, graphic)) column = 0;
     const int row = pageHeight10 - (top + Tenths(graphic.offset.y + graphic.height));
     StoreAt(column, row, graphic, element);
+}
+
+bool PPLAEncoder::CutAtLeftEdge(int pivot, const GraphicRequest& request, const MakeGraphic& make,
+                                Graphic& graphic) {
+    GraphicRequest cut = request;
+    cut.position.x = Dots(pivot);
+    cut.cutAtLeftEdge = true;
+    Graphic inside;
+    // Cut, the graphic starts at the edge; wholly left of it, it stays as it was.
+    if (!make(cut, inside) || cut.position.x + inside.offset.x < 0) return false;
+    graphic = std::move(inside);
+    return true;
 }
 
 template <class Element>
@@ -225,20 +246,27 @@ win::POINT PPLAEncoder::TopLeft(const Element& element) const {
 template <class Element>
 void PPLAEncoder::PlaceElement(const Element& element) {
     const win::POINT at = TopLeft(element);
-    Graphic g;
-    const bool ok = GraphicOf(kPcxGraphics, element, Turned(element.angle), g);
-    PlaceGraphic(ok, g, at.x, at.y, &element);
+    PlaceGraphic(
+        Turned(element.angle),
+        [&](const GraphicRequest& request, Graphic& g) {
+            return GraphicOf(kPcxGraphics, element, request, g);
+        },
+        at.x, at.y, &element);
 }
 
 void PPLAEncoder::Rule(bool vertical, int row, int column, int length, int pen, int penDots, int dashStyle,
                        const KElement* owner) {
     if (length <= 0) return;
     if (IsDashed(dashStyle)) {
+        const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+            return RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, request, g);
+        };
         Graphic g;
-        if (!RuleGraphic(kPcxGraphics, vertical, Dots(length), penDots, dashStyle, {}, g)) {
+        if (!make({}, g)) {
             ReportUnwritten(owner, UnwrittenReason::NoGraphic);
             return;
         }
+        if (column < 0 && CutAtLeftEdge(column, {}, make, g)) column = 0;
         StoreAt(column, row, g, owner);
         return;
     }
@@ -271,13 +299,18 @@ void PPLAEncoder::DrawLine(KLine* line) {
     // A slanted line, rasterised from its dots; a line that is only a point
     // has nothing to print.
     if (line->xDots == line->x2Dots && line->yDots == line->y2Dots) return;
+    const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+        return LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots,
+                           line->lineWidthDots, line->dashStyle, request, g);
+    };
     Graphic g;
-    if (!LineGraphic(kPcxGraphics, line->xDots, line->yDots, line->x2Dots, line->y2Dots, line->lineWidthDots,
-                     line->dashStyle, {}, g)) {
+    if (!make({}, g)) {
         ReportUnwritten(line, UnwrittenReason::NoGraphic);
         return;
     }
-    StoreAt(std::min(x1, x2), pageHeight10 - std::max(y1, y2), g, line);
+    int column = std::min(x1, x2);
+    if (column < 0 && CutAtLeftEdge(column, {}, make, g)) column = 0;
+    StoreAt(column, pageHeight10 - std::max(y1, y2), g, line);
 }
 
 void PPLAEncoder::DrawBox(KBox* box) {
@@ -305,10 +338,14 @@ void PPLAEncoder::DrawEllipse(KEllipse* ellipse) { PlaceElement(*ellipse); }
 
 void PPLAEncoder::DrawText(KLabel* label) {
     const win::POINT at = TopLeft(*label);
+    const MakeGraphic make = [&](const GraphicRequest& request, Graphic& g) {
+        return GraphicOf(kPcxGraphics, *label, request, g);
+    };
+    const GraphicRequest request = Turned(label->angle);
     Graphic g;
-    const bool ok = GraphicOf(kPcxGraphics, *label, Turned(label->angle), g);
+    const bool ok = make(request, g);
     if (!ok && !HasInk(label->text)) return;
-    PlaceGraphic(ok, g, at.x, at.y, label);
+    PlaceGraphic(ok, g, request, make, at.x, at.y, label);
 }
 
 void PPLAEncoder::DrawImage(KImage* image) {
@@ -398,10 +435,13 @@ void PPLAEncoder::DrawBarcode1D(KBarcode* barcode) {
         if (bars.text) {
             // The printer's text line is off (lower-case symbology); the
             // designed one is a graphic.
-            Graphic g;
-            BitmapPtr line(barcode->RenderTextBitmap());
-            const bool ok = line && GraphicFromBitmap(kPcxGraphics, std::move(line), GraphicRequest{}, g);
-            PlaceGraphic(ok, g, at.x, at.y, barcode);
+            PlaceGraphic(
+                GraphicRequest{},
+                [&](const GraphicRequest& request, Graphic& g) {
+                    BitmapPtr line(barcode->RenderTextBitmap());
+                    return line && GraphicFromBitmap(kPcxGraphics, std::move(line), request, g);
+                },
+                at.x, at.y, barcode);
         }
         return;
     }

@@ -5,6 +5,7 @@
 // of the symbology table and QR codes are written natively; everything else is
 // rasterised at the printer's dot pitch and downloaded as a PCX graphic.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,22 @@ private:
                       const KElement* owner) {
         Rule(true, row, column, length, pen, penDots, dashStyle, owner);
     }
-    // Stores the graphic made for an element whose top-left is (left, top)
-    // tenths; the element is reported when there is no graphic (ok false) or
-    // no place on the sheet for it.
-    void PlaceGraphic(bool ok, const Graphic& graphic, int left, int top, const KElement* element);
+    // Makes (with `make`, from `request`) and stores the graphic of an element
+    // whose top-left is (left, top) tenths. A graphic reaching past the
+    // sheet's left edge is made again cut at the edge, and placed there: the
+    // record cannot hold a column left of it, where nothing prints anyway.
+    // The element is reported when there is no graphic or no place on the
+    // sheet for it.
+    using MakeGraphic = std::function<bool(const GraphicRequest&, Graphic&)>;
+    void PlaceGraphic(const GraphicRequest& request, const MakeGraphic& make, int left, int top,
+                      const KElement* element);
+    // The same for a graphic already made (ok false: none came).
+    void PlaceGraphic(bool ok, Graphic& graphic, const GraphicRequest& request, const MakeGraphic& make,
+                      int left, int top, const KElement* element);
+    // Makes the graphic whose pivot is `pivot` tenths from the sheet's left
+    // edge again, cut at that edge; true, with graphic replaced, when what is
+    // left starts at the edge (false: wholly left of it, or no graphic).
+    bool CutAtLeftEdge(int pivot, const GraphicRequest& request, const MakeGraphic& make, Graphic& graphic);
     // The element's top-left in tenths on the sheet (its cell offset added).
     template <class Element>
     win::POINT TopLeft(const Element& element) const;

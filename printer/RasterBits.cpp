@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace tarnok {
 
@@ -290,6 +291,27 @@ void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne) {
     bits.stride = stride;
     bits.bits.resize(static_cast<size_t>(stride) * bits.height);
     SetPaddingBits(bits, paddingOne);
+}
+
+void CropOneBitLeft(OneBitRaster& bits, int columns, bool paddingOne) {
+    if (columns <= 0 || columns >= bits.width) return;
+    OneBitRaster out;
+    out.width = bits.width - columns;
+    out.height = bits.height;
+    out.stride = OneBitStride(out.width);
+    out.bits.assign(static_cast<size_t>(out.stride) * out.height, 0);
+    const int skip = columns / 8, shift = columns % 8;
+    const int available = bits.stride - skip;  // source bytes from the first kept one
+    for (int y = 0; y < bits.height; ++y) {
+        const uint8_t* from = bits.Row(y) + skip;
+        uint8_t* to = out.bits.data() + static_cast<size_t>(y) * out.stride;
+        for (int i = 0; i < out.stride && i < available; ++i) {
+            const unsigned next = i + 1 < available ? from[i + 1] : 0;
+            to[i] = shift == 0 ? from[i] : static_cast<uint8_t>((from[i] << shift) | (next >> (8 - shift)));
+        }
+    }
+    SetPaddingBits(out, paddingOne);
+    bits = std::move(out);
 }
 
 OneBitRaster RotateQuarterTurns(const OneBitRaster& bits, int quarterTurns, bool darkIsOne) {

@@ -83,6 +83,8 @@ OneBitRaster PackOneBit(const BgrView& image, int threshold, bool darkIsOne);
 void SetPaddingBits(OneBitRaster& bits, bool one);
 // Keeps the left `width` columns; the bits after the new last dot become `paddingOne`.
 void CropOneBitWidth(OneBitRaster& bits, int width, bool paddingOne);
+// Drops the left `columns` columns; the bits after the new last dot become `paddingOne`.
+void CropOneBitLeft(OneBitRaster& bits, int columns, bool paddingOne);
 // Exact quarter turns of a packed raster, as RotateQuarterTurns turns a plane: the dots keep
 // their polarity and the bits after each row's last dot are paper.
 OneBitRaster RotateQuarterTurns(const OneBitRaster& bits, int quarterTurns, bool darkIsOne);

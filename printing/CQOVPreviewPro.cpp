@@ -99,7 +99,7 @@ bool CQOVPreviewPro::OnInitDialog(framework::UIHost* host) {
                 if (QuerySchemeFileExists(pageList_->Pages().LabelId(), path) && factory_ &&
                     factory_->HasQueryScheme()) {
                     queryScheme_->SetVisible(true);
-                    Json::Value rows;
+                    RecordTable rows;
                     if (factory_->RunQueryScheme(DialogParent(), path, rows)) {
                         LoadRows(std::move(rows));
                         offered = true;
@@ -146,12 +146,12 @@ int CQOVPreviewPro::ParsePrintData(const char* utf8, int length) {
 }
 
 void CQOVPreviewPro::LoadRows(const std::string& rows) {
-    currentRows_ = Json::Value();
+    currentRows_.reset();
     currentData_ = rows;
     ReloadRows();
 }
 
-void CQOVPreviewPro::LoadRows(Json::Value rows) {
+void CQOVPreviewPro::LoadRows(RecordTable rows) {
     currentData_.clear();
     currentRows_ = std::move(rows);
     ReloadRows();
@@ -162,10 +162,10 @@ void CQOVPreviewPro::ReloadRows() {
         ParsePrintData(currentData_.data(), static_cast<int>(currentData_.size()));
         return;
     }
-    if (!pageList_ || currentRows_.isNull()) return;
+    if (!pageList_ || !currentRows_) return;
     PrintPageList& pages = pageList_->Pages();
     pages.SetSerialCopies(serialCopies_->GetValue());
-    pages.LoadPrintRows(currentRows_);
+    pages.LoadPrintRows(*currentRows_);
     pageList_->ItemsChanged();
 }
 
@@ -247,7 +247,7 @@ void CQOVPreviewPro::RunQuerySchemeButton() {
     if (!factory_ || !factory_->HasQueryScheme()) return;
     std::u16string path;
     if (!QuerySchemeFileExists(pageList_->Pages().LabelId(), path)) return;
-    Json::Value rows;
+    RecordTable rows;
     if (factory_->RunQueryScheme(DialogParent(), path, rows)) LoadRows(std::move(rows));
 }
 

@@ -9,12 +9,14 @@
 #include <json/value.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/framework/UIHost.h"
+#include "printing/PreviewControls.h"
 #include "printing/PrintHost.h"
 #include "printing/PrintJob.h"
-#include "printing/PreviewControls.h"
+#include "printing/PrintRows.h"
 #include "printing/PrintRun.h"
 #include "ui/DialogResult.h"
 #include "ui/UIListeners.h"
@@ -85,9 +87,9 @@ public:
     int LoadLabel(const uint8_t* bytes, size_t length);
     int ParsePrintData(const char* utf8, int length);
     // The dialog's current print rows (what a change of the serial copies reloads): the text it
-    // was given, or the records a query handed on.
+    // was given, or the records a query handed on (null when none).
     const std::string& CurrentData() const { return currentData_; }
-    const Json::Value& CurrentRows() const { return currentRows_; }
+    const RecordTable* CurrentRows() const { return currentRows_ ? &*currentRows_ : nullptr; }
 
     // Esc or the close box: closes as cancelled, or, while a run is in progress, stops it after the
     // page being sent and closes once it has ended.
@@ -142,7 +144,7 @@ private:
     // which are handed on without a round trip through text. The rows are kept to load again
     // when the serial copies change.
     void LoadRows(const std::string& rows);
-    void LoadRows(Json::Value rows);
+    void LoadRows(RecordTable rows);
     void ReloadRows();
     void RunEditAll();
     void RunQuerySchemeButton();
@@ -174,7 +176,7 @@ private:
     UICheckBox* uniqueKey_ = nullptr;
     preview::OptionControls options_;
     std::string currentData_;   // rows given as text, or
-    Json::Value currentRows_;   // rows given as records
+    std::optional<RecordTable> currentRows_;  // rows given as records
     PreviewWindow* window_ = nullptr;
     PrintDialogFactory* factory_ = nullptr;
     DialogService* dialogs_ = nullptr;

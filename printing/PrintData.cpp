@@ -347,19 +347,62 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
     }
 }
 
-int PrintPageList::LoadPrintRows(const Json::Value& rows) {
+int PrintPageList::LoadPrintRows(const RecordTable& rows) {
     if (host_) host_->EnablePrint(false);
     try {
-        if (!rows.isNull() && !rows.isArray()) return Fail(-2, kRowsBadFormat);
         if (rows.empty()) return Fail(-3, kRowsEmpty);
-        struct ValueRecords {
-            const Json::Value& rows;
-            size_t Count() const { return rows.size(); }
-            const Json::Value* At(size_t i, Json::Value&) { return &rows[static_cast<Json::ArrayIndex>(i)]; }
+        // Each record is made from its row when it is needed, so only one is ever expanded.
+        struct TableRecords {
+            const RecordTable& rows;
+            size_t Count() const { return rows.RowCount(); }
+            const Json::Value* At(size_t i, Json::Value& scratch) {
+                scratch = rows.Record(i);
+                return &scratch;
+            }
             int Whole() { return 0; }
             void Release(size_t) {}
         } records{rows};
-        return BuildPages(records);
+        const std::vector<std::string>& names = rows.Names();
+        const bool pseudo = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+            for (const char* field :
+                 {kFieldPageNumber, kFieldPageCount, kFieldSerialCopies, kFieldSerialPage})
+                if (name == field) return true;
+            return false;
+        });
+        // Records that every page takes as they are, each repeated by the dialog's serial copies:
+        // their page texts are written straight from the table. Anything else goes record by record.
+        const bool plain = !GroupsSheets() && !UsesSerialNumbers() && !pseudo &&
+                           bindings_.fieldFormats.count(kFieldCopiesW) == 0 &&
+                           bindings_.fieldFormats.count(kFieldSerialCopiesW) == 0;
+        if (!plain) return BuildPages(records);
+
+        // The same bounds, with the same messages, as a load record by record.
+        const size_t count = rows.RowCount();
+        const int n = serialCopies_;
+        size_t recordBytes = kBytesPerValue;
+        for (size_t c : rows.Members()) recordBytes += kBytesPerValue + names[c].size();
+        unsigned long long totalBytes = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (static_cast<long long>(i + 1) * n > kMaxLoadedRecords) {
+                SetStatus(Printf(u"打印数据过多：最多", kMaxLoadedRecords, u"张标签！"));
+                return kTooManyRecords;
+            }
+            totalBytes += static_cast<unsigned long long>(n) * (recordBytes + rows.RowTextBytes(i));
+            if (totalBytes > kMaxLoadedBytes) {
+                SetStatus(Printf(u"打印数据过多：展开后超过", static_cast<long long>(kMaxLoadedBytes >> 20),
+                                 u"MB！"));
+                return kTooManyRecords;
+            }
+        }
+        PageBuilder pages(*this, static_cast<int>(count) * n);
+        std::string text;
+        for (size_t i = 0; i < count; ++i) {
+            text.clear();
+            rows.AppendRecordText(i, text);
+            for (int r = 1; r <= n; ++r) pages.AddText(text, n, r);
+        }
+        LoadDone();
+        return 0;
     } catch (const std::exception&) {
         return Fail(-1, kRowsLoadFault);
     }

@@ -96,8 +96,9 @@ public:
     // Loads print rows: 0; -1 not JSON (or a fault while loading), -2 root neither array nor null,
     // -3 no element, -4 no record left, kTooManyRecords. The status texts go to the host.
     int ParsePrintData(const char* utf8, int length);
-    // The same from rows already read (a query's records), without a round trip through text.
-    int LoadPrintRows(const Json::Value& rows);
+    // The same from rows already read (a query's records), without a round trip through text; the
+    // table stays as it is.
+    int LoadPrintRows(const RecordTable& rows);
     // Replaces the pages by pages built from the records, with previewed serial numbers.
     void LoadRecords(Json::Value& records);
     // Takes the page's serial numbers for good and writes them into it. 0, or a negative code with

@@ -5,12 +5,11 @@
 // tests answer with scripted fakes. A dialog the factory does not have keeps
 // its button hidden.
 
-#include <json/value.h>
-
 #include <string>
 #include <vector>
 
 #include "printing/FormInput.h"
+#include "printing/PrintRows.h"
 
 namespace tarnok {
 
@@ -25,8 +24,8 @@ public:
 
     // Each runs its dialog modally over parent (the host's dialog parent, null headless) and returns
     // true when the user accepted it; a cancelled dialog leaves the outputs alone.
-    // The query-scheme dialog on the scheme file: rows = its print rows (an array of records).
-    virtual bool RunQueryScheme(void* parent, const std::u16string& schemePath, Json::Value& rows) {
+    // The query-scheme dialog on the scheme file: rows = its print rows.
+    virtual bool RunQueryScheme(void* parent, const std::u16string& schemePath, RecordTable& rows) {
         return false;
     }
     // The print-data dialog given the label's bound field names.

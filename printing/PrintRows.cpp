@@ -224,3 +224,107 @@ void PrintItem::SetText(std::string_view text) {
 std::string PageToStyledJson(const Json::Value& page) {
     return tarnok::UnescapeNonAsciiJson(tarnok::StyledJsonText(page));
 }
+
+namespace tarnok {
+
+namespace {
+
+// A text as CompactJsonText writes it: quoted, with the writer's escapes, every other byte as it is.
+void AppendJsonString(std::string_view text, std::string& out) {
+    out += '"';
+    size_t plain = 0;  // start of the bytes not yet appended
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                static constexpr char kHex[] = "0123456789abcdef";
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                out.append(escape, sizeof escape);
+            }
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+}  // namespace
+
+RecordTable::RecordTable(std::vector<std::string> names) : names_(std::move(names)) {
+    order_.resize(names_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // Equal names keep their column order, so the last of them is the one written.
+    std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) { return names_[a] < names_[b]; });
+    std::vector<size_t> written;
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (i + 1 == order_.size() || names_[order_[i + 1]] != names_[order_[i]])
+            written.push_back(order_[i]);
+    order_ = std::move(written);
+}
+
+void RecordTable::DropLastRow() {
+    if (names_.empty() || ends_.empty()) return;
+    const size_t partial = ends_.size() % names_.size();
+    ends_.resize(ends_.size() - (partial ? partial : names_.size()));
+    bytes_.resize(ends_.empty() ? 0 : ends_.back());
+}
+
+size_t RecordTable::RowTextBytes(size_t row) const {
+    size_t bytes = 0;
+    for (size_t c : order_) bytes += Value(row, c).size();
+    return bytes;
+}
+
+Json::Value RecordTable::Record(size_t row) const {
+    Json::Value record(Json::objectValue);
+    for (size_t c : order_) {
+        const std::string_view v = Value(row, c);
+        record[names_[c]] = Json::Value(v.data(), v.data() + v.size());
+    }
+    return record;
+}
+
+Json::Value RecordTable::ToJson() const {
+    Json::Value rows(Json::arrayValue);
+    const size_t n = RowCount();
+    for (size_t r = 0; r < n; ++r) rows.append(Record(r));
+    return rows;
+}
+
+void RecordTable::AppendRecordText(size_t row, std::string& out) const {
+    out += '{';
+    bool first = true;
+    for (size_t c : order_) {
+        if (!first) out += ',';
+        first = false;
+        AppendJsonString(names_[c], out);
+        out += ':';
+        AppendJsonString(Value(row, c), out);
+    }
+    out += '}';
+}
+
+}  // namespace tarnok

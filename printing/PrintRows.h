@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnok {
 
@@ -24,6 +25,53 @@ inline constexpr const char16_t* kFieldCopiesW = u"$打印份数$";
 inline constexpr const char16_t* kFieldSerialCopiesW = u"$流水份数$";
 
 inline constexpr int kMaxRecordCopies = 999;
+
+// Print rows read from a data source as one table: every record holds the same members and every
+// value is a text. A query's 100,000 records held as values would take a node, a map entry and
+// copies of name and text per value; here a record's texts are one run of bytes in one buffer, and
+// a record becomes a value or its compact text only when a page is made of it.
+class RecordTable {
+public:
+    RecordTable() = default;
+    // The members of every record. A name given twice is one member, whose value is the later
+    // column's (as setting the member twice leaves it).
+    explicit RecordTable(std::vector<std::string> names);
+
+    const std::vector<std::string>& Names() const { return names_; }
+    size_t RowCount() const { return names_.empty() ? 0 : ends_.size() / names_.size(); }
+    bool empty() const { return RowCount() == 0; }
+
+    // Appends the next value of the row being added, in the order of Names(); a row is complete
+    // after Names().size() values.
+    void AddValue(std::string_view text) {
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+    }
+    // Drops the last row, complete or not.
+    void DropLastRow();
+    std::string_view Value(size_t row, size_t column) const {
+        const size_t i = row * names_.size() + column;
+        const size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {bytes_.data() + begin, ends_[i] - begin};
+    }
+    // The columns a record holds as members, in the members' order (the byte order of the names):
+    // every column but those a later one of the same name takes the place of.
+    const std::vector<size_t>& Members() const { return order_; }
+    // The bytes of the texts of a row's members together.
+    size_t RowTextBytes(size_t row) const;
+
+    // A row as its record (an object of strings), and every row as an array of them.
+    Json::Value Record(size_t row) const;
+    Json::Value ToJson() const;
+    // Appends CompactJsonText(Record(row)) without making the record.
+    void AppendRecordText(size_t row, std::string& out) const;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<size_t> order_;  // Members()
+    std::string bytes_;
+    std::vector<size_t> ends_;  // the end of each value in bytes_, row after row
+};
 
 }  // namespace tarnok
 

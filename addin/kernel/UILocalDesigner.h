@@ -222,12 +222,7 @@ public:
     bool LoadLabelIntoCanvas(const std::string& bytes, const std::u16string& keepPath) override;
     void SetLabelName(const std::u16string& name) override { SetLabelName(name.c_str()); }
     void SetStatusText(const std::u16string& text) override { SetStatusText(text.c_str()); }
-    // The library's header declares its DialogService outside the namespace; whichever it names,
-    // it is this service.
-    using LibraryDialogServicePtr = decltype(std::declval<DesignerLibraryHost&>().LibraryDialogService());
-    LibraryDialogServicePtr LibraryDialogService() override {
-        return reinterpret_cast<LibraryDialogServicePtr>(Messages());
-    }
+    DialogService* LibraryDialogService() override { return Messages(); }
     DesignerLibraryDialogs* LibraryDialogs() override { return libraryDialogs_; }
 
     // ---- the window (owned by the tree)

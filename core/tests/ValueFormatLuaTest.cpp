@@ -301,6 +301,34 @@ TEST(ValueFormatLuaSandbox, EndlessOrGreedyScriptsStop) {
     EXPECT_EQ(late.text, "meta");
 }
 
+TEST(ValueFormatLuaSandbox, RepOfTinyPiecesIsPaidByItsBytes) {
+    // A fuzz find: each call built 5 MB of one-byte pieces, charged by its bytes
+    // but copied piece by piece, so the budget bought seconds of CPU. The
+    // engine itself (no worker deadline) stops it at the instruction limit.
+    const std::string greedy =
+        "function format(r) local n = 0 for k = 1, 1000 do n = n + #('x'):rep(5000000) end return n end";
+    std::string out = "stale", error;
+    EXPECT_FALSE(EvaluateLuaFormatScript(greedy, Json::Value(), out, LuaLimits{}, &error));
+    EXPECT_EQ(out, "");
+    EXPECT_NE(error.find("instruction limit reached"), std::string::npos) << error;
+
+    // What it builds and refuses is the stock library's, to the error text.
+    const char* calls[] = {
+        "('ab'):rep(3, ',')",  "('ab'):rep(4)",      "('ab'):rep(1, ',')",
+        "('x'):rep(0, ',')",   "('x'):rep(-2)",      "(''):rep(5, '-')",
+        "(''):rep(3)",         "('abc'):rep(7, '')", "#('x'):rep(1000003, 'yz')",
+        "('xx'):rep(1 << 30)", "('x'):rep(1 << 40)", "('x'):rep('q')",
+        "string.rep()",
+    };
+    for (const char* call : calls) {
+        const std::string script = std::string("function format(r) local ok, v = pcall(function() return ") +
+                                   call + " end) return tostring(ok) .. ':' .. tostring(v) end";
+        const LuaResult sandboxed = RunLua(script);
+        EXPECT_TRUE(sandboxed.ok) << call;
+        EXPECT_EQ(sandboxed.text, StockFormat(script)) << call;
+    }
+}
+
 TEST(ValueFormatLuaSandbox, ChargedLibraryFunctionsGiveTheStockResults) {
     const LuaResult r = RunLua(
         "function format(r) local t = {3, 1, 2} table.sort(t) return table.concat(t) .. utf8.len('中文') .. "

@@ -35,7 +35,7 @@ protected:
     // Runs the query of the given conditions and parameters; the records, or null when the dialog stays open.
     Json::Value Run(CSolutionDlg& dlg) {
         if (!dlg.RunQuery()) return Json::Value();
-        return dlg.ResultRows;
+        return dlg.ResultRows.ToJson();
     }
 
     std::u16string schemePath_;

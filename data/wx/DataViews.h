@@ -4,19 +4,18 @@
 // dialog (its buttons 998 and 999), the main frame's data menu and the data-fields
 // pane call; each runs its dialog modally.
 
-#include <json/value.h>
-
 #include <string>
 #include <vector>
 
 #include "data/DataSetFile.h"
+#include "printing/PrintRows.h"
 
 class wxWindow;
 
 namespace tarnok {
 
 // The query-scheme dialog on a label's scheme file; true (and the records) on OK.
-bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, Json::Value& resultRows);
+bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, RecordTable& resultRows);
 // The print data dialog for the label's bound field names; true (and the records) on OK.
 bool RunDataDialog(wxWindow* parent, const std::vector<std::u16string>& fieldNames, std::string& resultRows);
 // The data source list (数据源配置).

@@ -370,7 +370,7 @@ void SolutionView::Sync() {
     Layout();
 }
 
-bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, Json::Value& resultRows) {
+bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, RecordTable& resultRows) {
     SolutionView v(parent, schemePath);
     if (v.ShowModal() != wxID_OK) return false;
     resultRows = std::move(v.ctl.ResultRows);

@@ -7,8 +7,9 @@
 
 namespace tarnok {
 
-bool DataPrintDialogFactory::RunQueryScheme(void* parent, const std::u16string& schemePath, Json::Value& rows) {
-    Json::Value result;
+bool DataPrintDialogFactory::RunQueryScheme(void* parent, const std::u16string& schemePath,
+                                            RecordTable& rows) {
+    RecordTable result;
     if (!RunSolutionDialog(static_cast<wxWindow*>(parent), schemePath, result)) return false;
     rows = std::move(result);
     return true;

@@ -78,11 +78,6 @@ TEST(VMQContextEveryLanguage, GoldenLabelsPrintWithoutRefusingAnElement) {
             const std::string records = DefaultRecords(ctx);
             std::vector<char> out;
             const int rc = ctx.Encode(true, 1, records.data(), static_cast<int>(records.size()), out);
-            // Left open: PPLA places a graphic by its lower-left corner and cannot
-            // yet crop one that a turn carries past the sheet's left edge.
-            if (rc == context::kElementUnwritten && language == "PPLA" &&
-                ctx.message.find(u"位置超出打印范围") != std::u16string::npos)
-                continue;
             EXPECT_EQ(rc, 0) << WideStringToUtf8(ctx.message);
             EXPECT_FALSE(out.empty());
         }

@@ -139,44 +139,46 @@ private:
             error.Set(kErrFail, Diagnostics(SQL_HANDLE_STMT, stmt_->h));
             return false;
         }
-        row_.assign(names_.size(), Variant{});
+        // Each row is read into the same variants, whose texts keep their room from row to row.
+        row_.resize(names_.size());
         for (size_t c = 0; c < names_.size(); ++c) {
             SQLUSMALLINT col = static_cast<SQLUSMALLINT>(c + 1);
             SQLLEN ind = 0;
+            Variant& value = row_[c];
             TypeClass kind = ClassOf(types_[c]);
             if (types_[c] == adNumeric) kind = TypeClass::Text;  // exact digits as the driver writes them
             if (kind == TypeClass::Integer) {
                 SQLBIGINT v = 0;
                 rc = SQLGetData(stmt_->h, col, SQL_C_SBIGINT, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) row_[c] = ind == SQL_NULL_DATA ? Variant::Null() : Variant::Int(v);
+                value.Reset(ind == SQL_NULL_DATA ? VT_NULL : VT_I8);
+                if (ind != SQL_NULL_DATA) value.i = v;
             } else if (kind == TypeClass::Real) {
                 double v = 0;
                 rc = SQLGetData(stmt_->h, col, SQL_C_DOUBLE, &v, sizeof v, &ind);
-                if (SQL_SUCCEEDED(rc)) row_[c] = ind == SQL_NULL_DATA ? Variant::Null() : Variant::Real(v);
+                value.Reset(ind == SQL_NULL_DATA ? VT_NULL : VT_R8);
+                if (ind != SQL_NULL_DATA) value.d = v;
             } else {
-                SQLSMALLINT ctype = kind == TypeClass::Binary ? SQL_C_BINARY : SQL_C_CHAR;
-                std::string data;
+                const bool binary = kind == TypeClass::Binary;
+                SQLSMALLINT ctype = binary ? SQL_C_BINARY : SQL_C_CHAR;
+                value.Reset(binary ? VT_BLOB : VT_BSTR);
                 char buf[4096];
-                bool isNull = false;
                 for (;;) {
                     rc = SQLGetData(stmt_->h, col, ctype, buf, sizeof buf, &ind);
                     if (rc == SQL_NO_DATA) break;
                     if (!SQL_SUCCEEDED(rc)) break;
                     if (ind == SQL_NULL_DATA) {
-                        isNull = true;
+                        value.Reset(VT_NULL);
                         break;
                     }
                     size_t room = ctype == SQL_C_CHAR ? sizeof buf - 1 : sizeof buf;
                     size_t got = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > room) ? room : static_cast<size_t>(ind);
-                    data.append(buf, got);
+                    if (binary)
+                        value.bytes.insert(value.bytes.end(), buf, buf + got);
+                    else
+                        value.str.append(buf, got);
                     if (rc == SQL_SUCCESS) break;
                 }
-                if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
-                    if (isNull) row_[c] = Variant::Null();
-                    else if (ctype == SQL_C_BINARY) row_[c] = Variant::Blob(std::vector<uint8_t>(data.begin(), data.end()));
-                    else row_[c] = Variant::Text(std::move(data));
-                    rc = SQL_SUCCESS;
-                }
+                if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
             }
             if (!SQL_SUCCEEDED(rc)) {
                 eof_ = true;

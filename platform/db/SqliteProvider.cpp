@@ -70,21 +70,33 @@ public:
 
 protected:
     bool Advance(Error& error) override { return Step(error); }
+    // Into out's own room: a query reads every value of every row through one variant.
     bool Read(int i, Variant& out, Error&) const override {
         switch (sqlite3_column_type(stmt_, i)) {
-            case SQLITE_NULL: out = Variant::Null(); break;
-            case SQLITE_INTEGER: out = Variant::Int(sqlite3_column_int64(stmt_, i)); break;
-            case SQLITE_FLOAT: out = Variant::Real(sqlite3_column_double(stmt_, i)); break;
+            case SQLITE_NULL:
+                out.Reset(VT_NULL);
+                break;
+            case SQLITE_INTEGER:
+                out.Reset(VT_I8);
+                out.i = sqlite3_column_int64(stmt_, i);
+                break;
+            case SQLITE_FLOAT:
+                out.Reset(VT_R8);
+                out.d = sqlite3_column_double(stmt_, i);
+                break;
             case SQLITE_BLOB: {
+                out.Reset(VT_BLOB);
                 const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, i));
                 int n = sqlite3_column_bytes(stmt_, i);
-                out = Variant::Blob(p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>());
+                if (p) out.bytes.assign(p, p + n);
                 break;
             }
             default: {
+                out.Reset(VT_BSTR);
+                // The text first, then its length, as SQLite asks.
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
                 int n = sqlite3_column_bytes(stmt_, i);
-                out = Variant::Text(p ? std::string(p, static_cast<size_t>(n)) : std::string());
+                if (p) out.str.assign(p, static_cast<size_t>(n));
                 break;
             }
         }

@@ -82,6 +82,20 @@ struct Variant {
     std::string str;   // VT_BSTR
     std::vector<uint8_t> bytes;  // VT_BLOB
 
+    // Makes this a value of that type with nothing set, as a new one is, but keeps the room of its
+    // text and bytes: a reader that reads row after row into one variant allocates only for a
+    // longer text than before.
+    void Reset(uint16_t type) {
+        vt = type;
+        i = 0;
+        u = 0;
+        d = 0;
+        scale = 0;
+        negative = false;
+        str.clear();
+        bytes.clear();
+    }
+
     static Variant Null() { Variant v; v.vt = VT_NULL; return v; }
     static Variant Int(int64_t x) { Variant v; v.vt = VT_I8; v.i = x; return v; }
     static Variant Real(double x) { Variant v; v.vt = VT_R8; v.d = x; return v; }

@@ -440,6 +440,80 @@ TEST(PPLAEncoderTest, ElementsOutsideTheSheetAreReportedNotMisplaced) {
     }
 }
 
+// A graphic reaching past the sheet's left edge (a turned element, a line
+// starting left of it): the record cannot hold a column left of 0, so the
+// graphic is cut at the edge and placed there; what
+// lies inside is the same dots as the whole graphic shows, whichever way the
+// chain made it (packed straight, through luma, turned by any angle).
+TEST(PPLAEncoderTest, AGraphicPastTheLeftEdgeIsCutThere) {
+    auto dark = [](const testing::PcxImage& p, int x, int y) {  // PCX dark is 0
+        return (p.data[static_cast<size_t>(y) * p.bytesPerLine + x / 8] & (0x80 >> (x % 8))) == 0;
+    };
+    auto text = [](int x, int angle) {
+        vmq::TextRecord r;
+        r.content = "Lot 42";
+        r.x = x, r.y = 1000, r.width = 1200, r.height = 400, r.angle = angle;
+        r.font = Font(300);
+        return std::make_unique<KLabel>(kDpi, r);
+    };
+    struct Case {
+        const char* why;
+        std::function<std::unique_ptr<KElement>(int x)> make;
+        int x;    // the element's left edge (hundredths of a millimetre): a turn carries the raster past 0
+        int cut;  // dots (tenths at this pitch) cut off; -1: as the whole graphic shows
+    };
+    const Case cases[] = {
+        // Turned by 90 about its top-left, the 103 dots of the raster lie left of it.
+        {"box turned 90", [](int x) { return Box(x, 1000, 2000, 1000, 30, 200, -1, 0, 90); }, 400, 63},
+        {"text turned 90", [&](int x) { return text(x, 90); }, 200, -1},
+        {"box turned 45", [](int x) { return Box(x, 1000, 600, 600, 30, 0, 0x0000FF, 0, 45); }, 200, -1},
+        {"slanted line", [](int x) { return Line(x, 1000, x + 1000, 1500, 20); }, -200, 20},
+        {"dashed rule", [](int x) { return Line(x, 1000, x + 1000, 1000, 20, 1); }, -200, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto paper = MakePaper(PaperRecord());
+        auto draw = [&](int x, PPLAEncoder& e) {
+            std::unique_ptr<KElement> element = c.make(x);
+            const std::string job = Job(e, [&](PPLAEncoder& enc) { enc.DrawElement(element.get()); });
+            EXPECT_TRUE(e.Unwritten().empty());
+            return job;
+        };
+        PPLAEncoder inside(paper.get(), 1, 0), edge(paper.get(), 1, 0);
+        const std::string wholeJob = draw(c.x + 3000, inside), cutJob = draw(c.x, edge);
+        const std::vector<Download> whole = Downloads(wholeJob), cut = Downloads(cutJob);
+        ASSERT_EQ(whole.size(), 1u);
+        ASSERT_EQ(cut.size(), 1u);
+        // 300 tenths further right, the whole raster starts as far right of 300
+        // as it was cut left of 0.
+        const std::string wholeRecord = Records(wholeJob);
+        const int wholeColumn = std::stoi(wholeRecord.substr(11, 4));
+        const int cutDots = whole[0].pcx.width - cut[0].pcx.width;
+        EXPECT_EQ(cutDots, 300 - wholeColumn);
+        if (c.cut >= 0) EXPECT_EQ(cutDots, c.cut);
+        ASSERT_GT(cutDots, 0);
+        ASSERT_GT(cut[0].pcx.width, 0);
+        EXPECT_EQ(Records(cutJob), wholeRecord.substr(0, 11) + "0000IMG1\r\n");
+        ASSERT_EQ(cut[0].pcx.height, whole[0].pcx.height);
+        int differing = 0, ink = 0;
+        for (int y = 0; y < cut[0].pcx.height; ++y)
+            for (int x = 0; x < cut[0].pcx.width; ++x) {
+                differing += dark(cut[0].pcx, x, y) != dark(whole[0].pcx, x + cutDots, y);
+                ink += dark(cut[0].pcx, x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(ink, 0);
+    }
+
+    // Wholly left of the edge nothing of it would print: still refused, not moved in.
+    auto paper = MakePaper(PaperRecord());
+    PPLAEncoder e(paper.get(), 1, 0);
+    auto gone = Box(-3000, 1000, 2000, 1000, 30, 200, -1, 0, 90);
+    Job(e, [&](PPLAEncoder& enc) { enc.DrawBox(gone.get()); });
+    ASSERT_EQ(e.Unwritten().size(), 1u);
+    EXPECT_EQ(e.Unwritten()[0].reason, UnwrittenReason::OutsideSheet);
+}
+
 // A damaged paper may claim billions of cells: finding an element's cell must
 // not walk them (it once hung), and a huge cell pitch must not overflow.
 TEST(PPLAEncoderTest, AHugeCellCountOrPitchFindsTheCellWithoutWalkingIt) {

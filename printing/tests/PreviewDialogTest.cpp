@@ -48,9 +48,9 @@ struct FakeFactory : PrintDialogFactory {
     bool HasQueryScheme() const override { return true; }
     bool HasDataEntry() const override { return true; }
     bool HasRecordForms() const override { return true; }
-    bool RunQueryScheme(void*, const std::u16string& path, Json::Value& rows) override {
+    bool RunQueryScheme(void*, const std::u16string& path, RecordTable& rows) override {
         schemePaths.push_back(path);
-        if (accept) EXPECT_TRUE(ParseJson(answerRows, rows));
+        if (accept) rows = answerTable;
         return accept;
     }
     bool RunDataEntry(void*, const std::vector<std::u16string>& fields, std::string& rows) override {
@@ -64,6 +64,7 @@ struct FakeFactory : PrintDialogFactory {
     }
     bool accept = true;
     std::string answerRows;
+    RecordTable answerTable;
     std::vector<std::u16string> schemePaths;
     std::vector<std::u16string> fieldNames;
 };
@@ -193,7 +194,8 @@ TEST_F(PreviewDialogTest, QuerySchemeOfferReplacesTheJobRowsOnlyWhenAccepted) {
     job.labelBytes = LabelBytes();
     job.printData = R"([{"A":"job"}])";
     FakeFactory factory;
-    factory.answerRows = R"([{"A":"q1"},{"A":"q2"},{"A":"q3"}])";
+    factory.answerTable = RecordTable({"A"});
+    for (const char* a : {"q1", "q2", "q3"}) factory.answerTable.AddValue(a);
 
     Open(1, &factory);
     EXPECT_EQ(1u, factory.schemePaths.size());
@@ -201,7 +203,8 @@ TEST_F(PreviewDialogTest, QuerySchemeOfferReplacesTheJobRowsOnlyWhenAccepted) {
     // The query's records are kept as they came, not as text, and a change of the serial copies
     // loads them again.
     EXPECT_TRUE(dialog->CurrentData().empty());
-    EXPECT_EQ(3u, dialog->CurrentRows().size());
+    ASSERT_NE(nullptr, dialog->CurrentRows());
+    EXPECT_EQ(3u, dialog->CurrentRows()->RowCount());
     std::string value;
     ASSERT_TRUE(GetRecordItemText(dialog->PageList()->Pages().Items()[2].Page(), 0, u"A", value));
     EXPECT_EQ("q3", value);
@@ -215,7 +218,7 @@ TEST_F(PreviewDialogTest, QuerySchemeOfferReplacesTheJobRowsOnlyWhenAccepted) {
     EXPECT_EQ(2u, factory.schemePaths.size());
     EXPECT_EQ(1u, dialog->PageList()->Pages().ItemCount()) << "cancelled: the job's own rows";
     EXPECT_EQ(job.printData, dialog->CurrentData());
-    EXPECT_TRUE(dialog->CurrentRows().isNull());
+    EXPECT_EQ(nullptr, dialog->CurrentRows());
 
     Open(0, &factory);
     EXPECT_EQ(2u, factory.schemePaths.size()) << "no offer outside the designer's Print command";

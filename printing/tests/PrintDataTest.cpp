@@ -161,32 +161,61 @@ TEST_F(PrintDataTest, RowsReadOneRecordAtATimeLoadAsTheWholeText) {
     }
 }
 
-// A query's records are handed to the page list as values: the pages are exactly those of the
-// same rows given as text, with and without format rules, pseudo fields and odd elements, and the
-// records themselves are left as they were (the dialog loads them again).
-TEST_F(PrintDataTest, RecordsGivenAsValuesMakeThePagesOfTheirText) {
+// A query's records are handed to the page list as a table: the pages, the result and the status
+// are exactly those of the same records given as text, whether their texts are written straight
+// from the table (plain records) or the records are made one by one (pseudo fields, a copies rule,
+// sheets), and for loads refused by their size; the table is not changed (the dialog loads it again).
+TEST_F(PrintDataTest, RecordsGivenAsATableMakeThePagesOfTheirText) {
     vmq::Image ruled = Label();
     runtest::Text(ruled, "$打印份数$").format = R"({"N"})";
-    const std::pair<vmq::Image, const char*> cases[] = {
-        {Label(), R"([{"A":"1"},{"A":"2","$流水份数$":2,"$页码$":7},null,5,{"A":"螺丝"}])"},
-        {ruled, R"([{"A":"1","N":"3"},{"A":"2"}])"},
-        {Label(2, 1), R"([{"A":"1"},{"A":"2"},{"A":"3"}])"},
+    const std::string big(6000, 'x');  // 10 rows x 10,000 copies of it pass the record cap, not the bytes cap
+    const struct {
+        const char* why;
+        vmq::Image label;
+        std::vector<std::string> names;
+        std::vector<std::string> values;
+        int serialCopies;
+        int code;
+    } cases[] = {
+        {"plain", Label(), {"A", "B", "A"}, {"1", "-", "螺丝\n\"", "2", "-", std::string("\0\x01", 2)}, 2, 0},
+        {"pseudo fields", Label(), {"A", "$流水份数$", "$页码$"}, {"1", "2", "7", "2", "x", "8"}, 2, 0},
+        {"a copies rule", ruled, {"A", "N"}, {"1", "3", "2", ""}, 1, 0},
+        {"sheets", Label(2, 1), {"A"}, {"1", "2", "3"}, 2, 0},
+        {"too many records",
+         Label(),
+         {"A"},
+         std::vector<std::string>(50001, "r"),
+         2,
+         PrintPageList::kTooManyRecords},
+        {"too many bytes",
+         Label(),
+         {"A"},
+         std::vector<std::string>(10, big),
+         10000,
+         PrintPageList::kTooManyRecords},
     };
-    for (const auto& [image, rows] : cases) {
-        ASSERT_EQ(0, LoadLabel(image));
-        pages.SetSerialCopies(2);
-        ASSERT_EQ(0, Rows(rows)) << rows;
+    for (const auto& c : cases) {
+        RecordTable table(c.names);
+        for (const std::string& v : c.values) table.AddValue(v);
+        const std::string text = CompactJsonText(table.ToJson());
+        ASSERT_EQ(0, LoadLabel(c.label));
+        pages.SetSerialCopies(c.serialCopies);
+        pages.ClearItems();
+        ASSERT_EQ(c.code, Rows(text)) << c.why;
         std::vector<std::string> fromText;
         for (const auto& item : pages.Items()) fromText.push_back(CompactJsonText(item.Page()));
-        const Json::Value records = Parse(rows);
-        ASSERT_EQ(0, pages.LoadPrintRows(records)) << rows;
-        std::vector<std::string> fromValues;
-        for (const auto& item : pages.Items()) fromValues.push_back(CompactJsonText(item.Page()));
-        EXPECT_EQ(fromText, fromValues) << rows;
-        EXPECT_EQ(CompactJsonText(records), CompactJsonText(Parse(rows))) << "the records are not changed";
+        const std::u16string textStatus = host.status;
+        pages.ClearItems();
+        host.status.clear();
+        ASSERT_EQ(c.code, pages.LoadPrintRows(table)) << c.why;
+        std::vector<std::string> fromTable;
+        for (const auto& item : pages.Items()) fromTable.push_back(CompactJsonText(item.Page()));
+        EXPECT_EQ(fromText, fromTable) << c.why;
+        EXPECT_EQ(textStatus, host.status) << c.why;
+        EXPECT_EQ(text, CompactJsonText(table.ToJson())) << c.why << ": the table is not changed";
     }
-    EXPECT_EQ(-3, pages.LoadPrintRows(Json::Value(Json::arrayValue)));
-    EXPECT_EQ(-2, pages.LoadPrintRows(Json::Value("rows")));
+    EXPECT_EQ(-3, pages.LoadPrintRows(RecordTable()));
+    EXPECT_EQ(-3, pages.LoadPrintRows(RecordTable({"A"})));
 }
 
 // Rows that need no per-page changes but their numbers are loaded from each record's text; the

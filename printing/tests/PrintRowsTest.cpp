@@ -155,4 +155,53 @@ TEST(PrintRows, PagesReadBackAsTheSameValue) {
     EXPECT_EQ(Json::Value(Json::arrayValue), item.Page());
 }
 
+// A table's record texts are written without the JSON writer: they must be its bytes exactly, for
+// every byte a text or a name can hold, and members must come in its order and keep its last value.
+TEST(PrintRows, TableRecordsAreTheValuesAndTextsOfTheirMembers) {
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+    const std::string nul("a\0b", 3);
+    // Names out of byte order, a name given twice (the later column wins), a non-ASCII name that
+    // sorts after ASCII, and one that is a prefix of another.
+    tarnok::RecordTable table({"b", "品名", "a", "ab", "b", everyByte});
+    const std::vector<std::vector<std::string>> rows = {
+        {"shadowed", "螺丝 M3", "", "\"quoted\" \\ /", "2", "\x7f\xfe\xff"},
+        {"x", everyByte, nul, "\b\f\n\r\t\x01\x1f", "", "tail"},
+    };
+    for (const auto& row : rows)
+        for (const std::string& value : row) table.AddValue(value);
+    ASSERT_EQ(2u, table.RowCount());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Json::Value record = table.Record(r);
+        EXPECT_EQ(5u, record.size());
+        EXPECT_EQ(rows[r][4], record["b"].asString()) << "the later of two columns of one name";
+        EXPECT_EQ(rows[r][2], record["a"].asString());
+        EXPECT_EQ(rows[r][1], record["品名"].asString());
+        std::string text;
+        table.AppendRecordText(r, text);
+        EXPECT_EQ(CompactJsonText(record), text) << r;
+        Json::Value back;
+        ASSERT_TRUE(JsonParseInto(back, text));
+        EXPECT_EQ(record, back);
+    }
+    EXPECT_EQ(
+        CompactJsonText(table.ToJson()), "[" + [&] {
+            std::string both;
+            table.AppendRecordText(0, both);
+            both += ',';
+            table.AppendRecordText(1, both);
+            return both;
+        }() + "]");
+
+    // A row cut short by a read error is dropped whole, as is the last complete one.
+    table.AddValue("partial");
+    table.DropLastRow();
+    EXPECT_EQ(2u, table.RowCount());
+    EXPECT_EQ("tail", table.Value(1, 5));
+    table.DropLastRow();
+    EXPECT_EQ(1u, table.RowCount());
+    EXPECT_EQ(CompactJsonText(Json::Value(Json::arrayValue)),
+              CompactJsonText(tarnok::RecordTable({"a"}).ToJson()));
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(DataViewsTest, TheQuerySchemeDialogRunsItsQueryOnOk) {
         EXPECT_EQ(static_cast<wxListCtrl*>(v.FindWindow(CSolutionDlg::IDC_CONDITIONS))->GetItemCount(), 1);
     });
     EXPECT_EQ(r, wxID_OK) << U8(ui_.Last());
-    EXPECT_EQ(v.ctl.ResultRows.size(), 3u);  // Qty 10, 120 and 7
+    EXPECT_EQ(v.ctl.ResultRows.RowCount(), 3u);  // Qty 10, 120 and 7
 }
 
 TEST_F(DataViewsTest, TheDataSetDialogsOpenAndClose) {

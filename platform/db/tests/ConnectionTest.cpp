@@ -20,6 +20,8 @@ protected:
         ASSERT_TRUE(WriteUdlFile(udl_, "Provider=SQLite;Data Source=" + db_));
     }
     void ExpectOnlyQueriesRun(Connection& c, bool sqliteKnowsWrites);
+    // Over a database file "mixed.db" in the folder, opened through connection + its path.
+    void ExpectRowsReadThroughOneVariant(const std::string& connection);
     std::string db_, udl_;
 };
 
@@ -62,6 +64,59 @@ TEST_F(SqliteConnectionTest, BindsParametersByTheirTypeAndReadsTypedValues) {
     ASSERT_TRUE(rs->MoveNext(e));
     EXPECT_TRUE(rs->IsEOF());  // 螺母 has Qty 5
     EXPECT_FALSE(rs->GetValue(0, v, e));
+}
+
+// Readers read row after row into one variant and keep its room: no value may keep anything of
+// the one read before it (a longer text, bytes, a number), over either provider. The long text
+// takes several reads from an ODBC driver.
+void SqliteConnectionTest::ExpectRowsReadThroughOneVariant(const std::string& connection) {
+    const std::string longText = std::string(5000, 'x') + "尾";
+    const std::string connectionText = connection + Path("mixed.db");
+    MakeDb(Path("mixed.db"),
+           "CREATE TABLE Mixed(Id INTEGER PRIMARY KEY, Note TEXT, Pic BLOB, Qty INT);"
+           "INSERT INTO Mixed VALUES(1,'" +
+               longText +
+               "',x'010203',7);"
+               "INSERT INTO Mixed VALUES(2,'b',NULL,NULL);"
+               "INSERT INTO Mixed VALUES(3,NULL,x'04',-2);"
+               "INSERT INTO Mixed VALUES(4,'',x'',0);");
+    struct Cell {
+        uint16_t vt;
+        std::string str;
+        std::vector<uint8_t> bytes;
+        int64_t i;
+        bool operator==(const Cell&) const = default;
+    };
+    const std::vector<std::vector<Cell>> expected = {
+        {{VT_BSTR, longText, {}, 0}, {VT_BLOB, "", {1, 2, 3}, 0}, {VT_I8, "", {}, 7}},
+        {{VT_BSTR, "b", {}, 0}, {VT_NULL, "", {}, 0}, {VT_NULL, "", {}, 0}},
+        {{VT_NULL, "", {}, 0}, {VT_BLOB, "", {4}, 0}, {VT_I8, "", {}, -2}},
+        {{VT_BSTR, "", {}, 0}, {VT_BLOB, "", {}, 0}, {VT_I8, "", {}, 0}},
+    };
+    Connection c;
+    Error e;
+    ASSERT_TRUE(c.Open(connectionText, e, 5)) << e.description;
+    auto rs = c.Execute("SELECT Note, Pic, Qty FROM Mixed ORDER BY Id", {}, e);
+    ASSERT_TRUE(rs) << e.description;
+    Variant v;
+    std::vector<std::vector<Cell>> read;
+    while (!rs->IsEOF()) {
+        auto& row = read.emplace_back();
+        for (int col = 0; col < 3; ++col) {
+            ASSERT_TRUE(rs->GetValue(col, v, e)) << e.description;
+            row.push_back({v.vt, v.str, v.bytes, v.i});
+        }
+        ASSERT_TRUE(rs->MoveNext(e)) << e.description;
+    }
+    ASSERT_EQ(expected.size(), read.size()) << connectionText;
+    for (size_t r = 0; r < expected.size(); ++r)
+        for (size_t col = 0; col < 3; ++col)
+            EXPECT_TRUE(expected[r][col] == read[r][col])
+                << connectionText << " row " << r + 1 << " column " << col;
+}
+
+TEST_F(SqliteConnectionTest, RowsReadThroughOneVariantKeepNothingOfTheValueBefore) {
+    ExpectRowsReadThroughOneVariant("Provider=SQLite;Data Source=");
 }
 
 TEST_F(SqliteConnectionTest, RefusesValuesThatDoNotConvertAndStatementsItCannotRun) {
@@ -281,6 +336,10 @@ TEST_F(OdbcConnectionTest, RunsTheSameQueriesThroughTheSqliteOdbcDriver) {
     EXPECT_EQ(Scalar(db_, "SELECT count(*) FROM Stock"), "3");
     EXPECT_FALSE(c.Execute("SELECT * FROM Nowhere", {}, e));
     EXPECT_FALSE(e.description.empty());
+}
+
+TEST_F(OdbcConnectionTest, RowsReadThroughOneVariantKeepNothingOfTheValueBefore) {
+    ExpectRowsReadThroughOneVariant(std::string("Driver=") + TARNOK_SQLITE_ODBC_DRIVER + ";Database=");
 }
 
 TEST_F(OdbcConnectionTest, RunsOnlyOneQueryAndNeverChangesTheData) {
