@@ -21,8 +21,9 @@ namespace {
 
 wxString W(const std::u16string& text) { return wxString(tarnok::framework::ToWide(text)); }
 
-// The tree's pictures: our strip BITMAP 14124 of 16-pixel images, masked with FF00FF.
-wxImageList* TreeImages() {
+}  // namespace
+
+wxImageList* LabelTreeImages() {
     auto* images = new wxImageList(16, 16, true, 3);
     if (const resources::ResourceBlob* blob = resources::FindResource("BITMAP", 14124)) {
         wxMemoryInputStream in(blob->data, blob->size);
@@ -33,6 +34,8 @@ wxImageList* TreeImages() {
     }
     return images;
 }
+
+namespace {
 
 class PrintSettingDialog : public wxDialog {
 public:
@@ -48,7 +51,7 @@ public:
         group->Add(current, 0, wxALL | wxEXPAND, 6);
         tree_ = new wxTreeCtrl(group->GetStaticBox(), CQOVPrintSetting::kTreeId, wxDefaultPosition, wxSize(420, 240),
                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
-        tree_->AssignImageList(TreeImages());
+        tree_->AssignImageList(LabelTreeImages());
         group->Add(tree_, 1, wxLEFT | wxRIGHT | wxEXPAND, 6);
         auto* below = new wxBoxSizer(wxHORIZONTAL);
         generate_ = new wxCheckBox(group->GetStaticBox(), CQOVPrintSetting::kGenerateId, W(CQOVPrintSetting::kGenerateText));

@@ -8,9 +8,14 @@
 #include "addin/sheet/AddinCommands.h"
 #include "platform/dialogs/DialogService.h"
 
+class wxImageList;
 class wxWindow;
 
 namespace addin {
+
+// The pictures of the label trees: our strip BITMAP 14124 of 16-pixel images
+// (folder 0, label 2), masked with FF00FF. The caller owns the list.
+wxImageList* LabelTreeImages();
 
 // Runs the dialog modally over parent (may be null); true on OK with the choice
 // (already stored in the settings file). Its messages go through messages.
