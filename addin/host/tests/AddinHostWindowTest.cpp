@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -290,6 +291,38 @@ TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
     ASSERT_TRUE(bad.Wait(output, status, 60));
     EXPECT_EQ(2, status);
     EXPECT_EQ("{\"error\":\"unknown action\",\"ret\":-1}\n", output);
+    std::filesystem::remove_all(root);
+}
+
+// A window of the test stands for the spreadsheet's: the windows of a sheet command that names it
+// are kept above it (transient for it), the print window as the template dialog.
+TEST(AddinHostWindow, SheetCommandWindowsAreKeptAboveTheSpreadsheetsWindow) {
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    runtest::PrintPeer peer;
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(MakeRootPrintingTo(peer, root));
+    CIniFile ini(AddinFolders::At(Utf8StringToWide(root)).settingsPath);
+    const std::string labelPath = root + "/label.vmq";
+    ASSERT_TRUE(ini.WriteString(kAddinSettingsSection, u"LabelPath", Utf8StringToWide(labelPath)));
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "FCode");
+    runtest::WriteLabel(image, labelPath);
+    const unsigned long sheetWindow = screen.MakeWindow(640, 480);
+    ASSERT_NE(0u, sheetWindow);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", sheetWindow);
+
+    for (const char* action : {"PrintLine", "PrintConfig"}) {
+        SCOPED_TRACE(action);
+        HostProcess host(root, std::string(R"({"command":"sheet","action":")") + action + R"(","window":")" + id +
+                                   R"(","sheet":{"isWorksheet":true,"activeRow":2,"columnCount":16384,"rowCount":2,)"
+                                   R"("rows":[{"row":1,"cells":["FCode"]},{"row":2,"cells":["A1"]}]}})");
+        unsigned long w = 0;
+        ASSERT_TRUE(WaitFor([&] { return (w = screen.WindowOf(host.pid())) != 0; }, 60)) << "no window";
+        EXPECT_TRUE(WaitFor([&] { return screen.TransientFor(w) == sheetWindow; }, 30))
+            << "kept above 0x" << std::hex << screen.TransientFor(w);
+    }
     std::filesystem::remove_all(root);
 }
 

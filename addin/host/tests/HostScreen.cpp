@@ -85,6 +85,22 @@ void Screen::Click(unsigned long w, int x, int y) {
     XFlush(d);
 }
 
+unsigned long Screen::MakeWindow(int width, int height) {
+    Display* d = D(display_);
+    const int screen = DefaultScreen(d);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, BlackPixel(d, screen),
+                                         WhitePixel(d, screen));
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+unsigned long Screen::TransientFor(unsigned long w) {
+    Window owner = 0;
+    return XGetTransientForHint(D(display_), w, &owner) ? owner : 0;
+}
+
 bool HasColour(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1, uint32_t rgb) {
     const int height = width ? static_cast<int>(px.size()) / width : 0;
     for (int y = std::max(0, y0); y < std::min(height, y1); ++y)

@@ -28,6 +28,11 @@ public:
     bool Shot(unsigned long window, const std::string& pngPath);
     // A left click at a client point of the window.
     void Click(unsigned long window, int x, int y);
+    // A plain top-level window of the test's own, mapped (a stand-in for another program's); 0 when
+    // it cannot be made. It goes with the connection.
+    unsigned long MakeWindow(int width, int height);
+    // The window that this one is kept above (WM_TRANSIENT_FOR); 0 when none.
+    unsigned long TransientFor(unsigned long window);
 
 private:
     void* display_;

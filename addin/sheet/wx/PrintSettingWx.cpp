@@ -118,9 +118,15 @@ private:
 }  // namespace
 
 bool RunPrintSettingDialog(wxWindow* parent, const std::string& addinFolder, const std::string& settingsPath,
-                           tarnok::DialogService& messages, TemplateChoice& choice) {
+                           tarnok::DialogService& messages, TemplateChoice& choice,
+                           const std::function<void(wxDialog&)>& shown) {
     CQOVPrintSetting logic(addinFolder, settingsPath, messages);
     PrintSettingDialog dialog(parent, logic);
+    if (shown)
+        dialog.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+            e.Skip();
+            if (e.IsShown()) shown(dialog);
+        });
     if (dialog.ShowModal() != wxID_OK) return false;
     choice = logic.Choice();
     return true;
