@@ -116,6 +116,17 @@ def open_menu(desktop, dispatcher, work):
     titles = [bar.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
               for i in range(bar.getAccessibleChildCount())]
     out = {"titles": titles}
+    # The toolbars by their titles (a toolbar window's accessible name).
+    out["toolbars"] = {}
+    layout = doc.getCurrentController().getFrame().LayoutManager
+    for element in layout.getElements():
+        if not element.ResourceURL.startswith("private:resource/toolbar/"):
+            continue
+        try:
+            toolbar = element.getRealInterface().getAccessibleContext()
+            out["toolbars"][element.ResourceURL] = toolbar.getAccessibleName()
+        except Exception as e:  # a toolbar not made yet has no window
+            out["toolbars"][element.ResourceURL] = "(%s)" % e
     if "乔码森专业版" not in titles:
         return out
     menu = bar.getAccessibleChild(titles.index("乔码森专业版")).getAccessibleContext()
