@@ -156,19 +156,11 @@ TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
     ASSERT_TRUE(WaitFor([&] { return peer.Jobs().size() == 1000; }, 240)) << peer.Jobs().size() << " jobs";
     // The summary in the status line: "打印完成！总计：1000 成功：1000 失败：0" runs far further right in
     // the status line's blue than any text of the run before it.
-    auto blueText = [](const std::vector<uint32_t>& p, int width, int x0, int y0, int x1, int y1) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1 && width > 0; ++x) {
-                const uint32_t c = p[static_cast<size_t>(y) * width + x];
-                if (int(c & 0xFF) - int(c >> 16) > 80) return true;
-            }
-        return false;
-    };
     ASSERT_TRUE(WaitFor(
         [&] {
             int height = 0;
             px = screen.Grab(w, width, height);
-            return height > 38 && blueText(px, width, 160, height - 38, 295, height) &&
+            return height > 38 && hostscreen::HasBlue(px, width, 160, height - 38, 295, height) &&
                    HasColour(px, width, 300, 0, width, height, 0x008000);
         },
         60));
