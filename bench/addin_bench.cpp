@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "addin/host/tests/HostScreen.h"
+#include "bench/BenchLabel.h"
 #include "addin/kernel/AddinFolders.h"
 #include "addin/kernel/UILocalPreview.h"
 #include "core/TextHelpers.h"
-#include "labelfile/VMQFormat.h"
 #include "platform/framework/FakeUIHost.h"
 #include "platform/win/System.h"
 #include "printing/CQOVPreviewPro.h"
@@ -32,35 +32,8 @@ namespace {
 
 using namespace tarnok;
 
-std::vector<uint8_t> LabelBytes() {
-    vmq::Image image;
-    image.paper.labelWidth = 6000;
-    image.paper.labelHeight = 4000;
-    image.paper.dpi = 203;
-    image.paper.language = "ZPL";
-    image.paper.id = "3F2504E0-4F89-11d3-9A0C-0305E82C3301";
-    vmq::TextRecord t;
-    t.x = 200;
-    t.y = 200;
-    t.width = 5000;
-    t.height = 600;
-    t.content = "default";
-    t.dataSource = "A";
-    win::SetFaceName(t.font, u"宋体");
-    t.font.lfHeight = 500;
-    t.font.lfWeight = 400;
-    image.records.push_back(vmq::Record{vmq::RecordType::Text, t});
-    std::vector<uint8_t> out;
-    vmq::WriteImage(image, out);
-    return out;
-}
-
-std::string Rows(int n) {
-    std::string rows = "[";
-    for (int i = 0; i < n; ++i)
-        rows += std::string(i ? "," : "") + "{\"A\":\"NO-" + std::to_string(100000 + i) + "\"}";
-    return rows + "]";
-}
+using benchlabel::LabelBytes;
+using benchlabel::Rows;
 
 struct Folder {
     Folder() {

@@ -34,17 +34,14 @@ namespace {
 
 using namespace tarnok;
 
-// Every name the context tells apart, the default (ZPL) under its usual name,
-// the label's own name, and a name no language has.
-const char16_t* const kLanguages[] = {
-    u"ZPLII",          u"IPL",           u"PPLA",
-    u"PPLB",           u"PPLE",          u"CPCL",
-    u"CPCL-HM",        u"CPCL-HM-A300S", u"CPCL-SP-T11/L21",
-    u"CPCL-ZICOX-CC3", u"TSPL",          u"TSPL-SP-T11/L21",
-    u"TSPL-GP-3120TU", u"ESC",           nullptr /* the label's own */,
-    u"tspl-gp-3120tu",
-};
-constexpr size_t kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
+// Every name the context tells apart, then the label's own name (null), a name
+// in other case and the default (ZPL) under the name the paper wizard writes.
+const std::vector<const char16_t*> kLanguages = [] {
+    std::vector<const char16_t*> names;
+    for (const PrinterLanguage& language : PrinterLanguages()) names.push_back(language.name);
+    names.insert(names.end(), {nullptr, u"tspl-gp-3120tu", u"ZPLII"});
+    return names;
+}();
 
 // A 1 x 1 PNG, for pictures bound to a field.
 const char kTinyPng[] =
@@ -375,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<char> image(data, data + imageSize);
     if (ctx.Load(image.data(), static_cast<int>(image.size()), 0, steer.Chance(4) ? 0 : 1) != 0) return 0;
 
-    if (const char16_t* language = kLanguages[steer.Below(kLanguageCount)]) ctx.paper.language = language;
+    if (const char16_t* language = kLanguages[steer.Below(kLanguages.size())]) ctx.paper.language = language;
     if (steer.Chance(4)) ctx.rfidLockPassword = steer.Chance(2) ? "00000000" : "1234ABCD";
     const bool useDefaults = steer.Chance(2);
     const int copies = 1 + static_cast<int>(steer.Below(3));

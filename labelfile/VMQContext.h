@@ -9,6 +9,7 @@
 
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,16 @@ private:
     // Text graphics kept from one Encode to the next (emptied by Load and Clear).
     std::unique_ptr<EncoderGraphicCache> graphicCache_;
 };
+
+// A printer language a paper may name. make is null for "ESC", which prints
+// as an ESC/POS raster without an encoder.
+struct PrinterLanguage {
+    using Factory = std::unique_ptr<BaseEncoder> (*)(const KPaper* paper, int copies, int fullSetup);
+    const char16_t* name;
+    Factory make;
+};
+// Every name that chooses an encoder of its own (or, for "ESC", the raster).
+std::span<const PrinterLanguage> PrinterLanguages();
 
 // The encoder that the printer-language name chooses (case-insensitive; any
 // name not listed, the empty one included, is ZPL). Null for "ESC".

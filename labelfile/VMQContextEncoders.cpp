@@ -1,6 +1,5 @@
 // The printer languages a paper can name, and the encoder each one gets.
 #include <algorithm>
-#include <array>
 
 #include "labelfile/VMQContext.h"
 #include "printer/BaseEncoder.h"
@@ -16,25 +15,19 @@ namespace tarnok {
 
 namespace {
 
-using Factory = std::unique_ptr<BaseEncoder> (*)(const KPaper*, int, int);
-
 template <class E>
 std::unique_ptr<BaseEncoder> Make(const KPaper* paper, int copies, int fullSetup) {
     return std::make_unique<E>(paper, copies, fullSetup);
 }
 
-struct Language {
-    const char16_t* name;
-    Factory make;
-};
-
 // One row per name a paper may carry; names match without regard to case.
 // Every other name, the empty one included, prints as ZPL.
-const Language kLanguages[] = {
+const PrinterLanguage kLanguages[] = {
+    {u"ZPL", &Make<ZPLEncoder>},
+    {u"IPL", &Make<IPLEncoder>},
     {u"PPLA", &Make<PPLAEncoder>},
     {u"PPLB", &Make<PPLBEncoder>},
     {u"PPLE", &Make<PPLEEncoder>},
-    {u"IPL", &Make<IPLEncoder>},
     {u"CPCL", &Make<CPCLEncoder>},
     {u"CPCL-HM", &Make<CPCLEncoderHPRT>},
     {u"CPCL-HM-A300S", &Make<CPCLEncoderHPRT_A300S>},
@@ -43,9 +36,10 @@ const Language kLanguages[] = {
     {u"TSPL", &Make<TSPLEncoder>},
     {u"TSPL-SP-T11/L21", &Make<TSPLEncoderSPRT>},
     {u"TSPL-GP-3120TU", &Make<TSPLEncoderGPRT>},
+    {u"ESC", nullptr},
 };
 
-const Factory kDefaultLanguage = &Make<ZPLEncoder>;
+const PrinterLanguage::Factory kDefaultLanguage = &Make<ZPLEncoder>;
 
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
@@ -58,6 +52,8 @@ bool SameName(const std::u16string& a, const char16_t* b) {
 
 }  // namespace
 
+std::span<const PrinterLanguage> PrinterLanguages() { return kLanguages; }
+
 bool IsEscPosLanguage(const std::u16string& language) { return SameName(language, u"ESC"); }
 
 std::unique_ptr<BaseEncoder> CreateEncoderFor(const std::u16string& language, const KPaper* paper, int copies,
@@ -65,8 +61,8 @@ std::unique_ptr<BaseEncoder> CreateEncoderFor(const std::u16string& language, co
     if (IsEscPosLanguage(language)) return nullptr;
     if (!rfidLockPassword.empty() && SameName(language, u"PPLE"))
         return std::make_unique<PPLEEncoder>(paper, copies, fullSetup, rfidLockPassword);
-    for (const Language& l : kLanguages)
-        if (SameName(language, l.name)) return l.make(paper, copies, fullSetup);
+    for (const PrinterLanguage& l : kLanguages)
+        if (SameName(language, l.name)) return l.make ? l.make(paper, copies, fullSetup) : nullptr;
     return kDefaultLanguage(paper, copies, fullSetup);
 }
 

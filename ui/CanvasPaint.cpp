@@ -722,6 +722,12 @@ void UIBaseCanvas::PaintVScrollBar(CDC* dc, const POINT& o) {
                    paperPixelRect.bottom == viewRect.Height(), pressedPart);
 }
 
+std::u16string UIBaseCanvas::ZoomSliderText() const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2lf%%", static_cast<double>(ZoomSteps[zoomIndex]) * 100.0);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
 void UIBaseCanvas::PaintZoomSlider(CDC* dc, const POINT& o) {
     const RECT slider = Shifted(zoomSliderRect, o);
     dc->FillSolidRect(slider, 0xEDEDED);
@@ -732,9 +738,7 @@ void UIBaseCanvas::PaintZoomSlider(CDC* dc, const POINT& o) {
     RECT thumb = zoomThumbRect;
     thumb.Offset(o.x, o.y);
     DrawBitmapResource(dc, &thumb, kZoomThumb);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2lf%%", static_cast<double>(ZoomSteps[zoomIndex]) * 100.0);
-    std::u16string t(text, text + std::char_traits<char>::length(text));
+    const std::u16string t = ZoomSliderText();
     LOGFONTW font{};
     font.lfHeight = -10;
     font.lfWeight = win::FW_NORMAL;

@@ -288,6 +288,9 @@ public:
     float RulerTickSpacing() const;
     // Where the zoom-slider thumb stands for the current index (canvas-local).
     RECT ZoomThumbPlace() const;
+    // The zoom slider's text: the zoom step, not the scale, in percent; "100.00%"
+    // is the fit zoom, whatever scale that is.
+    std::u16string ZoomSliderText() const;
     // The paper follows the thumb's place in its track; repaints.
     void ApplyHorizontalThumb();
     void ApplyVerticalThumb();

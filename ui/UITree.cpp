@@ -10,16 +10,12 @@
 
 namespace tarnok {
 
-namespace {
-
 bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
     return true;
 }
-
-}  // namespace
 
 UITree::UITree(UIBaseManager* manager)
     : UIPanel(manager),

@@ -33,6 +33,9 @@ public:
     virtual void OnTreeSelect(UITree* tree, int id) = 0;
 };
 
+// Paths and keys compared as the tree compares them: each code unit folded to lower case.
+bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b);
+
 // The tree's image strip: three 16 x 15 images, magenta transparent.
 constexpr WORD kBitmapTreeImages = 12534;
 

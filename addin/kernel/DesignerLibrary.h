@@ -14,11 +14,11 @@
 #include "addin/kernel/AddinFolders.h"
 #include "ui/UIListeners.h"
 
-class DialogService;
-
 namespace tarnok {
 
+class DialogService;
 class UIBaseAdapter;
+class UITree;
 class UIBaseCanvas;
 class UIControl;
 class UIManager;
@@ -80,11 +80,37 @@ public:
     bool OnItemDbClick(UIControl* list, UIBaseAdapter* adapter, int index);
     bool OnItemDrag(UIControl* grid, UIBaseAdapter* adapter, POINT* point, RECT* rect, int index);
     // Menu 20012 when the client point lies inside the visible my-labels tree; true when shown.
+    // The command chosen from it is run here (OnCommand).
     bool ShowTreeMenu(POINT* clientPoint);
     // 20013 and 20014; false for any other command.
     bool OnCommand(int id);
 
 private:
+    struct Subject {
+        std::u16string path, name;
+    };
+    // The label the file commands act on: the selected label of the tree, or the selected result
+    // while the results are shown; false when there is none.
+    bool CommandSubject(Subject& subject);
+    void RenameLabel();
+    void CopyLabel();
+    void DeleteLabel();
+    void NewCategory();
+    void ManageCategories();
+    void Search();
+    void ShowResults(bool results);
+    void UploadImages();
+    void DeleteImage(int index);
+    void ShowFontList();
+    void DropOnCanvas(UIControl* grid, RECT* rect, int index);
+    // The canvas's file path follows a label or category moved on disk.
+    void FollowRenamedPath(const std::u16string& oldPath, const std::u16string& newPath);
+    void FillLabelTree(int parentId, int level, const std::u16string& folder, UITree* tree,
+                       bool collectPaths);
+    void RelayoutLeftPane();
+    std::u16string CanvasPath();
+    void Message(const std::u16string& text);
+
     struct Controls;
     DesignerLibraryHost& host_;
     AddinFolders folders_;

@@ -189,4 +189,27 @@ bool ListFilesWithExtensions(const std::u16string& folder, NameMap& out,
     return !out.empty();
 }
 
+bool IsRealDirectory(const std::u16string& path) {
+    return KindOf(WideStringToUtf8(path)) == EntryKind::kFolder;
+}
+
+bool RealFoldersOnTheWay(std::u16string root, std::u16string path) {
+    while (root.size() > 1 && root.back() == u'/') root.pop_back();
+    while (path.size() > 1 && path.back() == u'/') path.pop_back();
+    if (path.size() <= root.size()) return true;
+    std::u16string at = root;
+    size_t from = root.size() + 1;
+    for (size_t slash; (slash = path.find(u'/', from)) != std::u16string::npos; from = slash + 1) {
+        at = JoinPath(at, path.substr(from, slash - from));
+        if (!IsRealDirectory(at)) return false;
+    }
+    return true;
+}
+
+bool EnsureFolderInLibrary(const std::u16string& root, const std::u16string& folder) {
+    if (!IsPathInFolder(root, folder) || !RealFoldersOnTheWay(root, folder)) return false;
+    if (IsRealDirectory(folder)) return true;
+    return ::mkdir(WideStringToUtf8(folder).c_str(), 0777) == 0;
+}
+
 }  // namespace tarnok::library

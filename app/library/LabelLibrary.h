@@ -56,6 +56,20 @@ bool PathTakenBesides(const std::u16string& from, const std::u16string& to);
 // file system ignores case. Returns 0 or an errno value.
 int MovePathNoReplace(const std::u16string& from, const std::u16string& to);
 
+// A directory itself (a link to one is not).
+bool IsRealDirectory(const std::u16string& path);
+
+// Every folder between `root` and the last name of `path` (which lies in root,
+// IsPathInFolder) is a real folder: a link on the way could lead out of the
+// library, and nothing here follows one.
+bool RealFoldersOnTheWay(std::u16string root, std::u16string path);
+
+// `folder`, inside `root`, as a real directory, made (one level) when missing.
+// False when it lies outside root, when a link is on the way, when something
+// other than a directory stands at `folder` (kept: a file of the user's is
+// never deleted to make room for a folder) or when it cannot be made.
+bool EnsureFolderInLibrary(const std::u16string& root, const std::u16string& folder);
+
 // Joins a folder and a name with the path separator.
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name);
 

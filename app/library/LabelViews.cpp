@@ -32,26 +32,7 @@ std::u16string NameOf(const std::u16string& path) { return path.substr(path.find
 
 bool Exists(const std::u16string& path) { return win::PathExists(U8(path)); }
 
-bool IsDirectory(const std::u16string& path) {
-    struct stat st {};
-    return ::lstat(U8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Every folder between root and the last name of path (which lies in root,
-// IsPathInFolder) is a real folder: a link on the way could lead out of the
-// library, and nothing here follows one.
-bool RealFoldersOnTheWay(std::u16string root, std::u16string path) {
-    while (root.size() > 1 && root.back() == u'/') root.pop_back();
-    while (path.size() > 1 && path.back() == u'/') path.pop_back();
-    if (path.size() <= root.size()) return true;
-    std::u16string at = root;
-    size_t from = root.size() + 1;
-    for (size_t slash; (slash = path.find(u'/', from)) != std::u16string::npos; from = slash + 1) {
-        at = JoinPath(at, path.substr(from, slash - from));
-        if (!IsDirectory(at)) return false;
-    }
-    return true;
-}
+bool IsDirectory(const std::u16string& path) { return IsRealDirectory(path); }
 
 // One level, as the library's folders are made.
 bool MakeFolder(const std::u16string& path) { return ::mkdir(U8(path).c_str(), 0777) == 0; }
@@ -159,10 +140,7 @@ void CLabelViewBase::OpenSelectedLabel() {
 
 bool CLabelViewBase::EnsureCategoryFolder(const std::u16string& folder) const {
     // Only folders of the user's library; a file in the way is kept, never deleted for a folder.
-    if (!IsPathInFolder(ctx_.userLabelsFolder, folder) || !RealFoldersOnTheWay(ctx_.userLabelsFolder, folder))
-        return false;
-    if (IsDirectory(folder)) return true;
-    return !Exists(folder) && MakeFolder(folder);
+    return EnsureFolderInLibrary(ctx_.userLabelsFolder, folder);
 }
 
 bool CLabelViewBase::CopyLabel(const std::u16string& path, bool excludeFlag) {

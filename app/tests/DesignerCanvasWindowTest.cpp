@@ -2,8 +2,8 @@
 // input: arrow keys and shortcuts with the focus kept in the view, a drag
 // whose mouse a dialog takes away, the object toolbar's menu buttons, the
 // properties pane's rows and element list, the looks menu, and the program's
-// message box with its own button texts. Screenshots go to
-// build/<preset>/artifacts/canvas_*.png.
+// message box with its own button texts, and the zoom slider across resizes.
+// Screenshots go to build/<preset>/artifacts/canvas_*.png.
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
@@ -20,6 +20,7 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,52 @@ TEST_F(CanvasSession, DpiRangeAndTheQuestionInTheProgramsOwnWords) {
     std::sort(labels.begin(), labels.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(labels, expected);
+}
+
+// The zoom slider shows the zoom step, and 100.00% is the paper fitted to the
+// view: a resize fits the paper again and keeps the step, a zoom step in from
+// the toolbar doubles the fitted scale and reads 200.00% across the next resize.
+TEST_F(CanvasSession, ZoomSliderReadsTheStepOverTheFitAcrossResizes) {
+    ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
+    const tarnok::UIBaseCanvas& c = Canvas();
+    // Fitted: the paper spans the view less the two margins in one direction.
+    auto fitted = [&] {
+        return std::abs(c.paperPixelRect.Width() - (c.viewRect.Width() - 2 * c.fitMargin)) <= 1 ||
+               std::abs(c.paperPixelRect.Height() - (c.viewRect.Height() - 2 * c.fitMargin)) <= 1;
+    };
+    // The slider's text as the screen shows it.
+    auto sliderText = [&](const char* name) {
+        const wxImage shot = SaveShot(view->Host(), std::string("canvas_zoom_") + name + ".png");
+        const win::RECT& r = c.zoomSliderRect;
+        const wxRect text(r.left + 150, r.top, r.right - r.left - 150, r.bottom - r.top);
+        return shot.IsOk() && wxRect(shot.GetSize()).Contains(text) ? shot.GetSubImage(text) : wxImage();
+    };
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    EXPECT_EQ(c.ZoomSliderText(), u"100.00%");
+    EXPECT_TRUE(fitted());
+
+    const int wide = c.paperPixelRect.Width();
+    frame->SetSize(40, 40, 900, 600);
+    ASSERT_TRUE(PumpUntil([&] { return c.paperPixelRect.Width() < wide; })) << "the paper kept its scale";
+    EXPECT_EQ(c.ZoomSliderText(), u"100.00%");
+    EXPECT_TRUE(fitted());
+    const wxImage fitText = sliderText("fit");
+
+    ClickTool(cmd::kZoomIn);
+    ASSERT_TRUE(PumpUntil([&] { return c.zoomIndex == tarnok::kZoomIndexFit + 1; }));
+    EXPECT_EQ(c.ZoomSliderText(), u"200.00%");
+    EXPECT_FLOAT_EQ(c.zoom, 2.0f * c.fitZoom);
+    const wxImage stepText = sliderText("step");
+    EXPECT_FALSE(same(fitText, stepText)) << "the slider still reads 100.00% on screen";
+    const float smallFit = c.fitZoom;
+    frame->SetSize(40, 40, 1280, 800);
+    ASSERT_TRUE(PumpUntil([&] { return c.fitZoom > smallFit; }));
+    EXPECT_EQ(c.ZoomSliderText(), u"200.00%");
+    EXPECT_FLOAT_EQ(c.zoom, 2.0f * c.fitZoom);
+    EXPECT_TRUE(same(stepText, sliderText("step_resized"))) << "the resize changed the slider's text";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // build/<preset>/artifacts/designer_*.png. Also the frame's rules that need no
 // window (tab closing in document order, stored looks, the pane list).
 #include <ZXing/ReadBarcode.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/aui/auibar.h>
@@ -399,6 +400,40 @@ TEST_F(DesignerStart, TheSplashClosesItselfAndThenTheFrameShows) {
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(closedAt - shownAt).count(), 2800)
         << "closed before its time";
     EXPECT_TRUE(frame->IsShown());
+}
+
+// Records what GTK calls critical from before the designer starts until the test ends.
+class DesignerGtkLog : public DesignerSession {
+protected:
+    std::vector<std::string> criticals;
+    guint handler = 0;
+
+    static void Record(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self) {
+        auto* log = static_cast<DesignerGtkLog*>(self);
+        log->criticals.push_back(std::string(domain ? domain : "") + ": " + message);
+    }
+    void BeforeStart() override { handler = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, &Record, this); }
+    void TearDown() override {
+        DesignerSession::TearDown();
+        g_log_remove_handler("Gtk", handler);
+    }
+};
+
+// The two docked property grids (data fields and properties) once sized their
+// description areas from a placeholder width at their first layout.
+TEST_F(DesignerGtkLog, StartAndPaneLayoutRaiseNoGtkCritical) {
+    auto laidOut = [&] {
+        return frame->propertiesPane->Grid()->GetClientSize().x > 100 &&
+               frame->dataFieldsPane->Grid()->GetClientSize().x > 100;
+    };
+    ASSERT_TRUE(PumpUntil(laidOut));
+    ASSERT_NE(NewLabel(), nullptr);
+    // A frame too small for its panes, then its size again.
+    frame->SetSize(40, 40, 200, 150);
+    ASSERT_TRUE(PumpUntil([&] { return frame->propertiesPane->Grid()->GetClientSize().x < 100; }));
+    frame->SetSize(40, 40, 1280, 800);
+    ASSERT_TRUE(PumpUntil(laidOut));
+    EXPECT_EQ(criticals, std::vector<std::string>{});
 }
 
 TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {

@@ -230,4 +230,16 @@ TEST_F(LibraryDialogsWindow, SaveLabelDialogTakesCategoryAndName) {
     EXPECT_EQ(path, At("中国/taken2.vmq"));
 }
 
+TEST_F(LibraryDialogsWindow, SaveLabelDialogOnAnExistingLabelProposesItsCopyName) {
+    WhenModal step(CLabelEditorDlg::IDD, [&](wxDialog& d) {
+        EXPECT_EQ(Text(d, 14021), u"中国");
+        EXPECT_EQ(Text(d, 15000), u"taken-复制");
+        Shot(d, "library_copy_label");
+        Click(d, wxID_OK);
+    });
+    std::u16string path;
+    ASSERT_TRUE(RunLabelEditorDialog(nullptr, ui_, Root(), At("中国/taken.vmq"), u"taken-复制", path));
+    EXPECT_EQ(path, At("中国/taken-复制.vmq"));
+}
+
 }  // namespace

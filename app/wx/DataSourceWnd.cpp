@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "data/wx/DataViews.h"
+#include "editors/wx/PaneGrid.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/resources/Resources.h"
 
@@ -118,12 +119,9 @@ CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, 
                       wxString::FromUTF8("清除数据集"));
     toolBar_->Realize();
 
-    grid_ = new wxPropertyGridManager(
-        this, datafield::kGrid, wxDefaultPosition, wxDefaultSize,
-        wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_BOLD_MODIFIED | wxPG_NO_INTERNAL_BORDER);
-    grid_->AddPage();
     // Room for the bound name and a line of help; the rows take the rest.
-    grid_->SetDescBoxHeight(56);
+    grid_ = new editors::PaneGrid(this, datafield::kGrid, 56);
+    grid_->AddPage();
     grid_->GetGrid()->SetSelectionBackgroundColour(SelectedFill());
     grid_->GetGrid()->SetSelectionTextColour(*wxBLACK);
 

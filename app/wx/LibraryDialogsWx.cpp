@@ -405,4 +405,16 @@ bool RunSaveLabelDialog(wxWindow* parent, DialogService& messages, const std::u1
     return true;
 }
 
+bool RunLabelEditorDialog(wxWindow* parent, DialogService& messages, const std::u16string& rootFolder,
+                          const std::u16string& labelPath, const std::u16string& presetName,
+                          std::u16string& newPath) {
+    WxRunner runner(messages);
+    runner.parent = parent;
+    CLabelEditorDlg c(messages, runner, rootFolder, labelPath);
+    if (!presetName.empty()) c.labelName = presetName;
+    if (!RunLabelEditor(runner, messages, c)) return false;
+    newPath = c.labelPath;
+    return true;
+}
+
 }  // namespace tarnok::library

@@ -21,4 +21,10 @@ std::unique_ptr<LibraryDialogs> MakeWxLibraryDialogs(wxWindow* parent, DialogSer
 bool RunSaveLabelDialog(wxWindow* parent, DialogService& messages, const std::u16string& rootFolder,
                         std::u16string& categoryFolder, std::u16string& labelName, std::u16string& labelPath);
 
+// "保存标签" for the existing label at `labelPath` (a rename or a copy), the name box
+// preset to `presetName` (empty: the label's own name): true with the chosen full path.
+bool RunLabelEditorDialog(wxWindow* parent, DialogService& messages, const std::u16string& rootFolder,
+                          const std::u16string& labelPath, const std::u16string& presetName,
+                          std::u16string& newPath);
+
 }  // namespace tarnok::library

@@ -17,6 +17,7 @@
 #include "core/TextHelpers.h"
 #include "editors/DialogHost.h"
 #include "editors/FontUnits.h"
+#include "editors/wx/PaneGrid.h"
 #include "ui/UIBaseCanvas.h"
 
 using editors::PropertiesController;
@@ -133,14 +134,11 @@ CPropertiesWnd::CPropertiesWnd(wxWindow* parent, tarnok::UIBaseCanvas* canvas, w
     toolBar_->AddTool(kCmdProperties, wxString::FromUTF8("属性"), ToolBitmap(kCmdProperties),
                       wxString::FromUTF8("属性"));
     toolBar_->Realize();
-    grid_ = new wxPropertyGridManager(this, kGrid, wxDefaultPosition, wxDefaultSize,
-                                      wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_BOLD_MODIFIED |
-                                          wxPG_NO_INTERNAL_BORDER);
+    grid_ = new editors::PaneGrid(this, kGrid, kDescriptionHeight);
     grid_->AddPage();
 
     // The description area keeps a few lines: left alone it grows with the
     // pane as tall as the grid and leaves room for about six rows.
-    grid_->SetDescBoxHeight(kDescriptionHeight);
     grid_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         if (grid_->GetDescBoxHeight() != kDescriptionHeight) grid_->SetDescBoxHeight(kDescriptionHeight, false);

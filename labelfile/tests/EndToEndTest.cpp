@@ -447,6 +447,10 @@ TEST_F(EndToEnd, EveryLanguageWritesEveryElementWithTheRecord) {
         {u"TSPL-GP-3120TU", Shows::LanguageGraphic},
         {u"ESC", Shows::Raster},
     };
+    // A language the context learns gets a row here.
+    ASSERT_EQ(std::size(kLanguages), PrinterLanguages().size());
+    for (size_t i = 0; i < std::size(kLanguages); ++i)
+        EXPECT_EQ(std::u16string(kLanguages[i].language), PrinterLanguages()[i].name);
     for (const auto& row : kLanguages) {
         SCOPED_TRACE(WideStringToUtf8(row.language));
         std::vector<uint8_t> image = SavedAs(row.language);

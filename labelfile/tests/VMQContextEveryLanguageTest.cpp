@@ -26,22 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every name a paper can carry that chooses an encoder of its own.
-const char* const kLanguages[] = {
-    "ZPL",
-    "IPL",
-    "PPLA",
-    "PPLB",
-    "PPLE",
-    "CPCL",
-    "CPCL-HM",
-    "CPCL-HM-A300S",
-    "CPCL-SP-T11/L21",
-    "CPCL-ZICOX-CC3",
-    "TSPL",
-    "TSPL-SP-T11/L21",
-    "TSPL-GP-3120TU",
-    "ESC",
-};
+const std::vector<std::string> kLanguages = ctxtest::LanguageNames();
 
 // The golden labels: every image of testdata/vmq but the fuzzers' regressions,
 // which are damaged on purpose.
@@ -85,7 +70,7 @@ TEST(VMQContextEveryLanguage, GoldenLabelsPrintWithoutRefusingAnElement) {
     ASSERT_GE(labels.size(), 2u);
     for (const fs::path& path : labels) {
         vmq::Image image = ReadGolden(path);
-        for (const char* language : kLanguages) {
+        for (const std::string& language : kLanguages) {
             SCOPED_TRACE(path.filename().string() + " in " + language);
             image.paper.language = language;
             VMQContext ctx;
@@ -95,7 +80,7 @@ TEST(VMQContextEveryLanguage, GoldenLabelsPrintWithoutRefusingAnElement) {
             const int rc = ctx.Encode(true, 1, records.data(), static_cast<int>(records.size()), out);
             // Left open: PPLA places a graphic by its lower-left corner and cannot
             // yet crop one that a turn carries past the sheet's left edge.
-            if (rc == context::kElementUnwritten && std::string(language) == "PPLA" &&
+            if (rc == context::kElementUnwritten && language == "PPLA" &&
                 ctx.message.find(u"位置超出打印范围") != std::u16string::npos)
                 continue;
             EXPECT_EQ(rc, 0) << WideStringToUtf8(ctx.message);
@@ -153,8 +138,8 @@ TEST(VMQContextEveryLanguage, ANulInACodesRecordRefusesThePageInEveryLanguage) {
          u"打印失败：条码内容不正确（QR Code：\\0Q）！"},
         {"SOH in a Code 128", R"({"code":"A\u0001B","qr":"Q"})", 0, u""},
     };
-    for (const char* language : kLanguages) {
-        vmq::Image image = ctxtest::LabelImage(language);
+    for (const std::string& language : kLanguages) {
+        vmq::Image image = ctxtest::LabelImage(language.c_str());
         ctxtest::Add(image, vmq::RecordType::Barcode1D, ctxtest::Code128(100, 800, "DEF", "code"));
         ctxtest::Add(image, vmq::RecordType::Barcode2D, ctxtest::Qr(3500, 1500, "QRDEF", "qr"));
         VMQContext ctx;

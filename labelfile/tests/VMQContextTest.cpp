@@ -306,21 +306,7 @@ TEST(VMQContextEncode, MultiUpFillsTheCellsInOrderAndLeavesElementsWhereTheyWere
 }
 
 // Every name a paper may carry but ESC, whose raster has no per-element commands.
-const char* const kCommandLanguages[] = {
-    "ZPL",
-    "IPL",
-    "PPLA",
-    "PPLB",
-    "PPLE",
-    "CPCL",
-    "CPCL-HM",
-    "CPCL-HM-A300S",
-    "CPCL-SP-T11/L21",
-    "CPCL-ZICOX-CC3",
-    "TSPL",
-    "TSPL-SP-T11/L21",
-    "TSPL-GP-3120TU",
-};
+const std::vector<std::string> kCommandLanguages = LanguageNames(false);
 
 // Whatever the language, the user reads one text for one fault (some once
 // named the element in English).
@@ -345,8 +331,8 @@ TEST(VMQContextEncode, AnElementTheLanguageCannotWriteFailsTheSendWithOneText) {
          "打印失败：二维码[QR Code]无法输出，无法生成图形！"},
     };
     for (const auto& c : cases) {
-        for (const char* language : kCommandLanguages) {
-            vmq::Image image = LabelImage(language);
+        for (const std::string& language : kCommandLanguages) {
+            vmq::Image image = LabelImage(language.c_str());
             c.add(image);
             VMQContext ctx;
             ASSERT_EQ(Load(ctx, image), 0) << language;
@@ -384,10 +370,8 @@ TEST(VMQContextEncode, ControlBytesInRecordDataNeverReachACommand) {
 // A word art without text draws nothing in the model, so no language refuses
 // the label for it.
 TEST(VMQContextEncode, AWordArtWithoutTextIsSkippedInEveryLanguage) {
-    std::vector<const char*> languages(std::begin(kCommandLanguages), std::end(kCommandLanguages));
-    languages.push_back("ESC");
-    for (const char* language : languages) {
-        vmq::Image image = LabelImage(language);
+    for (const std::string& language : LanguageNames()) {
+        vmq::Image image = LabelImage(language.c_str());
         Add(image, vmq::RecordType::Line, Line(100, 100, 2000, 100));
         vmq::WordArtRecord art;
         art.x = art.y = 500, art.width = 2000, art.height = 800;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextHelpers.h"
 #include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -15,6 +16,15 @@
 namespace ctxtest {
 
 using namespace tarnok;
+
+// The name of every printer language a paper can carry, from the context's own
+// table; without ESC when only the languages that write element commands count.
+inline std::vector<std::string> LanguageNames(bool withRaster = true) {
+    std::vector<std::string> names;
+    for (const PrinterLanguage& language : PrinterLanguages())
+        if (withRaster || language.make) names.push_back(WideStringToUtf8(language.name));
+    return names;
+}
 
 // A 50 x 30 mm label at 203 dpi in the given printer language.
 inline vmq::Image LabelImage(const char* language, int columns = 1, int rows = 1) {

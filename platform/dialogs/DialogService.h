@@ -12,6 +12,13 @@ namespace tarnok {
 enum class MsgButtons { Ok, YesNo, OkCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
+// One entry of a context menu; command 0 is a separator.
+struct PopupMenuEntry {
+    int command = 0;
+    std::u16string text;
+    bool enabled = true;
+};
+
 struct FileDialogSpec {
     std::u16string defaultExtension;  // "xls"
     std::u16string fileName;          // proposed name
@@ -36,6 +43,9 @@ public:
         paths.assign(1, one);
         return true;
     }
+    // A context menu at a screen point, tracked until the user chooses or dismisses it: the chosen
+    // command, or 0. A service without menus chooses nothing.
+    virtual int PopupMenu(const std::vector<PopupMenuEntry>& entries, int screenX, int screenY) { return 0; }
 };
 
 // The headless service of tests: records every text it is shown and answers from
@@ -53,6 +63,13 @@ public:
     // Answers of OpenFiles, one selection each (then openPaths, one file each).
     std::deque<std::vector<std::u16string>> openSelections;
     std::vector<FileDialogSpec> fileSpecs;
+    // The menus shown and the commands chosen from them (0, nothing chosen, when the queue is empty).
+    struct Menu {
+        std::vector<PopupMenuEntry> entries;
+        int screenX, screenY;
+    };
+    std::vector<Menu> menus;
+    std::deque<int> menuChoices;
 
     MsgAnswer MessageBox(const std::u16string& text, MsgButtons buttons) override {
         shown.push_back({text, buttons, -1});
@@ -74,6 +91,14 @@ public:
         paths = openSelections.front();
         openSelections.pop_front();
         return !paths.empty();
+    }
+
+    int PopupMenu(const std::vector<PopupMenuEntry>& entries, int screenX, int screenY) override {
+        menus.push_back({entries, screenX, screenY});
+        if (menuChoices.empty()) return 0;
+        const int chosen = menuChoices.front();
+        menuChoices.pop_front();
+        return chosen;
     }
 
     // The last text shown ("" when none), and whether any shown text equals t.

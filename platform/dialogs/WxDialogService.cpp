@@ -1,10 +1,11 @@
 #include "platform/dialogs/WxDialogService.h"
 
-#include "platform/dialogs/WxBalloonTip.h"
-
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+
+#include "platform/dialogs/WxBalloonTip.h"
 // After msgdlg.h, which declares its base.
 #include <wx/generic/msgdlgg.h>
 #include <wx/string.h>
@@ -156,6 +157,22 @@ bool WxDialogService::OpenFiles(const FileDialogSpec& spec, std::vector<std::u16
     paths.clear();
     for (const wxString& p : chosen) paths.push_back(FromWx(p));
     return !paths.empty();
+}
+
+int WxDialogService::PopupMenu(const std::vector<PopupMenuEntry>& entries, int screenX, int screenY) {
+    if (!parent_) return 0;
+    wxMenu menu;
+    for (const PopupMenuEntry& e : entries) {
+        if (e.command == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        menu.Append(e.command, ToWx(e.text));
+        menu.Enable(e.command, e.enabled);
+    }
+    const int chosen =
+        parent_->GetPopupMenuSelectionFromUser(menu, parent_->ScreenToClient(wxPoint(screenX, screenY)));
+    return chosen == wxID_NONE ? 0 : chosen;
 }
 
 }  // namespace tarnok

@@ -27,6 +27,7 @@ public:
     bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override;
     bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override;
     bool OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) override;
+    int PopupMenu(const std::vector<PopupMenuEntry>& entries, int screenX, int screenY) override;
 
 private:
     wxWindow* parent_;

@@ -2,9 +2,12 @@
 // PDF read back with poppler's tools) or a TCP print peer on 127.0.0.1, with
 // copies, serial numbers, key checks, log rows and the exact summary text, over
 // real SQLite files in a temporary program folder and a fixed clock.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/TextHelpers.h"
 #include "labelfile/VMQContext.h"
@@ -382,6 +386,68 @@ TEST_F(PrintRunTest, RunWaitsForStoresLockedByAnotherProcess) {
     EXPECT_EQ("a:1,b:1,c:1", LogRows());
     EXPECT_EQ(4, StoredIndex(u"F1"));
     EXPECT_EQ(3u, peer.Jobs().size());
+}
+
+// Log rows are written while the next page is made, but a page goes out only once the rows of the
+// page before are in the log and its own serial numbers are in the store. The peer reads both files
+// as each job arrives, then hangs up on the third job and takes no more: the pages it took keep
+// their rows, the others have none (their numbers are used, as for any page that failed).
+TEST_F(PrintRunTest, PageGoesOutOnlyOnceThePageBeforeIsLoggedAndItsNumbersAreStored) {
+    Definition(u"F1", 1);
+    std::filesystem::create_directories(dir_ + "/Files/Logs");
+    Sql(LogPath(), SQLiteHelper::kCreateTable);
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    ASSERT_EQ(0, ::listen(listener, 16));
+    socklen_t len = sizeof a;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    NetworkTarget(ntohs(a.sin_port));
+    std::vector<std::string> seen;  // "<log rows>/<stored index>" as each job arrived
+    std::thread peer([&] {
+        for (int job = 0; job < 3; ++job) {
+            const int c = ::accept(listener, nullptr, nullptr);
+            if (c < 0) return;
+            uint8_t header[8];
+            size_t got = 0;
+            while (got < sizeof header) {
+                const ssize_t n = ::recv(c, header + got, sizeof header - got, 0);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            seen.push_back(Sql(LogPath(), "SELECT count(*) FROM b_LogDetail") + "/" +
+                           Sql(dir_ + "/Flow.db", "SELECT FIndex FROM b_FlowNo"));
+            if (job < 2) {
+                const uint32_t size =
+                    header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
+                std::vector<char> body(size);
+                for (size_t at = 0; at < size;) {
+                    const ssize_t n = ::recv(c, body.data() + at, size - at, 0);
+                    if (n <= 0) break;
+                    at += static_cast<size_t>(n);
+                }
+                const uint8_t ok[104] = {0, 0, 0, 0, 'O', 'K'};
+                ::send(c, ok, sizeof ok, MSG_NOSIGNAL);
+            } else {
+                ::shutdown(listener, SHUT_RDWR);  // hangs up, and nobody answers any more
+            }
+            ::close(c);
+        }
+    });
+    Load(KeyedLabel(), R"([{"K":"a"},{"K":"b"},{"K":"c"},{"K":"d"},{"K":"e"}])");
+    PrintRunOptions options;
+    options.uniqueKey = true;
+    const PrintRunResult r = Print(options);
+    peer.join();
+    ::close(listener);
+    EXPECT_EQ((std::vector<std::string>{"0/2", "1/3", "2/4"}), seen);
+    EXPECT_EQ((std::vector<int>{2, 2, -1, -1, -1}), Statuses());
+    EXPECT_EQ("a:1,b:1", LogRows());
+    EXPECT_EQ(6, StoredIndex(u"F1"));
+    EXPECT_EQ(u"打印完成！总计：5 成功：2 失败：3", r.message);
+    EXPECT_TRUE(r.storesDurable);
 }
 
 TEST_F(PrintRunTest, PagesOfAPdfThatCannotBeWrittenAreNotPrinted) {
