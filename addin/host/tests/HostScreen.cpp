@@ -16,7 +16,11 @@ namespace {
 Display* D(void* d) { return static_cast<Display*>(d); }
 }  // namespace
 
-Screen::Screen() : display_(XOpenDisplay(nullptr)) {}
+Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+    // A window of another process can go between listing it and reading it; Xlib's default
+    // handler would end the test on that error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
 
 Screen::~Screen() {
     if (display_) XCloseDisplay(D(display_));
