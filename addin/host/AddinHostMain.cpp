@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "addin/host/ForeignWindow.h"
 #include "addin/host/HostDialogs.h"
 #include "addin/host/HostJob.h"
 #include "addin/host/LocalHostWindows.h"
@@ -217,7 +219,12 @@ public:
 
     bool RunTemplateDialog(const std::string& addinFolder, const std::string& settingsPath,
                            addin::TemplateChoice& choice) override {
-        return addin::RunPrintSettingDialog(nullptr, addinFolder, settingsPath, messages_, choice);
+        // Kept above the spreadsheet's window, as the print window is.
+        return addin::RunPrintSettingDialog(nullptr, addinFolder, settingsPath, messages_, choice,
+                                            [this](wxDialog& dialog) {
+                                                if (start_.parent)
+                                                    SetTransientForX11Window(dialog.GetHandle(), start_.parent);
+                                            });
     }
 
     void RunDesigner() override {

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "addin/sheet/wx/PrintSettingWx.h"
 #include "data/entry/views/ProgramPrintDialogs.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "printing/SettingsViews.h"
@@ -49,6 +50,7 @@ bool RunLabelTreeDialog(wxWindow* parent, const std::u16string& labelsFolder, st
     CLabelTreeDlg controller(labelsFolder, &ui);
     auto* tree = new wxTreeCtrl(&dialog, CLabelTreeDlg::kTreeId, wxDefaultPosition, wxDefaultSize,
                                 wxTR_DEFAULT_STYLE | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
+    tree->AssignImageList(addin::LabelTreeImages());
     auto* ok = new wxButton(&dialog, 1, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(&dialog, 2, wxString::FromUTF8("取消"));
     auto* refresh = new wxButton(&dialog, CLabelTreeDlg::kRefreshId, wxString::FromUTF8("刷新"));
@@ -71,8 +73,9 @@ bool RunLabelTreeDialog(wxWindow* parent, const std::u16string& labelsFolder, st
         const auto& items = controller.Items();
         for (size_t i = 0; i < items.size(); ++i) {
             const auto& item = items[i];
-            ids[static_cast<int>(i)] = item.parent < 0 ? tree->AddRoot(Wx(item.text))
-                                                       : tree->AppendItem(ids[item.parent], Wx(item.text));
+            ids[static_cast<int>(i)] = item.parent < 0 ? tree->AddRoot(Wx(item.text), item.image, item.image)
+                                                       : tree->AppendItem(ids[item.parent], Wx(item.text),
+                                                                          item.image, item.image);
         }
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].expanded && tree->ItemHasChildren(ids[static_cast<int>(i)]))

@@ -57,6 +57,10 @@ TEST(CalcMenuTest, TheAddinMenuOpensWithItsFourCommands) {
     const char* labels[] = {"打印本行", "打印本页", "打印设置", "设计标签"};
     // The spreadsheet adds its own access keys, "(A)" and so on.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(menu["entries"][i].asString().rfind(labels[i], 0), 0u) << i;
+    // The toolbar of the four commands (docked at the top left in the shot) under the add-in's own
+    // title, not a number of the spreadsheet's.
+    EXPECT_EQ(menu["toolbars"]["private:resource/toolbar/addon_org.tarnok.addin.toolbar"].asString(), "乔码森专业版")
+        << menu["toolbars"].toStyledString();
     // A command from the visible window hands the host its X11 id, for stacking.
     std::ifstream request(dir / "window.request.json");
     Json::Value sent;

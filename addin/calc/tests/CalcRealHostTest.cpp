@@ -1,15 +1,21 @@
 // The extension in a real Calc driving the real host program: the host runs
 // unattended over the add-in's data root, whose settings name the template
 // and a TCP print peer on 127.0.0.1; the peer's bytes carry the values of the
-// rows the commands selected, in order.
+// rows the commands selected, in order. The template dialog and the designer
+// window the host opens for Calc are answered with real X input.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
+#include "addin/host/tests/HostScreen.h"
 #include "addin/kernel/AddinFolders.h"
 #include "printing/CIniFile.h"
 #include "printing/ProgramIni.h"
@@ -63,6 +69,105 @@ TEST(CalcRealHost, SelectedRowsReachThePrinterThroughTheHost) {
     // "打印选中行" on row 3: one label; "打印本页": rows 2 and 3.
     EXPECT_EQ((std::vector<std::string>{"QCCC", "QDDD", "QAAA", "QBBB", "QCCC", "QDDD"}),
               runtest::Code128Contents(peer.Jobs()));
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+// "打印设置" from Calc opens the host's template dialog: a label chosen with the keyboard and
+// "生成Excel模板" ticked write the label's field names into row 1 of Calc's sheet and the template into
+// the add-in's settings. "设计标签" then opens the host's designer window; closing it returns to Calc.
+TEST(CalcRealHost, TemplateDialogWritesRow1AndTheDesignerReturnsToCalc) {
+    if (!HaveCalc()) GTEST_SKIP() << "LibreOffice Calc (soffice) or python3-uno is not installed";
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    const fs::path dir = fs::temp_directory_path() / ("calc-real-config-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string root = (dir / "root").string();
+    const AddinFolders folders = AddinFolders::At(Utf8StringToWide(root));
+    ASSERT_TRUE(MakeAddinFolders(folders));
+    // One category with one label: the root, the category and the label are the tree's rows.
+    const fs::path label = fs::path(WideStringToUtf8(folders.userLabelsFolder)) / "仓库" / "货架标签.vmq";
+    fs::create_directories(label.parent_path());
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "FCode");
+    image.fieldList = R"(["FCode","品名"])";
+    runtest::WriteLabel(image, label.string());
+
+    const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_ADDIN_HOST "' TARNOK_ADDIN_DATA_ROOT='" + root +
+                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
+                                dir.string() + "' '" + (dir / "result.json").string() + "' config";
+    int status = -1;
+    std::thread driver([&] { status = std::system(command.c_str()); });
+    // Bounded waits (against a hang, not timings); the driver ends on its own timeout.
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(200);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return done();
+    };
+    // The tree's selection is drawn in the theme's blue: its rows from the top and bottom of the blue
+    // of the window's upper part (the check box, ticked, is blue too).
+    auto selection = [&](unsigned long w, int& top, int& bottom, int& left, int& right) {
+        int width = 0, height = 0;
+        const std::vector<uint32_t> px = screen.Grab(w, width, height);
+        top = bottom = left = right = -1;
+        for (int y = 0; y < height * 2 / 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t c = px[static_cast<size_t>(y) * width + x];
+                if (int(c & 0xFF) - int(c >> 16) <= 80) continue;
+                if (top < 0) top = y, left = x, right = x;
+                bottom = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        return top >= 0;
+    };
+    fs::create_directories(TARNOK_ARTIFACT_DIR);
+    unsigned long dialog = 0;
+    int top = 0, bottom = 0, left = 0, right = 0;
+    const bool dialogShown = waitFor([&] {
+        return (dialog = screen.WindowNamed("打印设置")) != 0 && selection(dialog, top, bottom, left, right);
+    });
+    EXPECT_TRUE(dialogShown) << "no template dialog";
+    if (dialogShown) {
+        // The root is selected: a click on it gives the tree the keyboard; down to the category,
+        // open it, down to the label.
+        const int rowHeight = bottom - top + 1, rootTop = top;
+        screen.Click(dialog, (left + right) / 2, (top + bottom) / 2);
+        for (const char* key : {"Down", "Right", "Down"}) screen.Key(dialog, key);
+        const bool onLabel = waitFor([&] {
+            return selection(dialog, top, bottom, left, right) && top >= rootTop + 2 * rowHeight - 2;
+        });
+        EXPECT_TRUE(onLabel) << "the label's row was not selected";
+        // Over to the check box, tick it (its box turns blue, left of the lower third), and Enter for
+        // the default button "确定".
+        for (const char* key : {"Tab", "space"}) screen.Key(dialog, key);
+        const bool ticked = waitFor([&] {
+            int width = 0, height = 0;
+            const std::vector<uint32_t> px = screen.Grab(dialog, width, height);
+            return hostscreen::HasBlue(px, width, 0, height * 2 / 3, width / 3, height);
+        });
+        EXPECT_TRUE(ticked) << "生成Excel模板 was not ticked";
+        screen.Shot(dialog, TARNOK_ARTIFACT_DIR "/calc-host-print-setting.png");
+        screen.Key(dialog, "Return");
+    }
+    unsigned long designer = 0;
+    const bool designerShown = waitFor([&] { return (designer = screen.WindowNamed("乔码森设计器")) != 0; });
+    EXPECT_TRUE(designerShown) << "no designer window";
+    // The designer's window is a shell that paints nothing yet: it is closed as soon as it stands.
+    if (designerShown) screen.Close(designer);
+    driver.join();
+    EXPECT_EQ(status, 0);
+    Json::Value result;
+    Json::Reader().parse(ReadText(dir / "result.json"), result);
+    const Json::Value& config = result["config"];
+    EXPECT_EQ(config["row1"][0].asString(), "FCode") << ReadText(dir / "result.json");
+    EXPECT_EQ(config["row1"][1].asString(), "品名");
+    EXPECT_EQ(config["row1"][2].asString(), "$打印份数$");
+    EXPECT_EQ(config["row1"][3].asString(), "");
+    EXPECT_EQ(config["designer"].asString(), "returned");
+    std::u16string stored;
+    CIniFile(folders.settingsPath).GetString(kAddinSettingsSection, u"LabelPath", stored);
+    EXPECT_EQ(stored, Utf8StringToWide(label.string()));
     if (!HasFailure()) fs::remove_all(dir);
 }
 

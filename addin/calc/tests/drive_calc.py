@@ -6,10 +6,13 @@
 # selects a range and dispatches the four command URLs, and writes what the
 # sheet holds afterwards to a JSON file.
 #
-# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu | print]
+# usage: drive_calc.py <oxt> <work dir> <result json> [rows | menu | print | config]
 # With "print", a sheet of two records under the headers FCode and FName is
 # printed with "打印选中行" on row 3 and then "打印本页", through whatever host
 # program the environment names (the real one, unattended, in its test).
+# With "config", "打印设置" runs on a sheet whose row 1 is empty and then
+# "设计标签"; whoever drives the host's windows answers them, and the result
+# holds row 1 afterwards.
 # With "menu", Calc runs with its windows on the X display: the menu
 # "乔码森专业版" is opened through the accessibility interface, its entries and
 # the screen rectangle of the open menu go into the result and the file
@@ -116,6 +119,17 @@ def open_menu(desktop, dispatcher, work):
     titles = [bar.getAccessibleChild(i).getAccessibleContext().getAccessibleName()
               for i in range(bar.getAccessibleChildCount())]
     out = {"titles": titles}
+    # The toolbars by their titles (a toolbar window's accessible name).
+    out["toolbars"] = {}
+    layout = doc.getCurrentController().getFrame().LayoutManager
+    for element in layout.getElements():
+        if not element.ResourceURL.startswith("private:resource/toolbar/"):
+            continue
+        try:
+            toolbar = element.getRealInterface().getAccessibleContext()
+            out["toolbars"][element.ResourceURL] = toolbar.getAccessibleName()
+        except Exception as e:  # a toolbar not made yet has no window
+            out["toolbars"][element.ResourceURL] = "(%s)" % e
     if "乔码森专业版" not in titles:
         return out
     menu = bar.getAccessibleChild(titles.index("乔码森专业版")).getAccessibleContext()
@@ -152,6 +166,20 @@ def print_rows(desktop, dispatcher):
         controller.select(sheet.getCellRangeByName(selection))
         dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:" + action, "", 0, ())
     doc.close(True)
+
+
+def config_and_design(desktop, dispatcher):
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    sheet = doc.Sheets.getByIndex(0)
+    sheet.getCellByPosition(0, 1).setString("QAAA")
+    controller = doc.getCurrentController()
+    controller.select(sheet.getCellRangeByName("A2"))
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:PrintConfig", "", 0, ())
+    out = {"row1": [sheet.getCellByPosition(c, 0).getString() for c in range(4)]}
+    dispatcher.executeDispatch(controller.getFrame(), "org.tarnok.addin:DesignLabel", "", 0, ())
+    out["designer"] = "returned"
+    doc.close(True)
+    return out
 
 
 def time_print_page(desktop, dispatcher, work, rows):
@@ -200,6 +228,9 @@ def main():
         if menu:
             dispatcher = smgr.createInstanceWithContext("com.sun.star.frame.DispatchHelper", ctx)
             result["menu"] = open_menu(desktop, dispatcher, work)
+            return 0
+        if len(sys.argv) > 4 and sys.argv[4] == "config":
+            result["config"] = config_and_design(desktop, dispatcher)
             return 0
         if len(sys.argv) > 4 and sys.argv[4] == "print":
             print_rows(desktop, dispatcher)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -155,19 +156,11 @@ TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
     ASSERT_TRUE(WaitFor([&] { return peer.Jobs().size() == 1000; }, 240)) << peer.Jobs().size() << " jobs";
     // The summary in the status line: "打印完成！总计：1000 成功：1000 失败：0" runs far further right in
     // the status line's blue than any text of the run before it.
-    auto blueText = [](const std::vector<uint32_t>& p, int width, int x0, int y0, int x1, int y1) {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1 && width > 0; ++x) {
-                const uint32_t c = p[static_cast<size_t>(y) * width + x];
-                if (int(c & 0xFF) - int(c >> 16) > 80) return true;
-            }
-        return false;
-    };
     ASSERT_TRUE(WaitFor(
         [&] {
             int height = 0;
             px = screen.Grab(w, width, height);
-            return height > 38 && blueText(px, width, 160, height - 38, 295, height) &&
+            return height > 38 && hostscreen::HasBlue(px, width, 160, height - 38, 295, height) &&
                    HasColour(px, width, 300, 0, width, height, 0x008000);
         },
         60));
@@ -290,6 +283,38 @@ TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
     ASSERT_TRUE(bad.Wait(output, status, 60));
     EXPECT_EQ(2, status);
     EXPECT_EQ("{\"error\":\"unknown action\",\"ret\":-1}\n", output);
+    std::filesystem::remove_all(root);
+}
+
+// A window of the test stands for the spreadsheet's: the windows of a sheet command that names it
+// are kept above it (transient for it), the print window as the template dialog.
+TEST(AddinHostWindow, SheetCommandWindowsAreKeptAboveTheSpreadsheetsWindow) {
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    runtest::PrintPeer peer;
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(MakeRootPrintingTo(peer, root));
+    CIniFile ini(AddinFolders::At(Utf8StringToWide(root)).settingsPath);
+    const std::string labelPath = root + "/label.vmq";
+    ASSERT_TRUE(ini.WriteString(kAddinSettingsSection, u"LabelPath", Utf8StringToWide(labelPath)));
+    vmq::Image image = runtest::Label();
+    runtest::Text(image, "FCode");
+    runtest::WriteLabel(image, labelPath);
+    const unsigned long sheetWindow = screen.MakeWindow(640, 480);
+    ASSERT_NE(0u, sheetWindow);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", sheetWindow);
+
+    for (const char* action : {"PrintLine", "PrintConfig"}) {
+        SCOPED_TRACE(action);
+        HostProcess host(root, std::string(R"({"command":"sheet","action":")") + action + R"(","window":")" + id +
+                                   R"(","sheet":{"isWorksheet":true,"activeRow":2,"columnCount":16384,"rowCount":2,)"
+                                   R"("rows":[{"row":1,"cells":["FCode"]},{"row":2,"cells":["A1"]}]}})");
+        unsigned long w = 0;
+        ASSERT_TRUE(WaitFor([&] { return (w = screen.WindowOf(host.pid())) != 0; }, 60)) << "no window";
+        EXPECT_TRUE(WaitFor([&] { return screen.TransientFor(w) == sheetWindow; }, 30))
+            << "kept above 0x" << std::hex << screen.TransientFor(w);
+    }
     std::filesystem::remove_all(root);
 }
 

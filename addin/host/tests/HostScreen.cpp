@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,35 +16,64 @@ namespace {
 Display* D(void* d) { return static_cast<Display*>(d); }
 }  // namespace
 
-Screen::Screen() : display_(XOpenDisplay(nullptr)) {}
+Screen::Screen() : display_(XOpenDisplay(nullptr)) {
+    // A window of another process can go between listing it and reading it; Xlib's default
+    // handler would end the test on that error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
 
 Screen::~Screen() {
     if (display_) XCloseDisplay(D(display_));
 }
 
-unsigned long Screen::WindowOf(pid_t pid) {
-    Display* d = D(display_);
+namespace {
+
+// The first viewable top-level window wider than 300 pixels that found accepts.
+Window FindTopLevel(Display* d, const std::function<bool(Window)>& found) {
     Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(d, root, &root, &parent, &children, &count)) return 0;
-    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        Atom type;
-        int format;
-        unsigned long n = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (pidAtom && XGetWindowProperty(d, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n,
-                                          &after, &data) == Success &&
-            data && n == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width > 300)
-                found = children[i];
-        }
-        if (data) XFree(data);
+    Window match = 0;
+    for (unsigned i = 0; i < count && !match; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width > 300 &&
+            found(children[i]))
+            match = children[i];
     }
     if (children) XFree(children);
-    return found;
+    return match;
+}
+
+// A property of the window as bytes ("" when it has none); Xlib hands 32-bit items as longs.
+std::string Property(Display* d, Window w, const char* name, Atom type) {
+    const Atom atom = XInternAtom(d, name, True);
+    if (!atom) return {};
+    Atom actual;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(d, w, atom, 0, 1024, False, type, &actual, &format, &n, &after, &data) == Success && data)
+        out.assign(reinterpret_cast<const char*>(data), n * (format == 32 ? sizeof(long) : format / 8));
+    if (data) XFree(data);
+    return out;
+}
+
+}  // namespace
+
+unsigned long Screen::WindowOf(pid_t pid) {
+    Display* d = D(display_);
+    return FindTopLevel(d, [&](Window w) {
+        const std::string value = Property(d, w, "_NET_WM_PID", XA_CARDINAL);
+        // 32-bit properties come as longs.
+        return value.size() == sizeof(long) && static_cast<pid_t>(*reinterpret_cast<const long*>(value.data())) == pid;
+    });
+}
+
+unsigned long Screen::WindowNamed(const std::string& title) {
+    Display* d = D(display_);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    return FindTopLevel(d, [&](Window w) { return Property(d, w, "_NET_WM_NAME", utf8) == title; });
 }
 
 std::vector<uint32_t> Screen::Grab(unsigned long w, int& width, int& height) {
@@ -85,11 +115,64 @@ void Screen::Click(unsigned long w, int x, int y) {
     XFlush(d);
 }
 
+void Screen::Key(unsigned long w, const char* keysym) {
+    Display* d = D(display_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return;
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), a.width / 2, a.height / 2, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
+void Screen::Close(unsigned long w) {
+    Display* d = D(display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+unsigned long Screen::MakeWindow(int width, int height) {
+    Display* d = D(display_);
+    const int screen = DefaultScreen(d);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0, BlackPixel(d, screen),
+                                         WhitePixel(d, screen));
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+}
+
+unsigned long Screen::TransientFor(unsigned long w) {
+    Window owner = 0;
+    return XGetTransientForHint(D(display_), w, &owner) ? owner : 0;
+}
+
 bool HasColour(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1, uint32_t rgb) {
     const int height = width ? static_cast<int>(px.size()) / width : 0;
     for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(width, x1); ++x)
             if (px[static_cast<size_t>(y) * width + x] == rgb) return true;
+    return false;
+}
+
+bool HasBlue(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1) {
+    const int height = width ? static_cast<int>(px.size()) / width : 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            const uint32_t c = px[static_cast<size_t>(y) * width + x];
+            if (int(c & 0xFF) - int(c >> 16) > 80) return true;
+        }
     return false;
 }
 

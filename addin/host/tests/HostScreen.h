@@ -22,12 +22,24 @@ public:
 
     // The viewable top-level window of that process wider than 300 pixels; 0 when there is none yet.
     unsigned long WindowOf(pid_t pid);
+    // The viewable top-level window with this title (UTF-8); 0 when there is none yet.
+    unsigned long WindowNamed(const std::string& title);
     // The window's pixels as 0xRRGGBB, row by row (empty when it cannot be read).
     std::vector<uint32_t> Grab(unsigned long window, int& width, int& height);
     // The window's pixels as a PNG file.
     bool Shot(unsigned long window, const std::string& pngPath);
     // A left click at a client point of the window.
     void Click(unsigned long window, int x, int y);
+    // A key (an X keysym name: "Down", "Tab", "space", "Return") pressed and released, with the
+    // pointer in the window: where no window manager gives the keyboard, it follows the pointer.
+    void Key(unsigned long window, const char* keysym);
+    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void Close(unsigned long window);
+    // A plain top-level window of the test's own, mapped (a stand-in for another program's); 0 when
+    // it cannot be made. It goes with the connection.
+    unsigned long MakeWindow(int width, int height);
+    // The window that this one is kept above (WM_TRANSIENT_FOR); 0 when none.
+    unsigned long TransientFor(unsigned long window);
 
 private:
     void* display_;
@@ -35,5 +47,8 @@ private:
 
 // Whether a pixel of that colour lies in [x0, x1) x [y0, y1).
 bool HasColour(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1, uint32_t rgb);
+// Whether a clearly blue pixel (blue above red by more than 80: a selection, a ticked box, the
+// status line's text) lies in [x0, x1) x [y0, y1).
+bool HasBlue(const std::vector<uint32_t>& px, int width, int x0, int y0, int x1, int y1);
 
 }  // namespace hostscreen

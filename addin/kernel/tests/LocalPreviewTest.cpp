@@ -158,6 +158,8 @@ TEST_F(LocalPreviewTest, LoadersRefuseWithTheirCodesAndTexts) {
     EXPECT_EQ(u"打印数据加载失败：数据库连接失败！", Status());
 }
 
+// The same rows through each provider of the database layer: SQLite directly, and the
+// distribution's SQLite ODBC driver through unixODBC with a DSN-less connection string.
 TEST_F(LocalPreviewTest, DatabaseRowsBecomeOnePageEach) {
     vmq::Image image = runtest::Label();
     runtest::Text(image, "Name");
@@ -170,22 +172,42 @@ TEST_F(LocalPreviewTest, DatabaseRowsBecomeOnePageEach) {
                  "INSERT INTO t VALUES ('苹果', 3, NULL), ('pear', 12, 'x');",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    const std::u16string connection = u"Provider=SQLite;Data Source=" + Utf8StringToWide(file);
-    EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t WHERE Qty > 100", 0));
-    EXPECT_EQ(u"打印数据加载失败：查询结果集为空！", Status());
-    ASSERT_EQ(0, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t ORDER BY Qty", 0));
-    ASSERT_EQ(2u, Pages().size());
-    const Json::Value first = Pages()[0].Page();
-    EXPECT_EQ("苹果", first["Name"].asString());
-    EXPECT_EQ("3", first["Qty"].asString());
-    EXPECT_FALSE(first.isMember("$页码$")) << "database pages carry no page numbers";
-    EXPECT_EQ(u"打印数据加载成功！", Status());
-    EXPECT_EQ(u"总计：2 张标签", kernel->TotalLabel()->GetText());
-    EXPECT_TRUE(kernel->FindControl(kLocalPrint)->IsEnabled());
-    // A statement the database refuses keeps the pages.
-    EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT nope FROM t", 0));
-    EXPECT_EQ(0u, Status().rfind(u"打印数据加载失败：", 0));
-    EXPECT_EQ(2u, Pages().size());
+    std::vector<std::pair<const char*, std::u16string>> providers{
+        {"SQLite", u"Provider=SQLite;Data Source=" + Utf8StringToWide(file)}};
+#ifdef TARNOK_SQLITE_ODBC_DRIVER
+    providers.push_back({"ODBC", u"Provider=MSDASQL;Driver=" + Utf8StringToWide(TARNOK_SQLITE_ODBC_DRIVER) +
+                                     u";Database=" + Utf8StringToWide(file)});
+#endif
+    for (const auto& [provider, connection] : providers) {
+        SCOPED_TRACE(provider);
+        ASSERT_EQ(0, Rows(R"([{"Name":"before"}])"));
+        EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t WHERE Qty > 100", 0));
+        EXPECT_EQ(u"打印数据加载失败：查询结果集为空！", Status());
+        ASSERT_EQ(0, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t ORDER BY Qty", 0))
+            << WideStringToUtf8(Status());
+        ASSERT_EQ(2u, Pages().size());
+        const Json::Value first = Pages()[0].Page();
+        EXPECT_EQ("苹果", first["Name"].asString());
+        EXPECT_EQ("3", first["Qty"].asString());
+        EXPECT_EQ("", first["Note"].asString()) << "NULL is an empty value";
+        EXPECT_EQ("pear", Pages()[1].Page()["Name"].asString());
+        EXPECT_EQ("12", Pages()[1].Page()["Qty"].asString());
+        EXPECT_FALSE(first.isMember("$页码$")) << "database pages carry no page numbers";
+        EXPECT_EQ(u"打印数据加载成功！", Status());
+        EXPECT_EQ(u"总计：2 张标签", kernel->TotalLabel()->GetText());
+        EXPECT_TRUE(kernel->FindControl(kLocalPrint)->IsEnabled());
+        // A statement the database refuses keeps the pages.
+        EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT nope FROM t", 0));
+        EXPECT_EQ(0u, Status().rfind(u"打印数据加载失败：", 0));
+        EXPECT_EQ(2u, Pages().size());
+    }
+#ifdef TARNOK_SQLITE_ODBC_DRIVER
+    // A driver that is not there fails as a connection.
+    const std::u16string missing = u"Provider=MSDASQL;Driver=" + Utf8StringToWide(dir_) + u"/none.so;Database=" +
+                                   Utf8StringToWide(file);
+    EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(missing.c_str(), u"SELECT * FROM t", 0));
+    EXPECT_EQ(u"打印数据加载失败：数据库连接失败！", Status());
+#endif
 }
 
 TEST_F(LocalPreviewTest, SelectPrintPortFindsSectionsWithoutLetterCaseAndCopiesFollowTheSpin) {

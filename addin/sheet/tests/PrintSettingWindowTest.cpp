@@ -23,26 +23,9 @@ using wxdialogtest::WhenModal;
 
 namespace {
 
-// Clicks the tree item with this text and waits until the tree has selected it.
 bool ClickItem(wxDialog& dlg, const char* text) {
-    auto* tree = dynamic_cast<wxTreeCtrl*>(dlg.FindWindow(CQOVPrintSetting::kTreeId));
-    if (!tree) return false;
-    std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
-        if (tree->GetItemText(item) == wxString::FromUTF8(text)) return item;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
-            if (wxTreeItemId found = find(c); found.IsOk()) return found;
-        return {};
-    };
-    const wxTreeItemId item = find(tree->GetRootItem());
-    if (!item.IsOk()) return false;
-    tree->EnsureVisible(item);
-    wxTheApp->ProcessIdle();  // the tree lays its items out when idle
-    tree->Update();
-    wxRect rect;
-    if (!tree->GetBoundingRect(item, rect, true)) return false;
-    wxtest::ClickAt(tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-    return wxtest::PumpUntil([&] { return tree->GetSelection() == item; });
+    return wxdialogtest::ClickTreeItem(dynamic_cast<wxTreeCtrl*>(dlg.FindWindow(CQOVPrintSetting::kTreeId)),
+                                       wxString::FromUTF8(text));
 }
 
 }  // namespace

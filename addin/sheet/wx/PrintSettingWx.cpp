@@ -21,8 +21,9 @@ namespace {
 
 wxString W(const std::u16string& text) { return wxString(tarnok::framework::ToWide(text)); }
 
-// The tree's pictures: our strip BITMAP 14124 of 16-pixel images, masked with FF00FF.
-wxImageList* TreeImages() {
+}  // namespace
+
+wxImageList* LabelTreeImages() {
     auto* images = new wxImageList(16, 16, true, 3);
     if (const resources::ResourceBlob* blob = resources::FindResource("BITMAP", 14124)) {
         wxMemoryInputStream in(blob->data, blob->size);
@@ -33,6 +34,8 @@ wxImageList* TreeImages() {
     }
     return images;
 }
+
+namespace {
 
 class PrintSettingDialog : public wxDialog {
 public:
@@ -48,7 +51,7 @@ public:
         group->Add(current, 0, wxALL | wxEXPAND, 6);
         tree_ = new wxTreeCtrl(group->GetStaticBox(), CQOVPrintSetting::kTreeId, wxDefaultPosition, wxSize(420, 240),
                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
-        tree_->AssignImageList(TreeImages());
+        tree_->AssignImageList(LabelTreeImages());
         group->Add(tree_, 1, wxLEFT | wxRIGHT | wxEXPAND, 6);
         auto* below = new wxBoxSizer(wxHORIZONTAL);
         generate_ = new wxCheckBox(group->GetStaticBox(), CQOVPrintSetting::kGenerateId, W(CQOVPrintSetting::kGenerateText));
@@ -115,9 +118,15 @@ private:
 }  // namespace
 
 bool RunPrintSettingDialog(wxWindow* parent, const std::string& addinFolder, const std::string& settingsPath,
-                           tarnok::DialogService& messages, TemplateChoice& choice) {
+                           tarnok::DialogService& messages, TemplateChoice& choice,
+                           const std::function<void(wxDialog&)>& shown) {
     CQOVPrintSetting logic(addinFolder, settingsPath, messages);
     PrintSettingDialog dialog(parent, logic);
+    if (shown)
+        dialog.Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
+            e.Skip();
+            if (e.IsShown()) shown(dialog);
+        });
     if (dialog.ShowModal() != wxID_OK) return false;
     choice = logic.Choice();
     return true;

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 
 #include <functional>
 #include <string>
@@ -32,6 +33,36 @@ inline bool Click(wxWindow& dlg, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+
+// Clicks the tree item with this text (the first found, depth first) as a user does, and waits
+// until the tree has selected it.
+inline bool ClickTreeItem(wxTreeCtrl* tree, const wxString& text) {
+    if (!tree) return false;
+    std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
+        if (tree->GetItemText(item) == text) return item;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+            if (wxTreeItemId found = find(c); found.IsOk()) return found;
+        return {};
+    };
+    const wxTreeItemId item = find(tree->GetRootItem());
+    if (!item.IsOk()) return false;
+    tree->EnsureVisible(item);
+    wxTheApp->ProcessIdle();  // the tree lays its items out when idle
+    tree->Update();
+    wxRect rect;
+    if (!tree->GetBoundingRect(item, rect, true)) return false;
+    wxtest::ClickAt(tree->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    return wxtest::PumpUntil([&] { return tree->GetSelection() == item; });
+}
+
+// A real click in the middle of the window (a button).
+inline bool ClickCentre(wxWindow* window) {
+    if (!window) return false;
+    const wxRect r = window->GetScreenRect();
+    wxtest::ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     return true;
 }
 
