@@ -6,9 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "addin/host/DesignerLibraryDialogsWx.h"
+#include "addin/host/DesignerWindows.h"
 #include "addin/host/ForeignWindow.h"
 #include "addin/kernel/KernelMessages.h"
-#include "addin/host/DesignerWindows.h"
 #include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
 #include "core/TextHelpers.h"
@@ -172,6 +173,10 @@ bool CQOVDesignerLocal::Open() {
     designerDialogs_ = std::make_unique<HostDesignerDialogs>(this, dialogs_, folders_);
     auto* kernel = new UILocalDesigner(folders_);
     kernel->SetDesignerDialogs(designerDialogs_.get());
+    if (!libraryDialogs_) {
+        ownLibraryDialogs_ = MakeWxDesignerLibraryDialogs(this);
+        libraryDialogs_ = ownLibraryDialogs_.get();
+    }
     kernel->SetLibraryDialogs(libraryDialogs_);
     designer_ = kernel;
     if (!AttachKernel(kernel)) {

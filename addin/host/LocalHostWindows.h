@@ -104,7 +104,7 @@ class CQOVDesignerLocal : public LocalKernelWindow {
 public:
     CQOVDesignerLocal(wxWindow* parent, AddinFolders folders);
     ~CQOVDesignerLocal() override;
-    // Before Open: the library panes' own dialogs (not owned).
+    // Before Open: other dialogs for the library panes (not owned); by default the window's own.
     void SetLibraryDialogs(DesignerLibraryDialogs* dialogs) { libraryDialogs_ = dialogs; }
     // Creates the designer (OnInitDialog); false when it could not be made or initialised.
     bool Open();
@@ -117,6 +117,7 @@ protected:
 private:
     AddinFolders folders_;
     std::unique_ptr<HostDesignerDialogs> designerDialogs_;
+    std::unique_ptr<DesignerLibraryDialogs> ownLibraryDialogs_;
     DesignerLibraryDialogs* libraryDialogs_ = nullptr;
     UILocalDesigner* designer_ = nullptr;
 };
