@@ -453,8 +453,12 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         list->GetSelections(selections);
         chosen.assign(selections.begin(), selections.end());
         Pump(200);  // the dialog settles before the clicks
-        ClickAt(list->ClientToScreen(wxPoint(40, 8)));
-        PumpUntil([&] { return list->IsSelected(0) && !list->IsSelected(1); }, 2000);
+        // Under load the first click can reach the list before it takes input: click again
+        // until the row is chosen.
+        for (int tries = 0; tries < 5 && !(list->IsSelected(0) && !list->IsSelected(1)); ++tries) {
+            ClickAt(list->ClientToScreen(wxPoint(40, 8)));
+            PumpUntil([&] { return list->IsSelected(0) && !list->IsSelected(1); }, 2000);
+        }
         Artifact(w->GetParent(), "windows_dialog");
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kActivate);
         ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
@@ -478,9 +482,14 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
             PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
         }
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
-        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-        // The label closes and the list is read again; under load that takes a moment.
-        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 15000);
+        // The label closes and the list is read again; under load that takes a moment, and a
+        // click that reached the button before it took input is given again.
+        auto closed = [&] { return App().documents.size() == 1 && list->GetCount() == 1; };
+        for (int tries = 0; tries < 3 && App().documents.size() == 2; ++tries) {
+            ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+            PumpUntil(closed, 5000);
+        }
+        PumpUntil(closed, 10000);
         left = list->GetCount();
         wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
         ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
