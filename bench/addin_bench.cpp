@@ -10,7 +10,7 @@
 //   window shows the designer's tool bar and canvas host (run under xvfb-run);
 // - BM_DesignerFrame500: one frame of the designer's whole window on the fake
 //   host at 1280 x 800, its canvas holding a 200 x 150 mm label of 500 elements
-//   (texts, Code 128s, boxes, lines) at the fit zoom (goal: under 16 ms).
+//   (the canvas benchmarks' set: texts, Code 128s, QR Codes, boxes, ellipses, lines) at the fit zoom (goal: under 16 ms).
 //   Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -25,15 +25,12 @@
 #include <thread>
 
 #include "addin/host/tests/HostScreen.h"
+#include "bench/BenchElements.h"
 #include "bench/BenchLabel.h"
 #include "addin/kernel/AddinFolders.h"
 #include "addin/kernel/KernelMessages.h"
 #include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
-#include "core/DBarcode.h"
-#include "core/DLine.h"
-#include "core/DShapes.h"
-#include "core/DText.h"
 #include "ui/UICanvas.h"
 #include "core/TextHelpers.h"
 #include "platform/framework/FakeUIHost.h"
@@ -199,40 +196,7 @@ void BM_DesignerFrame500(benchmark::State& state) {
     designer.HandleMessage(kWmSize, 0, PointParam(1280, 800), nullptr);
     designer.OnClick(designer.FindTag(kTagNew));
     UICanvas& canvas = *designer.Canvas();
-    DPaper* p = &canvas.paper;
-    for (int i = 0; i < 500; ++i) {
-        const int x = (i % 25) * 790 + 50, y = (i / 25) * 740 + 50;
-        std::unique_ptr<DElement> e;
-        switch (i % 4) {
-            case 0: {
-                auto t = std::make_unique<DLabelSingleline>(p);
-                t->content = t->defaultContent = u"品名 " + std::u16string(1, char16_t(u'A' + i % 26));
-                t->Relayout(true);
-                e = std::move(t);
-                break;
-            }
-            case 1: {
-                auto b = std::make_unique<DBarcode>(p);
-                b->symbology = u"Code 128";
-                b->content = u"A" + std::u16string(1, char16_t(u'0' + i % 10));
-                b->narrowWidth = 1;
-                b->symbolHeight = 500;
-                b->Regenerate();
-                e = std::move(b);
-                break;
-            }
-            case 2:
-                e = std::make_unique<DBox>(p, POINT{0, 0}, POINT{600, 400});
-                break;
-            default:
-                e = std::make_unique<DLine>(p, POINT{0, 0}, POINT{600, 300});
-                break;
-        }
-        e->Offset(x - e->Rect().left, y - e->Rect().top);
-        const int id = e->id;
-        canvas.elements[id] = std::move(e);
-    }
-    canvas.PushUndo(kUndoAdd);
+    benchelements::AddFiveHundred(canvas);
     gdi::CDC frame(1280, 800);
     HostPaintArgs args{&frame, RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 800}};
     auto paint = [&] {

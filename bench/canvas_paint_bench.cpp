@@ -18,10 +18,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/DBarcode.h"
-#include "core/DLine.h"
-#include "core/DShapes.h"
-#include "core/DText.h"
+#include "bench/BenchElements.h"
 #include "platform/framework/FakeUIHost.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
@@ -46,53 +43,7 @@ struct Fixture {
         manager.SetHostWindow(&host);
         canvas->NewLabel(0, 0, 0, 0, 20000, 15000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"bench", u"");
         host.Resize(kWidth, kHeight);
-        DPaper* p = &canvas->paper;
-        for (int i = 0; i < 500; ++i) {
-            const int x = (i % 25) * 790 + 50, y = (i / 25) * 740 + 50;
-            std::unique_ptr<DElement> e;
-            switch (i % 6) {
-                case 0: {
-                    auto t = std::make_unique<DLabelSingleline>(p);
-                    t->content = t->defaultContent = u"品名 " + std::u16string(1, char16_t(u'A' + i % 26));
-                    t->Relayout(true);
-                    e = std::move(t);
-                    break;
-                }
-                case 1: {
-                    auto b = std::make_unique<DBarcode>(p);
-                    b->symbology = u"Code 128";
-                    b->content = u"A" + std::u16string(1, char16_t(u'0' + i % 10));
-                    b->narrowWidth = 1;
-                    b->symbolHeight = 500;
-                    b->Regenerate();
-                    e = std::move(b);
-                    break;
-                }
-                case 2: {
-                    auto q = std::make_unique<DBarcode2D>(p);
-                    q->symbology = u"QR Code";
-                    q->content = u"https://t.invalid/" + std::u16string(1, char16_t(u'a' + i % 26));
-                    q->magnificationX = q->magnificationY = 2;
-                    q->Regenerate(true);
-                    e = std::move(q);
-                    break;
-                }
-                case 3:
-                    e = std::make_unique<DBox>(p, POINT{0, 0}, POINT{600, 400});
-                    break;
-                case 4:
-                    e = std::make_unique<DEllipse>(p, POINT{0, 0}, POINT{600, 400});
-                    break;
-                default:
-                    e = std::make_unique<DLine>(p, POINT{0, 0}, POINT{600, 300});
-                    break;
-            }
-            e->Offset(x - e->Rect().left, y - e->Rect().top);
-            if (i == 249) dragged = e.get();
-            int id = e->id;
-            canvas->elements[id] = std::move(e);
-        }
-        canvas->PushUndo(kUndoAdd);
+        dragged = benchelements::AddFiveHundred(*canvas);
     }
     ~Fixture() { manager.SetRoot(nullptr); }
 
