@@ -76,27 +76,7 @@ using namespace wxtest;
 
 namespace {
 
-// Runs action once the window with that id is on screen (inside whatever
-// modal loop shows it); the watch ends after timeoutMs either way.
-class WhenShown : public wxTimer {
-public:
-    WhenShown(int id, std::function<void(wxWindow*)> action, int timeoutMs = 5000)
-        : id_(id), action_(std::move(action)), left_(timeoutMs / 50) {
-        Start(50);
-    }
-    void Notify() override {
-        wxWindow* w = wxWindow::FindWindowById(id_);
-        if ((w && w->IsShownOnScreen()) || --left_ <= 0) {
-            Stop();
-            if (w && action_) action_(w);
-        }
-    }
-
-private:
-    int id_;
-    std::function<void(wxWindow*)> action_;
-    int left_;
-};
+using wxdialogtest::WhenShown;
 
 wxImage Artifact(wxWindow* w, const std::string& name) {
     Pump(50);

@@ -46,70 +46,16 @@ using namespace tarnok;
 using namespace wxtest;
 namespace fs = std::filesystem;
 
-// Runs action once the window with that id is on screen (inside the modal loop that shows it).
-class WhenShown : public wxTimer {
-public:
-    WhenShown(int id, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
-        : id_(id), action_(std::move(action)), left_(timeoutMs / 50) {
-        Start(50);
-    }
-    void Notify() override {
-        wxWindow* w = wxWindow::FindWindowById(id_);
-        if ((w && w->IsShownOnScreen()) || --left_ <= 0) {
-            Stop();
-            if (w && action_) action_(w);
-        }
-    }
-
-private:
-    int id_;
-    std::function<void(wxWindow*)> action_;
-    int left_;
-};
+using wxdialogtest::WhenShown;
 
 // Runs action once a wizard or editor of the editors' wx view is on screen.
-class WhenEditorShown : public wxTimer {
+class WhenEditorShown : public WhenShown {
 public:
-    explicit WhenEditorShown(std::function<void(editors::WxDialogHost&)> action, int timeoutMs = 20000)
-        : action_(std::move(action)), left_(timeoutMs / 50) {
-        Start(50);
-    }
-    void Notify() override {
-        editors::WxDialogHost* shown = nullptr;
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* h = dynamic_cast<editors::WxDialogHost*>(w); h && h->IsShownOnScreen()) shown = h;
-        if (shown || --left_ <= 0) {
-            Stop();
-            if (shown && action_) action_(*shown);
-        }
-    }
-
-private:
-    std::function<void(editors::WxDialogHost&)> action_;
-    int left_;
-};
-
-// Runs action once a top-level window that pick accepts is on screen.
-class WhenWindow : public wxTimer {
-public:
-    WhenWindow(std::function<bool(wxWindow*)> pick, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
-        : pick_(std::move(pick)), action_(std::move(action)), left_(timeoutMs / 50) {
-        Start(50);
-    }
-    void Notify() override {
-        wxWindow* shown = nullptr;
-        for (wxWindow* w : wxTopLevelWindows)
-            if (w->IsShownOnScreen() && pick_(w)) shown = w;
-        if (shown || --left_ <= 0) {
-            Stop();
-            if (shown && action_) action_(shown);
-        }
-    }
-
-private:
-    std::function<bool(wxWindow*)> pick_;
-    std::function<void(wxWindow*)> action_;
-    int left_;
+    explicit WhenEditorShown(std::function<void(editors::WxDialogHost&)> action)
+        : WhenShown([](wxWindow* w) { return dynamic_cast<editors::WxDialogHost*>(w) != nullptr; },
+                    [action = std::move(action)](wxWindow* w) {
+                        if (action) action(*static_cast<editors::WxDialogHost*>(w));
+                    }) {}
 };
 
 bool IsMessageBox(wxWindow* w) { return dynamic_cast<wxGenericMessageDialog*>(w) != nullptr; }
@@ -373,7 +319,7 @@ TEST_F(AddinDesignerWindow, AboutBoxAndTheCloseBoxQuestion) {
     ASSERT_TRUE(designer->Canvas()->IsModified());
 
     std::string asked;
-    WhenWindow cancel(IsMessageBox, [&](wxWindow* box) {
+    WhenShown cancel(IsMessageBox, [&](wxWindow* box) {
         Pump(150);
         asked = static_cast<wxDialog*>(box)->GetTitle().ToStdString(wxConvUTF8);
         SaveShot(box, "addin_designer_close_question.png");
@@ -391,7 +337,7 @@ TEST_F(AddinDesignerWindow, AboutBoxAndTheCloseBoxQuestion) {
         if (e.GetEventObject() == window) gone = true;
         e.Skip();
     });
-    WhenWindow discard(IsMessageBox, [](wxWindow* box) {
+    WhenShown discard(IsMessageBox, [](wxWindow* box) {
         Pump(150);
         wxdialogtest::Click(*box, wxID_NO);
     });

@@ -92,6 +92,45 @@ inline int RunAndPress(wxDialog& dlg, const std::string& shot, int closeId, std:
     return dlg.ShowModal();
 }
 
+// Runs action once a window is on screen, inside whatever modal loop shows it: the window with
+// this id (any window), or the newest top-level window that pick accepts. The watch ends after
+// timeoutMs either way; a window that never came gets no action (the test's own checks fail).
+class WhenShown : public wxTimer {
+public:
+    WhenShown(int id, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
+        : find_([id]() -> wxWindow* {
+              wxWindow* w = wxWindow::FindWindowById(id);
+              return w && w->IsShownOnScreen() ? w : nullptr;
+          }),
+          action_(std::move(action)),
+          left_(timeoutMs / 50) {
+        Start(50);
+    }
+    WhenShown(std::function<bool(wxWindow*)> pick, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
+        : find_([pick = std::move(pick)]() -> wxWindow* {
+              wxWindow* shown = nullptr;
+              for (wxWindow* w : wxTopLevelWindows)
+                  if (w->IsShownOnScreen() && pick(w)) shown = w;
+              return shown;
+          }),
+          action_(std::move(action)),
+          left_(timeoutMs / 50) {
+        Start(50);
+    }
+    void Notify() override {
+        wxWindow* w = find_();
+        if (w || --left_ <= 0) {
+            Stop();
+            if (w && action_) action_(w);
+        }
+    }
+
+private:
+    std::function<wxWindow*()> find_;
+    std::function<void(wxWindow*)> action_;
+    int left_;
+};
+
 // Runs step on the modal dialog with this id once it is up, inside whatever
 // modal loop shows it (a dialog opened by a button of another one); the step
 // ends by closing it. A dialog that never comes, or is still open after the
