@@ -120,7 +120,10 @@ void BM_DialogParsePrintData(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogParsePrintData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_HostStartToFirstFrame(benchmark::State& state) {
+// Times each start of the host program, from start() (the child's pid) until firstFrame(pixels,
+// width, height) sees its window's first frame; the program is then killed, untimed.
+template <class Start, class FirstFrame>
+void TimeStartToFirstFrame(benchmark::State& state, Start start, FirstFrame firstFrame) {
     hostscreen::Screen screen;
     if (!screen.Open()) {
         state.SkipWithError("no X display (run under xvfb-run)");
@@ -128,15 +131,37 @@ void BM_HostStartToFirstFrame(benchmark::State& state) {
         }
         return;
     }
+    for (auto _ : state) {
+        const pid_t pid = start();
+        if (pid <= 0) break;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        unsigned long w = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!w) w = screen.WindowOf(pid);
+            int width = 0, height = 0;
+            if (w) {
+                const std::vector<uint32_t> px = screen.Grab(w, width, height);
+                if (width > 0 && firstFrame(px, width, height)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        state.PauseTiming();
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        state.ResumeTiming();
+    }
+}
+
+void BM_HostStartToFirstFrame(benchmark::State& state) {
     Folder folder;
     const std::vector<uint8_t> label = LabelBytes();
     const std::string labelPath = folder.path + "/bench.vmq";
     std::ofstream(labelPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(label.data()), static_cast<std::streamsize>(label.size()));
     const std::string request = R"({"command":"print","label":")" + labelPath + R"(","rows":)" + Rows(10000) + "}";
-    for (auto _ : state) {
+    auto start = [&]() -> pid_t {
         int in[2];
-        if (pipe(in) != 0) break;
+        if (pipe(in) != 0) return -1;
         const pid_t pid = fork();
         if (pid == 0) {
             dup2(in[0], 0);
@@ -149,23 +174,12 @@ void BM_HostStartToFirstFrame(benchmark::State& state) {
         if (write(in[1], request.data(), request.size()) != static_cast<ssize_t>(request.size()))
             state.SkipWithError("job not written");
         close(in[1]);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        unsigned long w = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!w) w = screen.WindowOf(pid);
-            int width = 0, height = 0;
-            // The page list's background at the window's top right: the first frame with the pages.
-            if (w) {
-                const std::vector<uint32_t> px = screen.Grab(w, width, height);
-                if (hostscreen::HasColour(px, width, width - 60, 0, width - 20, 20, 0x525659)) break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        state.PauseTiming();
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        state.ResumeTiming();
-    }
+        return pid;
+    };
+    // The page list's background at the window's top right: the first frame with the pages.
+    TimeStartToFirstFrame(state, start, [](const std::vector<uint32_t>& px, int width, int) {
+        return hostscreen::HasColour(px, width, width - 60, 0, width - 20, 20, 0x525659);
+    });
 }
 BENCHMARK(BM_HostStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -210,40 +224,21 @@ void BM_DesignerFrame500(benchmark::State& state) {
 BENCHMARK(BM_DesignerFrame500)->Unit(benchmark::kMillisecond);
 
 void BM_DesignerStartToFirstFrame(benchmark::State& state) {
-    hostscreen::Screen screen;
-    if (!screen.Open()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
-        for (auto _ : state) {
-        }
-        return;
-    }
     Folder folder;
-    for (auto _ : state) {
+    auto start = [&]() -> pid_t {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("TARNOK_ADDIN_DATA_ROOT", folder.path.c_str(), 1);
             execl(TARNOK_ADDIN_HOST, TARNOK_ADDIN_HOST, "--designer", static_cast<char*>(nullptr));
             _exit(127);
         }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        unsigned long w = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!w) w = screen.WindowOf(pid);
-            int width = 0, height = 0;
-            // The tool bar's colour at the top and the canvas host's grey in the middle: the first frame.
-            if (w) {
-                const std::vector<uint32_t> px = screen.Grab(w, width, height);
-                if (width > 0 && hostscreen::HasColour(px, width, width - 60, 18, width - 20, 22, 0xEEF3FA) &&
-                    hostscreen::HasColour(px, width, width / 2, height / 2, width / 2 + 4, height / 2 + 4, 0x808080))
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        state.PauseTiming();
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        state.ResumeTiming();
-    }
+        return pid;
+    };
+    // The tool bar's colour at the top and the canvas host's grey in the middle: the first frame.
+    TimeStartToFirstFrame(state, start, [](const std::vector<uint32_t>& px, int width, int height) {
+        return hostscreen::HasColour(px, width, width - 60, 18, width - 20, 22, 0xEEF3FA) &&
+               hostscreen::HasColour(px, width, width / 2, height / 2, width / 2 + 4, height / 2 + 4, 0x808080);
+    });
 }
 BENCHMARK(BM_DesignerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
