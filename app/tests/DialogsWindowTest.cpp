@@ -160,13 +160,18 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
         bool closed = false;
         {
             WhenModal esc(id, [&](wxDialog& d) {
-                d.FindWindow(command == cmd::kDataSources ? int(tarnok::CDataSourceDlg::IDC_LIST)
-                                                          : int(tarnok::CDataSetDlg::IDC_LIST))
-                    ->SetFocus();
-                Pump(50);
+                wxWindow* list = d.FindWindow(command == cmd::kDataSources
+                                                  ? int(tarnok::CDataSourceDlg::IDC_LIST)
+                                                  : int(tarnok::CDataSetDlg::IDC_LIST));
+                // Under load the key can reach the screen before the list has the focus:
+                // press again while the list stays open.
                 wxUIActionSimulator keys;
-                keys.Char(WXK_ESCAPE);
-                closed = PumpUntil([&] { return !d.IsModal(); });
+                for (int tries = 0; tries < 5 && !closed; ++tries) {
+                    list->SetFocus();
+                    PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000);
+                    keys.Char(WXK_ESCAPE);
+                    closed = PumpUntil([&] { return !d.IsModal(); }, 2000);
+                }
             });
             frame->RunCommand(command);
         }
