@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -34,6 +36,37 @@ void ClickAt(const wxPoint& screen) {
     Pump(60);
     sim.MouseClick();
     Pump(150);
+}
+
+bool FocusIsIn(wxWindow* window) {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == window) return true;
+    return false;
+}
+
+bool FocusInto(wxWindow* window, int timeoutMs) {
+    if (wxWindow* top = wxGetTopLevelParent(window)) top->Raise();
+    window->SetFocus();
+    return PumpUntil([window] { return FocusIsIn(window); }, timeoutMs);
+}
+
+bool TypeInto(wxWindow* box, const char* text) {
+    const wxRect r = box->GetScreenRect();
+    GiveUntil([&] { ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2)); }, [box] { return FocusIsIn(box); });
+    auto* textBox = dynamic_cast<wxTextCtrl*>(box);
+    if (textBox) textBox->SelectAll();
+    wxUIActionSimulator().Text(text);
+    return PumpUntil([&] { return !textBox || textBox->GetValue() == wxString::FromUTF8(text); }, 2000);
+}
+
+bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done, wxWindow* focus, int tries,
+               int waitMs) {
+    for (int i = 0; i < tries; ++i) {
+        if (focus) FocusInto(focus);
+        input();
+        if (PumpUntil(done, waitMs)) return true;
+    }
+    return false;
 }
 
 std::string ArtifactPath(const std::string& fileName) {

@@ -21,6 +21,24 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Moves the pointer there and clicks the left button, as a user does.
 void ClickAt(const wxPoint& screen);
 
+// Whether the keyboard focus is in window or one of its children.
+bool FocusIsIn(wxWindow* window);
+// Puts the keyboard focus into window (its top-level window raised first) and waits until the
+// focus is in it or one of its children, for at most timeoutMs; false when it never came. Keys
+// sent before then go to whatever had the focus.
+bool FocusInto(wxWindow* window, int timeoutMs = 2000);
+// Types text into a text box as a user does: a click into it (again until the box has the
+// focus), all of it selected, the keys (once), and waits until the box shows text. False when it
+// never did.
+bool TypeInto(wxWindow* box, const char* text);
+// Gives input, and again while done() does not hold, for an input that does no harm when given
+// again (Esc on a dialog, a click on a row or a close button; never typing, a toggle or a key
+// that adds). Under load X can deliver an input before its window has mapped or taken the focus,
+// and it is lost. Before each try the focus is put into focus (when given); after it, done() is
+// awaited for up to waitMs. False when done() never held.
+bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done, wxWindow* focus = nullptr,
+               int tries = 5, int waitMs = 2000);
+
 // The path of an artifact file (the folder is made).
 std::string ArtifactPath(const std::string& fileName);
 // What the X screen shows of the window's client area.
