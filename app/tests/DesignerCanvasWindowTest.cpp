@@ -48,11 +48,7 @@ protected:
 
     // A new label through File New, its paper wizard confirmed with a click on OK.
     void OpenNewLabel() {
-        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
-            Pump(200);
-            if (wxWindow* ok = h.Control(editors::IDOK))
-                ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-        };
+        dialogs.onPaperWizardShown = ConfirmPaperWizard;
         frame->RunCommand(cmd::kFileNew);
         dialogs.onPaperWizardShown = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; }));
@@ -101,9 +97,10 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
     auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
     auto* line = Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
-    // A click on the box selects it and gives the view the keys.
-    ClickAt(ScreenOf(1750, 1500));
-    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
+    // A click on the box selects it and gives the view the keys (again should it come before the
+    // view took input).
+    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(1750, 1500)); },
+                          [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
     ASSERT_TRUE(ViewHasFocus());
 
     // Every press moves it; the focus stays in the view.
@@ -133,8 +130,8 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     EXPECT_TRUE(ViewHasFocus());
 
     // Shift+H straightens the selected line.
-    ClickAt(ScreenOf(2500, 3300));
-    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
+    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(2500, 3300)); },
+                          [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
     sim.Char(WXK_UP);
     Pump(50);
     sim.Char('h', wxMOD_SHIFT);
@@ -205,10 +202,11 @@ TEST_F(CanvasSession, PropertiesPaneNamesWhatItShowsAndGivesTheGridTheHeight) {
     ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
     auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
     CPropertiesWnd* pane = frame->propertiesPane;
-    ClickAt(ScreenOf(200, 200));  // the paper
-    ASSERT_TRUE(PumpUntil([&] { return Canvas().selection.empty() && pane->PropertyOf(u"DPI") != nullptr; }));
-    ClickAt(ScreenOf(1750, 1500));  // the box
-    ASSERT_TRUE(PumpUntil([&] { return pane->PropertyOf(u"大小.宽度") != nullptr; }));
+    // Each click again should it come before the view took input.
+    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(200, 200)); },  // the paper
+                          [&] { return Canvas().selection.empty() && pane->PropertyOf(u"DPI") != nullptr; }));
+    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(1750, 1500)); },  // the box
+                          [&] { return pane->PropertyOf(u"大小.宽度") != nullptr; }));
     Pump(100);
     auto* list = dynamic_cast<wxChoice*>(pane->FindWindow(CPropertiesWnd::kElementList));
     ASSERT_NE(list, nullptr);
@@ -262,7 +260,10 @@ TEST_F(CanvasSession, DpiRangeAndTheQuestionInTheProgramsOwnWords) {
                     labels.push_back(b->GetLabel());
                     if (b->GetId() == wxID_YES) yes = b;
                 }
-            if (yes) ClickAt(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2);
+            // Again while the box stays, should the click come before the box took input.
+            if (yes)
+                GiveUntil([&] { ClickAt(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2); },
+                          [&] { return !box->IsModal(); }, yes);
         }
     });
     watch.Start(50);

@@ -16,14 +16,27 @@
 #include "app/wx/CommandIds.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/WxShell.h"
+#include "editors/DialogHost.h"
+#include "editors/wx/WxDialogHost.h"
 #include "platform/framework/tests/WxTestSupport.h"
 
 namespace apptest {
 
 // The window tests' own pump and click (platform/framework/tests/WxTestSupport.h).
 using wxtest::ClickAt;
+using wxtest::FocusInto;
+using wxtest::GiveUntil;
 using wxtest::Pump;
 using wxtest::PumpUntil;
+
+// Confirms the paper wizard as a user does: a click on OK once the wizard has the keyboard, again
+// while it stays open (a click that came before the wizard took input is lost).
+inline void ConfirmPaperWizard(editors::WxDialogHost& wizard) {
+    wxWindow* ok = wizard.Control(editors::IDOK);
+    ASSERT_NE(ok, nullptr);
+    GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
+              [&] { return !wizard.IsModal(); }, ok);
+}
 
 class DesignerWindowSession : public ::testing::Test {
 protected:

@@ -96,11 +96,7 @@ class DesignerSession : public DesignerWindowSession {
 protected:
     // A new label through File New, its paper wizard confirmed with a click on OK.
     CQOVProDoc* NewLabel() {
-        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
-            Pump(200);
-            if (wxWindow* ok = h.Control(editors::IDOK))
-                ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-        };
+        dialogs.onPaperWizardShown = ConfirmPaperWizard;
         const size_t before = App().documents.size();
         frame->RunCommand(cmd::kFileNew);
         dialogs.onPaperWizardShown = nullptr;
@@ -123,9 +119,8 @@ protected:
         ClickAt(grid->ClientToScreen(value));
         auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
         ASSERT_NE(editor, nullptr) << "no editor after the click";
-        editor->SetFocus();
+        FocusInto(editor);  // keys sent before the editor has the focus are lost
         editor->SelectAll();
-        Pump(50);
         const int before = pane->RebuildCount();
         wxUIActionSimulator keys;
         keys.Text(text);
@@ -144,10 +139,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     int wizards = 0;
     dialogs.onPaperWizardShown = [&wizards](editors::WxDialogHost& h) {
         ++wizards;
-        Pump(200);
-        wxWindow* ok = h.Control(editors::IDOK);
-        ASSERT_NE(ok, nullptr);
-        ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        ConfirmPaperWizard(h);
     };
     ClickTool(cmd::kFileNew);
     ASSERT_TRUE(PumpUntil([&] { return App().documents.size() == 1; })) << wizards << " wizards";
@@ -203,17 +195,11 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     // barcode wizard, which takes typed content and OK.
     editors::WxDialogOptions wizardOptions;
     wizardOptions.onShown = [](editors::WxDialogHost& h) {
-        Pump(200);
-        wxWindow* content = h.Control(CBarcodeWizard::kContent);
-        if (content) {
-            ClickAt(content->GetScreenRect().GetPosition() + wxPoint(10, content->GetSize().y / 2));
-            wxUIActionSimulator keys;
-            keys.Text("TARNOK128");
-            Pump(200);
-        }
+        if (wxWindow* content = h.Control(CBarcodeWizard::kContent)) wxtest::TypeInto(content, "TARNOK128");
         wxWindow* ok = h.Control(editors::IDOK);
-        if (ok) ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
-        Pump(100);
+        if (ok)
+            GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
+                      [&] { return !h.IsModal(); });
         if (h.IsModal()) h.EndModal(editors::IDCANCEL);
     };
     editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
@@ -256,17 +242,15 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
         });
         wxdialogtest::Click(*w, tarnok::library::CLabelEditorDlg::IDC_CHOOSE);
         auto* text = static_cast<wxTextCtrl*>(w->FindWindow(tarnok::library::CLabelEditorDlg::IDC_NAME));
-        text->SetFocus();
-        Pump(100);
+        FocusInto(text);
         wxUIActionSimulator keys;
         keys.Text("demo");
-        Pump(150);
+        PumpUntil([&] { return text->GetValue() == "demo"; }, 2000);
         Artifact(w, "save_label");
         wxdialogtest::Click(*w, wxID_OK);
         Pump(100);
     });
-    view->Host()->SetFocus();
-    Pump(100);
+    FocusInto(view->Host());  // the keys go where the focus is
     sim.Char('s', wxMOD_CONTROL);
     const std::string saved = tarnok::WideStringToUtf8(App().data.UserLabelsFolder()) + "/demo.vmq";
     ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(saved); })) << saved;
@@ -433,15 +417,15 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         list->GetSelections(selections);
         chosen.assign(selections.begin(), selections.end());
         Pump(200);  // the dialog settles before the clicks
-        // Under load the first click can reach the list before it takes input: click again
-        // until the row is chosen.
-        for (int tries = 0; tries < 5 && !(list->IsSelected(0) && !list->IsSelected(1)); ++tries) {
-            ClickAt(list->ClientToScreen(wxPoint(40, 8)));
-            PumpUntil([&] { return list->IsSelected(0) && !list->IsSelected(1); }, 2000);
-        }
+        // Under load a click can reach the dialog before it takes input: each is given again
+        // until it took (the row chosen, the dialog closed).
+        GiveUntil([&] { ClickAt(list->ClientToScreen(wxPoint(40, 8))); },
+                  [&] { return list->IsSelected(0) && !list->IsSelected(1); });
         Artifact(w->GetParent(), "windows_dialog");
+        auto* dialog = static_cast<wxDialog*>(wxGetTopLevelParent(w));
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kActivate);
-        ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
+                  [&] { return !dialog->IsModal(); });
     });
     frame->RunCommand(132);
     EXPECT_EQ(rows, (std::vector<std::string>{tarnok::WideStringToUtf8(first->title),
@@ -455,24 +439,20 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         auto* list = static_cast<wxListBox*>(w);
         Pump(200);
         const int rowHeight = list->GetClientSize().y / std::max(1, list->GetCountPerPage());
-        // Under load the first click can reach the list before it takes input: click again
-        // until the row is chosen.
-        for (int tries = 0; tries < 5 && !(list->IsSelected(1) && !list->IsSelected(0)); ++tries) {
-            ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)));
-            PumpUntil([&] { return list->IsSelected(1) && !list->IsSelected(0); }, 2000);
-        }
+        // Under load a click can reach the dialog before it takes input: each is given again
+        // until it took (the row chosen, the label closed, the dialog closed).
+        GiveUntil([&] { ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2))); },
+                  [&] { return list->IsSelected(1) && !list->IsSelected(0); });
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
-        // The label closes and the list is read again; under load that takes a moment, and a
-        // click that reached the button before it took input is given again.
-        auto closed = [&] { return App().documents.size() == 1 && list->GetCount() == 1; };
-        for (int tries = 0; tries < 3 && App().documents.size() == 2; ++tries) {
-            ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-            PumpUntil(closed, 5000);
-        }
-        PumpUntil(closed, 10000);
+        // The label closes and the list is read again; under load that takes a moment.
+        GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
+                  [&] { return App().documents.size() != 2; }, nullptr, 3, 5000);
+        PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 10000);
         left = list->GetCount();
+        auto* dialog = static_cast<wxDialog*>(wxGetTopLevelParent(w));
         wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
-        ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
+                  [&] { return !dialog->IsModal(); });
     });
     frame->RunCommand(132);
     EXPECT_EQ(left, 1u);
@@ -615,15 +595,16 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
 
     // F5 in the tree reads the folders again.
     std::filesystem::create_directories(lib + "/上海");
-    tree->SetFocus();
-    Pump(100);
-    wxUIActionSimulator keys;
-    keys.Char(WXK_F5);
-    ASSERT_TRUE(PumpUntil([&] { return tree->GetChildrenCount(tree->GetRootItem(), false) == 3; }));
+    // Again, with the tree focused, should the key reach the screen before the tree has the focus.
+    ASSERT_TRUE(GiveUntil([] { wxUIActionSimulator().Char(WXK_F5); },
+                          [&] { return tree->GetChildrenCount(tree->GetRootItem(), false) == 3; }, tree));
 
     // A search from the box and the button: only 中国 with its matching label, expanded.
     static_cast<wxTextCtrl*>(box)->ChangeValue(wxString::FromUTF8("价"));
-    ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+    // The click again until the search has run (a second search finds the same).
+    const size_t unsearched = tree->GetChildrenCount(tree->GetRootItem(), true);
+    GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
+              [&] { return tree->GetChildrenCount(tree->GetRootItem(), true) != unsearched; });
     ASSERT_EQ(tree->GetChildrenCount(tree->GetRootItem(), true), 2u);
     wxTreeItemIdValue c1;
     const wxTreeItemId found = tree->GetFirstChild(tree->GetRootItem(), c1);

@@ -22,20 +22,11 @@
 
 using namespace apptest;
 using wxdialogtest::WhenModal;
+using wxtest::TypeInto;
 
 namespace {
 
 void ClickCentre(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
-
-// Selects the box's text with a click and Ctrl+A, then types text, as a user does.
-void TypeInto(wxWindow* box, const char* text) {
-    ClickCentre(box);
-    Pump(50);
-    if (auto* t = dynamic_cast<wxTextCtrl*>(box)) t->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(text);
-    Pump(50);
-}
 
 // Waits for the balloon tip, reads it off the screen and checks that it is
 // there with dark text on its light ground; saves the picture.
@@ -68,10 +59,7 @@ void ExpectVisibleBalloon(const char* shot, const wxString& text) {
 class DialogsSession : public DesignerWindowSession {
 protected:
     CQOVProDoc* NewLabel() {
-        dialogs.onPaperWizardShown = [](editors::WxDialogHost& h) {
-            Pump(200);
-            if (wxWindow* ok = h.Control(editors::IDOK)) ClickCentre(ok);
-        };
+        dialogs.onPaperWizardShown = ConfirmPaperWizard;
         const size_t before = App().documents.size();
         frame->RunCommand(cmd::kFileNew);
         dialogs.onPaperWizardShown = nullptr;
@@ -95,7 +83,7 @@ TEST_F(DialogsSession, ARefusedCornerRadiusShowsItsBalloonWithTextWhileTheBoxHas
         EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == radius; }));
         EXPECT_TRUE(tarnok::CurrentBalloonTip() && tarnok::CurrentBalloonTip()->IsShownOnScreen());
         checked = true;
-        ClickCentre(h.Control(editors::IDCANCEL));
+        wxtest::GiveUntil([&] { ClickCentre(h.Control(editors::IDCANCEL)); }, [&] { return !h.IsModal(); });
     };
     frame->RunCommand(cmd::kFileNew);
     dialogs.onPaperWizardShown = nullptr;
@@ -112,8 +100,10 @@ TEST_F(DialogsSession, SavingAsksForACategoryWithABalloonAndTheSavedLabelShowsIn
     using tarnok::library::CLabelEditorDlg;
     bool saved = false;
     WhenModal save(CLabelEditorDlg::IDD, [&](wxDialog& d) {
-        // OK with no category: the balloon says what is missing.
-        ClickCentre(d.FindWindow(wxID_OK));
+        // OK with no category: the balloon says what is missing (OK again, with the focus in the
+        // dialog, should the click come before the dialog took input).
+        wxtest::GiveUntil([&] { ClickCentre(d.FindWindow(wxID_OK)); },
+                          [] { return tarnok::CurrentBalloonTip() != nullptr; }, d.FindWindow(wxID_OK));
         ExpectVisibleBalloon("balloon_save_category.png", wxString::FromUTF8("请选择类别！"));
         // The category from the picker, a name, OK.
         WhenModal pick(CClassTreeLocalDlg::IDD, [&](wxDialog& p) {
@@ -123,12 +113,12 @@ TEST_F(DialogsSession, SavingAsksForACategoryWithABalloonAndTheSavedLabelShowsIn
             const wxTreeItemId food = tree->GetFirstChild(tree->GetRootItem(), cookie);
             ASSERT_TRUE(food.IsOk());
             tree->SelectItem(food);
-            ClickCentre(p.FindWindow(wxID_OK));
+            wxtest::GiveUntil([&] { ClickCentre(p.FindWindow(wxID_OK)); }, [&] { return !p.IsModal(); });
         });
         ClickCentre(d.FindWindow(CLabelEditorDlg::IDC_CHOOSE));
         Pump(100);
         TypeInto(d.FindWindow(CLabelEditorDlg::IDC_NAME), "new-label");
-        ClickCentre(d.FindWindow(wxID_OK));
+        wxtest::GiveUntil([&] { ClickCentre(d.FindWindow(wxID_OK)); }, [&] { return !d.IsModal(); });
         saved = true;
     });
     frame->RunCommand(cmd::kSave);
@@ -164,14 +154,9 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
                                                   ? int(tarnok::CDataSourceDlg::IDC_LIST)
                                                   : int(tarnok::CDataSetDlg::IDC_LIST));
                 // Under load the key can reach the screen before the list has the focus:
-                // press again while the list stays open.
-                wxUIActionSimulator keys;
-                for (int tries = 0; tries < 5 && !closed; ++tries) {
-                    list->SetFocus();
-                    PumpUntil([&] { return wxWindow::FindFocus() == list; }, 2000);
-                    keys.Char(WXK_ESCAPE);
-                    closed = PumpUntil([&] { return !d.IsModal(); }, 2000);
-                }
+                // press again, with the list focused, while the list stays open.
+                closed = wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); },
+                                           [&] { return !d.IsModal(); }, list);
             });
             frame->RunCommand(command);
         }
@@ -185,10 +170,7 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
                 EXPECT_EQ(close->GetLabel(), wxString::FromUTF8("关闭"));
                 // Under load a click can reach the dialog before it takes input: click again
                 // while it stays open.
-                for (int tries = 0; tries < 5 && !closed; ++tries) {
-                    ClickCentre(close);
-                    closed = PumpUntil([&] { return !d.IsModal(); }, 2000);
-                }
+                closed = wxtest::GiveUntil([&] { ClickCentre(close); }, [&] { return !d.IsModal(); });
             });
             frame->RunCommand(command);
         }
