@@ -71,11 +71,7 @@ void ClickControl(wxWindow& dlg, int id) {
 void TypeInto(wxWindow& dlg, int id, const char* text) {
     auto* box = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id));
     ASSERT_NE(box, nullptr) << "no text box " << id;
-    ClickAt(Centre(box));
-    box->SelectAll();
-    wxUIActionSimulator keys;
-    keys.Text(text);
-    PumpUntil([&] { return box->GetValue() == wxString::FromUTF8(text); }, 2000);
+    wxtest::TypeInto(box, text);
 }
 
 // The message boxes of the program (GTK's own dialogs, outside wx's window
@@ -275,13 +271,24 @@ TEST_F(NetworkPortSession, APrinterNameThatCannotBeStoredIsRefusedWithItsReason)
 
 // Opens a menu of the frame's bar and chooses an entry by their mnemonics, as a user does.
 void ChooseFromMenu(wxFrame* f, char menu, char entry) {
-    f->Raise();
-    f->SetFocus();
-    Pump(100);
+    bool open = false;
+    auto opened = [&](wxMenuEvent& e) {
+        open = true;
+        e.Skip();
+    };
+    f->Bind(wxEVT_MENU_OPEN, opened);
+    // The entry's key counts only in the open menu: Alt and the menu's letter again, with the frame
+    // focused, until the menu is open.
     wxUIActionSimulator keys;
-    keys.Char(menu, wxMOD_ALT);
-    Pump(300);
+    GiveUntil([&] { keys.Char(menu, wxMOD_ALT); }, [&] { return open; }, f);
+    f->Unbind(wxEVT_MENU_OPEN, opened);
     keys.Char(entry);
+}
+
+// Presses Esc in the modal dialog, with the focus in it, until it closes: a key that reached the
+// screen before the dialog had the focus is pressed again.
+bool PressEscUntilClosed(wxDialog& d) {
+    return GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); }, [&] { return !d.IsModal(); }, &d);
 }
 
 // Waits for the modal dialog with that id, presses Esc in it, and waits for it to close.
@@ -292,10 +299,7 @@ struct EscCloses {
         : when(id, [this, shot](wxDialog& d) {
               shown = true;
               SaveShot(&d, shot);
-              d.SetFocus();
-              Pump(100);
-              wxUIActionSimulator().Char(WXK_ESCAPE);
-              closed = PumpUntil([&] { return !d.IsModal(); }, 3000);
+              closed = PressEscUntilClosed(d);
           }) {}
 };
 
@@ -351,10 +355,7 @@ TEST_F(PrintingSession, ThePrintLogOpensOnTheLabelPrintedLastAndEscClosesIt) {
         ASSERT_TRUE(tree && list);
         if (tree->GetSelection().IsOk()) selected = tree->GetItemText(tree->GetSelection());
         for (long r = 0; r < list->GetItemCount(); ++r) rows.push_back(list->GetItemText(r, 3));
-        d.SetFocus();
-        Pump(100);
-        wxUIActionSimulator().Char(WXK_ESCAPE);
-        closed = PumpUntil([&] { return !d.IsModal(); }, 3000);
+        closed = PressEscUntilClosed(d);
     });
     ChooseFromMenu(frame, 'd', 'l');
     ASSERT_TRUE(PumpUntil([&] { return shown; })) << "the print log did not open";
@@ -396,23 +397,28 @@ TEST_F(PrintingSession, CtrlASelectsTheDigitsOfThePrintDialogsSpinBoxes) {
         tarnok::CQOVPreviewPro& c = d->Controller();
         PumpUntil([&] { return c.Root()->IsEnabled(); });
         wxUIActionSimulator keys;
+        // The click into a box and Ctrl+A are given again until the digits are selected (a click
+        // or key that came before the dialog took input is lost); the digit only once.
+        auto selectAll = [&](tarnok::UINumericUpDown* spin) {
+            GiveUntil(
+                [&] {
+                    ClickAt(OnScreen(*d, spin, 10));
+                    keys.Char('a', wxMOD_CONTROL);
+                },
+                [&] { return spin->IsAllSelected(); });
+        };
         // The interval shows 1: Ctrl+A, then 0 makes it 0 (not 10).
-        ClickAt(OnScreen(*d, c.IntervalSpin(), 10));
-        keys.Char('a', wxMOD_CONTROL);
-        PumpUntil([&] { return c.IntervalSpin()->IsAllSelected(); }, 2000);
+        selectAll(c.IntervalSpin());
         SaveShot(d, "printing_spin_selected.png");
         keys.Char('0');
         PumpUntil([&] { return c.IntervalSpin()->GetRawValue() != 1; }, 2000);
         interval = c.IntervalSpin()->GetRawValue();
         // The copies show 1: Ctrl+A, then 5 makes 5 copies (not 15).
-        ClickAt(OnScreen(*d, c.CopiesSpin(), 10));
-        keys.Char('a', wxMOD_CONTROL);
-        PumpUntil([&] { return c.CopiesSpin()->IsAllSelected(); }, 2000);
+        selectAll(c.CopiesSpin());
         keys.Char('5');
         PumpUntil([&] { return c.CopiesSpin()->GetRawValue() != 1; }, 2000);
         copies = c.CopiesSpin()->GetRawValue();
-        keys.Char(WXK_ESCAPE);
-        PumpUntil([&] { return !d->IsModal(); }, 3000);
+        PressEscUntilClosed(*d);
         if (d->IsModal()) d->EndModal(wxID_CANCEL);
     });
     driver.Start(100);

@@ -107,11 +107,20 @@ TEST_F(PreviewWindowTest, EscDuringARunStopsItBetweenPagesAndThenCloses) {
 
     dialog = new PreviewDialog(nullptr, controller);
     bool hiddenWhilePrinting = false;
-    // Started from inside the modal loop, as a click on the print button is.
+    // Esc while the run goes, again while the run has not taken it: a key that reached the screen
+    // before the dialog had the focus is lost. The run pumps the window's events itself, so the
+    // keys come from a timer inside its loop.
+    wxTimer esc;
+    esc.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (controller.IsPrinting() && !controller.StopRequested()) wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    // Started from inside the modal loop once the dialog is on screen with the focus, as a click
+    // on the print button is.
     wxTheApp->CallAfter([&] {
-        dialog->HostPanel()->SetFocus();
-        dialog->CallAfter([&] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        wxtest::FocusInto(dialog->HostPanel(), 5000);
+        esc.Start(250);
         controller.OnClick(controller.FindControl(kIdPrint));
+        esc.Stop();
     });
     dialog->Bind(wxEVT_SHOW, [&](wxShowEvent& e) {
         if (!e.IsShown() && controller.IsPrinting()) hiddenWhilePrinting = true;
