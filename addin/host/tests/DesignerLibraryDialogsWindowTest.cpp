@@ -50,9 +50,9 @@ TEST(SearchDialogWindowTest, EscapeCancels) {
     CQOVSearch search(ui);
     WhenModal driver(CQOVSearch::IDD, [&](wxDialog& dlg) {
         TypeIntoBox(dlg, "Box");
-        wxUIActionSimulator keys;
-        keys.Char(WXK_ESCAPE);
-        ASSERT_TRUE(wxtest::PumpUntil([&] { return !dlg.IsModal(); }));
+        // Esc again, with the box focused, should the key reach the screen before the box has it.
+        ASSERT_TRUE(wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); }, [&] { return !dlg.IsModal(); },
+                                      dlg.FindWindow(CQOVSearch::IDC_WORDS)));
     });
     EXPECT_FALSE(tarnok::RunSearchDialog(nullptr, search));
     EXPECT_TRUE(search.searchWords.empty());

@@ -62,20 +62,17 @@ bool IsMessageBox(wxWindow* w) { return dynamic_cast<wxGenericMessageDialog*>(w)
 
 void ClickControl(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
 
+// Clicks the dialog's OK, again while the dialog stays open (a click that came before the dialog
+// took input is lost).
+void Confirm(editors::WxDialogHost& dialog) {
+    if (wxWindow* ok = dialog.Control(editors::IDOK))
+        GiveUntil([&] { ClickControl(ok); }, [&] { return !dialog.IsModal(); }, ok);
+}
+
 // Types text into the dialog's edit box with that id, then clicks its OK.
 void TypeAndConfirm(editors::WxDialogHost& dialog, int editId, const char* text) {
-    Pump(150);
-    if (wxWindow* edit = dialog.Control(editId)) {
-        ClickAt(edit->GetScreenRect().GetPosition() + wxPoint(10, edit->GetSize().y / 2));
-        Pump(100);
-        wxUIActionSimulator keys;
-        keys.Text(text);
-        PumpUntil([&] {
-            auto* t = dynamic_cast<wxTextCtrl*>(edit);
-            return !t || t->GetValue().ToStdString().find(text) != std::string::npos;
-        });
-    }
-    if (wxWindow* ok = dialog.Control(editors::IDOK)) ClickControl(ok);
+    if (wxWindow* edit = dialog.Control(editId)) wxtest::TypeInto(edit, text);
+    Confirm(dialog);
 }
 
 std::string DecodeCode128(const wxImage& shot) {
@@ -159,10 +156,7 @@ TEST_F(AddinDesignerWindow, DrawSavePreviewAndPrintToATcpPeerWithRealInput) {
     EXPECT_EQ(u"已就绪", std::u16string(designer->GetStatusText()));
 
     // 新建: the paper wizard, confirmed.
-    WhenEditorShown paper([](editors::WxDialogHost& h) {
-        Pump(150);
-        if (wxWindow* ok = h.Control(editors::IDOK)) ClickControl(ok);
-    });
+    WhenEditorShown paper(Confirm);
     ClickAt(ScreenOf(designer->FindTag(kTagNew)));
     ASSERT_TRUE(PumpUntil([&] { return designer->LabelShown(); }, 20000)) << "no new label";
     EXPECT_TRUE(designer->FindTag(kTagSave)->IsEnabled());
@@ -298,10 +292,7 @@ TEST_F(AddinDesignerWindow, AboutBoxAndTheCloseBoxQuestion) {
     EXPECT_EQ("乔码森设计器 " TARNOK_PRODUCT_VERSION " 版", version);
 
     // A changed label: the close box asks; Cancel keeps the window and the label.
-    WhenEditorShown paper([](editors::WxDialogHost& h) {
-        Pump(150);
-        if (wxWindow* ok = h.Control(editors::IDOK)) ClickControl(ok);
-    });
+    WhenEditorShown paper(Confirm);
     ClickAt(ScreenOf(designer->FindTag(kTagNew)));
     ASSERT_TRUE(PumpUntil([&] { return designer->LabelShown(); }, 20000));
     ClickAt(ScreenOf(designer->PaletteButton(2)));  // 矩形工具

@@ -124,8 +124,11 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
         // Enter with a label selected refreshes (the new category shows) and does not confirm.
         ASSERT_TRUE(ClickTreeItem(tree, U("周转箱")));
         runtest::WriteLabel(image, (labels / "样品" / "样品标签.vmq").string());
-        wxUIActionSimulator().Char(WXK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return TreeTexts(tree).size() == 6; })) << "Enter did not refresh";
+        // Enter again, with the tree focused, should the key reach the screen before the tree has
+        // it (a second refresh reads the same tree).
+        ASSERT_TRUE(wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_RETURN); },
+                                      [&] { return TreeTexts(tree).size() == 6; }, tree))
+            << "Enter did not refresh";
         EXPECT_EQ(TreeTexts(tree), (std::vector<wxString>{U("我的标签"), U("仓库"), U("货架标签"), U("周转箱"),
                                                           U("样品"), U("样品标签")}));
         ASSERT_TRUE(dlg.IsModal()) << "Enter confirmed the picker";
@@ -133,8 +136,8 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
 
         ASSERT_TRUE(ClickTreeItem(tree, U("货架标签")));
         wxdialogtest::Snapshot(dlg, "addin_label_picker");
-        ASSERT_TRUE(ClickCentre(dlg.FindWindow(kOk)));
-        PumpUntil([&] { return !dlg.IsModal(); });
+        ASSERT_NE(dlg.FindWindow(kOk), nullptr);
+        wxtest::GiveUntil([&] { ClickCentre(dlg.FindWindow(kOk)); }, [&] { return !dlg.IsModal(); });
     });
     std::u16string chosen = u"-";
     window->CallAfter([&] { chosen = window->Preview()->ChooseLabel(); });
@@ -144,8 +147,8 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
 
     // Cancel forgets the choice.
     WhenModal cancel(CLabelTreeDlg::kDialogId, [&](wxDialog& dlg) {
-        ASSERT_TRUE(ClickCentre(dlg.FindWindow(kCancel)));
-        PumpUntil([&] { return !dlg.IsModal(); });
+        ASSERT_NE(dlg.FindWindow(kCancel), nullptr);
+        wxtest::GiveUntil([&] { ClickCentre(dlg.FindWindow(kCancel)); }, [&] { return !dlg.IsModal(); });
     });
     chosen = u"-";
     window->CallAfter([&] { chosen = window->Preview()->ChooseLabel(); });
