@@ -135,8 +135,8 @@ TEST(HtmlDialogsWindow, AboutBox) {
             EXPECT_EQ(opened, std::vector<std::string>{about::kChangeLogUrl});
             EXPECT_EQ(dlg.WebView()->GetCurrentURL(), "tarnok-res://html/3077.html");
 
-            ClickAt(At(dlg, L"#btnOK"));
-            PumpUntil([&] { return !dlg.IsModal(); }, 3000);
+            // The closing clicks again while the box stays, should one come before the page took input.
+            wxtest::GiveUntil([&] { ClickAt(At(dlg, L"#btnOK")); }, [&] { return !dlg.IsModal(); });
         });
         EXPECT_EQ(rc, wxID_OK);
         EXPECT_EQ(dlg.RefusedCalls(), 0);
@@ -150,8 +150,7 @@ TEST(HtmlDialogsWindow, AboutBox) {
                   L"乔码森－条码标签打印软件 专业版")
             << "without version information the placeholder stays";
         Screenshot(&second, "about_box_placeholder");
-        ClickAt(At(second, L"#btnCancel"));
-        PumpUntil([&] { return !second.IsModal(); }, 3000);
+        wxtest::GiveUntil([&] { ClickAt(At(second, L"#btnCancel")); }, [&] { return !second.IsModal(); });
     });
     EXPECT_EQ(closed, wxID_CANCEL);
 }
@@ -207,8 +206,7 @@ TEST(HtmlDialogsWindow, AddinManager) {
         ASSERT_TRUE(PumpUntil([&] { return dlg.GetScreenPosition() != start; }, 3000));
         EXPECT_EQ(dlg.GetScreenPosition(), start + wxPoint(40, 30));
 
-        ClickAt(At(dlg, L"#btnCancel"));
-        PumpUntil([&] { return !dlg.IsModal(); }, 3000);
+        wxtest::GiveUntil([&] { ClickAt(At(dlg, L"#btnCancel")); }, [&] { return !dlg.IsModal(); });
     });
     EXPECT_EQ(rc, wxID_CANCEL);
 }
