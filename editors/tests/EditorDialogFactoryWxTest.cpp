@@ -54,18 +54,16 @@ TEST(EditorDialogFactoryWindow, DoubleClickOpensTheRealEditorAndOkChangesTheLabe
         header = FromWx(dialog.GetTitle());
         auto* box = dynamic_cast<wxTextCtrl*>(dialog.Control(editors::ids::kLineWidth));
         ASSERT_NE(box, nullptr);
-        box->SetFocus();
-        Pump(50);
+        wxtest::FocusInto(box);  // keys sent before the box has the focus are lost
         box->SelectAll();
         wxUIActionSimulator sim;
         sim.Text("1.5");
-        Pump(100);
+        wxtest::PumpUntil([&] { return box->GetValue() == "1.5"; }, 2000);
         dialogShot = Screenshot(dialog, "box_editor");
+        // OK again while the dialog stays, should the click come before it took input.
         const wxRect ok = dialog.Control(editors::IDOK)->GetScreenRect();
-        sim.MouseMove(ok.GetLeft() + ok.GetWidth() / 2, ok.GetTop() + ok.GetHeight() / 2);
-        Pump(50);
-        sim.MouseClick();
-        Pump(150);
+        wxtest::GiveUntil([&] { wxtest::ClickAt(wxPoint(ok.GetLeft() + ok.GetWidth() / 2, ok.GetTop() + ok.GetHeight() / 2)); },
+                          [&] { return !dialog.IsModal(); });
     };
     options.onShown = [&](editors::WxDialogHost& dialog) {
         shown = true;

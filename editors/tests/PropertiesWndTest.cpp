@@ -112,9 +112,8 @@ protected:
         Pump(100);
         auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
         ASSERT_NE(editor, nullptr);
-        editor->SetFocus();
+        wxtest::FocusInto(editor);  // keys sent before the editor has the focus are lost
         editor->SelectAll();
-        Pump(50);
         const int before = pane->RebuildCount();
         wxUIActionSimulator sim;
         sim.Text(text);

@@ -18,12 +18,11 @@ namespace editors::test {
 void Type(WxDialogHost& h, int id, const char* text) {
     auto* box = dynamic_cast<wxTextCtrl*>(h.Control(id));
     ASSERT_NE(box, nullptr) << id;
-    box->SetFocus();
-    Pump(50);
+    wxtest::FocusInto(box);  // keys sent before the box has the focus are lost
     box->SelectAll();
     wxUIActionSimulator sim;
     sim.Text(text);
-    Pump(100);
+    wxtest::PumpUntil([&] { return box->GetValue() == wxString::FromUTF8(text); }, 2000);
 }
 
 void Click(WxDialogHost& h, int id) {
@@ -79,7 +78,7 @@ int RunDialog(EditorDialog& dialog, std::vector<Act> acts, WxDialogOptions optio
     auto queue = std::make_shared<std::deque<Act>>(acts.begin(), acts.end());
     options.screenDpi = 96;
     options.onShown = [queue](WxDialogHost& h) {
-        h.Raise();
+        wxtest::FocusInto(&h, 5000);  // on screen with the keyboard before the act
         Pump(200);
         if (!queue->empty()) {
             Act act = std::move(queue->front());

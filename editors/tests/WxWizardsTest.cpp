@@ -66,9 +66,10 @@ TEST(WxWizards, InputTypeDialogs) {
     bool openAfterEnter = false;
     rc = RunDialog(date, {[&](WxDialogHost& h) {
                        Type(h, CEditDateDlg::kPattern, "YYYY");
-                       wxUIActionSimulator sim;
-                       sim.Char(WXK_RETURN);
-                       Pump(300);
+                       // Enter again, in the box, until it previewed (a second preview asks the same).
+                       wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_RETURN); },
+                                         [&] { return asked == u"YYYY" || !h.IsModal(); },
+                                         h.Control(CEditDateDlg::kPattern));
                        openAfterEnter = h.IsModal() && asked == u"YYYY";
                        Click(h, CEditDateDlg::kDefault);
                        Screenshot(h, "date_pattern");

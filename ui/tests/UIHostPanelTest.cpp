@@ -113,8 +113,7 @@ protected:
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(PumpUntil([&] { return panel->IsShownOnScreen() && panel->PaintCount() > 0; }));
-        panel->SetFocus();
-        Pump(100);
+        wxtest::FocusInto(panel);  // keys sent before the panel has the focus are lost
     }
     void TearDown() override {
         manager.SetHostWindow(nullptr);
@@ -300,7 +299,7 @@ TEST(HostPanelDialog, EnterReachesTheTreeAndNeverTheDefaultButton) {
     sim.MouseMove(p);
     Pump(50);
     sim.MouseClick();  // as a user would: the click gives the window the keyboard
-    Pump(50);
+    PumpUntil([&] { return wxWindow::FindFocus() == panel; }, 2000);  // keys sent before are lost
     sim.Char(WXK_RETURN);
     sim.Char(WXK_HOME);
     sim.Char(WXK_DOWN);
