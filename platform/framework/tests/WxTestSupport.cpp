@@ -52,7 +52,9 @@ bool FocusInto(wxWindow* window, int timeoutMs) {
 
 bool TypeInto(wxWindow* box, const char* text) {
     const wxRect r = box->GetScreenRect();
-    GiveUntil([&] { ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2)); }, [box] { return FocusIsIn(box); });
+    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    // A click that came before the box took input leaves the focus elsewhere.
+    FocusInto(box);
     auto* textBox = dynamic_cast<wxTextCtrl*>(box);
     if (textBox) textBox->SelectAll();
     wxUIActionSimulator().Text(text);

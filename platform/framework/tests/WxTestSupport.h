@@ -23,13 +23,13 @@ void ClickAt(const wxPoint& screen);
 
 // Whether the keyboard focus is in window or one of its children.
 bool FocusIsIn(wxWindow* window);
-// Puts the keyboard focus into window (its top-level window raised first) and waits until the
-// focus is in it or one of its children, for at most timeoutMs; false when it never came. Keys
-// sent before then go to whatever had the focus.
+// Puts the keyboard focus into window (its top-level window raised first, which asks the X
+// server for the keyboard) and waits until wx has the focus in it or one of its children, for at
+// most timeoutMs; false when it never came. Keys sent before then go to whatever had the focus.
 bool FocusInto(wxWindow* window, int timeoutMs = 2000);
-// Types text into a text box as a user does: a click into it (again until the box has the
-// focus), all of it selected, the keys (once), and waits until the box shows text. False when it
-// never did.
+// Types text into a text box as a user does: a click into it, the focus put there should the
+// click have been lost, all of it selected, the keys (once); waits until the box shows text.
+// False when it never did.
 bool TypeInto(wxWindow* box, const char* text);
 // Gives input, and again while done() does not hold, for an input that does no harm when given
 // again (Esc on a dialog, a click on a row or a close button; never typing, a toggle or a key
