@@ -99,8 +99,9 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     auto* line = Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
     // A click on the box selects it and gives the view the keys (again should it come before the
     // view took input).
-    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(1750, 1500)); },
-                          [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
+    ASSERT_TRUE(GiveUntil(
+        [&] { ClickAt(ScreenOf(1750, 1500)); },
+        [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
     ASSERT_TRUE(ViewHasFocus());
 
     // Every press moves it; the focus stays in the view.
@@ -130,8 +131,9 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     EXPECT_TRUE(ViewHasFocus());
 
     // Shift+H straightens the selected line.
-    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(2500, 3300)); },
-                          [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
+    ASSERT_TRUE(GiveUntil(
+        [&] { ClickAt(ScreenOf(2500, 3300)); },
+        [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
     sim.Char(WXK_UP);
     Pump(50);
     sim.Char('h', wxMOD_SHIFT);

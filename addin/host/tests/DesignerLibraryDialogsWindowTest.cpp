@@ -51,8 +51,8 @@ TEST(SearchDialogWindowTest, EscapeCancels) {
     WhenModal driver(CQOVSearch::IDD, [&](wxDialog& dlg) {
         TypeIntoBox(dlg, "Box");
         // Esc again, with the box focused, should the key reach the screen before the box has it.
-        ASSERT_TRUE(wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); }, [&] { return !dlg.IsModal(); },
-                                      dlg.FindWindow(CQOVSearch::IDC_WORDS)));
+        ASSERT_TRUE(wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); },
+                                      [&] { return !dlg.IsModal(); }, dlg.FindWindow(CQOVSearch::IDC_WORDS)));
     });
     EXPECT_FALSE(tarnok::RunSearchDialog(nullptr, search));
     EXPECT_TRUE(search.searchWords.empty());

@@ -61,8 +61,8 @@ bool TypeInto(wxWindow* box, const char* text) {
     return PumpUntil([&] { return !textBox || textBox->GetValue() == wxString::FromUTF8(text); }, 2000);
 }
 
-bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done, wxWindow* focus, int tries,
-               int waitMs) {
+bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done, wxWindow* focus,
+               int tries, int waitMs) {
     for (int i = 0; i < tries; ++i) {
         if (focus) FocusInto(focus);
         input();

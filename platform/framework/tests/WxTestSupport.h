@@ -36,8 +36,8 @@ bool TypeInto(wxWindow* box, const char* text);
 // that adds). Under load X can deliver an input before its window has mapped or taken the focus,
 // and it is lost. Before each try the focus is put into focus (when given); after it, done() is
 // awaited for up to waitMs. False when done() never held.
-bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done, wxWindow* focus = nullptr,
-               int tries = 5, int waitMs = 2000);
+bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done,
+               wxWindow* focus = nullptr, int tries = 5, int waitMs = 2000);
 
 // The path of an artifact file (the folder is made).
 std::string ArtifactPath(const std::string& fileName);
