@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "core/TextHelpers.h"
 #include "platform/ports/Device.h"
@@ -126,12 +127,17 @@ int SendTcpJob(const void* data, size_t size, const std::string& address, int po
     if (!client.Connect(address, port, env.connectTimeoutMs).ok())
         return status.Set(kTcpConnect, u"无法连接目标打印机！");
 
-    uint8_t header[8] = {0x1B, 0};
-    PutLe16(header + 2, 10000);
-    PutLe32(header + 4, static_cast<uint32_t>(size));
-    if (!client.SendAll(header, sizeof header, env.sendTimeoutMs).ok())
-        return status.Set(kTcpSendHeader, kSendFailed);
-    if (!client.SendAll(data, size, env.sendTimeoutMs).ok()) return status.Set(kTcpSendData, kSendFailed);
+    // The header and the job leave in one send: a header on its own is a segment of its own that
+    // the peer must wake for and acknowledge before the job follows.
+    constexpr size_t kHeader = 8;
+    std::vector<uint8_t> framed(kHeader + size);
+    framed[0] = 0x1B;
+    PutLe16(framed.data() + 2, 10000);
+    PutLe32(framed.data() + 4, static_cast<uint32_t>(size));
+    if (size > 0) std::memcpy(framed.data() + kHeader, data, size);
+    if (const ports::TcpResult sent = client.SendAll(framed.data(), framed.size(), env.sendTimeoutMs);
+        !sent.ok())
+        return status.Set(sent.transferred < kHeader ? kTcpSendHeader : kTcpSendData, kSendFailed);
 
     // The reply may come in pieces; only all 104 bytes make a result.
     uint8_t reply[104] = {};
