@@ -212,7 +212,7 @@ TEST_F(DataViewsTest, TheDatePickerHandsBackTheChosenDayAtMidnight) {
 // Real input through the X server: a click into the name box, typed text, a click on OK.
 TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
     NameView v(nullptr, {u"taken"});
-    v.CallAfter([&v] {
+    v.CallAfter([this, &v] {
         Settle();
         wxUIActionSimulator sim;
         auto clickOn = [&sim](wxWindow* w) {
@@ -226,7 +226,10 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
         EXPECT_TRUE(WaitFor([edit] { return wxWindow::FindFocus() == edit; }));
         sim.Text("Taken");
         EXPECT_TRUE(WaitFor([edit] { return edit->GetValue() == "Taken"; }));
-        clickOn(v.FindWindow(wxID_OK));
+        // Each OK again should the click come before the dialog took input: until it is refused (a
+        // second refusal says the same) or the dialog closes.
+        wxtest::GiveUntil([&] { clickOn(v.FindWindow(wxID_OK)); },
+                          [&] { return !ui_.shown.empty() || !v.IsModal(); });
         if (!v.IsModal()) return;
         // Refused (names compare without letter case); the text stays for the user to change.
         edit->SetFocus();
@@ -234,8 +237,7 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
         EXPECT_TRUE(WaitFor([edit] { return wxWindow::FindFocus() == edit; }));
         sim.Text("2");
         EXPECT_TRUE(WaitFor([edit] { return edit->GetValue() == "Taken2"; }));
-        clickOn(v.FindWindow(wxID_OK));
-        WaitFor([&v] { return !v.IsModal(); });
+        wxtest::GiveUntil([&] { clickOn(v.FindWindow(wxID_OK)); }, [&] { return !v.IsModal(); });
         if (v.IsModal()) v.EndModal(wxID_ABORT);
     });
     int r = v.ShowModal();
