@@ -8,7 +8,6 @@
 // menu and the toolbars' tooltip. Screenshots go to
 // build/<preset>/artifacts/designer_*.png. Also the frame's rules that need no
 // window (tab closing in document order, stored looks, the pane list).
-#include <ZXing/ReadBarcode.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -63,6 +62,7 @@
 #include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/WindowShot.h"
+#include "platform/framework/tests/WxShotDecode.h"
 #include "platform/framework/tests/WxTestSupport.h"
 #include "platform/http/tests/TlsTestServer.h"
 #include "platform/win/IniEngine.h"
@@ -220,18 +220,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     Pump(300);
     const wxImage shot = Artifact(view->Host(), "code128");
     ASSERT_TRUE(shot.IsOk());
-    std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
-    for (int y = 0; y < shot.GetHeight(); ++y)
-        for (int x = 0; x < shot.GetWidth(); ++x)
-            lum[static_cast<size_t>(y) * shot.GetWidth() + x] =
-                static_cast<uint8_t>((shot.GetRed(x, y) + 2 * shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 4);
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
-    const ZXing::Result read = ZXing::ReadBarcode(
-        ZXing::ImageView(lum.data(), shot.GetWidth(), shot.GetHeight(), ZXing::ImageFormat::Lum), hints);
-    EXPECT_TRUE(read.isValid());
-    EXPECT_EQ(read.text(), "TARNOK128");
+    EXPECT_EQ(wxtest::DecodeCode128(shot), "TARNOK128");
 
     // Ctrl+S: the save-label dialog; "选择" picks the root category, then a name is typed.
     WhenShown namer(tarnok::library::CLabelEditorDlg::IDD, [](wxWindow* w) {

@@ -11,7 +11,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
-#include <ZXing/ReadBarcode.h>
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +30,7 @@
 #include "editors/wx/WxDialogHost.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/UIHostPanel.h"
+#include "platform/framework/tests/WxShotDecode.h"
 #include "platform/framework/tests/WxTestSupport.h"
 #include "platform/win/System.h"
 #include "printing/CIniFile.h"
@@ -73,20 +73,6 @@ void Confirm(editors::WxDialogHost& dialog) {
 void TypeAndConfirm(editors::WxDialogHost& dialog, int editId, const char* text) {
     if (wxWindow* edit = dialog.Control(editId)) wxtest::TypeInto(edit, text);
     Confirm(dialog);
-}
-
-std::string DecodeCode128(const wxImage& shot) {
-    std::vector<uint8_t> lum(static_cast<size_t>(shot.GetWidth()) * shot.GetHeight());
-    for (int y = 0; y < shot.GetHeight(); ++y)
-        for (int x = 0; x < shot.GetWidth(); ++x)
-            lum[static_cast<size_t>(y) * shot.GetWidth() + x] =
-                static_cast<uint8_t>((shot.GetRed(x, y) + 2 * shot.GetGreen(x, y) + shot.GetBlue(x, y)) / 4);
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
-    const ZXing::Result read = ZXing::ReadBarcode(
-        ZXing::ImageView(lum.data(), shot.GetWidth(), shot.GetHeight(), ZXing::ImageFormat::Lum), hints);
-    return read.isValid() ? read.text() : std::string();
 }
 
 class AddinDesignerWindow : public ::testing::Test {
@@ -202,7 +188,7 @@ TEST_F(AddinDesignerWindow, DrawSavePreviewAndPrintToATcpPeerWithRealInput) {
     designer->Canvas()->SelectOnly(nullptr);
     designer->Canvas()->NotifySelectionChanged();
     const wxImage drawn = Shot("drawn");
-    EXPECT_EQ("TARNOK128", DecodeCode128(drawn)) << "the code as the designer shows it";
+    EXPECT_EQ("TARNOK128", wxtest::DecodeCode128(drawn)) << "the code as the designer shows it";
 
     // 保存: the save-label dialog; "选择" takes the root category, then a name is typed.
     WhenShown namer(library::CLabelEditorDlg::IDD, [](wxWindow* w) {
