@@ -20,9 +20,7 @@ using wxdialogtest::WhenModal;
 void TypeIntoBox(wxDialog& dlg, const char* text) {
     auto* box = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CQOVSearch::IDC_WORDS));
     ASSERT_NE(box, nullptr);
-    dlg.Raise();
-    box->SetFocus();
-    ASSERT_TRUE(wxtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }));
+    ASSERT_TRUE(wxtest::FocusInto(box));
     wxUIActionSimulator keys;
     keys.Text(text);
     ASSERT_TRUE(wxtest::PumpUntil([&] { return box->GetValue() == wxString::FromUTF8(text); }));
