@@ -99,8 +99,8 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     auto* line = Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
     // A click on the box selects it and gives the view the keys (again should it come before the
     // view took input).
-    ASSERT_TRUE(GiveUntil(
-        [&] { ClickAt(ScreenOf(1750, 1500)); },
+    ASSERT_TRUE(ClickUntil(
+        [&] { return ScreenOf(1750, 1500); },
         [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == box; }));
     ASSERT_TRUE(ViewHasFocus());
 
@@ -131,9 +131,10 @@ TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     EXPECT_TRUE(ViewHasFocus());
 
     // Shift+H straightens the selected line.
-    ASSERT_TRUE(GiveUntil(
-        [&] { ClickAt(ScreenOf(2500, 3300)); },
-        [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }));
+    ASSERT_TRUE(ClickUntil(  // along the line, which falls one in five
+        [&] { return ScreenOf(2500, 3300); },
+        [&] { return Canvas().selection.size() == 1 && Canvas().selection.begin()->second == line; }, nullptr,
+        5, 2000, wxSize(10, 2)));
     sim.Char(WXK_UP);
     Pump(50);
     sim.Char('h', wxMOD_SHIFT);
@@ -205,10 +206,11 @@ TEST_F(CanvasSession, PropertiesPaneNamesWhatItShowsAndGivesTheGridTheHeight) {
     auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
     CPropertiesWnd* pane = frame->propertiesPane;
     // Each click again should it come before the view took input.
-    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(200, 200)); },  // the paper
-                          [&] { return Canvas().selection.empty() && pane->PropertyOf(u"DPI") != nullptr; }));
-    ASSERT_TRUE(GiveUntil([&] { ClickAt(ScreenOf(1750, 1500)); },  // the box
-                          [&] { return pane->PropertyOf(u"大小.宽度") != nullptr; }));
+    ASSERT_TRUE(
+        ClickUntil([&] { return ScreenOf(200, 200); },  // the paper
+                   [&] { return Canvas().selection.empty() && pane->PropertyOf(u"DPI") != nullptr; }));
+    ASSERT_TRUE(ClickUntil([&] { return ScreenOf(1750, 1500); },  // the box
+                           [&] { return pane->PropertyOf(u"大小.宽度") != nullptr; }));
     Pump(100);
     auto* list = dynamic_cast<wxChoice*>(pane->FindWindow(CPropertiesWnd::kElementList));
     ASSERT_NE(list, nullptr);
@@ -264,8 +266,8 @@ TEST_F(CanvasSession, DpiRangeAndTheQuestionInTheProgramsOwnWords) {
                 }
             // Again while the box stays, should the click come before the box took input.
             if (yes)
-                GiveUntil([&] { ClickAt(yes->GetScreenRect().GetPosition() + yes->GetSize() / 2); },
-                          [&] { return !box->IsModal(); }, yes);
+                ClickUntil(
+                    yes, [&] { return !box->IsModal(); }, yes);
         }
     });
     watch.Start(50);

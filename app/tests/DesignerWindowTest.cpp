@@ -197,9 +197,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     wizardOptions.onShown = [](editors::WxDialogHost& h) {
         if (wxWindow* content = h.Control(CBarcodeWizard::kContent)) wxtest::TypeInto(content, "TARNOK128");
         wxWindow* ok = h.Control(editors::IDOK);
-        if (ok)
-            GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
-                      [&] { return !h.IsModal(); });
+        if (ok) ClickUntil(ok, [&] { return !h.IsModal(); });
         if (h.IsModal()) h.EndModal(editors::IDCANCEL);
     };
     editors::ModalRunner previousRunner = editors::InstallWxModalRunner(wizardOptions);
@@ -408,13 +406,12 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         Pump(200);  // the dialog settles before the clicks
         // Under load a click can reach the dialog before it takes input: each is given again
         // until it took (the row chosen, the dialog closed).
-        GiveUntil([&] { ClickAt(list->ClientToScreen(wxPoint(40, 8))); },
-                  [&] { return list->IsSelected(0) && !list->IsSelected(1); });
+        ClickUntil([&] { return list->ClientToScreen(wxPoint(40, 8)); },
+                   [&] { return list->IsSelected(0) && !list->IsSelected(1); });
         Artifact(w->GetParent(), "windows_dialog");
         auto* dialog = static_cast<wxDialog*>(wxGetTopLevelParent(w));
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kActivate);
-        GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
-                  [&] { return !dialog->IsModal(); });
+        ClickUntil(button, [&] { return !dialog->IsModal(); });
     });
     frame->RunCommand(132);
     EXPECT_EQ(rows, (std::vector<std::string>{tarnok::WideStringToUtf8(first->title),
@@ -430,18 +427,17 @@ TEST_F(DesignerSession, TheWindowsDialogActivatesAndClosesLabelWindows) {
         const int rowHeight = list->GetClientSize().y / std::max(1, list->GetCountPerPage());
         // Under load a click can reach the dialog before it takes input: each is given again
         // until it took (the row chosen, the label closed, the dialog closed).
-        GiveUntil([&] { ClickAt(list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2))); },
-                  [&] { return list->IsSelected(1) && !list->IsSelected(0); });
+        ClickUntil([&] { return list->ClientToScreen(wxPoint(40, rowHeight + rowHeight / 2)); },
+                   [&] { return list->IsSelected(1) && !list->IsSelected(0); });
         wxWindow* button = w->GetParent()->FindWindow(CWindowsManagerDlg::kClose);
         // The label closes and the list is read again; under load that takes a moment.
-        GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
-                  [&] { return App().documents.size() != 2; }, nullptr, 3, 5000);
+        ClickUntil(
+            button, [&] { return App().documents.size() != 2; }, nullptr, 3, 5000);
         PumpUntil([&] { return App().documents.size() == 1 && list->GetCount() == 1; }, 10000);
         left = list->GetCount();
         auto* dialog = static_cast<wxDialog*>(wxGetTopLevelParent(w));
         wxWindow* ok = w->GetParent()->FindWindow(CWindowsManagerDlg::kOk);
-        GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
-                  [&] { return !dialog->IsModal(); });
+        ClickUntil(ok, [&] { return !dialog->IsModal(); });
     });
     frame->RunCommand(132);
     EXPECT_EQ(left, 1u);
@@ -592,8 +588,7 @@ TEST_F(DesignerSession, LibraryPanesShowTheFoldersAndOpenALabelOnDoubleClick) {
     static_cast<wxTextCtrl*>(box)->ChangeValue(wxString::FromUTF8("价"));
     // The click again until the search has run (a second search finds the same).
     const size_t unsearched = tree->GetChildrenCount(tree->GetRootItem(), true);
-    GiveUntil([&] { ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2); },
-              [&] { return tree->GetChildrenCount(tree->GetRootItem(), true) != unsearched; });
+    ClickUntil(button, [&] { return tree->GetChildrenCount(tree->GetRootItem(), true) != unsearched; });
     ASSERT_EQ(tree->GetChildrenCount(tree->GetRootItem(), true), 2u);
     wxTreeItemIdValue c1;
     const wxTreeItemId found = tree->GetFirstChild(tree->GetRootItem(), c1);

@@ -83,7 +83,7 @@ TEST_F(DialogsSession, ARefusedCornerRadiusShowsItsBalloonWithTextWhileTheBoxHas
         EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == radius; }));
         EXPECT_TRUE(tarnok::CurrentBalloonTip() && tarnok::CurrentBalloonTip()->IsShownOnScreen());
         checked = true;
-        wxtest::GiveUntil([&] { ClickCentre(h.Control(editors::IDCANCEL)); }, [&] { return !h.IsModal(); });
+        wxtest::ClickUntil(h.Control(editors::IDCANCEL), [&] { return !h.IsModal(); });
     };
     frame->RunCommand(cmd::kFileNew);
     dialogs.onPaperWizardShown = nullptr;
@@ -102,8 +102,9 @@ TEST_F(DialogsSession, SavingAsksForACategoryWithABalloonAndTheSavedLabelShowsIn
     WhenModal save(CLabelEditorDlg::IDD, [&](wxDialog& d) {
         // OK with no category: the balloon says what is missing (OK again, with the focus in the
         // dialog, should the click come before the dialog took input).
-        wxtest::GiveUntil([&] { ClickCentre(d.FindWindow(wxID_OK)); },
-                          [] { return tarnok::CurrentBalloonTip() != nullptr; }, d.FindWindow(wxID_OK));
+        wxtest::ClickUntil(
+            d.FindWindow(wxID_OK), [] { return tarnok::CurrentBalloonTip() != nullptr; },
+            d.FindWindow(wxID_OK));
         ExpectVisibleBalloon("balloon_save_category.png", wxString::FromUTF8("请选择类别！"));
         // The category from the picker, a name, OK.
         WhenModal pick(CClassTreeLocalDlg::IDD, [&](wxDialog& p) {
@@ -113,12 +114,12 @@ TEST_F(DialogsSession, SavingAsksForACategoryWithABalloonAndTheSavedLabelShowsIn
             const wxTreeItemId food = tree->GetFirstChild(tree->GetRootItem(), cookie);
             ASSERT_TRUE(food.IsOk());
             tree->SelectItem(food);
-            wxtest::GiveUntil([&] { ClickCentre(p.FindWindow(wxID_OK)); }, [&] { return !p.IsModal(); });
+            wxtest::ClickUntil(p.FindWindow(wxID_OK), [&] { return !p.IsModal(); });
         });
         ClickCentre(d.FindWindow(CLabelEditorDlg::IDC_CHOOSE));
         Pump(100);
         TypeInto(d.FindWindow(CLabelEditorDlg::IDC_NAME), "new-label");
-        wxtest::GiveUntil([&] { ClickCentre(d.FindWindow(wxID_OK)); }, [&] { return !d.IsModal(); });
+        wxtest::ClickUntil(d.FindWindow(wxID_OK), [&] { return !d.IsModal(); });
         saved = true;
     });
     frame->RunCommand(cmd::kSave);
@@ -145,7 +146,8 @@ TEST_F(DialogsSession, SavingAsksForACategoryWithABalloonAndTheSavedLabelShowsIn
 TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButton) {
     ASSERT_NE(NewLabel(), nullptr);
     for (int command : {cmd::kDataSources, cmd::kDataSets}) {
-        const int id = command == cmd::kDataSources ? tarnok::CDataSourceDlg::IDD : tarnok::CDataSetDlg::IDD;
+        const int id = command == cmd::kDataSources ? static_cast<int>(tarnok::CDataSourceDlg::IDD)
+                                                    : static_cast<int>(tarnok::CDataSetDlg::IDD);
         // Esc, as a user presses it in the list.
         bool closed = false;
         {
@@ -170,7 +172,7 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
                 EXPECT_EQ(close->GetLabel(), wxString::FromUTF8("关闭"));
                 // Under load a click can reach the dialog before it takes input: click again
                 // while it stays open.
-                closed = wxtest::GiveUntil([&] { ClickCentre(close); }, [&] { return !d.IsModal(); });
+                closed = wxtest::ClickUntil(close, [&] { return !d.IsModal(); });
             });
             frame->RunCommand(command);
         }

@@ -136,7 +136,7 @@ TEST(HtmlDialogsWindow, AboutBox) {
             EXPECT_EQ(dlg.WebView()->GetCurrentURL(), "tarnok-res://html/3077.html");
 
             // The closing clicks again while the box stays, should one come before the page took input.
-            wxtest::GiveUntil([&] { ClickAt(At(dlg, L"#btnOK")); }, [&] { return !dlg.IsModal(); });
+            wxtest::ClickUntil([&] { return At(dlg, L"#btnOK"); }, [&] { return !dlg.IsModal(); });
         });
         EXPECT_EQ(rc, wxID_OK);
         EXPECT_EQ(dlg.RefusedCalls(), 0);
@@ -150,7 +150,7 @@ TEST(HtmlDialogsWindow, AboutBox) {
                   L"乔码森－条码标签打印软件 专业版")
             << "without version information the placeholder stays";
         Screenshot(&second, "about_box_placeholder");
-        wxtest::GiveUntil([&] { ClickAt(At(second, L"#btnCancel")); }, [&] { return !second.IsModal(); });
+        wxtest::ClickUntil([&] { return At(second, L"#btnCancel"); }, [&] { return !second.IsModal(); });
     });
     EXPECT_EQ(closed, wxID_CANCEL);
 }
@@ -206,7 +206,7 @@ TEST(HtmlDialogsWindow, AddinManager) {
         ASSERT_TRUE(PumpUntil([&] { return dlg.GetScreenPosition() != start; }, 3000));
         EXPECT_EQ(dlg.GetScreenPosition(), start + wxPoint(40, 30));
 
-        wxtest::GiveUntil([&] { ClickAt(At(dlg, L"#btnCancel")); }, [&] { return !dlg.IsModal(); });
+        wxtest::ClickUntil([&] { return At(dlg, L"#btnCancel"); }, [&] { return !dlg.IsModal(); });
     });
     EXPECT_EQ(rc, wxID_CANCEL);
 }

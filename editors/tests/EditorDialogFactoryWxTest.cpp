@@ -61,12 +61,7 @@ TEST(EditorDialogFactoryWindow, DoubleClickOpensTheRealEditorAndOkChangesTheLabe
         wxtest::PumpUntil([&] { return box->GetValue() == "1.5"; }, 2000);
         dialogShot = Screenshot(dialog, "box_editor");
         // OK again while the dialog stays, should the click come before it took input.
-        const wxRect ok = dialog.Control(editors::IDOK)->GetScreenRect();
-        wxtest::GiveUntil(
-            [&] {
-                wxtest::ClickAt(wxPoint(ok.GetLeft() + ok.GetWidth() / 2, ok.GetTop() + ok.GetHeight() / 2));
-            },
-            [&] { return !dialog.IsModal(); });
+        wxtest::ClickUntil(dialog.Control(editors::IDOK), [&] { return !dialog.IsModal(); });
     };
     options.onShown = [&](editors::WxDialogHost& dialog) {
         shown = true;

@@ -60,13 +60,12 @@ public:
 
 bool IsMessageBox(wxWindow* w) { return dynamic_cast<wxGenericMessageDialog*>(w) != nullptr; }
 
-void ClickControl(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
-
 // Clicks the dialog's OK, again while the dialog stays open (a click that came before the dialog
 // took input is lost).
 void Confirm(editors::WxDialogHost& dialog) {
     if (wxWindow* ok = dialog.Control(editors::IDOK))
-        GiveUntil([&] { ClickControl(ok); }, [&] { return !dialog.IsModal(); }, ok);
+        ClickUntil(
+            ok, [&] { return !dialog.IsModal(); }, ok);
 }
 
 // Types text into the dialog's edit box with that id, then clicks its OK.

@@ -137,7 +137,7 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
         ASSERT_TRUE(ClickTreeItem(tree, U("货架标签")));
         wxdialogtest::Snapshot(dlg, "addin_label_picker");
         ASSERT_NE(dlg.FindWindow(kOk), nullptr);
-        wxtest::GiveUntil([&] { ClickCentre(dlg.FindWindow(kOk)); }, [&] { return !dlg.IsModal(); });
+        wxtest::ClickUntil(dlg.FindWindow(kOk), [&] { return !dlg.IsModal(); });
     });
     std::u16string chosen = u"-";
     window->CallAfter([&] { chosen = window->Preview()->ChooseLabel(); });
@@ -148,7 +148,7 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
     // Cancel forgets the choice.
     WhenModal cancel(CLabelTreeDlg::kDialogId, [&](wxDialog& dlg) {
         ASSERT_NE(dlg.FindWindow(kCancel), nullptr);
-        wxtest::GiveUntil([&] { ClickCentre(dlg.FindWindow(kCancel)); }, [&] { return !dlg.IsModal(); });
+        wxtest::ClickUntil(dlg.FindWindow(kCancel), [&] { return !dlg.IsModal(); });
     });
     chosen = u"-";
     window->CallAfter([&] { chosen = window->Preview()->ChooseLabel(); });

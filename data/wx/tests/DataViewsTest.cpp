@@ -228,8 +228,7 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
         EXPECT_TRUE(WaitFor([edit] { return edit->GetValue() == "Taken"; }));
         // Each OK again should the click come before the dialog took input: until it is refused (a
         // second refusal says the same) or the dialog closes.
-        wxtest::GiveUntil([&] { clickOn(v.FindWindow(wxID_OK)); },
-                          [&] { return !ui_.shown.empty() || !v.IsModal(); });
+        wxtest::ClickUntil(v.FindWindow(wxID_OK), [&] { return !ui_.shown.empty() || !v.IsModal(); });
         if (!v.IsModal()) return;
         // Refused (names compare without letter case); the text stays for the user to change.
         edit->SetFocus();
@@ -237,7 +236,7 @@ TEST_F(DataViewsTest, TheNameDialogTakesTypedInputAndRefusesATakenName) {
         EXPECT_TRUE(WaitFor([edit] { return wxWindow::FindFocus() == edit; }));
         sim.Text("2");
         EXPECT_TRUE(WaitFor([edit] { return edit->GetValue() == "Taken2"; }));
-        wxtest::GiveUntil([&] { clickOn(v.FindWindow(wxID_OK)); }, [&] { return !v.IsModal(); });
+        wxtest::ClickUntil(v.FindWindow(wxID_OK), [&] { return !v.IsModal(); });
         if (v.IsModal()) v.EndModal(wxID_ABORT);
     });
     int r = v.ShowModal();

@@ -24,7 +24,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
+        // Not Yield(true): that does nothing inside another yield, and a test's steps can run
+        // there (a timer fires while the toolkit waits in one for a clipboard answer to a
+        // menu update), where nothing would be taken until the yield ends.
+        wxTheApp->Yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -69,6 +72,24 @@ bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& 
         if (PumpUntil(done, waitMs)) return true;
     }
     return false;
+}
+
+bool ClickUntil(const std::function<wxPoint()>& where, const std::function<bool()>& done, wxWindow* focus,
+                int tries, int waitMs, wxSize step) {
+    int attempt = 0;
+    return GiveUntil(
+        [&] {
+            // 0, +1, -1, +2, -2 ... steps: two tries are never closer than one step.
+            const int k = (attempt + 1) / 2 * (attempt % 2 ? 1 : -1);
+            ++attempt;
+            ClickAt(where() + wxPoint(step.x * k, step.y * k));
+        },
+        done, focus, tries, waitMs);
+}
+
+bool ClickUntil(wxWindow* target, const std::function<bool()>& done, wxWindow* focus, int tries, int waitMs) {
+    return ClickUntil([target] { return target->GetScreenRect().GetPosition() + target->GetSize() / 2; },
+                      done, focus, tries, waitMs);
 }
 
 std::string ArtifactPath(const std::string& fileName) {

@@ -16,7 +16,8 @@ namespace wxtest {
 
 // Runs the event loop for a while.
 void Pump(int milliseconds = 100);
-// Runs the event loop until done() holds, for at most timeoutMs; false when it never did.
+// Runs the event loop until done() holds, for at most timeoutMs; false when it never did. It
+// also runs inside another yield.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Moves the pointer there and clicks the left button, as a user does.
 void ClickAt(const wxPoint& screen);
@@ -32,12 +33,21 @@ bool FocusInto(wxWindow* window, int timeoutMs = 2000);
 // False when it never did.
 bool TypeInto(wxWindow* box, const char* text);
 // Gives input, and again while done() does not hold, for an input that does no harm when given
-// again (Esc on a dialog, a click on a row or a close button; never typing, a toggle or a key
-// that adds). Under load X can deliver an input before its window has mapped or taken the focus,
-// and it is lost. Before each try the focus is put into focus (when given); after it, done() is
-// awaited for up to waitMs. False when done() never held.
+// again (Esc on a dialog, F5 on a tree; never typing, a toggle or a key that adds; clicks go
+// through ClickUntil). Under load X can deliver an input before its window has mapped or taken
+// the focus, and it is lost. Before each try the focus is put into focus (when given); after it,
+// done() is awaited for up to waitMs. False when done() never held.
 bool GiveUntil(const std::function<void()>& input, const std::function<bool()>& done,
                wxWindow* focus = nullptr, int tries = 5, int waitMs = 2000);
+// GiveUntil for a click at where() (asked again before each try, should the window have moved).
+// A click can also arrive late rather than be lost, and GTK then takes it and the next try for a
+// double click (which activates a row or opens an element's editor), so each try lands step
+// beside the one before (right, left, further right, ...), beyond the double click's reach.
+bool ClickUntil(const std::function<wxPoint()>& where, const std::function<bool()>& done,
+                wxWindow* focus = nullptr, int tries = 5, int waitMs = 2000, wxSize step = wxSize(8, 0));
+// ClickUntil at the centre of a control (a button, a list row's window).
+bool ClickUntil(wxWindow* target, const std::function<bool()>& done, wxWindow* focus = nullptr, int tries = 5,
+                int waitMs = 2000);
 
 // The path of an artifact file (the folder is made).
 std::string ArtifactPath(const std::string& fileName);
