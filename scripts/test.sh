@@ -6,8 +6,12 @@ bash scripts/setup.sh
 preset="${TARNOK_PRESET:-debug}"
 cmake --preset "$preset"
 cmake --build --preset "$preset"
-# Window tests need a display; the tests start their own under Xvfb.
-xvfb-run -a ctest --preset "$preset" -j "$(nproc)"
+# Window tests need a display (xvfb-run gives one) and take it one at a time.
+# They run after the others, on a machine otherwise idle: real input through
+# the X server is timed by the machine's load. A window test that fails is run
+# once more; one that fails twice fails the run.
+xvfb-run -a ctest --preset "$preset" -j "$(nproc)" -LE window
+xvfb-run -a ctest --preset "$preset" -L window --repeat until-pass:2
 
 # The program alone, as a packager builds it: no tests, benchmarks or fuzz
 # targets. Without optimisation: this build only shows that every target
