@@ -2,14 +2,17 @@
 // sheets, the ESC/POS path, label bitmaps and printer pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
@@ -439,6 +442,21 @@ TEST(VMQContextEscPos, RunningOutOfMemoryIsTheSendsErrorNotAnException) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // Threads of the parent leave malloc arenas behind with address space reserved but not
+        // yet usable (mapped without access), and malloc grows into it without asking for more:
+        // past the limit below. The child runs no other thread, so it gives those back first.
+        if (std::FILE* maps = std::fopen("/proc/self/maps", "r")) {
+            std::vector<std::pair<uintptr_t, uintptr_t>> reserved;
+            char line[512];
+            while (std::fgets(line, sizeof line, maps)) {
+                unsigned long from = 0, to = 0;
+                char perms[5] = {};
+                if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) == 3 && std::strcmp(perms, "---p") == 0)
+                    reserved.emplace_back(from, to);
+            }
+            std::fclose(maps);
+            for (const auto& [from, to] : reserved) munmap(reinterpret_cast<void*>(from), to - from);
+        }
         long pages = 0;
         std::FILE* statm = std::fopen("/proc/self/statm", "r");
         if (!statm || std::fscanf(statm, "%ld", &pages) != 1) _exit(3);
