@@ -24,6 +24,7 @@ namespace apptest {
 
 // The window tests' own pump and click (platform/framework/tests/WxTestSupport.h).
 using wxtest::ClickAt;
+using wxtest::ClickUntil;
 using wxtest::FocusInto;
 using wxtest::GiveUntil;
 using wxtest::Pump;
@@ -34,8 +35,8 @@ using wxtest::PumpUntil;
 inline void ConfirmPaperWizard(editors::WxDialogHost& wizard) {
     wxWindow* ok = wizard.Control(editors::IDOK);
     ASSERT_NE(ok, nullptr);
-    GiveUntil([&] { ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2); },
-              [&] { return !wizard.IsModal(); }, ok);
+    ClickUntil(
+        ok, [&] { return !wizard.IsModal(); }, ok);
 }
 
 class DesignerWindowSession : public ::testing::Test {

@@ -739,13 +739,12 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
         wxRect item;
         if (list && list->GetItemCount() > 0 && list->GetItemRect(0, item))
             ClickAt(list->ClientToScreen(item.GetPosition() + wxPoint(20, item.height / 2)));
-        if (wxWindow* ok = dialog->FindWindow(wxID_OK))
-            ClickAt(ok->GetScreenRect().GetPosition() + ok->GetSize() / 2);
+        if (wxWindow* ok = dialog->FindWindow(wxID_OK)) ClickAt(CentreOf(ok));
         Pump(100);
         if (auto* d = dynamic_cast<wxDialog*>(dialog); d && d->IsModal()) d->EndModal(wxID_CANCEL);
     });
     wxButton* choose = pane->ChooseButton();
-    ClickAt(choose->GetScreenRect().GetPosition() + choose->GetSize() / 2);
+    ClickAt(CentreOf(choose));
     ASSERT_TRUE(PumpUntil([&] { return doc->dataSetName == u"产品"; }));
     ASSERT_TRUE(PumpUntil([&] { return pane->DataSetBox()->GetValue() == wxString::FromUTF8("产品"); }));
     EXPECT_EQ(doc->fieldTypes, (std::map<std::u16string, int>{{u"编号", 3}, {u"名称", 202}}));
@@ -769,7 +768,7 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
         wizardShown = true;
         Pump(200);
         if (wxWindow* pick = h.Control(editors::ids::kPickDataField)) {
-            ClickAt(pick->GetScreenRect().GetPosition() + pick->GetSize() / 2);
+            ClickAt(CentreOf(pick));
             PumpUntil([&] { return !offered.empty(); });
         }
         if (h.IsModal()) h.EndModal(editors::IDCANCEL);

@@ -21,12 +21,11 @@
 #include "platform/dialogs/testing/WxDialogDriver.h"
 
 using namespace apptest;
+using wxdialogtest::ClickCentre;
 using wxdialogtest::WhenModal;
 using wxtest::TypeInto;
 
 namespace {
-
-void ClickCentre(wxWindow* w) { ClickAt(w->GetScreenRect().GetPosition() + w->GetSize() / 2); }
 
 // Waits for the balloon tip, reads it off the screen and checks that it is
 // there with dark text on its light ground; saves the picture.

@@ -57,14 +57,11 @@ bool XScreenPixels(int x, int y, int width, int height, std::vector<unsigned cha
 
 namespace {
 
-// The centre of a window on the screen.
-wxPoint Centre(wxWindow* w) { return w->GetScreenRect().GetPosition() + w->GetSize() / 2; }
-
 // Clicks the control with that id in dlg where a user would.
 void ClickControl(wxWindow& dlg, int id) {
     wxWindow* w = dlg.FindWindow(id);
     ASSERT_NE(w, nullptr) << "no control " << id;
-    ClickAt(Centre(w));
+    ClickAt(wxtest::CentreOf(w));
 }
 
 // Clicks into a text box and types, as a user does.

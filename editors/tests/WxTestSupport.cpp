@@ -28,8 +28,7 @@ void Type(WxDialogHost& h, int id, const char* text) {
 void Click(WxDialogHost& h, int id) {
     wxWindow* w = h.Control(id);
     ASSERT_NE(w, nullptr) << id;
-    const wxRect r = w->GetScreenRect();
-    wxtest::ClickAt(wxPoint(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2));
+    wxtest::ClickAt(wxtest::CentreOf(w));
 }
 
 // The dialog as GTK draws it, written as an artifact; a barcode on it is

@@ -61,8 +61,7 @@ inline bool ClickTreeItem(wxTreeCtrl* tree, const wxString& text) {
 // A real click in the middle of the window (a button).
 inline bool ClickCentre(wxWindow* window) {
     if (!window) return false;
-    const wxRect r = window->GetScreenRect();
-    wxtest::ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    wxtest::ClickAt(wxtest::CentreOf(window));
     return true;
 }
 

@@ -41,6 +41,11 @@ void ClickAt(const wxPoint& screen) {
     Pump(150);
 }
 
+wxPoint CentreOf(wxWindow* window) {
+    const wxRect r = window->GetScreenRect();
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+}
+
 bool FocusIsIn(wxWindow* window) {
     for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
         if (w == window) return true;
@@ -54,8 +59,7 @@ bool FocusInto(wxWindow* window, int timeoutMs) {
 }
 
 bool TypeInto(wxWindow* box, const char* text) {
-    const wxRect r = box->GetScreenRect();
-    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    ClickAt(CentreOf(box));
     // A click that came before the box took input leaves the focus elsewhere.
     FocusInto(box);
     auto* textBox = dynamic_cast<wxTextCtrl*>(box);
@@ -88,8 +92,7 @@ bool ClickUntil(const std::function<wxPoint()>& where, const std::function<bool(
 }
 
 bool ClickUntil(wxWindow* target, const std::function<bool()>& done, wxWindow* focus, int tries, int waitMs) {
-    return ClickUntil([target] { return target->GetScreenRect().GetPosition() + target->GetSize() / 2; },
-                      done, focus, tries, waitMs);
+    return ClickUntil([target] { return CentreOf(target); }, done, focus, tries, waitMs);
 }
 
 std::string ArtifactPath(const std::string& fileName) {

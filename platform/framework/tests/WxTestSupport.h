@@ -21,6 +21,8 @@ void Pump(int milliseconds = 100);
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Moves the pointer there and clicks the left button, as a user does.
 void ClickAt(const wxPoint& screen);
+// The centre of a window on the screen (where a user clicks a button).
+wxPoint CentreOf(wxWindow* window);
 
 // Whether the keyboard focus is in window or one of its children.
 bool FocusIsIn(wxWindow* window);
