@@ -196,6 +196,8 @@ int VMQContext::Sent(int rc) {
     return rc;
 }
 
+bool VMQContext::OutputStoresGraphics() const { return graphicCache_ && graphicCache_->OutputStores(); }
+
 int VMQContext::Fail(int code, std::u16string text) {
     errorCode = code;
     message = std::move(text);

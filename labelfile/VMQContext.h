@@ -108,6 +108,11 @@ public:
     // held only then. The sends call it; so does a caller that delivers
     // Encode's bytes itself.
     int Sent(int rc);
+    // Whether the output of the last Encode stores graphics in the printer:
+    // its Sent must then come before the next Encode. Without such graphics
+    // the next page may be made while this one is still going out; only a
+    // failed send needs reporting, and the page made meanwhile is made again.
+    bool OutputStoresGraphics() const;
 
     // How many text graphics Encode took from the ones kept since Load
     // instead of rasterising them again.

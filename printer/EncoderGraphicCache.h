@@ -54,6 +54,8 @@ public:
     // printer holds unknown, so everything is sent again.
     void BeginOutput();
     void OutputSent(bool ok);
+    // Whether the output being made downloads graphics the printer is to keep.
+    bool OutputStores() const { return !pending_.empty(); }
 
     size_t Hits() const { return hits_; }
 
