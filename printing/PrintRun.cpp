@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "core/TextHelpers.h"
 #include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "printer/Transport.h"
 #include "printer/TransportSpooler.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/ParamFile.h"
@@ -15,6 +17,7 @@
 #include "printing/PrintHost.h"
 #include "printing/ProgramIni.h"
 #include "printing/RecordKeys.h"
+#include "printing/SendWorker.h"
 
 namespace tarnok {
 namespace {
@@ -330,6 +333,69 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     int notLogged = 0;
     bool quit = false;
     bool stopped = false;
+
+    // Without an interval, pages to a port or a network printer go out on a second thread: while
+    // one page is written there and then logged, the next one takes its numbers, passes its key
+    // checks and is made here. What a crash or a stop may rely on stays as it was: a page goes out
+    // only once its own numbers are stored and the page before has gone out and been logged, and
+    // no page takes numbers before the stop check that would have ended the run.
+    const bool pipelined = interval == 0 &&
+                           (target.type == PortType::LPT || target.type == PortType::USB ||
+                            target.type == PortType::COM || target.type == PortType::NETWORK) &&
+                           SendWorker::Overlaps();
+    struct InFlight {
+        int index = 0;
+        int copies = 0;
+        Json::Value page;
+        std::string json;
+        std::vector<char> bytes;
+        std::list<std::string> keys;
+        bool storesGraphics = false;  // its Sent must come before the next page is made
+        int rc = 0;
+        std::u16string message;
+        bool logged = true;
+    };
+    const TransportEnv env = context.transportEnv;
+    const std::string portName = WideStringToUtf8(target.name), path = WideStringToUtf8(s.path),
+                      address = WideStringToUtf8(s.address);
+    auto transmit = [&](const std::vector<char>& bytes, std::u16string& message) {
+        int code = 0;
+        const TransportStatus status{code, message};
+        switch (target.type) {
+            case PortType::LPT:
+                return WriteToLpt(bytes.data(), bytes.size(), portName, status, env);
+            case PortType::USB:
+                return WriteToUsb(bytes.data(), bytes.size(), path, status, env);
+            case PortType::COM:
+                return WriteToCom(bytes.data(), bytes.size(), portName, s.rate, s.byteSize, s.parity,
+                                  s.stopBits, status, env);
+            default:
+                return SendTcpJob(bytes.data(), bytes.size(), address, s.port, status, env);
+        }
+    };
+    std::optional<InFlight> flight;
+    std::optional<SendWorker> worker;
+    if (pipelined) worker.emplace();
+    // Takes in the result of the page on the second thread: its status, its log rows, and what the
+    // printer now holds. False when it did not reach the printer (a page made since must be made again).
+    auto settle = [&]() -> bool {
+        if (!flight) return true;
+        worker->Wait();
+        InFlight done = std::move(*flight);
+        flight.reset();
+        if (done.rc != 0 || done.storesGraphics) context.Sent(done.rc);
+        SetRecordStatus(done.index, done.rc, done.message);
+        if (done.rc != 0) {
+            ++failed;
+            return false;
+        }
+        if (!done.logged) {
+            ++notLogged;
+            printedKeys_.insert(done.keys.begin(), done.keys.end());
+        }
+        return true;
+    };
+
     for (size_t i = 0; i < items.size() && !quit; ++i) {
         if (host_.StopRequested()) {
             // The summary must not count the pages never sent as printed.
@@ -362,6 +428,11 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
                 continue;
             }
             if (uniqueKey && !options.reprint) {
+                // A key of the page still going out is settled first: it counts only if that page printed.
+                if (flight && std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
+                        return std::find(flight->keys.begin(), flight->keys.end(), k) != flight->keys.end();
+                    }))
+                    settle();
                 const KeyCheck found = IsKeyLogged(keys, why);
                 if (found != KeyCheck::NotFound) {
                     refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
@@ -384,6 +455,46 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         const char* data = json.data();
         const int length = static_cast<int>(json.size());
         const int sendCopies = GetRecordCopies(page) * copies;
+        if (pipelined) {
+            if (flight && flight->storesGraphics) settle();
+            std::vector<char> bytes;
+            int rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
+            // The page before failed: what the printer holds is unknown again, so this one is made anew.
+            if (!settle() && rc == 0) rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
+            if (rc != 0) {
+                SetRecordStatus(index, rc, context.message);
+                ++failed;
+            } else {
+                InFlight& f = flight.emplace();
+                f.index = index;
+                f.copies = sendCopies;
+                f.page = std::move(page);
+                f.json = json;
+                f.bytes = std::move(bytes);
+                f.keys = std::move(keys);
+                f.storesGraphics = context.OutputStoresGraphics();
+                worker->Post([this, &f, &transmit, &keyField] {
+                    try {
+                        f.rc = transmit(f.bytes, f.message);
+                    } catch (...) {  // memory ran out on the way: not printed
+                        f.rc = context::kOutOfMemory;
+                        f.message = u"打印失败：内存不足！";
+                        return;
+                    }
+                    if (f.rc != 0) return;
+                    try {
+                        f.logged = LogRecord(f.copies, f.page, keyField, &f.json);
+                    } catch (...) {
+                        f.logged = false;
+                    }
+                });
+            }
+            if (!host_.PumpMessagesFor(0)) {
+                quit = true;
+                break;
+            }
+            continue;
+        }
         int rc = 0;
         std::u16string message;
         switch (target.type) {
@@ -430,6 +541,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             break;
         }
     }
+    settle();
 
     if (quit) {
         // The program is closing: no summary, no PDF; the controls stay disabled.

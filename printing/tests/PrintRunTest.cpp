@@ -405,7 +405,7 @@ TEST_F(PrintRunTest, PageGoesOutOnlyOnceThePageBeforeIsLoggedAndItsNumbersAreSto
     socklen_t len = sizeof a;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
     NetworkTarget(ntohs(a.sin_port));
-    std::vector<std::string> seen;  // "<log rows>/<stored index>" as each job arrived
+    std::vector<std::pair<int, int>> seen;  // log rows and the stored index as each job arrived
     std::thread peer([&] {
         for (int job = 0; job < 3; ++job) {
             const int c = ::accept(listener, nullptr, nullptr);
@@ -417,8 +417,8 @@ TEST_F(PrintRunTest, PageGoesOutOnlyOnceThePageBeforeIsLoggedAndItsNumbersAreSto
                 if (n <= 0) break;
                 got += static_cast<size_t>(n);
             }
-            seen.push_back(Sql(LogPath(), "SELECT count(*) FROM b_LogDetail") + "/" +
-                           Sql(dir_ + "/Flow.db", "SELECT FIndex FROM b_FlowNo"));
+            seen.emplace_back(std::stoi(Sql(LogPath(), "SELECT count(*) FROM b_LogDetail")),
+                              std::stoi(Sql(dir_ + "/Flow.db", "SELECT FIndex FROM b_FlowNo")));
             if (job < 2) {
                 const uint32_t size =
                     header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
@@ -442,12 +442,76 @@ TEST_F(PrintRunTest, PageGoesOutOnlyOnceThePageBeforeIsLoggedAndItsNumbersAreSto
     const PrintRunResult r = Print(options);
     peer.join();
     ::close(listener);
-    EXPECT_EQ((std::vector<std::string>{"0/2", "1/3", "2/4"}), seen);
+    ASSERT_EQ(3u, seen.size());
+    for (int job = 0; job < 3; ++job) {
+        EXPECT_EQ(job, seen[job].first) << "every page before job " << job << " is logged";
+        // Page job+1 took index job+1, so the store is past it; the next page, made while this one
+        // goes out, may have taken its number too, but none beyond.
+        EXPECT_GE(seen[job].second, job + 2) << job;
+        EXPECT_LE(seen[job].second, job + 3) << job;
+    }
     EXPECT_EQ((std::vector<int>{2, 2, -1, -1, -1}), Statuses());
     EXPECT_EQ("a:1,b:1", LogRows());
     EXPECT_EQ(6, StoredIndex(u"F1"));
     EXPECT_EQ(u"打印完成！总计：5 成功：2 失败：3", r.message);
     EXPECT_TRUE(r.storesDurable);
+}
+
+// The next page is made while one goes out: a repeated key of that page counts only once the page
+// before has printed.
+TEST_F(PrintRunTest, KeyOfThePageGoingOutCountsOnlyWhenItPrints) {
+    const struct {
+        int firstAnswer;
+        std::vector<int> statuses;
+        std::u16string second;
+    } cases[] = {
+        {0, {2, -1}, u"关键词已存在！"},
+        {5, {-1, 2}, u""},  // paper out: the first page did not print, so the second may
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstAnswer);
+        std::filesystem::remove_all(dir_ + "/Files/Logs");
+        std::filesystem::remove(dir_ + "/Flow.db");
+        Definition(u"F1", 1);
+        runtest::PrintPeer peer([&](int job) { return job == 0 ? c.firstAnswer : 0; });
+        NetworkTarget(peer.port());
+        Load(KeyedLabel(), R"([{"K":"a"},{"K":"a"}])");
+        PrintRunOptions options;
+        options.uniqueKey = true;
+        Print(options);
+        EXPECT_EQ(c.statuses, Statuses());
+        EXPECT_EQ(c.second, Message(1));
+        EXPECT_EQ("a:1", LogRows());
+    }
+}
+
+// A text that repeats is stored in the printer once and recalled after that, also while the next
+// page is made before this one has gone out; a page that fails leaves the printer's memory unknown,
+// so the page after it carries the download again, although it was made before the failure was known.
+TEST_F(PrintRunTest, StoredGraphicsFollowEachSendWhilePagesOverlap) {
+    Definition(u"F1", 1);
+    runtest::PrintPeer peer([](int job) { return job == 3 ? 5 : 0; });
+    NetworkTarget(peer.port());
+    vmq::Image image = KeyedLabel();
+    runtest::Text(image, "", 600).content = "FIXED 固定";
+    Load(image, R"([{"K":"a"},{"K":"b"},{"K":"c"},{"K":"d"},{"K":"e"},{"K":"f"}])");
+    Print();
+    EXPECT_EQ((std::vector<int>{2, 2, 2, -1, 2, 2}), Statuses());
+    const auto jobs = peer.Jobs();
+    ASSERT_EQ(6u, jobs.size());
+    // The stored name: the download in the second job that is not the temporary graphic.
+    size_t at = jobs[1].data.find("~DGR:");
+    while (at != std::string::npos && jobs[1].data.compare(at, 13, "~DGR:TEMP.GRF") == 0)
+        at = jobs[1].data.find("~DGR:", at + 1);
+    ASSERT_NE(std::string::npos, at);
+    const std::string name = jobs[1].data.substr(at + 5, 12);
+    std::vector<size_t> downloads, recalls;
+    for (const auto& job : jobs) {
+        downloads.push_back(Count(job.data, "~DGR:" + name));
+        recalls.push_back(Count(job.data, "^XGR:" + name));
+    }
+    EXPECT_EQ((std::vector<size_t>{0, 1, 0, 0, 1, 0}), downloads);
+    EXPECT_EQ((std::vector<size_t>{0, 1, 1, 1, 1, 1}), recalls);
 }
 
 TEST_F(PrintRunTest, PagesOfAPdfThatCannotBeWrittenAreNotPrinted) {
