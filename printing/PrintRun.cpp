@@ -293,9 +293,9 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     // Ports reach the printer itself, page after page: a text graphic that
     // repeats may be stored in it once. Not through the spooler, whose jobs
     // can still be cancelled after they were handed over.
-    if (target.type == PortType::LPT || target.type == PortType::USB || target.type == PortType::COM ||
-        target.type == PortType::NETWORK)
-        context.StoreRepeatedGraphics(true);
+    const bool portTarget = target.type == PortType::LPT || target.type == PortType::USB ||
+                            target.type == PortType::COM || target.type == PortType::NETWORK;
+    if (portTarget) context.StoreRepeatedGraphics(true);
     std::unique_ptr<ParamFile> pdf;
     ContextPageRenderer renderer(context);
     if (target.type == PortType::FILE)
@@ -339,10 +339,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     // checks and is made here. What a crash or a stop may rely on stays as it was: a page goes out
     // only once its own numbers are stored and the page before has gone out and been logged, and
     // no page takes numbers before the stop check that would have ended the run.
-    const bool pipelined = interval == 0 &&
-                           (target.type == PortType::LPT || target.type == PortType::USB ||
-                            target.type == PortType::COM || target.type == PortType::NETWORK) &&
-                           SendWorker::Overlaps();
+    const bool pipelined = interval == 0 && portTarget && SendWorker::Overlaps();
     struct InFlight {
         int index = 0;
         int copies = 0;
@@ -355,6 +352,7 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         std::u16string message;
         bool logged = true;
     };
+    // The bytes of a page to a port target, on either thread.
     const TransportEnv env = context.transportEnv;
     const std::string portName = WideStringToUtf8(target.name), path = WideStringToUtf8(s.path),
                       address = WideStringToUtf8(s.address);
@@ -499,19 +497,14 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         std::u16string message;
         switch (target.type) {
             case PortType::LPT:
-                rc = context.SendToLpt(useDefaults, data, length, sendCopies, WideStringToUtf8(target.name));
-                break;
             case PortType::USB:
-                rc = context.SendToUsb(useDefaults, data, length, sendCopies, WideStringToUtf8(s.path));
-                break;
             case PortType::COM:
-                rc = context.SendToCom(useDefaults, data, length, sendCopies, WideStringToUtf8(target.name),
-                                       s.rate, s.byteSize, s.parity, s.stopBits);
+            case PortType::NETWORK: {
+                std::vector<char> bytes;
+                rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
+                if (rc == 0) rc = context.Sent(transmit(bytes, message));
                 break;
-            case PortType::NETWORK:
-                rc = context.SendToTcp(useDefaults, data, length, sendCopies, WideStringToUtf8(s.address),
-                                       s.port);
-                break;
+            }
             case PortType::LOCAL:
                 rc = context.SendToPrinter(useDefaults, data, length, sendCopies,
                                            WideStringToUtf8(target.name), s.langSet != 0, s.autoAdaptive != 0,
