@@ -120,7 +120,8 @@ int CQOVClientApp::PollInstance(int timeoutMs) {
         [&](const InstanceRequest& req) {
             // The caller that started the open (a double click) has no window: the designer tells
             // the user, as it does for a label it cannot read itself.
-            if (req.kind == InstanceRequest::kOpen && !AcceptableRequests({req})) dialogs.MessageBox(docmsg::kReadFailed);
+            if (req.kind == InstanceRequest::kOpen && !AcceptableRequests({req}))
+                dialogs.MessageBox(docmsg::kReadFailed);
         });
 }
 
@@ -173,11 +174,14 @@ bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16st
 bool CQOVClientApp::Install() {
     // The launcher's icon is the program's own picture, when it carries one.
     const resources::ResourceBlob* icon = resources::FindResource("SVG", kProgramIconId);
-    std::string svg = icon ? std::string(reinterpret_cast<const char*>(icon->data), icon->size) : std::string();
+    std::string svg =
+        icon ? std::string(reinterpret_cast<const char*>(icon->data), icon->size) : std::string();
     return InstallDesktopIntegration(FindDesktopFolders(env.getenv), env.exePath, env.mimeUpdate, svg);
 }
 
-bool CQOVClientApp::Uninstall() { return UninstallDesktopIntegration(FindDesktopFolders(env.getenv), env.mimeUpdate); }
+bool CQOVClientApp::Uninstall() {
+    return UninstallDesktopIntegration(FindDesktopFolders(env.getenv), env.mimeUpdate);
+}
 
 std::vector<std::u16string> CQOVClientApp::FilesToOpen(const CQOVCommandLineInfo& cmd) {
     // Paths are taken relative to the folder the caller started in: the
@@ -213,8 +217,8 @@ bool CQOVClientApp::AcceptableRequests(const std::vector<InstanceRequest>& reque
     for (const auto& r : requests) {
         if (r.kind != InstanceRequest::kOpen) continue;
         struct stat st {};
-        if (r.payload.empty() || r.payload[0] != '/' || stat(r.payload.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            access(r.payload.c_str(), R_OK) != 0)
+        if (r.payload.empty() || r.payload[0] != '/' || stat(r.payload.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || access(r.payload.c_str(), R_OK) != 0)
             return false;
     }
     return true;
@@ -255,7 +259,8 @@ bool CQOVClientApp::CloseDocument(CQOVProDoc* doc) {
 }
 
 void CQOVClientApp::Forget(CQOVProDoc* doc) {
-    for (auto it = views_.begin(); it != views_.end();) it = it->second == doc ? views_.erase(it) : std::next(it);
+    for (auto it = views_.begin(); it != views_.end();)
+        it = it->second == doc ? views_.erase(it) : std::next(it);
     std::erase_if(documents, [&](const auto& d) { return d.get() == doc; });
 }
 
@@ -297,7 +302,8 @@ bool CQOVClientApp::LoadQuickInputPlugin() {
     std::string folder = WideStringToUtf8(data.moduleFolder);
     if (folder.empty() || !quickInputModule.Open(win::JoinPath(folder, kQuickInputFile))) return false;
     setDllFormPRec = reinterpret_cast<SetDllFormPRecFn>(quickInputModule.Symbol(kQuickInputExport));
-    auto answerEntry = reinterpret_cast<SetDllAnswerEntryFn>(quickInputModule.Symbol(kQuickInputAnswerExport));
+    auto answerEntry =
+        reinterpret_cast<SetDllAnswerEntryFn>(quickInputModule.Symbol(kQuickInputAnswerExport));
     if (!setDllFormPRec || !answerEntry) {
         setDllFormPRec = nullptr;
         quickInputModule.Close();
@@ -314,7 +320,8 @@ int CQOVClientApp::CallQuickInput(uint64_t view, const std::u16string& path, con
         dialogs.MessageBox(quickInputModule.isOpen() ? quickinput::kNoEntry : quickinput::kNotLoaded);
         return 0;
     }
-    const std::string p = WideStringToUtf8(path), t = WideStringToUtf8(title), f = WideStringToUtf8(fieldList);
+    const std::string p = WideStringToUtf8(path), t = WideStringToUtf8(title),
+                      f = WideStringToUtf8(fieldList);
     int rc = setDllFormPRec(&view, p.c_str(), t.c_str(), f.c_str());
     if (rc == 0) return 1;
     std::u16string text = quickinput::kCallFailed;

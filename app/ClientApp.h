@@ -18,10 +18,9 @@
 #include "app/DesktopIntegration.h"
 #include "app/QuickInput.h"
 #include "app/ShellServices.h"
+#include "app/SingleInstance.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/module/SharedLibrary.h"
-
-#include "app/SingleInstance.h"
 
 namespace appmsg {
 inline constexpr const char16_t* kOleFailed = u"OLE 初始化失败。  请确保 OLE 库是正确的版本。";
@@ -122,7 +121,8 @@ public:
     // Hands files to the designer listening at socketPath. NotRunning when
     // none answers there (this start may become the designer); Refused (told
     // on standard error) when it would not take them.
-    static HandOverResult HandOverToRunning(const std::vector<std::u16string>& files, const std::string& socketPath);
+    static HandOverResult HandOverToRunning(const std::vector<std::u16string>& files,
+                                            const std::string& socketPath);
     // What a second process handed over.
     void HandleOpenRequest(const std::u16string& path);
     // Takes what later starts handed over within timeoutMs (the main loop calls it).

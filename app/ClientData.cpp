@@ -17,7 +17,9 @@ DataRootSources ProcessDataRootSources() {
     return s;
 }
 
-std::string ResolveDataRoot(const DataRootSources& s) { return ResolveDataRootFor(s, kDataRootEnv, "tarnok"); }
+std::string ResolveDataRoot(const DataRootSources& s) {
+    return ResolveDataRootFor(s, kDataRootEnv, "tarnok");
+}
 
 std::string ResolveDataRootFor(const DataRootSources& s, const char* envName, const std::string& xdgName) {
     auto env = [&](const char* name) -> std::string {

@@ -28,7 +28,8 @@ DataRootSources ProcessDataRootSources();
 std::string ResolveDataRoot(const DataRootSources& sources);
 // The same rule for another program: envName overrides, then the executable's folder when
 // writable, then <XDG data home>/<xdgName>.
-std::string ResolveDataRootFor(const DataRootSources& sources, const char* envName, const std::string& xdgName);
+std::string ResolveDataRootFor(const DataRootSources& sources, const char* envName,
+                               const std::string& xdgName);
 
 class CQOVClientData {
 public:

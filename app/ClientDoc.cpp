@@ -5,10 +5,10 @@
 #include <ctime>
 
 #include "app/ClientData.h"
+#include "core/DIconPath.h"
 #include "core/DLine.h"
 #include "core/DShapes.h"
 #include "core/DTable.h"
-#include "core/DIconPath.h"
 #include "core/DText.h"
 #include "core/TextHelpers.h"
 #include "data/LabelDataBinding.h"
@@ -63,8 +63,8 @@ std::vector<std::u16string> SplitComponents(const std::u16string& path) {
 
 }  // namespace
 
-bool ReplacePathComponents(const std::u16string& path, const std::u16string& oldText, const std::u16string& newText,
-                           std::u16string& out) {
+bool ReplacePathComponents(const std::u16string& path, const std::u16string& oldText,
+                           const std::u16string& newText, std::u16string& out) {
     out = path;
     if (oldText.empty()) return false;
     auto p = SplitComponents(path);
@@ -125,7 +125,8 @@ bool CQOVClientDoc::OnNewDocument() {
     if (NewLabelCounter == 1) {
         labelTitle = docmsg::kNewLabelTitle;
     } else {
-        labelTitle = std::u16string(docmsg::kNewLabelTitle) + u" (" + Ascii(std::to_string(NewLabelCounter)) + u")";
+        labelTitle =
+            std::u16string(docmsg::kNewLabelTitle) + u" (" + Ascii(std::to_string(NewLabelCounter)) + u")";
     }
     fieldMapping.clear();
     canvas.NewLabelFromParams(params);
@@ -254,7 +255,8 @@ bool CQOVClientDoc::FollowRenamedPath(const std::u16string& oldText, const std::
 
 void CQOVClientDoc::OnMouseMove(tarnok::UIControl*, tarnok::POINT* point) {
     if (!ctx_.frame || !point) return;
-    tarnok::POINT label{point->x - canvas.GetX() - canvas.viewRect.left, point->y - canvas.GetY() - canvas.viewRect.top};
+    tarnok::POINT label{point->x - canvas.GetX() - canvas.viewRect.left,
+                        point->y - canvas.GetY() - canvas.viewRect.top};
     canvas.ViewPointToLabel(&label);
     char text[64];
     std::snprintf(text, sizeof text, "[%.2f, %.2f]", label.x / 100.0, label.y / 100.0);
@@ -347,7 +349,9 @@ tarnok::LabelDataBinding CQOVClientDoc::Binding() const { return {dataSetName, f
 
 int CQOVClientDoc::DeleteQueryScheme() { return tarnok::DeleteQueryScheme(canvas.paper.id); }
 
-int CQOVClientDoc::SaveQueryScheme() { return tarnok::SaveQueryScheme(canvas.paper.id, Binding(), Dialogs()); }
+int CQOVClientDoc::SaveQueryScheme() {
+    return tarnok::SaveQueryScheme(canvas.paper.id, Binding(), Dialogs());
+}
 
 void CQOVClientDoc::LoadQueryScheme() {
     tarnok::LabelDataBinding binding = Binding();

@@ -148,7 +148,7 @@ private:
 
 // Replaces the component sequence of oldText in path by newText's, at every
 // non-overlapping place where whole components match. True when one did.
-bool ReplacePathComponents(const std::u16string& path, const std::u16string& oldText, const std::u16string& newText,
-                           std::u16string& out);
+bool ReplacePathComponents(const std::u16string& path, const std::u16string& oldText,
+                           const std::u16string& newText, std::u16string& out);
 // The file name without its last extension ("a.b.vmq" -> "a.b"; no "." -> the name).
 std::u16string FileTitleOf(const std::u16string& path);

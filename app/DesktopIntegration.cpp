@@ -69,7 +69,8 @@ std::string DesktopEntryText(const std::string& exePath, const std::string& icon
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=乔码森专业版\n"
-        "Exec=" + QuoteExecArgument(exePath) + " open %f\n";
+        "Exec=" +
+        QuoteExecArgument(exePath) + " open %f\n";
     if (!dir.empty()) text += "Path=" + dir + "\n";
     if (!iconPath.empty()) text += "Icon=" + iconPath + "\n";
     text += std::string("MimeType=") + kLabelMimeType + ";\n" + "Terminal=false\n" + "Categories=Office;\n";
@@ -117,7 +118,8 @@ void RunUpdateMimeDatabase(const std::string& mimeRoot) {
 
 bool InstallDesktopIntegration(const DesktopFolders& f, const std::string& exePath, const MimeUpdater& update,
                                const std::string& iconSvg) {
-    if (f.applications.empty() || !EnsureFolder(f.applications) || !EnsureFolder(f.mimePackages)) return false;
+    if (f.applications.empty() || !EnsureFolder(f.applications) || !EnsureFolder(f.mimePackages))
+        return false;
     std::string icon;
     if (!iconSvg.empty()) {
         icon = f.icons + "/" + kIconFileName;

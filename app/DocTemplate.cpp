@@ -4,15 +4,15 @@
 
 bool CMultiDocTemplateSuffix::GetDocString(std::u16string& out, int index) const {
     switch (index) {
-    case fileNewName:
-    case filterName:
-        out = u"乔码森文件(*." + suffix + u")";
-        return true;
-    case filterExt:
-        out = u"." + suffix;
-        return true;
-    default:
-        break;
+        case fileNewName:
+        case filterName:
+            out = u"乔码森文件(*." + suffix + u")";
+            return true;
+        case filterExt:
+            out = u"." + suffix;
+            return true;
+        default:
+            break;
     }
     const std::u16string all = kDocStrings;
     size_t start = 0;

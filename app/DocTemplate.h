@@ -11,8 +11,17 @@ class CMultiDocTemplateSuffix {
 public:
     // Window title, document name, new-file name, filter name, filter
     // extension, file type id, file type name.
-    static constexpr const char16_t* kDocStrings = u"\nQOVClient\nQOVClient\n\n\nQOVClient.Document\nQOVClient.Document";
-    enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+    static constexpr const char16_t* kDocStrings =
+        u"\nQOVClient\nQOVClient\n\n\nQOVClient.Document\nQOVClient.Document";
+    enum DocStringIndex {
+        windowTitle,
+        docName,
+        fileNewName,
+        filterName,
+        filterExt,
+        regFileTypeId,
+        regFileTypeName
+    };
 
     std::u16string suffix = u"vmq";
 

@@ -18,7 +18,8 @@ inline constexpr char kQuickInputFile[] = "QOVDataPrint.so";
 inline constexpr char kQuickInputExport[] = "SetDllFormPRec";
 inline constexpr char kQuickInputAnswerExport[] = "SetDllAnswerEntry";
 
-// int SetDllFormPRec(const uint64_t* view, const char* path, const char* title, const char* fields): 0 accepted.
+// int SetDllFormPRec(const uint64_t* view, const char* path, const char* title, const char* fields): 0
+// accepted.
 using SetDllFormPRecFn = int (*)(const uint64_t*, const char*, const char*, const char*);
 // The program's answer entry: (view, bytes, byte count).
 using QuickInputAnswerFn = void (*)(uint64_t, const char*, uint32_t);

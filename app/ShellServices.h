@@ -52,7 +52,8 @@ public:
     virtual void ShowPaperProperties(tarnok::UIBaseCanvas& canvas) {}
     virtual void ShowElementProperties(tarnok::UIBaseCanvas& canvas, tarnok::DElement* element) {}
     // The font toolbar's values for one selected text.
-    virtual void SetFontControls(const std::u16string& face, int points, uint32_t textColor, uint32_t backColor) {}
+    virtual void SetFontControls(const std::u16string& face, int points, uint32_t textColor,
+                                 uint32_t backColor) {}
     virtual void SetLineColorButton(uint32_t color) {}
     virtual void SetFillColorButton(uint32_t color) {}
     virtual void RefreshDataFieldPane(const std::u16string& dataSetName,

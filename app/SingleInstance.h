@@ -72,8 +72,8 @@ public:
     // Client side: sends the requests to the instance at path. False with a
     // reason when the socket is not this user's own with mode 0600, nobody
     // listens, or the instance refuses; refused (when given) says the last.
-    static bool HandOver(const std::string& path, const std::vector<InstanceRequest>& requests, std::string& error,
-                         bool* refused = nullptr);
+    static bool HandOver(const std::string& path, const std::vector<InstanceRequest>& requests,
+                         std::string& error, bool* refused = nullptr);
 
 private:
     struct Served {

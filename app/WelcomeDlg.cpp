@@ -53,8 +53,8 @@ CWelcomeDlg::~CWelcomeDlg() = default;
 
 std::u16string CWelcomeDlg::VersionLine() const {
     if (!version_) return u"乔码森";
-    return u"乔码森专业版  V" + Ascii(std::to_string(version_->major)) + u"." + Ascii(std::to_string(version_->minor)) +
-           u" Build " + Ascii(std::to_string(version_->build));
+    return u"乔码森专业版  V" + Ascii(std::to_string(version_->major)) + u"." +
+           Ascii(std::to_string(version_->minor)) + u" Build " + Ascii(std::to_string(version_->build));
 }
 
 std::u16string CWelcomeDlg::NoticeLine() const { return u"版权所有 © 2015-" + Ascii(std::to_string(year_)); }
@@ -83,7 +83,8 @@ bool CWelcomeDlg::OnInitDialog() {
     draw(NoticeLine(), 30, 423);
     const std::u16string closing = ClosingLine();
     SizeF size;
-    g.MeasureString(closing.c_str(), static_cast<INT>(closing.size()), &font, SizeF(10000, 1000), nullptr, &size);
+    g.MeasureString(closing.c_str(), static_cast<INT>(closing.size()), &font, SizeF(10000, 1000), nullptr,
+                    &size);
     draw(closing, (kWidth - size.Width) / 2, 455);
     return true;
 }

@@ -81,8 +81,8 @@ public:
     // kept from its second time on (a run of serial numbers shows each text
     // once, and filling the cache with them would only churn it).
     template <class Where>
-    void PlaceLine(GraphicsPath& to, const Face& face, const char16_t* text, int length, float emSize, float dy,
-                   Where place) {
+    void PlaceLine(GraphicsPath& to, const Face& face, const char16_t* text, int length, float emSize,
+                   float dy, Where place) {
         Reserve(1);
         SetProbe(face, text, length, emSize, 0, 0, 0, 0, false);
         if (auto it = entries_.find(probe_); it != entries_.end()) {
@@ -104,8 +104,8 @@ public:
         Gdiplus::StringFormat format(0, 0);
         format.SetLineAlignment(Gdiplus::StringAlignmentNear);
         format.SetAlignment(Gdiplus::StringAlignmentNear);
-        once_.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
-                                    &format, &once_.bounds);
+        once_.path.AddStringBounded(text, length, face.family.get(), face.style, emSize,
+                                    Gdiplus::PointF(0, 0), &format, &once_.bounds);
         to.AddPathMoved(once_.path, place(once_.bounds), dy);
     }
 
@@ -127,8 +127,8 @@ public:
             e.path.GetBounds(&e.bounds);
         } else {
             format.SetAlignment(Gdiplus::StringAlignmentNear);
-            e.path.AddStringBounded(text, length, face.family.get(), face.style, emSize, Gdiplus::PointF(0, 0),
-                                    &format, &e.bounds);
+            e.path.AddStringBounded(text, length, face.family.get(), face.style, emSize,
+                                    Gdiplus::PointF(0, 0), &format, &e.bounds);
         }
         points_ += e.path.Points().size();
         return e;
@@ -229,9 +229,9 @@ private:
     std::unordered_map<Key, Entry, KeyHash> entries_;
     size_t points_ = 0;  // held by the entries
     uint64_t generation_ = 0;
-    std::vector<Gdiplus::PointF> moved_;  // reused
+    std::vector<Gdiplus::PointF> moved_;                            // reused
     std::vector<uint64_t> seenOnce_ = std::vector<uint64_t>(4096);  // hashes of texts seen once, not kept
-    Entry once_;                            // such a text's outlines, reused
+    Entry once_;                                                    // such a text's outlines, reused
     Key probe_;  // reused: a lookup allocates nothing for texts beyond the short-string size
 };
 

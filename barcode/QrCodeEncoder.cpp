@@ -450,9 +450,15 @@ struct Line {
         for (int p = from; p < to; ++p) r.w[p >> 6] |= uint64_t{1} << (p & 63);
         return r;
     }
-    Line operator&(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a & b; }); }
-    Line operator|(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a | b; }); }
-    Line operator^(const Line& o) const { return Map(o, [](uint64_t a, uint64_t b) { return a ^ b; }); }
+    Line operator&(const Line& o) const {
+        return Map(o, [](uint64_t a, uint64_t b) { return a & b; });
+    }
+    Line operator|(const Line& o) const {
+        return Map(o, [](uint64_t a, uint64_t b) { return a | b; });
+    }
+    Line operator^(const Line& o) const {
+        return Map(o, [](uint64_t a, uint64_t b) { return a ^ b; });
+    }
     Line operator~() const {
         Line r;
         for (int i = 0; i < kWords; ++i) r.w[i] = ~w[i];

@@ -10,8 +10,8 @@
 //   window shows the designer's tool bar and canvas host (run under xvfb-run);
 // - BM_DesignerFrame500: one frame of the designer's whole window on the fake
 //   host at 1280 x 800, its canvas holding a 200 x 150 mm label of 500 elements
-//   (the canvas benchmarks' set: texts, Code 128s, QR Codes, boxes, ellipses, lines) at the fit zoom (goal: under 16 ms).
-//   Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
+//   (the canvas benchmarks' set: texts, Code 128s, QR Codes, boxes, ellipses, lines) at the fit zoom (goal:
+//   under 16 ms). Run with FONTCONFIG_FILE=platform/fonts/fonts.conf.
 // - BM_AddinPrintPageToPeer: the add-in's whole path for the spreadsheet's
 //   打印本页 over 1,000 rows: tarnok-addin-host started with the sheet request
 //   the Calc extension writes, its rows built into the print window's pages and
@@ -36,20 +36,20 @@
 #include <thread>
 
 #include "addin/host/tests/HostScreen.h"
-#include "bench/BenchElements.h"
-#include "bench/BenchLabel.h"
-#include "bench/BenchPeer.h"
 #include "addin/kernel/AddinFolders.h"
 #include "addin/kernel/KernelMessages.h"
 #include "addin/kernel/UILocalDesigner.h"
 #include "addin/kernel/UILocalPreview.h"
-#include "ui/UICanvas.h"
+#include "bench/BenchElements.h"
+#include "bench/BenchLabel.h"
+#include "bench/BenchPeer.h"
 #include "core/TextHelpers.h"
 #include "platform/framework/FakeUIHost.h"
 #include "platform/win/System.h"
 #include "printing/CIniFile.h"
 #include "printing/CQOVPreviewPro.h"
 #include "printing/UIBasePrint.h"
+#include "ui/UICanvas.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ void BM_KernelLoadPrintData(benchmark::State& state) {
     kernel.Init(&host);
     kernel.LoadLabelBytes(u"bench.vmq", label.data(), label.size(), 1);
     for (auto _ : state) {
-        if (kernel.LoadPrintData(rows.data(), static_cast<int>(rows.size()), 1) != 0) state.SkipWithError("load failed");
+        if (kernel.LoadPrintData(rows.data(), static_cast<int>(rows.size()), 1) != 0)
+            state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     kernel.Destroy(0);
@@ -127,7 +128,8 @@ void BM_DialogParsePrintData(benchmark::State& state) {
     CQOVPreviewPro dialog(0, &job);
     dialog.OnInitDialog(&host);
     for (auto _ : state) {
-        if (dialog.ParsePrintData(rows.data(), static_cast<int>(rows.size())) != 0) state.SkipWithError("load failed");
+        if (dialog.ParsePrintData(rows.data(), static_cast<int>(rows.size())) != 0)
+            state.SkipWithError("load failed");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -197,7 +199,8 @@ void BM_HostStartToFirstFrame(benchmark::State& state) {
     const std::string labelPath = folder.path + "/bench.vmq";
     std::ofstream(labelPath, std::ios::binary)
         .write(reinterpret_cast<const char*>(label.data()), static_cast<std::streamsize>(label.size()));
-    const std::string request = R"({"command":"print","label":")" + labelPath + R"(","rows":)" + Rows(10000) + "}";
+    const std::string request =
+        R"({"command":"print","label":")" + labelPath + R"(","rows":)" + Rows(10000) + "}";
     auto start = [&] { return StartHost(folder, request, false); };
     // The page list's background at the window's top right: the first frame with the pages.
     TimeStartToFirstFrame(state, start, [](const std::vector<uint32_t>& px, int width, int) {
@@ -260,7 +263,8 @@ void BM_DesignerStartToFirstFrame(benchmark::State& state) {
     // The tool bar's colour at the top and the canvas host's grey in the middle: the first frame.
     TimeStartToFirstFrame(state, start, [](const std::vector<uint32_t>& px, int width, int height) {
         return hostscreen::HasColour(px, width, width - 60, 18, width - 20, 22, 0xEEF3FA) &&
-               hostscreen::HasColour(px, width, width / 2, height / 2, width / 2 + 4, height / 2 + 4, 0x808080);
+               hostscreen::HasColour(px, width, width / 2, height / 2, width / 2 + 4, height / 2 + 4,
+                                     0x808080);
     });
 }
 BENCHMARK(BM_DesignerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 struct HoldingWindows : addin::AddinWindows {
     size_t bytes = 0;
     void RunPreview(const PrintJob& job) override { bytes = job.printData.size(); }
-    bool RunTemplateDialog(const std::string&, const std::string&, addin::TemplateChoice&) override { return false; }
+    bool RunTemplateDialog(const std::string&, const std::string&, addin::TemplateChoice&) override {
+        return false;
+    }
     void RunDesigner() override {}
 };
 

@@ -210,7 +210,8 @@ void BM_HandOverToRunningDesigner(benchmark::State& state) {
         PumpUntil([&] {
             if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
             if (app.PollInstance(0) > 0) d.windows.MainFrame()->SyncTabs();
-            if (!view && !app.documents.empty()) view = d.windows.MainFrame()->ViewOf(app.documents.back().get());
+            if (!view && !app.documents.empty())
+                view = d.windows.MainFrame()->ViewOf(app.documents.back().get());
             return ended && view && view->Host()->PaintCount() > 0;
         });
         if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !view) {

@@ -222,7 +222,8 @@ void ZintCode128Serial(benchmark::State& state) {
         zint_symbol* s = ZBarcode_Create();
         s->symbology = BARCODE_CODE128;
         s->show_hrt = state.range(0) != 0 ? 1 : 0;
-        int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(d.data()), static_cast<int>(d.size()));
+        int rc =
+            ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(d.data()), static_cast<int>(d.size()));
         if (rc < ZINT_ERROR) rc = ZBarcode_Buffer_Vector(s, 0);
         benchmark::DoNotOptimize(rc);
         ZBarcode_Delete(s);
@@ -245,7 +246,8 @@ void ZintRaster(benchmark::State& state, int symbology, std::vector<std::string>
         s->option_1 = option1;
         s->scale = scale;
         s->show_hrt = showText ? 1 : 0;
-        int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(d.data()), static_cast<int>(d.size()));
+        int rc =
+            ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(d.data()), static_cast<int>(d.size()));
         if (rc < ZINT_ERROR) rc = ZBarcode_Buffer(s, 0);
         px = static_cast<double>(s->bitmap_width) * s->bitmap_height;
         benchmark::DoNotOptimize(rc);
@@ -260,14 +262,20 @@ std::vector<std::string> SerialData() {
     return data;
 }
 BENCHMARK_CAPTURE(ZintRaster, Code128Serial, BARCODE_CODE128, SerialData(), -1, 1.0f)
-    ->ArgName("text")->Arg(0)->Arg(1);
+    ->ArgName("text")
+    ->Arg(0)
+    ->Arg(1);
 BENCHMARK_CAPTURE(ZintRaster, Ean13, BARCODE_EANX, std::vector<std::string>{Narrow(kEan13)}, -1, 1.0f)
-    ->ArgName("text")->Arg(0)->Arg(1);
+    ->ArgName("text")
+    ->Arg(0)
+    ->Arg(1);
 BENCHMARK_CAPTURE(ZintRaster, QrCodeM, BARCODE_QRCODE, std::vector<std::string>{Narrow(kQr100)}, 2, 2.0f)
-    ->ArgName("text")->Arg(0);
+    ->ArgName("text")
+    ->Arg(0);
 BENCHMARK_CAPTURE(ZintRaster, DataMatrix, BARCODE_DATAMATRIX, std::vector<std::string>{Narrow(kDm50)}, -1,
                   2.0f)
-    ->ArgName("text")->Arg(0);
+    ->ArgName("text")
+    ->Arg(0);
 #endif
 
 }  // namespace

@@ -93,7 +93,8 @@ void BM_RepaintNewZoom(benchmark::State& state) {
         settle();
         state.ResumeTiming();
     }
-    state.counters["frames to settle"] = double(settleFrames) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["frames to settle"] =
+        double(settleFrames) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_RepaintNewZoom)->Unit(benchmark::kMillisecond);
 

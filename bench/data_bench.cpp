@@ -16,7 +16,6 @@
 //                           ODBC
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -66,7 +65,8 @@ struct Files {
         db::WriteUdlFile(udl, "Provider=SQLite;Data Source=" + db);
         db::XlsSheet sheet{"Sheet1", {{{"品名"}, {"数量"}, {"规格"}}}};
         for (int r = 1; r < 65536; ++r)
-            sheet.rows.push_back({{"品名 " + std::to_string(r)}, {"", static_cast<double>(r % 1000), true}, {"M3"}});
+            sheet.rows.push_back(
+                {{"品名 " + std::to_string(r)}, {"", static_cast<double>(r % 1000), true}, {"M3"}});
         db::Error e;
         db::WriteXlsWorkbook(xls, {sheet}, e);
     }
@@ -92,8 +92,9 @@ void SqliteQueryToPrintRows(benchmark::State& state) {
         c.Open("File Name=" + f.udl, e);
         QueryStatement st;
         std::u16string msg;
-        BuildQueryStatement(u"SELECT * FROM Stock", conditions, fields, 0,
-                            [&c](const std::string& n) { return c.QuoteIdentifier(n); }, st, msg);
+        BuildQueryStatement(
+            u"SELECT * FROM Stock", conditions, fields, 0,
+            [&c](const std::string& n) { return c.QuoteIdentifier(n); }, st, msg);
         auto rs = c.Execute(st.sql, st.params, e);
         auto elements = MapElements(*rs, mapping, params);
         RecordTable out;
@@ -138,7 +139,8 @@ BENCHMARK(XlsSheetToPrintRows)->Unit(benchmark::kMillisecond);
 void PreviewRows(benchmark::State& state) {
     Files& f = TheFiles();
     NoDialogs ui;
-    CDataSetPreviewDlg p(ui, DataSourceConnection(Utf8StringToWide(f.udl)), u"SELECT Name, Qty, Price FROM Stock");
+    CDataSetPreviewDlg p(ui, DataSourceConnection(Utf8StringToWide(f.udl)),
+                         u"SELECT Name, Qty, Price FROM Stock");
     p.limitText = u"10000";
     for (auto _ : state) {
         p.RunPreview();
@@ -156,8 +158,8 @@ public:
     bool EditDataLink(const std::u16string&, std::u16string&) override { return false; }
     bool EditSet(std::u16string&) override { return false; }
     void Preview(const std::u16string&, const std::u16string&) override {}
-    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string&, const std::u16string&,
-                     const std::vector<std::u16string>&) override {
+    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string&,
+                     const std::u16string&, const std::vector<std::u16string>&) override {
         return false;
     }
 };
@@ -241,7 +243,8 @@ int FirstQueryChild(const std::string& dir, bool viaText) {
     const double cpuQueried = cpuNow();
     if (viaText) {
         const std::string text = WriteStyledJson(dlg.ResultRows.ToJson());
-        if (pages.ParsePrintData(text.data(), static_cast<int>(text.size())) != 0) return fail("rows refused");
+        if (pages.ParsePrintData(text.data(), static_cast<int>(text.size())) != 0)
+            return fail("rows refused");
     } else if (pages.LoadPrintRows(dlg.ResultRows) != 0) {
         return fail("rows refused");
     }
@@ -275,7 +278,8 @@ void FirstQueryToPrintDialog(benchmark::State& state) {
             "'" + self + "' --first-query '" + dir + "' " + (state.range(0) ? "text" : "records");
         FILE* child = ::popen(command.c_str(), "r");
         double seconds = 0, query = 0, elapsed = 0;
-        const bool read = child && std::fscanf(child, "%lf %lf %lf %zu", &seconds, &query, &elapsed, &pages) == 4;
+        const bool read =
+            child && std::fscanf(child, "%lf %lf %lf %zu", &seconds, &query, &elapsed, &pages) == 4;
         if (child) ::pclose(child);
         if (!read || pages != 100000) {
             state.SkipWithError("the child did not load 100,000 pages");

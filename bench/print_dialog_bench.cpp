@@ -6,18 +6,16 @@
 // compared: what grows with N is the rows themselves, not the pictures. And a
 // run printed from the dialog's real window (needs a display).
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/init.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include <wx/app.h>
-#include <wx/init.h>
-
-#include <chrono>
 #include <thread>
 
 #include "bench/BenchLabel.h"
@@ -196,8 +194,8 @@ void BM_PrintFromTheDialog(benchmark::State& state) {
             break;
         }
     }
-    state.counters["labels_per_s"] =
-        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["labels_per_s"] = benchmark::Counter(
+        static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     dialog->Destroy();
     Pump(100);
 }

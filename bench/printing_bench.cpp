@@ -15,13 +15,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <spawn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -297,7 +296,8 @@ void BM_RasterizeChangingText(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const std::u16string text = u"Item " + Utf8StringToWide(std::to_string(++n));
-        BitmapPtr raster = RasterizeText(text.c_str(), &font, 320, 40, 0, 0, 0, false, false, false, false, false);
+        BitmapPtr raster =
+            RasterizeText(text.c_str(), &font, 320, 40, 0, 0, 0, false, false, false, false, false);
         benchmark::DoNotOptimize(raster);
     }
     state.SetItemsProcessed(state.iterations());
@@ -460,7 +460,8 @@ int WholeRunChild(const std::string& dir, const std::string& labelPath, const st
                   bool stores) {
     win::SetProgramFolderOverride(dir);
     std::ifstream labelIn(labelPath, std::ios::binary), rowsIn(rowsPath, std::ios::binary);
-    const std::vector<uint8_t> label{std::istreambuf_iterator<char>(labelIn), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> label{std::istreambuf_iterator<char>(labelIn),
+                                     std::istreambuf_iterator<char>()};
     const std::string rows{std::istreambuf_iterator<char>(rowsIn), std::istreambuf_iterator<char>()};
     HeadlessPrintHost host;
     PrintPageList list(&host);
@@ -474,7 +475,8 @@ int WholeRunChild(const std::string& dir, const std::string& labelPath, const st
     options.uniqueKey = stores;
     const PrintRunResult r = run.Run(options);
     if (std::getenv("TARNOK_BENCH_STEPS"))
-        std::fprintf(stderr, "load %.3f s, run %.3f s\n", std::chrono::duration<double>(loaded - start).count(),
+        std::fprintf(stderr, "load %.3f s, run %.3f s\n",
+                     std::chrono::duration<double>(loaded - start).count(),
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count());
     return r.failed == 0 && r.total == kRecords && r.storesDurable ? 0 : 4;
 }
@@ -496,8 +498,8 @@ void BM_WholeProcessRun(benchmark::State& state) {
     const std::string labelPath = base + "/label.vmq", rowsPath = base + "/rows.json";
     {
         const std::vector<uint8_t> label = Write(image);
-        std::ofstream(labelPath, std::ios::binary).write(reinterpret_cast<const char*>(label.data()),
-                                                         static_cast<std::streamsize>(label.size()));
+        std::ofstream(labelPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(label.data()), static_cast<std::streamsize>(label.size()));
         std::ofstream(rowsPath, std::ios::binary) << Rows(kRecords, 0, !stores);
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
@@ -525,7 +527,8 @@ void BM_WholeProcessRun(benchmark::State& state) {
         int status = -1;
         if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
             ::waitpid(pid, &status, 0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the process did not print every page durably");
             break;

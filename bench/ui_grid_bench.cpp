@@ -75,7 +75,8 @@ void BM_ScrollFontList(benchmark::State& state) {
     manager.SetRoot(list);
     list->SetSize(300, 600);
     auto* fonts = new FontAdapter(&manager);
-    for (int i = 0; i < kItems; ++i) fonts->records.push_back(std::make_unique<LibraryItem>(LibraryItem{Name("Font ", i)}));
+    for (int i = 0; i < kItems; ++i)
+        fonts->records.push_back(std::make_unique<LibraryItem>(LibraryItem{Name("Font ", i)}));
     list->SetAdapter(fonts);
     ScrollAndPaint(state, 300, 600, list, manager);
     manager.SetRoot(nullptr);

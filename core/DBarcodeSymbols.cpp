@@ -1,9 +1,8 @@
 #include "core/DBarcodeSymbols.h"
 
+#include "barcode/BarcodeFront.h"
 #include "core/DBarcode.h"
 #include "platform/gdiplus/GdiPlus.h"
-
-#include "barcode/BarcodeFront.h"
 
 namespace tarnok {
 

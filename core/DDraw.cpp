@@ -10,11 +10,16 @@ std::vector<float> DashEntries(int dashStyle, float w) {
     // The layer multiplies the entries by the pen width once more, as GDI+ does;
     // the entries are kept as the label format has always drawn them.
     switch (dashStyle) {
-        case 1: return {6 * w, 2 * w, 2 * w, 2 * w, 2 * w};
-        case 2: return {w, w};
-        case 3: return {3 * w, 2 * w, w, 2 * w};
-        case 4: return {3 * w, w, w, w, w, w};
-        default: return {};
+        case 1:
+            return {6 * w, 2 * w, 2 * w, 2 * w, 2 * w};
+        case 2:
+            return {w, w};
+        case 3:
+            return {3 * w, 2 * w, w, 2 * w};
+        case 4:
+            return {3 * w, w, w, w, w, w};
+        default:
+            return {};
     }
 }
 

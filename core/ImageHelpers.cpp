@@ -43,7 +43,8 @@ Bitmap* BitmapFromMemory(const void* bytes, int size) {
 
 std::shared_ptr<Bitmap> DecodePictureFile(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (path.empty() || !win::ReadWholeFile(path, bytes, kMaxPictureFileBytes) || bytes.empty()) return nullptr;
+    if (path.empty() || !win::ReadWholeFile(path, bytes, kMaxPictureFileBytes) || bytes.empty())
+        return nullptr;
     std::shared_ptr<Bitmap> bitmap(Bitmap::FromBytes(bytes));
     if (!bitmap || bitmap->GetLastStatus() != Ok || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
         return nullptr;

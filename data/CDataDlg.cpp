@@ -23,13 +23,16 @@ int DataRowList::ColumnOf(const std::u16string& field) const {
 }
 
 DataRowList::Row& DataRowList::Append() {
-    rows.push_back({Utf8StringToWide(std::to_string(rows.size() + 1)), std::vector<std::u16string>(fields_.size())});
+    rows.push_back(
+        {Utf8StringToWide(std::to_string(rows.size() + 1)), std::vector<std::u16string>(fields_.size())});
     return rows.back();
 }
 
 void DataRowList::DeleteSelected(DialogService& ui) {
     if (selection < 0 || selection >= static_cast<int>(rows.size())) return;
-    if (ui.MessageBox(u"您确定删除行[" + rows[selection].number + u"]吗", MsgButtons::YesNo) != MsgAnswer::Yes) return;
+    if (ui.MessageBox(u"您确定删除行[" + rows[selection].number + u"]吗", MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
     rows.erase(rows.begin() + selection);
     selection = -1;
 }
@@ -41,7 +44,8 @@ std::string DataRowList::ToPrintRows() const {
         if (fields_.empty()) {
             o["#"] = static_cast<Json::Int>(r + 1);
         } else {
-            for (size_t f = 0; f < fields_.size(); ++f) o[WideStringToUtf8(fields_[f])] = WideStringToUtf8(rows[r].cells[f]);
+            for (size_t f = 0; f < fields_.size(); ++f)
+                o[WideStringToUtf8(fields_[f])] = WideStringToUtf8(rows[r].cells[f]);
         }
         arr.append(o);
     }

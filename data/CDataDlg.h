@@ -19,8 +19,8 @@ public:
     int ColumnOf(const std::u16string& field) const;  // 1-based; 0 when not a field
 
     struct Row {
-        std::u16string number;               // "#"
-        std::vector<std::u16string> cells;   // one per field
+        std::u16string number;              // "#"
+        std::vector<std::u16string> cells;  // one per field
     };
     std::vector<Row> rows;
     int selection = -1;
@@ -38,8 +38,8 @@ class CDataFormPage {
 public:
     enum Id { IDD = 13450, IDC_ADD = 14027, IDC_RESET = 14025, IDC_EDITOR = 14026, IDC_LIST = 14020 };
     void OnInit(const std::vector<std::u16string>& fieldNames);
-    void OnAdd();    // "添加": a row from the editor, which is then emptied
-    void OnReset();  // "重置": a row from the editor, which keeps its values
+    void OnAdd();                              // "添加": a row from the editor, which is then emptied
+    void OnReset();                            // "重置": a row from the editor, which keeps its values
     std::vector<std::u16string> editorValues;  // one per distinct field
     DataRowList list;
 };
@@ -49,9 +49,9 @@ public:
     enum Id { IDD = 15014, IDC_IMPORT = 15034, IDC_TEMPLATE = 15035, IDC_SHEETS = 15036, IDC_LIST = 14020 };
     CDataFilePage(DialogService& ui) : ui_(ui) {}
     void OnInit(const std::vector<std::u16string>& fieldNames);
-    void OnImport();        // "从Excel导入"
+    void OnImport();  // "从Excel导入"
     void OnSheetClicked(int index);
-    void OnTemplate();      // "生成Excel模板"
+    void OnTemplate();  // "生成Excel模板"
     // Lists the sheets of a workbook (the import after its file dialog).
     bool ListSheets(const std::u16string& path);
     std::u16string workbookPath;  // the workbook whose sheets are listed

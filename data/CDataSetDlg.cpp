@@ -15,7 +15,9 @@ CDataSetDlg::CDataSetDlg(int pickMode, DialogService& ui, DataDialogs& dialogs, 
       sourceFolder_(sourceFolder.empty() ? ProgramDataFolder(kDataSourceFolderName) : sourceFolder),
       setFolder_(setFolder.empty() ? ProgramDataFolder(kDataSetFolderName) : setFolder) {}
 
-std::u16string CDataSetDlg::RowPath(int row) const { return JoinDataPath(setFolder_, rows[row].name + u".json"); }
+std::u16string CDataSetDlg::RowPath(int row) const {
+    return JoinDataPath(setFolder_, rows[row].name + u".json");
+}
 
 std::vector<std::u16string> CDataSetDlg::Names() const {
     std::vector<std::u16string> names;
@@ -29,8 +31,8 @@ void CDataSetDlg::Refresh() {
     for (const auto& name : ListDataFiles(setFolder_, u".json")) {
         Row row{name, {}, {}};
         DataSetFile f;
-        if (LoadDataSetFile(JoinDataPath(setFolder_, name + u".json"), f) == DataSetLoad::Ok && f.hasDataSource &&
-            f.hasSql) {
+        if (LoadDataSetFile(JoinDataPath(setFolder_, name + u".json"), f) == DataSetLoad::Ok &&
+            f.hasDataSource && f.hasSql) {
             if (f.dataSourceIsText) row.source = DataSourceNameOf(f.dataSource);
             if (f.sqlIsText) row.sql = f.sql;
         }
@@ -67,7 +69,8 @@ void CDataSetDlg::OnDelete() {
         ui_.MessageBox(u"请选中一个数据集！");
         return;
     }
-    if (ui_.MessageBox(u"您确定要删除数据集【" + rows[selection].name + u"】？", MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (ui_.MessageBox(u"您确定要删除数据集【" + rows[selection].name + u"】？", MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     std::u16string path = RowPath(selection);
     if (DataFileExists(path) && !DeleteDataFile(path)) {

@@ -13,8 +13,18 @@ namespace tarnok {
 
 class CDataSetDlg {
 public:
-    enum Id { IDD = 15020, IDC_LIST = 15045, IDC_REFRESH = 15066, IDC_ADD = 15067, IDC_EDIT = 15068,
-              IDC_DELETE = 15069, IDC_PREVIEW = 15070, IDC_VIEW = 15091, ID_VIEW_ICON = 20000, ID_VIEW_LIST = 20001 };
+    enum Id {
+        IDD = 15020,
+        IDC_LIST = 15045,
+        IDC_REFRESH = 15066,
+        IDC_ADD = 15067,
+        IDC_EDIT = 15068,
+        IDC_DELETE = 15069,
+        IDC_PREVIEW = 15070,
+        IDC_VIEW = 15091,
+        ID_VIEW_ICON = 20000,
+        ID_VIEW_LIST = 20001
+    };
     struct Row {
         std::u16string name, source, sql;
     };

@@ -23,13 +23,20 @@ bool EqualNoCase(std::u16string a, std::u16string b) {
 
 const std::vector<CDataSetEditorDlg::Keyword>& CDataSetEditorDlg::Keywords() {
     static const std::vector<Keyword> k = {
-        {14129, u"SELECT", u" SELECT "},   {14143, u"*", u" * "},
-        {14130, u"FROM", u" FROM "},       {14131, u"WHERE", u" WHERE "},
-        {14132, u"LEFT JOIN", u" LEFT JOIN  ON "},  {14133, u"RIGHT JOIN", u" RIGHT JOIN  ON "},
-        {14134, u"INNER JOIN", u" INNER JOIN  ON "}, {14139, u"IN", u" IN () "},
-        {14140, u"NOT IN", u" NOT IN () "}, {14141, u"IS NULL", u" IS NULL "},
-        {14142, u"IS NOT NULL", u" IS NOT NULL "}, {14135, u"ORDER BY", u" ORDER BY "},
-        {14137, u"ASC", u" ASC "},          {14138, u"DESC", u" DESC "},
+        {14129, u"SELECT", u" SELECT "},
+        {14143, u"*", u" * "},
+        {14130, u"FROM", u" FROM "},
+        {14131, u"WHERE", u" WHERE "},
+        {14132, u"LEFT JOIN", u" LEFT JOIN  ON "},
+        {14133, u"RIGHT JOIN", u" RIGHT JOIN  ON "},
+        {14134, u"INNER JOIN", u" INNER JOIN  ON "},
+        {14139, u"IN", u" IN () "},
+        {14140, u"NOT IN", u" NOT IN () "},
+        {14141, u"IS NULL", u" IS NULL "},
+        {14142, u"IS NOT NULL", u" IS NOT NULL "},
+        {14135, u"ORDER BY", u" ORDER BY "},
+        {14137, u"ASC", u" ASC "},
+        {14138, u"DESC", u" DESC "},
     };
     return k;
 }
@@ -90,8 +97,10 @@ std::u16string CDataSetEditorDlg::GetConnectionAt(int index) {
     if (DataFileExists(path)) return DataSourceConnection(path);
     if (ui_.MessageBox(kMsgSourceGone, MsgButtons::YesNo) == MsgAnswer::Yes) {
         sources.erase(sources.begin() + index);
-        if (sourceSelection == index) sourceSelection = -1;
-        else if (sourceSelection > index) --sourceSelection;
+        if (sourceSelection == index)
+            sourceSelection = -1;
+        else if (sourceSelection > index)
+            --sourceSelection;
     }
     return {};
 }
@@ -128,7 +137,8 @@ void CDataSetEditorDlg::ListTables(const std::u16string& connection) {
         std::u16string type = Utf8StringToWide(t.type);
         bool user = EqualNoCase(type, u"TABLE") || EqualNoCase(type, u"VIEW");
         bool system = EqualNoCase(type, u"SYSTEM TABLE") || EqualNoCase(type, u"SYSTEM VIEW");
-        if (filter == 0 || (filter == 1 && user) || (filter == -1 && system)) tables.push_back(Utf8StringToWide(t.name));
+        if (filter == 0 || (filter == 1 && user) || (filter == -1 && system))
+            tables.push_back(Utf8StringToWide(t.name));
     }
 }
 
@@ -227,7 +237,8 @@ void CDataSetEditorDlg::OnEditDataSource() {
 }
 
 void CDataSetEditorDlg::ReplaceSqlSelection(const std::u16string& text) {
-    size_t a = std::min({sqlSelStart, sqlSelEnd, sql.size()}), b = std::min(std::max(sqlSelStart, sqlSelEnd), sql.size());
+    size_t a = std::min({sqlSelStart, sqlSelEnd, sql.size()}),
+           b = std::min(std::max(sqlSelStart, sqlSelEnd), sql.size());
     sql.replace(a, b - a, text);
     sqlSelStart = sqlSelEnd = a + text.size();
 }

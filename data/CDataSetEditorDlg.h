@@ -17,10 +17,24 @@ namespace tarnok {
 class CDataSetEditorDlg {
 public:
     enum Id {
-        IDD = 15053, IDC_NAME = 15093, IDC_SAVE_AS = 15065, IDC_SAVE = 15060, IDC_PREVIEW = 13232,
-        IDC_SOURCES = 15052, IDC_SOURCE_REFRESH = 15098, IDC_SOURCE_NEW = 15053, IDC_SOURCE_EDIT = 15054,
-        IDC_TABLES = 15036, IDC_FILTER_USER = 14127, IDC_FILTER_SYSTEM = 14125, IDC_FILTER_ALL = 14126,
-        IDC_ADD_TABLE = 15056, IDC_COLUMNS = 15037, IDC_ADD_FIELDS = 15057, IDC_SQL = 14024, IDC_CLEAR = 14128,
+        IDD = 15053,
+        IDC_NAME = 15093,
+        IDC_SAVE_AS = 15065,
+        IDC_SAVE = 15060,
+        IDC_PREVIEW = 13232,
+        IDC_SOURCES = 15052,
+        IDC_SOURCE_REFRESH = 15098,
+        IDC_SOURCE_NEW = 15053,
+        IDC_SOURCE_EDIT = 15054,
+        IDC_TABLES = 15036,
+        IDC_FILTER_USER = 14127,
+        IDC_FILTER_SYSTEM = 14125,
+        IDC_FILTER_ALL = 14126,
+        IDC_ADD_TABLE = 15056,
+        IDC_COLUMNS = 15037,
+        IDC_ADD_FIELDS = 15057,
+        IDC_SQL = 14024,
+        IDC_CLEAR = 14128,
     };
     struct Keyword {
         int id;
@@ -29,8 +43,8 @@ public:
     };
     static const std::vector<Keyword>& Keywords();
 
-    CDataSetEditorDlg(DialogService& ui, DataDialogs& dialogs, std::u16string sourceFolder, std::u16string setFolder,
-                      std::u16string path, std::u16string name);
+    CDataSetEditorDlg(DialogService& ui, DataDialogs& dialogs, std::u16string sourceFolder,
+                      std::u16string setFolder, std::u16string path, std::u16string name);
 
     void OnInitDialog();
     void FillDataSources();
@@ -47,8 +61,8 @@ public:
     void OnNewDataSource();
     void OnEditDataSource();
     void OnPreview();
-    void OnSave();       // true result of the run comes only from OnSaveAs
-    bool OnSaveAs();     // true when the editor ends with OK
+    void OnSave();    // true result of the run comes only from OnSaveAs
+    bool OnSaveAs();  // true when the editor ends with OK
     void OnAddTable();
     void OnAddFields();
     void OnInsertKeyword(int id);

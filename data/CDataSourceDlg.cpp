@@ -6,20 +6,24 @@
 namespace tarnok {
 
 CDataSourceDlg::CDataSourceDlg(DialogService& ui, DataDialogs& dialogs, std::u16string folder)
-    : ui_(ui), dialogs_(dialogs), folder_(folder.empty() ? ProgramDataFolder(kDataSourceFolderName) : folder) {}
+    : ui_(ui),
+      dialogs_(dialogs),
+      folder_(folder.empty() ? ProgramDataFolder(kDataSourceFolderName) : folder) {}
 
 void CDataSourceDlg::Refresh() {
     rows.clear();
     selection = -1;
     for (const auto& name : ListDataFiles(folder_, u".udl")) {
         std::u16string text;
-        if (!ReadDataSourceFile(JoinDataPath(folder_, name + u".udl"), db::UdlJoin::Display, text)) text.clear();
+        if (!ReadDataSourceFile(JoinDataPath(folder_, name + u".udl"), db::UdlJoin::Display, text))
+            text.clear();
         rows.push_back({name, MaskedConnectionString(text)});
     }
 }
 
 bool PromptNewDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& folder,
-                         const std::vector<std::u16string>& taken, std::u16string& name, std::u16string& conn) {
+                         const std::vector<std::u16string>& taken, std::u16string& name,
+                         std::u16string& conn) {
     if (!dialogs.EditDataLink(u"", conn) || conn.empty()) return false;
     if (!dialogs.AskName(taken, name)) return false;
     if (!EnsureDataSourceFolder(folder)) {
@@ -45,7 +49,8 @@ void CDataSourceDlg::OnAdd() {
     std::vector<std::u16string> taken;
     for (const auto& r : rows) taken.push_back(r.name);
     std::u16string name, conn;
-    if (PromptNewDataSource(ui_, dialogs_, folder_, taken, name, conn)) rows.push_back({name, MaskedConnectionString(conn)});
+    if (PromptNewDataSource(ui_, dialogs_, folder_, taken, name, conn))
+        rows.push_back({name, MaskedConnectionString(conn)});
 }
 
 bool CDataSourceDlg::SelectedPath(std::u16string& path) {

@@ -12,8 +12,15 @@ namespace tarnok {
 
 class CDataSourceDlg {
 public:
-    enum Id { IDD = 15036, IDC_LIST = 15101, IDC_REFRESH = 15098, IDC_ADD = 15097, IDC_EDIT = 15099,
-              IDC_DELETE = 15100, IDC_TEST = 15103 };
+    enum Id {
+        IDD = 15036,
+        IDC_LIST = 15101,
+        IDC_REFRESH = 15098,
+        IDC_ADD = 15097,
+        IDC_EDIT = 15099,
+        IDC_DELETE = 15100,
+        IDC_TEST = 15103
+    };
     struct Row {
         std::u16string name;
         std::u16string connection;  // shown with passwords masked
@@ -43,7 +50,8 @@ private:
 // The shared steps of a new data source (data link dialog, name dialog, folder,
 // file) and of editing one; the data source list and the data set editor use them.
 bool PromptNewDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& folder,
-                         const std::vector<std::u16string>& taken, std::u16string& name, std::u16string& connection);
+                         const std::vector<std::u16string>& taken, std::u16string& name,
+                         std::u16string& connection);
 void PromptEditDataSource(DialogService& ui, DataDialogs& dialogs, const std::u16string& path);
 
 // "数据源格式" (dialog 13425): one read-only text.

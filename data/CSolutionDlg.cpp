@@ -54,7 +54,8 @@ void CSolutionDlg::LoadBinding() {
     // Older files name the data set by a full path that may have moved with the program folder.
     std::u16string setPath = binding.dataSetPath;
     if (!DataFileExists(setPath)) {
-        std::u16string local = JoinDataPath(ProgramDataFolder(kDataSetFolderName), PathStem(setPath) + u".json");
+        std::u16string local =
+            JoinDataPath(ProgramDataFolder(kDataSetFolderName), PathStem(setPath) + u".json");
         if (DataFileExists(local)) setPath = local;
     }
     DataSetFile set;
@@ -101,12 +102,14 @@ void CSolutionDlg::OnFieldChanged(int index) {
     fieldIndex = index;
     compareChoices.clear();
     compareIndex = -1;
-    if (index >= 0 && index < static_cast<int>(fields.size())) compareChoices = ComparisonsForType(fields[index].type);
+    if (index >= 0 && index < static_cast<int>(fields.size()))
+        compareChoices = ComparisonsForType(fields[index].type);
 }
 
 void CSolutionDlg::OnCompareChanged(int index) {
     compareIndex = index;
-    std::u16string c = index >= 0 && index < static_cast<int>(compareChoices.size()) ? compareChoices[index] : u"";
+    std::u16string c =
+        index >= 0 && index < static_cast<int>(compareChoices.size()) ? compareChoices[index] : u"";
     if (IsEmptyComparison(c)) {
         valueText.clear();
         valueEnabled = false;
@@ -158,8 +161,8 @@ void CSolutionDlg::OnAddCondition() {
         }
         value = valueText;
     }
-    conditions.push_back({LeftBracketTexts()[std::clamp(leftIndex, 0, 4)], fields[fieldIndex].name, cmp, value,
-                          RightBracketTexts()[std::clamp(rightIndex, 0, 4)],
+    conditions.push_back({LeftBracketTexts()[std::clamp(leftIndex, 0, 4)], fields[fieldIndex].name, cmp,
+                          value, RightBracketTexts()[std::clamp(rightIndex, 0, 4)],
                           ConnectorTexts()[std::clamp(connectorIndex, 0, 2)], fields[fieldIndex].type});
 }
 
@@ -265,8 +268,8 @@ bool CSolutionDlg::RunQuery() {
     }
     QueryStatement st;
     auto quote = [&c](const std::string& name) { return c.QuoteIdentifier(name); };
-    if (!BuildQueryStatement(dataSetSql, conditions, fields, static_cast<int64_t>(std::time(nullptr)), quote, st,
-                             message)) {
+    if (!BuildQueryStatement(dataSetSql, conditions, fields, static_cast<int64_t>(std::time(nullptr)), quote,
+                             st, message)) {
         ui_.MessageBox(message);
         return false;
     }

@@ -17,12 +17,32 @@ namespace tarnok {
 class CSolutionDlg {
 public:
     enum Id {
-        IDD = 15031, IDC_SCHEMES = 15086, IDC_SAVE = 15089, IDC_DELETE_SCHEME = 15090, IDC_VIEW = 15092,
-        ID_VIEW_ICON = 20000, ID_VIEW_LIST = 20001, IDC_LEFT = 15071, IDC_FIELD = 15075, IDC_COMPARE = 15074,
-        IDC_VALUE = 15077, IDC_SET_VALUE = 15095, IDC_SET_BUTTON = 14136, IDC_RIGHT = 15072, IDC_CONNECTOR = 15073,
-        IDC_ADD_CONDITION = 15079, IDC_DELETE_CONDITION = 15080, IDC_CLEAR_CONDITIONS = 15081,
-        IDC_CURRENT = 15085, IDC_CONDITIONS = 15087, IDC_PARAM_NAME = 15076, IDC_PARAM_VALUE = 15078,
-        IDC_ADD_PARAM = 15082, IDC_DELETE_PARAM = 15083, IDC_CLEAR_PARAMS = 15084, IDC_PARAMS = 15088,
+        IDD = 15031,
+        IDC_SCHEMES = 15086,
+        IDC_SAVE = 15089,
+        IDC_DELETE_SCHEME = 15090,
+        IDC_VIEW = 15092,
+        ID_VIEW_ICON = 20000,
+        ID_VIEW_LIST = 20001,
+        IDC_LEFT = 15071,
+        IDC_FIELD = 15075,
+        IDC_COMPARE = 15074,
+        IDC_VALUE = 15077,
+        IDC_SET_VALUE = 15095,
+        IDC_SET_BUTTON = 14136,
+        IDC_RIGHT = 15072,
+        IDC_CONNECTOR = 15073,
+        IDC_ADD_CONDITION = 15079,
+        IDC_DELETE_CONDITION = 15080,
+        IDC_CLEAR_CONDITIONS = 15081,
+        IDC_CURRENT = 15085,
+        IDC_CONDITIONS = 15087,
+        IDC_PARAM_NAME = 15076,
+        IDC_PARAM_VALUE = 15078,
+        IDC_ADD_PARAM = 15082,
+        IDC_DELETE_PARAM = 15083,
+        IDC_CLEAR_PARAMS = 15084,
+        IDC_PARAMS = 15088,
     };
     static const std::vector<std::u16string>& LeftBracketTexts();   // "", "(" ... "(((("
     static const std::vector<std::u16string>& RightBracketTexts();  // "", ")" ... "))))"

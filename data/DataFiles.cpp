@@ -49,7 +49,8 @@ std::vector<std::u16string> ListDataFiles(const std::u16string& folder, const st
 bool IsValidDataName(const std::u16string& name) {
     if (name.empty()) return false;
     for (char16_t c : name)
-        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|.").find(c) != std::u16string_view::npos) return false;
+        if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|.").find(c) != std::u16string_view::npos)
+            return false;
     return true;
 }
 

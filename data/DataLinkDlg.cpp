@@ -51,8 +51,10 @@ void DataLinkDlg::OnKindChanged(Kind k) { kind = k; }
 
 void DataLinkDlg::OnBrowse() {
     std::u16string path;
-    if (ui_->OpenFile({u"db", u"", u"SQLite 数据库(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3|所有文件(*.*)|*.*||", false},
-                      path))
+    if (ui_->OpenFile(
+            {u"db", u"",
+             u"SQLite 数据库(*.db;*.sqlite;*.sqlite3)|*.db;*.sqlite;*.sqlite3|所有文件(*.*)|*.*||", false},
+            path))
         file = path;
 }
 
@@ -97,7 +99,9 @@ bool DataLinkDlg::Build(std::u16string& out, bool tips) {
             }
             db::SetConnectionValue(pairs, "Provider", "MSDASQL");
             set("DSN", dsn);
-            set("Driver", driver.empty() || driver.front() == u'{' || driver.front() == u'/' ? driver : u"{" + driver + u"}");
+            set("Driver", driver.empty() || driver.front() == u'{' || driver.front() == u'/'
+                              ? driver
+                              : u"{" + driver + u"}");
             set("Server", server);
             set("Database", database);
             set("UID", user);

@@ -12,9 +12,22 @@ namespace tarnok {
 
 class DataLinkDlg {
 public:
-    enum Id { IDD = 15300, IDC_KIND_SQLITE = 15301, IDC_KIND_ODBC = 15302, IDC_KIND_RAW = 15303,
-              IDC_FILE = 15304, IDC_BROWSE = 15305, IDC_DSN = 15306, IDC_DRIVER = 15307, IDC_SERVER = 15308,
-              IDC_DATABASE = 15309, IDC_USER = 15310, IDC_PASSWORD = 15311, IDC_RAW = 15312, IDC_TEST = 15103 };
+    enum Id {
+        IDD = 15300,
+        IDC_KIND_SQLITE = 15301,
+        IDC_KIND_ODBC = 15302,
+        IDC_KIND_RAW = 15303,
+        IDC_FILE = 15304,
+        IDC_BROWSE = 15305,
+        IDC_DSN = 15306,
+        IDC_DRIVER = 15307,
+        IDC_SERVER = 15308,
+        IDC_DATABASE = 15309,
+        IDC_USER = 15310,
+        IDC_PASSWORD = 15311,
+        IDC_RAW = 15312,
+        IDC_TEST = 15103
+    };
     enum class Kind { Sqlite, Odbc, Raw };
 
     DataLinkDlg(DialogService& ui, std::u16string initial);

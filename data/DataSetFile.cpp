@@ -67,12 +67,32 @@ std::string DataSetFileText(const std::u16string& dataSourceName, const std::u16
 
 bool IsAcceptedFieldType(int t) {
     switch (t) {
-        case db::adSmallInt: case db::adInteger: case db::adSingle: case db::adDouble: case db::adCurrency:
-        case db::adDate: case db::adBSTR: case db::adBoolean: case db::adDecimal: case db::adTinyInt:
-        case db::adUnsignedTinyInt: case db::adUnsignedSmallInt: case db::adUnsignedInt: case db::adBigInt:
-        case db::adUnsignedBigInt: case db::adGUID: case db::adChar: case db::adWChar: case db::adNumeric:
-        case db::adDBDate: case db::adDBTime: case db::adDBTimeStamp: case db::adVarChar: case db::adLongVarChar:
-        case db::adVarWChar: case db::adLongVarWChar:
+        case db::adSmallInt:
+        case db::adInteger:
+        case db::adSingle:
+        case db::adDouble:
+        case db::adCurrency:
+        case db::adDate:
+        case db::adBSTR:
+        case db::adBoolean:
+        case db::adDecimal:
+        case db::adTinyInt:
+        case db::adUnsignedTinyInt:
+        case db::adUnsignedSmallInt:
+        case db::adUnsignedInt:
+        case db::adBigInt:
+        case db::adUnsignedBigInt:
+        case db::adGUID:
+        case db::adChar:
+        case db::adWChar:
+        case db::adNumeric:
+        case db::adDBDate:
+        case db::adDBTime:
+        case db::adDBTimeStamp:
+        case db::adVarChar:
+        case db::adLongVarChar:
+        case db::adVarWChar:
+        case db::adLongVarWChar:
             return true;
         default:
             return false;
@@ -83,7 +103,8 @@ std::vector<DataSetField> AcceptedFields(const std::vector<std::pair<std::u16str
     std::vector<DataSetField> out;
     for (const auto& column : columns) {
         if (!IsAcceptedFieldType(column.second)) continue;
-        auto it = std::find_if(out.begin(), out.end(), [&](const DataSetField& f) { return f.name == column.first; });
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const DataSetField& f) { return f.name == column.first; });
         if (it != out.end())
             it->type = column.second;
         else

@@ -29,8 +29,8 @@ struct DataSetFile {
     bool sqlIsText = false;
     std::u16string dataSource;  // as stored: a data source name, or a full path in older files
     std::u16string sql;
-    bool hasFields = false;             // "Fields" is an array (or null)
-    std::vector<DataSetField> fields;   // the well-formed entries, in file order
+    bool hasFields = false;            // "Fields" is an array (or null)
+    std::vector<DataSetField> fields;  // the well-formed entries, in file order
 };
 
 enum class DataSetLoad {

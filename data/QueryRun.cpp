@@ -43,10 +43,32 @@ enum class Group { Ordered, Texts, Identifier, None };
 
 Group GroupOf(int t) {
     switch (t) {
-        case 2: case 3: case 4: case 5: case 6: case 7: case 11: case 14: case 16: case 17: case 18: case 19:
-        case 20: case 21: case 131: case 133: case 134: case 135:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 11:
+        case 14:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 131:
+        case 133:
+        case 134:
+        case 135:
             return Group::Ordered;
-        case 8: case 129: case 130: case 200: case 201: case 202: case 203:
+        case 8:
+        case 129:
+        case 130:
+        case 200:
+        case 201:
+        case 202:
+        case 203:
             return Group::Texts;
         case 72:
             return Group::Identifier;
@@ -99,11 +121,13 @@ bool BuildQueryStatement(const std::u16string& dataSetSql, const std::vector<Que
         };
         if (!ValidBrackets(row.leftBrackets, u'(') || !ValidBrackets(row.rightBrackets, u')'))
             return refuse(u"括号不正确");
-        auto field = std::find_if(fields.begin(), fields.end(), [&](const DataSetField& f) { return f.name == row.fieldName; });
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const DataSetField& f) { return f.name == row.fieldName; });
         if (field == fields.end()) return refuse(u"查询项目不是当前数据集的字段");
         const Comparison* cmp = FindComparison(row.compareType);
         if (!cmp) return refuse(u"比较关系不正确");
-        if (!row.connector.empty() && row.connector != u"与" && row.connector != u"或") return refuse(u"逻辑连接不正确");
+        if (!row.connector.empty() && row.connector != u"与" && row.connector != u"或")
+            return refuse(u"逻辑连接不正确");
         // The type of the data set's own field binds the values, whatever the file says.
         int type = field->type;
         where += WideStringToUtf8(row.leftBrackets);
@@ -145,7 +169,8 @@ bool BuildQueryStatement(const std::u16string& dataSetSql, const std::vector<Que
     }
     // A trailing ";" of the data set's SQL would end the statement inside the brackets.
     std::string inner = WideStringToUtf8(dataSetSql);
-    while (!inner.empty() && std::string(" \t\r\n;").find(inner.back()) != std::string::npos) inner.pop_back();
+    while (!inner.empty() && std::string(" \t\r\n;").find(inner.back()) != std::string::npos)
+        inner.pop_back();
     out.sql = "SELECT * FROM (" + inner + ") AS t_Temp" + std::to_string(seconds);
     if (!where.empty()) out.sql += " WHERE " + where;
     return true;
@@ -157,7 +182,8 @@ std::vector<ElementColumn> MapElements(const db::Recordset& rs,
     std::vector<ElementColumn> out;
     for (const auto& pair : mapping) {
         const std::u16string& field = pair.second;
-        bool isParam = std::any_of(parameters.begin(), parameters.end(), [&](const ExtraParameter& p) { return p.name == field; });
+        bool isParam = std::any_of(parameters.begin(), parameters.end(),
+                                   [&](const ExtraParameter& p) { return p.name == field; });
         if (isParam) continue;
         int col = rs.FieldIndex(WideStringToUtf8(field));
         if (col >= 0) out.push_back({WideStringToUtf8(pair.first), col});

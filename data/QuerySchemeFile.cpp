@@ -1,11 +1,11 @@
 #include "data/QuerySchemeFile.h"
 
+#include <unordered_map>
+
 #include "core/TextHelpers.h"
 #include "data/DataFiles.h"
 #include "data/StringSet.h"
 #include "platform/win/IniEngine.h"
-
-#include <unordered_map>
 
 namespace tarnok {
 
@@ -119,7 +119,8 @@ bool QuerySchemeFile::ReadScheme(const std::u16string& name, QueryScheme& out, s
 bool QuerySchemeFile::WriteScheme(const std::u16string& name, const QueryScheme& scheme) {
     if (name.empty() || name == kDefaultSchemeName) return false;
     // One replacement of the file: a scheme is saved whole or not at all.
-    std::vector<std::pair<std::string, std::string>> values = {{"Count", std::to_string(scheme.conditions.size())}};
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"Count", std::to_string(scheme.conditions.size())}};
     for (size_t i = 0; i < scheme.conditions.size(); ++i) {
         const QueryCondition& c = scheme.conditions[i];
         std::u16string value = IsSetComparison(c.compareType) ? CompactStringSet(c.value) : c.value;

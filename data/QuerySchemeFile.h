@@ -18,7 +18,7 @@ inline constexpr const char16_t* kDefaultSchemeName = u"默认方案";
 inline constexpr const char16_t* kMsgSchemeFileDamaged = u"查询方案文件已损坏（";
 
 struct QueryCondition {
-    std::u16string leftBrackets;   // "", "(" ... "(((("
+    std::u16string leftBrackets;  // "", "(" ... "(((("
     std::u16string fieldName;
     std::u16string compareType;    // one of the twelve comparison texts
     std::u16string value;          // a set text for the set comparisons

@@ -61,8 +61,8 @@ std::string DateText(double oleDate) {
     if (secondsOfDay == 0)
         std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", y, m, d);
     else
-        std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, secondsOfDay / 3600,
-                      secondsOfDay / 60 % 60, secondsOfDay % 60);
+        std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d,
+                      secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60);
     return buf;
 }
 
@@ -71,13 +71,34 @@ std::string DateText(double oleDate) {
 bool VariantToUtf8(const db::Variant& v, std::string& out) {
     using namespace db;
     switch (v.vt) {
-        case VT_EMPTY: case VT_NULL: out.clear(); return true;
-        case VT_I1: case VT_I2: case VT_I4: case VT_INT: out = std::to_string(static_cast<int32_t>(v.i)); return true;
-        case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT: out = std::to_string(static_cast<uint32_t>(v.u)); return true;
-        case VT_I8: out = std::to_string(v.i); return true;
-        case VT_UI8: out = std::to_string(v.u); return true;
-        case VT_R4: out = TrimmedFixed("%f", static_cast<float>(v.d)); return true;
-        case VT_R8: out = TrimmedFixed("%lf", v.d); return true;
+        case VT_EMPTY:
+        case VT_NULL:
+            out.clear();
+            return true;
+        case VT_I1:
+        case VT_I2:
+        case VT_I4:
+        case VT_INT:
+            out = std::to_string(static_cast<int32_t>(v.i));
+            return true;
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_UINT:
+            out = std::to_string(static_cast<uint32_t>(v.u));
+            return true;
+        case VT_I8:
+            out = std::to_string(v.i);
+            return true;
+        case VT_UI8:
+            out = std::to_string(v.u);
+            return true;
+        case VT_R4:
+            out = TrimmedFixed("%f", static_cast<float>(v.d));
+            return true;
+        case VT_R8:
+            out = TrimmedFixed("%lf", v.d);
+            return true;
         case VT_CY: {
             Variant dec;
             dec.u = static_cast<uint64_t>(v.i < 0 ? -v.i : v.i);
@@ -90,13 +111,27 @@ bool VariantToUtf8(const db::Variant& v, std::string& out) {
             }
             return true;
         }
-        case VT_DATE: out = DateText(v.d); return true;
-        case VT_BSTR: out = v.str; return true;
-        case VT_BOOL: out = v.i ? "TRUE" : "FALSE"; return true;
-        case VT_DECIMAL: out = DecimalText(v); return true;
-        case VT_BLOB: out = "[BLOB]"; return true;
-        case VT_STREAM: out = "[STREAM]"; return true;
-        default: out = "Unk type " + std::to_string(v.vt) + "/n"; return false;
+        case VT_DATE:
+            out = DateText(v.d);
+            return true;
+        case VT_BSTR:
+            out = v.str;
+            return true;
+        case VT_BOOL:
+            out = v.i ? "TRUE" : "FALSE";
+            return true;
+        case VT_DECIMAL:
+            out = DecimalText(v);
+            return true;
+        case VT_BLOB:
+            out = "[BLOB]";
+            return true;
+        case VT_STREAM:
+            out = "[STREAM]";
+            return true;
+        default:
+            out = "Unk type " + std::to_string(v.vt) + "/n";
+            return false;
     }
 }
 

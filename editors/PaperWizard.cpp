@@ -1,9 +1,9 @@
 #include "editors/PaperWizard.h"
 
 #include "core/TextHelpers.h"
-#include "ui/PaperTextures.h"
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
+#include "ui/PaperTextures.h"
 
 using namespace editors;
 
@@ -178,10 +178,14 @@ DialogLayout CPaperWizard::Layout() const {
 const Gdiplus::Bitmap* CPaperWizard::PictureOf(int id) const {
     // The design view's own paper textures.
     switch (id) {
-        case kTextureBoxSample: return tarnok::LoadPaperTexture(1);
-        case kTextureClothSample: return tarnok::LoadPaperTexture(2);
-        case kTextureWallSample: return tarnok::LoadPaperTexture(3);
-        default: return nullptr;
+        case kTextureBoxSample:
+            return tarnok::LoadPaperTexture(1);
+        case kTextureClothSample:
+            return tarnok::LoadPaperTexture(2);
+        case kTextureWallSample:
+            return tarnok::LoadPaperTexture(3);
+        default:
+            return nullptr;
     }
 }
 

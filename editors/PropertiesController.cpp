@@ -125,7 +125,8 @@ PropertiesController::Outcome PropertiesController::Refuse() {
     return Outcome::Refused;
 }
 
-PropertiesController::Outcome PropertiesController::Commit(const std::u16string& key, const std::u16string& text) {
+PropertiesController::Outcome PropertiesController::Commit(const std::u16string& key,
+                                                           const std::u16string& text) {
     const PropertyRow* found = Find(key);
     if (!canvas_ || !found || !found->IsSent()) return Outcome::Ignored;
     const PropertyRow row = *found;  // the rows are rebuilt below
@@ -188,7 +189,8 @@ PropertiesController::Outcome PropertiesController::Commit(const std::u16string&
 }
 
 PropertiesController::Outcome PropertiesController::CommitFont(const std::u16string& key,
-                                                               const win::LOGFONTW& dialogFont, int screenDpi) {
+                                                               const win::LOGFONTW& dialogFont,
+                                                               int screenDpi) {
     const PropertyRow* found = Find(key);
     if (!canvas_ || !found || !found->IsSent() || found->kind != RowKind::Font) return Outcome::Ignored;
     const int elementId = found->elementId;

@@ -29,7 +29,8 @@ struct Folder {
         dir = mkdtemp(tmpl.data());
         settings = dir + "/addin.ini";
         std::ofstream(dir + "/label.vmq") << "label";
-        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, dir + "/label.vmq", settings);
+        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, dir + "/label.vmq",
+                                      settings);
     }
     ~Folder() { std::filesystem::remove_all(dir); }
 };
@@ -38,7 +39,8 @@ struct CheckingWindows : addin::AddinWindows {
     size_t rowsSent = 0;
     void RunPreview(const PrintJob& job) override {
         Json::Value rows;
-        if (!Json::Reader().parse(job.printData, rows) || !rows.isArray() || rows.empty() || rows.size() > rowsSent)
+        if (!Json::Reader().parse(job.printData, rows) || !rows.isArray() || rows.empty() ||
+            rows.size() > rowsSent)
             abort();
     }
     bool RunTemplateDialog(const std::string&, const std::string&, addin::TemplateChoice& choice) override {
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarnok::ScriptedDialogService dialogs;
     CheckingWindows windows;
     windows.rowsSent = request.sheet.rows.size();
-    for (auto action : {addin::SheetAction::PrintLine, addin::SheetAction::PrintPage, addin::SheetAction::PrintConfig}) {
+    for (auto action :
+         {addin::SheetAction::PrintLine, addin::SheetAction::PrintPage, addin::SheetAction::PrintConfig}) {
         request.action = action;
         addin::RunSheetRequest(request, folder.dir, folder.settings, dialogs, windows);
     }

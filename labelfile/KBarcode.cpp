@@ -101,7 +101,8 @@ std::unique_ptr<Gdiplus::Bitmap> NewRendering(int w, int h, bool reversed) {
 // the bar rectangles) filled in ink, moved by shift dots both ways, each pixel
 // written once where the rectangles allow; null when the size is unusable.
 std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::GraphicsPath* path,
-                                           const std::vector<Gdiplus::Rect>* bars, bool reversed, int shift = 0) {
+                                           const std::vector<Gdiplus::Rect>* bars, bool reversed,
+                                           int shift = 0) {
     if (!UsableRenderingSize(w, h)) return nullptr;
     std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::Unpainted(w, h));
     if (bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
@@ -113,7 +114,8 @@ std::unique_ptr<Gdiplus::Bitmap> RenderInk(int w, int h, const Gdiplus::Graphics
     if (g.GetLastStatus() != Gdiplus::Ok) return nullptr;
     const Gdiplus::Status drawn =
         path ? g.FillPathOnPaper(&ink, path, PaperOf(reversed))
-             : g.FillRectanglesOnPaper(&ink, bars->data(), static_cast<Gdiplus::INT>(bars->size()), PaperOf(reversed));
+             : g.FillRectanglesOnPaper(&ink, bars->data(), static_cast<Gdiplus::INT>(bars->size()),
+                                       PaperOf(reversed));
     if (drawn != Gdiplus::Ok) return nullptr;
     return bitmap;
 }

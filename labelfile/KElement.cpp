@@ -48,11 +48,20 @@ void Attr(std::string& out, const char* name, const std::string& value) {
 void SvgDashArray(std::string& out, int style, int w) {
     std::vector<int> v;
     switch (style) {
-        case 1: v = {12 * w, 4 * w, 4 * w, 4 * w, 4 * w}; break;
-        case 2: v = {2 * w, 2 * w}; break;
-        case 3: v = {6 * w, 4 * w, 2 * w, 4 * w}; break;
-        case 4: v = {6 * w, 2 * w, 2 * w, 2 * w, 2 * w, 2 * w}; break;
-        default: return;
+        case 1:
+            v = {12 * w, 4 * w, 4 * w, 4 * w, 4 * w};
+            break;
+        case 2:
+            v = {2 * w, 2 * w};
+            break;
+        case 3:
+            v = {6 * w, 4 * w, 2 * w, 4 * w};
+            break;
+        case 4:
+            v = {6 * w, 2 * w, 2 * w, 2 * w, 2 * w, 2 * w};
+            break;
+        default:
+            return;
     }
     std::string s;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -104,8 +113,8 @@ void SvgPathData(std::string& out, const Gdiplus::GraphicsPath& path) {
             d += buf;
         } else if (kind == Gdiplus::PathPointTypeBezier) {
             if (i + 2 >= n) break;  // an unfinished curve contributes nothing
-            std::snprintf(buf, sizeof buf, " C %f,%f %f,%f %f,%f", pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y,
-                          pts[i + 2].X, pts[i + 2].Y);
+            std::snprintf(buf, sizeof buf, " C %f,%f %f,%f %f,%f", pts[i].X, pts[i].Y, pts[i + 1].X,
+                          pts[i + 1].Y, pts[i + 2].X, pts[i + 2].Y);
             d += buf;
             i += 2;
             close = (types[i] & Gdiplus::PathPointTypeCloseSubpath) != 0;

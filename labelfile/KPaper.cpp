@@ -75,10 +75,13 @@ void KPaper::DrawBackground(int, Gdiplus::Graphics* g) const {
 void KPaper::WriteSvgHeader(std::string& out, const char* extraAttributes) const {
     int cols = columns < 1 ? 1 : columns, rws = rows < 1 ? 1 : rows;
     int width = labelWidthDots, height = labelHeightDots;
-    if (cols > 1) width = labelWidthDots * cols + (cols - 1) * columnGapDots + marginRightDots + marginLeftDots;
+    if (cols > 1)
+        width = labelWidthDots * cols + (cols - 1) * columnGapDots + marginRightDots + marginLeftDots;
     if (rws > 1) height = labelHeightDots * rws + (rws - 1) * rowGapDots + marginBottomDots + marginTopDots;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\""
-           " preserveAspectRatio=\"xMidYMid meet\"";
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "version=\"1.1\""
+        " preserveAspectRatio=\"xMidYMid meet\"";
     if (extraAttributes && *extraAttributes) out += extraAttributes;
     char buf[64];
     std::snprintf(buf, sizeof buf, "0,0,%d,%d", width, height);

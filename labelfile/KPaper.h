@@ -51,7 +51,9 @@ private:
 class RfidSpec {
 public:
     bool ParseJson(const std::vector<char>& utf8Json);
-    bool ParseJson(const std::string& utf8Json) { return ParseJson(std::vector<char>(utf8Json.begin(), utf8Json.end())); }
+    bool ParseJson(const std::string& utf8Json) {
+        return ParseJson(std::vector<char>(utf8Json.begin(), utf8Json.end()));
+    }
     // The value for one record, UTF-8. False (out empty) on every failure.
     bool EvaluateValue(bool useDefault, const char* recordJson, int length, std::string& out) const;
     void Reset() { *this = RfidSpec(); }

@@ -34,7 +34,8 @@ KLine::KLine(int dpi, const vmq::LineRecord& r) : KElement(KTypeLine, r.printabl
 }
 
 void KLine::GetDotRect(win::RECT* out) const {
-    *out = win::RECT{std::min(xDots, x2Dots), std::min(yDots, y2Dots), std::max(xDots, x2Dots), std::max(yDots, y2Dots)};
+    *out = win::RECT{std::min(xDots, x2Dots), std::min(yDots, y2Dots), std::max(xDots, x2Dots),
+                     std::max(yDots, y2Dots)};
 }
 
 void KLine::GetRect(win::RECT* out) const {
@@ -84,9 +85,12 @@ KImage::KImage(int dpi, const vmq::PictureRecord& r) : KElement(KTypeImage, r.pr
 const std::vector<uint8_t>& KImage::ShownBytes() const {
     static const std::vector<uint8_t> kNone;
     switch (source_) {
-        case Source::Stored: return pngBytes;
-        case Source::Bound: return bound_;
-        case Source::None: break;
+        case Source::Stored:
+            return pngBytes;
+        case Source::Bound:
+            return bound_;
+        case Source::None:
+            break;
     }
     return kNone;
 }
@@ -107,7 +111,8 @@ void KImage::Draw(int monochrome, Gdiplus::Graphics* g) {
     if (monochrome) BinarizeBitmap(bitmap.get());
     RotationScope rotation(*g, angle, static_cast<float>(xDots), static_cast<float>(yDots));
     g->DrawImage(bitmap.get(), Gdiplus::Rect(xDots, yDots, widthDots, heightDots), 0, 0,
-                 static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight()), Gdiplus::UnitPixel);
+                 static_cast<int>(bitmap->GetWidth()), static_cast<int>(bitmap->GetHeight()),
+                 Gdiplus::UnitPixel);
 }
 
 void KImage::WriteSvg(std::string& out) const {
@@ -146,7 +151,9 @@ void KShapeBase::Init(int dpi, const Record& r) {
 }
 
 KShapeBase::KShapeBase(int t, int dpi, const vmq::ShapeRecord& r) : KElement(t, r.printable) { Init(dpi, r); }
-KShapeBase::KShapeBase(int t, int dpi, const vmq::RectangleRecord& r) : KElement(t, r.printable) { Init(dpi, r); }
+KShapeBase::KShapeBase(int t, int dpi, const vmq::RectangleRecord& r) : KElement(t, r.printable) {
+    Init(dpi, r);
+}
 
 void KShapeBase::GetDotRect(win::RECT* out) const { *out = Box(xDots, yDots, widthDots, heightDots); }
 void KShapeBase::GetRect(win::RECT* out) const { *out = Box(x, y, width, height); }
@@ -156,7 +163,8 @@ void KShapeBase::Offset(int dx, int dy) {
     yDots += dy;
 }
 
-void KShapeBase::FillAndOutline(int monochrome, Gdiplus::Graphics* g, const Gdiplus::GraphicsPath& path) const {
+void KShapeBase::FillAndOutline(int monochrome, Gdiplus::Graphics* g,
+                                const Gdiplus::GraphicsPath& path) const {
     RotationScope rotation(*g, angle, static_cast<float>(xDots), static_cast<float>(yDots));
     if (!monochrome && fillColor >= 0) {
         Gdiplus::SolidBrush brush(OpaqueArgb(fillColor));
@@ -193,7 +201,9 @@ void KEllipse::WriteSvg(std::string& out) const {
 
 void KDiamond::Draw(int monochrome, Gdiplus::Graphics* g) {
     const int w = widthDots, h = heightDots;
-    Gdiplus::Point pts[4] = {{xDots, yDots + h / 2}, {xDots + w / 2, yDots}, {xDots + w, yDots + h / 2},
+    Gdiplus::Point pts[4] = {{xDots, yDots + h / 2},
+                             {xDots + w / 2, yDots},
+                             {xDots + w, yDots + h / 2},
                              {xDots + w / 2, yDots + h}};
     Gdiplus::GraphicsPath path;
     path.AddPolygon(pts, 4);
@@ -202,7 +212,9 @@ void KDiamond::Draw(int monochrome, Gdiplus::Graphics* g) {
 
 void KDiamond::WriteSvg(std::string& out) const {
     int hw = SvgHalf(widthDots), hh = SvgHalf(heightDots);
-    win::POINT pts[4] = {{xDots, yDots + hh}, {xDots + hw, yDots}, {xDots + widthDots, yDots + hh},
+    win::POINT pts[4] = {{xDots, yDots + hh},
+                         {xDots + hw, yDots},
+                         {xDots + widthDots, yDots + hh},
                          {xDots + hw, yDots + heightDots}};
     out += "<polygon";
     SvgPoints(out, pts);

@@ -120,7 +120,8 @@ bool BindElement(KElement* e, bool useDefaults, const Json::Value& record, BindP
             // one would print as its first part, a silently wrong code, in
             // every language and on every page.
             const bool nul = value.find(u'\0') != std::u16string::npos;
-            if (nul || (oneD && !IsValidBarcodeText(b1->autoCheckDigit, b1->symbology.c_str(), value.c_str()))) {
+            if (nul ||
+                (oneD && !IsValidBarcodeText(b1->autoCheckDigit, b1->symbology.c_str(), value.c_str()))) {
                 if (invalid.empty()) {
                     std::u16string shown = value;
                     for (size_t at = 0; (at = shown.find(u'\0', at)) != std::u16string::npos; at += 2)

@@ -26,8 +26,8 @@ int VMQContext::SendToCom(bool useDefaults, const char* recordJson, int recordJs
                           const std::string& portName, int baudRate, int byteSize, int parity, int stopBits) {
     std::vector<char> bytes;
     if (int code = Encode(useDefaults, copies, recordJson, recordJsonLength, bytes)) return code;
-    return Sent(WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits, Status(),
-                           transportEnv));
+    return Sent(WriteToCom(bytes.data(), bytes.size(), portName, baudRate, byteSize, parity, stopBits,
+                           Status(), transportEnv));
 }
 
 int VMQContext::SendToTcp(bool useDefaults, const char* recordJson, int recordJsonLength, int copies,

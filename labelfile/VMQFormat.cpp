@@ -26,7 +26,8 @@ public:
     int32_t I32(uint64_t off) {
         if (!Has(off, 4)) return 0;
         uint32_t v = static_cast<uint32_t>(data_[off]) | static_cast<uint32_t>(data_[off + 1]) << 8 |
-                     static_cast<uint32_t>(data_[off + 2]) << 16 | static_cast<uint32_t>(data_[off + 3]) << 24;
+                     static_cast<uint32_t>(data_[off + 2]) << 16 |
+                     static_cast<uint32_t>(data_[off + 3]) << 24;
         return static_cast<int32_t>(v);
     }
     uint32_t U32(uint64_t off) { return static_cast<uint32_t>(I32(off)); }
@@ -177,7 +178,8 @@ Record ReadTable(Reader& r, uint64_t o) {
         return {RecordType::Table, v};
     }
     uint64_t cellBytes = (rows > 0 && cols > 0) ? rows * cols * 12 : 0;
-    if (!r.Has(pos, rows * 4) || !r.Has(pos + rows * 4, cols * 4) || !r.Has(pos + rows * 4 + cols * 4, cellBytes))
+    if (!r.Has(pos, rows * 4) || !r.Has(pos + rows * 4, cols * 4) ||
+        !r.Has(pos + rows * 4 + cols * 4, cellBytes))
         return {RecordType::Table, v};
     for (uint64_t i = 0; i < rows; ++i) v.rowHeights.push_back(r.I32(pos + 4 * i));
     pos += rows * 4;
@@ -505,7 +507,9 @@ public:
         std::string cut = CutUtf8(text, width - 1);
         std::memcpy(out_.data() + base_ + off, cut.data(), cut.size());
     }
-    void Font(uint32_t off, const win::LOGFONTW& lf) { std::memcpy(out_.data() + base_ + off, &lf, sizeof lf); }
+    void Font(uint32_t off, const win::LOGFONTW& lf) {
+        std::memcpy(out_.data() + base_ + off, &lf, sizeof lf);
+    }
     // Length+1 of an optional text: 0 when absent.
     static int32_t CountOf(const std::optional<std::string>& t) {
         return t ? static_cast<int32_t>(t->size() + 1) : 0;
@@ -557,10 +561,13 @@ uint64_t RecordBytes(const Record& rec) {
 
 bool BodyMatches(const Record& rec) {
     switch (rec.type) {
-        case RecordType::Line: return std::holds_alternative<LineRecord>(rec.body);
+        case RecordType::Line:
+            return std::holds_alternative<LineRecord>(rec.body);
         case RecordType::Ellipse:
-        case RecordType::Diamond: return std::holds_alternative<ShapeRecord>(rec.body);
-        case RecordType::Rectangle: return std::holds_alternative<RectangleRecord>(rec.body);
+        case RecordType::Diamond:
+            return std::holds_alternative<ShapeRecord>(rec.body);
+        case RecordType::Rectangle:
+            return std::holds_alternative<RectangleRecord>(rec.body);
         case RecordType::Table: {
             auto* t = std::get_if<TableRecord>(&rec.body);
             if (!t || t->rows < 0 || t->columns < 0) return false;
@@ -568,14 +575,22 @@ bool BodyMatches(const Record& rec) {
             return t->rowHeights.size() == r && t->columnWidths.size() == c &&
                    t->cells.size() == ((r > 0 && c > 0) ? r * c : 0);
         }
-        case RecordType::Picture: return std::holds_alternative<PictureRecord>(rec.body);
-        case RecordType::Text: return std::holds_alternative<TextRecord>(rec.body);
-        case RecordType::Barcode1D: return std::holds_alternative<Barcode1DRecord>(rec.body);
-        case RecordType::Barcode2D: return std::holds_alternative<Barcode2DRecord>(rec.body);
-        case RecordType::IconPath: return std::holds_alternative<IconPathRecord>(rec.body);
-        case RecordType::WordArt: return std::holds_alternative<WordArtRecord>(rec.body);
-        case RecordType::SerialText: return std::holds_alternative<SerialTextRecord>(rec.body);
-        case RecordType::Grid: return std::holds_alternative<GridRecord>(rec.body);
+        case RecordType::Picture:
+            return std::holds_alternative<PictureRecord>(rec.body);
+        case RecordType::Text:
+            return std::holds_alternative<TextRecord>(rec.body);
+        case RecordType::Barcode1D:
+            return std::holds_alternative<Barcode1DRecord>(rec.body);
+        case RecordType::Barcode2D:
+            return std::holds_alternative<Barcode2DRecord>(rec.body);
+        case RecordType::IconPath:
+            return std::holds_alternative<IconPathRecord>(rec.body);
+        case RecordType::WordArt:
+            return std::holds_alternative<WordArtRecord>(rec.body);
+        case RecordType::SerialText:
+            return std::holds_alternative<SerialTextRecord>(rec.body);
+        case RecordType::Grid:
+            return std::holds_alternative<GridRecord>(rec.body);
     }
     return false;
 }
@@ -859,19 +874,29 @@ std::string CutUtf8(const std::string& text, size_t maxBytes) {
 uint32_t RecordSize(RecordType type, int version) {
     bool v6 = version < 7;
     switch (type) {
-        case RecordType::Line: return 56;
+        case RecordType::Line:
+            return 56;
         case RecordType::Ellipse:
         case RecordType::Rectangle:
         case RecordType::Diamond:
-        case RecordType::Table: return 60;
-        case RecordType::Picture: return 100;
-        case RecordType::Text: return v6 ? 212 : 496;
-        case RecordType::Barcode1D: return v6 ? 260 : 644;
-        case RecordType::Barcode2D: return v6 ? 172 : 460;
-        case RecordType::IconPath: return 56;
-        case RecordType::WordArt: return 156;
-        case RecordType::SerialText: return 252;
-        case RecordType::Grid: return 212;
+        case RecordType::Table:
+            return 60;
+        case RecordType::Picture:
+            return 100;
+        case RecordType::Text:
+            return v6 ? 212 : 496;
+        case RecordType::Barcode1D:
+            return v6 ? 260 : 644;
+        case RecordType::Barcode2D:
+            return v6 ? 172 : 460;
+        case RecordType::IconPath:
+            return 56;
+        case RecordType::WordArt:
+            return 156;
+        case RecordType::SerialText:
+            return 252;
+        case RecordType::Grid:
+            return 212;
     }
     return 0;
 }
@@ -949,19 +974,43 @@ ParseStatus ParseImage(const uint8_t* data, size_t size, Image& out) {
         if (off < kHeaderSize || !r.Has(off, RecordSize(type, version))) return ParseStatus::Damaged;
         Record rec;
         switch (type) {
-            case RecordType::Line: rec = ReadLine(r, off); break;
+            case RecordType::Line:
+                rec = ReadLine(r, off);
+                break;
             case RecordType::Ellipse:
-            case RecordType::Diamond: rec = ReadShape(r, off, type); break;
-            case RecordType::Rectangle: rec = ReadRectangle(r, off); break;
-            case RecordType::Table: rec = ReadTable(r, off); break;
-            case RecordType::Picture: rec = ReadPicture(r, off); break;
-            case RecordType::Text: rec = ReadText(r, off, version); break;
-            case RecordType::Barcode1D: rec = ReadBarcode1D(r, off, version); break;
-            case RecordType::Barcode2D: rec = ReadBarcode2D(r, off, version); break;
-            case RecordType::IconPath: rec = ReadIconPath(r, off); break;
-            case RecordType::WordArt: rec = ReadWordArt(r, off); break;
-            case RecordType::SerialText: rec = ReadSerialText(r, off); break;
-            case RecordType::Grid: rec = ReadGrid(r, off); break;
+            case RecordType::Diamond:
+                rec = ReadShape(r, off, type);
+                break;
+            case RecordType::Rectangle:
+                rec = ReadRectangle(r, off);
+                break;
+            case RecordType::Table:
+                rec = ReadTable(r, off);
+                break;
+            case RecordType::Picture:
+                rec = ReadPicture(r, off);
+                break;
+            case RecordType::Text:
+                rec = ReadText(r, off, version);
+                break;
+            case RecordType::Barcode1D:
+                rec = ReadBarcode1D(r, off, version);
+                break;
+            case RecordType::Barcode2D:
+                rec = ReadBarcode2D(r, off, version);
+                break;
+            case RecordType::IconPath:
+                rec = ReadIconPath(r, off);
+                break;
+            case RecordType::WordArt:
+                rec = ReadWordArt(r, off);
+                break;
+            case RecordType::SerialText:
+                rec = ReadSerialText(r, off);
+                break;
+            case RecordType::Grid:
+                rec = ReadGrid(r, off);
+                break;
         }
         if (!r.ok()) return ParseStatus::Damaged;
         img.records.push_back(std::move(rec));

@@ -93,8 +93,8 @@ struct TableRecord {
 struct PictureRecord {
     bool printable = true;
     int32_t x = 0, y = 0, width = 0, height = 0, angle = 0;
-    std::string dataSource;   // at most 71 bytes stored
-    std::vector<uint8_t> png; // empty: no picture
+    std::string dataSource;    // at most 71 bytes stored
+    std::vector<uint8_t> png;  // empty: no picture
 };
 
 struct TextRecord {
@@ -114,7 +114,8 @@ struct TextRecord {
 struct Barcode1DRecord {
     int version = kWrittenVersion;
     bool printFlag = true, showText = true, textOnTop = false, autoCheckDigit = false, showStars = false;
-    bool printAsGraphic = false, customFont = false, serialFactor = false, formInput = false, keyField = false;
+    bool printAsGraphic = false, customFont = false, serialFactor = false, formInput = false,
+         keyField = false;
     int32_t x = 0, y = 0, width = 0, height = 0;
     int32_t narrowWidth = 2, symbolHeight = 0, angle = 0, textAlign = 0;
     float wideRatio = 3.0f;
@@ -177,9 +178,9 @@ struct GridRecord {
     std::optional<std::string> columnsJson;
 };
 
-using RecordBody = std::variant<LineRecord, ShapeRecord, RectangleRecord, TableRecord, PictureRecord, TextRecord,
-                                Barcode1DRecord, Barcode2DRecord, IconPathRecord, WordArtRecord, SerialTextRecord,
-                                GridRecord>;
+using RecordBody = std::variant<LineRecord, ShapeRecord, RectangleRecord, TableRecord, PictureRecord,
+                                TextRecord, Barcode1DRecord, Barcode2DRecord, IconPathRecord, WordArtRecord,
+                                SerialTextRecord, GridRecord>;
 
 struct Record {
     RecordType type = RecordType::Line;
@@ -220,8 +221,8 @@ void BoundSheet(int32_t& columns, int32_t& rows);
 
 enum class ParseStatus {
     Ok = 0,
-    Damaged = -1,   // short, wrong magic, wrong length, or a part reaching past the end
-    TooOld = -2,    // version below 6
+    Damaged = -1,  // short, wrong magic, wrong length, or a part reaching past the end
+    TooOld = -2,   // version below 6
 };
 
 // Only the header checks: length, magic, total length and version.

@@ -343,12 +343,27 @@ void AppendRaw(std::string& key, const T& value) {
 std::string TextGraphicKey(const GraphicFamily& family, const KLabel& label, const GraphicRequest& request) {
     std::string key;
     key.reserve(160 + label.text.size() * 2 + request.name.size());
-    for (int v : {static_cast<int>(family.format), int{family.darkIsOne}, int{family.trimText}, request.angle,
-                  static_cast<int>(request.offset.x), static_cast<int>(request.offset.y),
-                  static_cast<int>(request.position.x), static_cast<int>(request.position.y),
-                  int{request.cutAtLeftEdge}, int{request.text}, int{request.reversed}, label.widthDots, label.heightDots, label.hAlign,
-                  label.vAlign, label.lineSpacing, int{label.autoSize}, int{label.singleLine},
-                  int{label.reverse}, int{label.fillWholeBox}, int{label.shrinkToFit}})
+    for (int v : {static_cast<int>(family.format),
+                  int{family.darkIsOne},
+                  int{family.trimText},
+                  request.angle,
+                  static_cast<int>(request.offset.x),
+                  static_cast<int>(request.offset.y),
+                  static_cast<int>(request.position.x),
+                  static_cast<int>(request.position.y),
+                  int{request.cutAtLeftEdge},
+                  int{request.text},
+                  int{request.reversed},
+                  label.widthDots,
+                  label.heightDots,
+                  label.hAlign,
+                  label.vAlign,
+                  label.lineSpacing,
+                  int{label.autoSize},
+                  int{label.singleLine},
+                  int{label.reverse},
+                  int{label.fillWholeBox},
+                  int{label.shrinkToFit}})
         AppendRaw(key, v);
     for (int v : {label.unitWidth, label.unitFontHeight}) AppendRaw(key, v);  // where a long line is cut
     AppendRaw(key, label.font);

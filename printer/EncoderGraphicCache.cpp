@@ -6,7 +6,9 @@ namespace tarnok {
 
 namespace {
 
-size_t SizeOf(const std::string& key, const Graphic& g) { return key.size() + g.text.size() + g.bytes.size() + 64; }
+size_t SizeOf(const std::string& key, const Graphic& g) {
+    return key.size() + g.text.size() + g.bytes.size() + 64;
+}
 
 uint64_t Fnv1a(const std::string& bytes) {
     uint64_t h = 1469598103934665603ULL;

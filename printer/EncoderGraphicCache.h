@@ -60,8 +60,8 @@ public:
     size_t Hits() const { return hits_; }
 
     static constexpr size_t kMaxBytes = 4u << 20;
-    static constexpr size_t kMaxGraphicBytes = 1u << 20;  // larger ones are not kept
-    static constexpr size_t kMaxStored = 32;              // printer memory is small:
+    static constexpr size_t kMaxGraphicBytes = 1u << 20;   // larger ones are not kept
+    static constexpr size_t kMaxStored = 32;               // printer memory is small:
     static constexpr size_t kMaxStoredBytes = 256u << 10;  // graphics and download text both bounded
 
 private:

@@ -124,7 +124,6 @@ bool RasterSizeOk(int width, int height) {
            static_cast<int64_t>(width) * height <= kMaxImagePixels;
 }
 
-
 BitmapPtr NewRaster(int width, int height) {
     if (!RasterSizeOk(width, height)) return nullptr;
     // Made white in the one pass that sets up its pixels (every text and shape raster of every label).
@@ -262,7 +261,8 @@ inline bool InkOfEight(const uint8_t* p, unsigned& dark) {
     }
     const __m128i zero = _mm_setzero_si128();
     const unsigned ink = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)))) |
-                         static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero)))) << 4;
+                         static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero))))
+                             << 4;
     const unsigned paper = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, rgb)))) |
                            static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, rgb))))
                                << 4;

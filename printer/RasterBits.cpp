@@ -278,7 +278,8 @@ OneBitRaster RotateQuarterTurns(const OneBitRaster& bits, int quarterTurns, bool
                 if ((ink & (0x80 >> (x % 8))) == 0) continue;
                 int dx, dy;
                 TurnDot(x, y, w, h, quarterTurns, dx, dy);
-                out.bits[static_cast<size_t>(dy) * out.stride + dx / 8] ^= static_cast<uint8_t>(0x80 >> (dx % 8));
+                out.bits[static_cast<size_t>(dy) * out.stride + dx / 8] ^=
+                    static_cast<uint8_t>(0x80 >> (dx % 8));
             }
         }
     }

@@ -5,8 +5,8 @@
 
 #include "platform/dialogs/DialogService.h"
 #include "printing/CIniFile.h"
-#include "printing/PrintDialogFactory.h"
 #include "printing/PreviewControls.h"
+#include "printing/PrintDialogFactory.h"
 #include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
 #include "ui/UIImage.h"

@@ -170,7 +170,7 @@ private:
     UICheckBox* autoClose_ = nullptr;
     UICheckBox* uniqueKey_ = nullptr;
     preview::OptionControls options_;
-    std::string currentData_;   // rows given as text, or
+    std::string currentData_;                 // rows given as text, or
     std::optional<RecordTable> currentRows_;  // rows given as records
     PreviewWindow* window_ = nullptr;
     PrintDialogFactory* factory_ = nullptr;

@@ -158,7 +158,8 @@ bool CLogLocalDlg::OpenOnMostRecentLabel() {
     }
     if (best < 0) return false;
     const auto written = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(bestTime)));
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            fs::file_time_type::clock::to_sys(bestTime)));
     endDate = StoreNow();
     startDate = std::min<time64_t>(static_cast<time64_t>(written), endDate);
     selectedItem = best;

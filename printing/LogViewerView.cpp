@@ -173,9 +173,8 @@ private:
             items_[id.GetID()] = static_cast<int>(i);
         }
         if (!ids.empty()) {
-            const int selected = c_.selectedItem >= 0 && c_.selectedItem < static_cast<int>(ids.size())
-                                     ? c_.selectedItem
-                                     : 0;
+            const int selected =
+                c_.selectedItem >= 0 && c_.selectedItem < static_cast<int>(ids.size()) ? c_.selectedItem : 0;
             tree_->ExpandAll();
             tree_->SelectItem(ids[selected]);
         }

@@ -276,9 +276,7 @@ private:
         std::vector<std::u16string> fields;
         std::list<std::u16string> numbers;  // those not yet written into a record
     };
-    void NewItem(const Json::Value& page) {
-        list_.items_.emplace_back().SetPage(page);
-    }
+    void NewItem(const Json::Value& page) { list_.items_.emplace_back().SetPage(page); }
 
     PrintPageList& list_;
     int total_;
@@ -305,7 +303,8 @@ int PrintPageList::ParsePrintData(const char* utf8, int length) {
             // Record i as the rows give it, read into scratch (null when its text is not JSON), or
             // the parsed whole's own element.
             const Json::Value* At(size_t i, Json::Value& scratch) {
-                if (split) return JsonParseInto(scratch, spans[i].first, spans[i].second) ? &scratch : nullptr;
+                if (split)
+                    return JsonParseInto(scratch, spans[i].first, spans[i].second) ? &scratch : nullptr;
                 return &root[static_cast<Json::ArrayIndex>(i)];
             }
             // The whole text decides what is wrong with a record that is not JSON: 0 when it parses
@@ -465,8 +464,8 @@ int PrintPageList::BuildPages(Records& records) {
             // rows may ask for gigabytes.
             totalBytes += static_cast<unsigned long long>(n) * LoadedBytes(rec);
             if (totalBytes > kMaxLoadedBytes) {
-                SetStatus(Printf(u"打印数据过多：展开后超过",
-                                 static_cast<long long>(kMaxLoadedBytes >> 20), u"MB！"));
+                SetStatus(Printf(u"打印数据过多：展开后超过", static_cast<long long>(kMaxLoadedBytes >> 20),
+                                 u"MB！"));
                 return kTooManyRecords;
             }
             if (plain && n > 0) texts[i] = inPlace ? CompactJsonText(rec) : RecordTextWithoutPseudo(record);

@@ -133,7 +133,8 @@ std::string CompactJsonText(const Json::Value& value) {
         builder["emitUTF8"] = true;
         return std::unique_ptr<Json::StreamWriter>(builder.newStreamWriter());
     }();
-    // One stream per thread as well: making one (its locale's facets) costs as much as writing a short record.
+    // One stream per thread as well: making one (its locale's facets) costs as much as writing a short
+    // record.
     thread_local std::ostringstream out;
     out.str(std::string());
     out.clear();
@@ -198,8 +199,8 @@ void PrintItem::SetPage(const Json::Value& page) {
 // A long list holds one of these per page.
 static_assert(sizeof(PrintItem) <= 48);
 
-void PrintItem::SetRecordPage(std::string_view text, int32_t pageNumber, int32_t pageCount, int32_t serialCopies,
-                              int32_t serialPage) {
+void PrintItem::SetRecordPage(std::string_view text, int32_t pageNumber, int32_t pageCount,
+                              int32_t serialCopies, int32_t serialPage) {
     // In kPseudo's order.
     pseudo_[0] = pageNumber;
     pseudo_[1] = pageCount;

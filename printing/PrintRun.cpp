@@ -259,8 +259,8 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     // Once every page has printed, a press prints them all again (to another target, or more of
     // them), as after loading the rows anew; a run that sends nothing would look like the last one.
     auto& all = pages_.Items();
-    if (!all.empty() &&
-        std::all_of(all.begin(), all.end(), [](const PrintItem& i) { return i.status == PrintItem::kPrinted; })) {
+    if (!all.empty() && std::all_of(all.begin(), all.end(),
+                                    [](const PrintItem& i) { return i.status == PrintItem::kPrinted; })) {
         for (PrintItem& i : all) i.status = PrintItem::kNew;
         host_.ItemsChanged();
     }

@@ -28,8 +28,9 @@ bool IsFile(const std::u16string& path) { return win::FileExists(WideStringToUtf
 
 }  // namespace
 
-bool SameIniName(const std::u16string& a, const std::u16string& b) { return tarnok::EqualsIgnoringAsciiCase(a, b); }
-
+bool SameIniName(const std::u16string& a, const std::u16string& b) {
+    return tarnok::EqualsIgnoringAsciiCase(a, b);
+}
 
 std::u16string GetProgramIniPath() {
     const std::string name = win::BaseName(win::GetModuleFileName()) + ".ini";

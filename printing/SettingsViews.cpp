@@ -370,7 +370,7 @@ private:
     }
     void End(int result) {
         if (probing_) return;  // Esc and the close box wait for the probe's answer
-        Stop();  // the thread is joined before the dialog goes
+        Stop();                // the thread is joined before the dialog goes
         EndModal(result);
     }
     void ShowRows() {

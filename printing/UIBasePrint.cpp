@@ -83,7 +83,8 @@ int UIBasePrint::LoadLabel(const uint8_t* bytes, size_t length) {
     // The reader first: it tells the user why a label is refused.
     DPaper paper;
     static const uint8_t kNone = 0;
-    if (!DecodeVMQ(bytes ? bytes : &kNone, bytes ? length : 0, &paper, &elements_, &bitmaps_, &paths_, true) ||
+    if (!DecodeVMQ(bytes ? bytes : &kNone, bytes ? length : 0, &paper, &elements_, &bitmaps_, &paths_,
+                   true) ||
         pages_.LoadLabel(bytes, length) != 0) {
         Reset();
         return -1;
@@ -91,7 +92,8 @@ int UIBasePrint::LoadLabel(const uint8_t* bytes, size_t length) {
     auto inRange = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     const bool sane =
         inRange(paper.labelWidth, 1, kMaxLabelUnits) && inRange(paper.labelHeight, 1, kMaxLabelUnits) &&
-        inRange(paper.columns, -1, vmq::kMaxSheetSide) && inRange(paper.rows, -1, vmq::MaxSheetSide(paper.columns)) &&
+        inRange(paper.columns, -1, vmq::kMaxSheetSide) &&
+        inRange(paper.rows, -1, vmq::MaxSheetSide(paper.columns)) &&
         inRange(paper.marginLeft, 0, kMaxLabelUnits) && inRange(paper.marginRight, 0, kMaxLabelUnits) &&
         inRange(paper.marginTop, 0, kMaxLabelUnits) && inRange(paper.marginBottom, 0, kMaxLabelUnits) &&
         inRange(paper.columnGap, 0, kMaxLabelUnits) && inRange(paper.rowGap, 0, kMaxLabelUnits) &&

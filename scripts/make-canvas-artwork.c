@@ -31,10 +31,26 @@ static void arrow(int id, int dir, int state) {
     double cx = w / 2.0, cy = h / 2.0;
     cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
     switch (dir) {
-        case 0: cairo_move_to(c, cx - 2, cy); cairo_line_to(c, cx + 2, cy - 4); cairo_line_to(c, cx + 2, cy + 4); break;
-        case 1: cairo_move_to(c, cx + 2, cy); cairo_line_to(c, cx - 2, cy - 4); cairo_line_to(c, cx - 2, cy + 4); break;
-        case 2: cairo_move_to(c, cx, cy - 2); cairo_line_to(c, cx - 4, cy + 2); cairo_line_to(c, cx + 4, cy + 2); break;
-        default: cairo_move_to(c, cx, cy + 2); cairo_line_to(c, cx - 4, cy - 2); cairo_line_to(c, cx + 4, cy - 2); break;
+        case 0:
+            cairo_move_to(c, cx - 2, cy);
+            cairo_line_to(c, cx + 2, cy - 4);
+            cairo_line_to(c, cx + 2, cy + 4);
+            break;
+        case 1:
+            cairo_move_to(c, cx + 2, cy);
+            cairo_line_to(c, cx - 2, cy - 4);
+            cairo_line_to(c, cx - 2, cy + 4);
+            break;
+        case 2:
+            cairo_move_to(c, cx, cy - 2);
+            cairo_line_to(c, cx - 4, cy + 2);
+            cairo_line_to(c, cx + 4, cy + 2);
+            break;
+        default:
+            cairo_move_to(c, cx, cy + 2);
+            cairo_line_to(c, cx - 4, cy - 2);
+            cairo_line_to(c, cx + 4, cy - 2);
+            break;
     }
     cairo_close_path(c);
     cairo_fill(c);
@@ -49,7 +65,10 @@ static void track(int id, int horizontal) {
     rgb(c, 0xE6E6E6);
     cairo_paint(c);
     rgb(c, 0xD0D0D0);
-    if (horizontal) cairo_rectangle(c, 0, 0, w, 1); else cairo_rectangle(c, 0, 0, 1, h);
+    if (horizontal)
+        cairo_rectangle(c, 0, 0, w, 1);
+    else
+        cairo_rectangle(c, 0, 0, 1, h);
     cairo_fill(c);
     save(s, "BITMAP", id);
     cairo_destroy(c);
@@ -125,23 +144,41 @@ static void rfid(void) {
     cairo_surface_destroy(s);
 }
 int main(void) {
-    arrow(12500, 0, 0); arrow(12501, 0, 1); arrow(12514, 0, 2);
-    arrow(12503, 1, 0); arrow(12502, 1, 1); arrow(12515, 1, 2);
-    arrow(12508, 2, 0); arrow(12506, 2, 1); arrow(12516, 2, 2);
-    arrow(12509, 3, 0); arrow(12507, 3, 1); arrow(12517, 3, 2);
+    arrow(12500, 0, 0);
+    arrow(12501, 0, 1);
+    arrow(12514, 0, 2);
+    arrow(12503, 1, 0);
+    arrow(12502, 1, 1);
+    arrow(12515, 1, 2);
+    arrow(12508, 2, 0);
+    arrow(12506, 2, 1);
+    arrow(12516, 2, 2);
+    arrow(12509, 3, 0);
+    arrow(12507, 3, 1);
+    arrow(12517, 3, 2);
     track(12505, 1);
     track(12511, 0);
-    {   // zoom-slider track 138 x 4 and thumb 7 x 12
+    {  // zoom-slider track 138 x 4 and thumb 7 x 12
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 138, 4);
         cairo_t* c = cairo_create(s);
-        rgb(c, 0xA8A8A8); cairo_paint(c);
-        rgb(c, 0xD8D8D8); cairo_rectangle(c, 0, 2, 138, 2); cairo_fill(c);
-        save(s, "BITMAP", 12512); cairo_destroy(c); cairo_surface_destroy(s);
+        rgb(c, 0xA8A8A8);
+        cairo_paint(c);
+        rgb(c, 0xD8D8D8);
+        cairo_rectangle(c, 0, 2, 138, 2);
+        cairo_fill(c);
+        save(s, "BITMAP", 12512);
+        cairo_destroy(c);
+        cairo_surface_destroy(s);
         s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 7, 12);
         c = cairo_create(s);
-        rgb(c, 0x5A6B82); cairo_paint(c);
-        rgb(c, 0x8CA0BC); cairo_rectangle(c, 1, 1, 5, 10); cairo_fill(c);
-        save(s, "BITMAP", 12513); cairo_destroy(c); cairo_surface_destroy(s);
+        rgb(c, 0x5A6B82);
+        cairo_paint(c);
+        rgb(c, 0x8CA0BC);
+        cairo_rectangle(c, 1, 1, 5, 10);
+        cairo_fill(c);
+        save(s, "BITMAP", 12513);
+        cairo_destroy(c);
+        cairo_surface_destroy(s);
     }
     texture(12519, 1);
     texture(12520, 2);

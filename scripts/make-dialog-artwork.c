@@ -10,7 +10,9 @@
 
 static cairo_t* c;
 static cairo_surface_t* s;
-static void rgb(int v) { cairo_set_source_rgb(c, ((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0); }
+static void rgb(int v) {
+    cairo_set_source_rgb(c, ((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0);
+}
 static void begin(int w, int h) {
     s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     c = cairo_create(s);
@@ -29,7 +31,8 @@ static void rounded(double x, double y, double w, double h, double r) {
     cairo_close_path(c);
 }
 static void text(const char* t, const char* face, double size, int bold, int col, double x, double y) {
-    cairo_select_font_face(c, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(c, face, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(c, size);
     rgb(col);
     cairo_move_to(c, x, y);

@@ -11,7 +11,7 @@ PACKAGES=(
   libcups2-dev cups cups-bsd
   poppler-utils
   fonts-noto-cjk fonts-liberation fontconfig tzdata locales
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libxtst-dev libgtk-3-dev
   libcurl4-openssl-dev libssl-dev libfreexl-dev unixodbc-dev libsqliteodbc
   libicu-dev libfreetype-dev

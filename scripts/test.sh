@@ -57,6 +57,7 @@ window_tests() {
 }
 
 phase "set-up" bash scripts/setup.sh
+phase "format check" bash scripts/check-format.sh
 phase "configure ($preset)" cmake --preset "$preset"
 phase "build ($preset)" cmake --build --preset "$preset"
 phase "tests" xvfb-run -a ctest --preset "$preset" -j "$(nproc)" -LE window

@@ -315,13 +315,7 @@ private:
 
 std::string DrawKeyOf(const DElement& e) {
     DrawKey k;
-    k.Add(e.type)
-        .Add(e.selectionOrder > 0)
-        .Add(e.printable)
-        .Add(e.angle)
-        .Add(e.x)
-        .Add(e.y)
-        .Add(e.Dpi());
+    k.Add(e.type).Add(e.selectionOrder > 0).Add(e.printable).Add(e.angle).Add(e.x).Add(e.y).Add(e.Dpi());
     if (auto* t = dynamic_cast<const DLabel*>(&e)) {
         k.Add(t->inverse).Add(t->autoSize).Add(t->fillBox).Add(t->serialFactor).Add(t->shrinkToFit);
         k.Add(t->formInput)
@@ -774,7 +768,8 @@ void UIBaseCanvas::ApplyHorizontalThumb() {
     const int room = track.Width() - thumb.Width();
     if (thumb.IsEmpty() || room <= 0) return;
     const float P = paperRight - paperLeft;
-    const float left = PaperStartAtThumb(thumb.left - track.left, room, P, static_cast<float>(viewRect.Width()), fitMargin);
+    const float left =
+        PaperStartAtThumb(thumb.left - track.left, room, P, static_cast<float>(viewRect.Width()), fitMargin);
     paperLeft = left;
     paperRight = left + P;
     paperPixelRect.left = RoundHalfAwayFromZero(paperLeft);
@@ -788,7 +783,8 @@ void UIBaseCanvas::ApplyVerticalThumb() {
     const int room = track.Height() - thumb.Height();
     if (thumb.IsEmpty() || room <= 0) return;
     const float P = paperBottom - paperTop;
-    const float top = PaperStartAtThumb(thumb.top - track.top, room, P, static_cast<float>(viewRect.Height()), fitMargin);
+    const float top =
+        PaperStartAtThumb(thumb.top - track.top, room, P, static_cast<float>(viewRect.Height()), fitMargin);
     paperTop = top;
     paperBottom = top + P;
     paperPixelRect.top = RoundHalfAwayFromZero(paperTop);

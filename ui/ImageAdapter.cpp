@@ -49,7 +49,8 @@ bool PathAdapter::RenderThumbnail(const std::u16string& name, std::shared_ptr<Gd
     Gdiplus::Matrix matrix;
     if (!fitted || !ThumbnailMatrix(*fitted, matrix)) return false;
     fitted->Transform(&matrix);
-    auto picture = std::make_shared<Gdiplus::Bitmap>(kThumbnailSide, kThumbnailSide, Gdiplus::PixelFormat24bppRGB);
+    auto picture =
+        std::make_shared<Gdiplus::Bitmap>(kThumbnailSide, kThumbnailSide, Gdiplus::PixelFormat24bppRGB);
     if (picture->GetLastStatus() != Gdiplus::Ok) return false;
     Gdiplus::Graphics g(picture.get());
     g.Clear(Gdiplus::Color(0xFFEDEDED));

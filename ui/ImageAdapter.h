@@ -51,8 +51,9 @@ public:
 protected:
     virtual void Prepare(Image*) {}
     LibraryItem* ItemAt(int index) const {
-        return index >= 0 && index < static_cast<int>(items_.size()) ? items_[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+        return index >= 0 && index < static_cast<int>(items_.size())
+                   ? items_[static_cast<size_t>(index)].get()
+                   : nullptr;
     }
 
     std::vector<std::unique_ptr<LibraryItem>> items_;

@@ -11,10 +11,14 @@ namespace tarnok {
 // The resource id of a paper's texture (1 box, 2 cloth, 3 wall); 0 for none.
 constexpr unsigned PaperTextureResource(int texture) {
     switch (texture) {
-        case 1: return 12519;
-        case 2: return 12520;
-        case 3: return 12518;
-        default: return 0;
+        case 1:
+            return 12519;
+        case 2:
+            return 12520;
+        case 3:
+            return 12518;
+        default:
+            return 0;
     }
 }
 

@@ -145,7 +145,8 @@ void DrawBitmapTransparent(gdi::CDC* dc, int x, int y, Gdiplus::Bitmap* bitmap, 
         for (int col = 0; col < width; ++col) {
             Gdiplus::Color c;
             if (bitmap->GetPixel(src.left + col, src.top + row, &c) != Gdiplus::Ok) continue;
-            if (c.ToCOLORREF() != key) keyed.SetPixel(col, row, Gdiplus::Color(255, c.GetR(), c.GetG(), c.GetB()));
+            if (c.ToCOLORREF() != key)
+                keyed.SetPixel(col, row, Gdiplus::Color(255, c.GetR(), c.GetG(), c.GetB()));
         }
     }
     g->DrawImage(&keyed, x, y, width, height);

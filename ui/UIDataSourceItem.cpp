@@ -22,9 +22,10 @@ void UIDataSourceItem::PaintContent(CDC* dc, RECT* rect) {
     // The highlighted artwork sits on black, the normal one on white.
     Gdiplus::Bitmap* image = highlighted_ ? highlightedImage_ : normal_;
     if (image)
-        DrawBitmapTransparent(dc, r.left + 2, r.top + 2, image,
-                              RECT{0, 0, static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight())},
-                              highlighted_ ? 0x000000 : 0xFFFFFF);
+        DrawBitmapTransparent(
+            dc, r.left + 2, r.top + 2, image,
+            RECT{0, 0, static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight())},
+            highlighted_ ? 0x000000 : 0xFFFFFF);
     if (record_->name.empty()) return;
     LOGFONTW oldFont = dc->SelectFont(font_);
     int oldMode = dc->SetBkMode(gdi::TRANSPARENT);

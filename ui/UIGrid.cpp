@@ -123,7 +123,8 @@ void UIGrid::OnMouseUp(UIControl*, POINT* point) {
     if (!dragging_) return;
     dragging_ = false;
     std::weak_ptr<int> alive = AliveToken();
-    if (dragListener_ && point) dragListener_->OnItemDrag(this, adapter_.get(), point, &dragRect_, pressedIndex_);
+    if (dragListener_ && point)
+        dragListener_->OnItemDrag(this, adapter_.get(), point, &dragRect_, pressedIndex_);
     if (!alive.expired() && manager_) manager_->InvalidateAll();
 }
 

@@ -59,10 +59,10 @@ public:
 
     // ---- the adapter's and the item controls' events
     void OnDataChanged(UIBaseAdapter* adapter) override;
-    using UIControl::OnMouseDown;
-    using UIControl::OnMouseUp;
-    using UIControl::OnMouseMove;
     using UIControl::OnClick;
+    using UIControl::OnMouseDown;
+    using UIControl::OnMouseMove;
+    using UIControl::OnMouseUp;
     void OnMouseDown(UIControl* sender, POINT* point) override;
     void OnMouseUp(UIControl* sender, POINT* point) override;
     void OnMouseMove(UIControl* sender, POINT* point) override;

@@ -90,15 +90,16 @@ void UIListItem::PaintContent(CDC* dc, RECT* rect) {
     SIZE title = dc->GetTextExtent(item_->name.c_str(), static_cast<int>(item_->name.size()));
     const int titleBottom = r.top + 2 + title.cy;
     DrawTextClipped(dc, item_->name,
-                    RECT{left, r.top + 2, std::min(static_cast<int>(r.right), left + static_cast<int>(title.cx)),
-                         titleBottom},
+                    RECT{left, r.top + 2,
+                         std::min(static_cast<int>(r.right), left + static_cast<int>(title.cx)), titleBottom},
                     0);
     dc->SelectFont(subtitleFont_);
     SIZE sub = dc->GetTextExtent(item_->category.c_str(), static_cast<int>(item_->category.size()));
-    DrawTextClipped(dc, item_->category,
-                    RECT{left, titleBottom + 5, std::min(static_cast<int>(r.right), left + static_cast<int>(sub.cx)),
-                         titleBottom + 5 + sub.cy},
-                    0);
+    DrawTextClipped(
+        dc, item_->category,
+        RECT{left, titleBottom + 5, std::min(static_cast<int>(r.right), left + static_cast<int>(sub.cx)),
+             titleBottom + 5 + sub.cy},
+        0);
 }
 
 // ---------------------------------------------------------------- UIPropItem
@@ -114,14 +115,16 @@ void UIPropItem::PaintContent(CDC* dc, RECT* rect) {
     dc->SelectFont(nameFont_);
     SIZE name = dc->GetTextExtent(pair_->name.c_str(), static_cast<int>(pair_->name.size()));
     const int nameBottom = r.top + 2 + name.cy;
-    DrawTextClipped(dc, pair_->name,
-                    RECT{r.left + 5, r.top + 2, r.left + 5 + std::min(static_cast<int>(name.cx), kNameWidth), nameBottom},
-                    0);
+    DrawTextClipped(
+        dc, pair_->name,
+        RECT{r.left + 5, r.top + 2, r.left + 5 + std::min(static_cast<int>(name.cx), kNameWidth), nameBottom},
+        0);
     dc->SelectFont(valueFont_);
     SIZE value = dc->GetTextExtent(pair_->value.c_str(), static_cast<int>(pair_->value.size()));
     const int left = r.left + kValueLeft;
     DrawTextClipped(dc, pair_->value,
-                    RECT{left, r.top + 2, std::min(static_cast<int>(r.right), left + static_cast<int>(value.cx)), nameBottom},
+                    RECT{left, r.top + 2,
+                         std::min(static_cast<int>(r.right), left + static_cast<int>(value.cx)), nameBottom},
                     0);
 }
 

@@ -168,7 +168,8 @@ void UINumericUpDown::PaintContent(CDC* dc, RECT* rect) {
             dc->RestoreClip();
             caretX = x + 24;
         } else {
-            if (editing_ && allSelected_) dc->FillSolidRect(RECT{x, y, x + size.cx, y + size.cy}, kSelectionBack);
+            if (editing_ && allSelected_)
+                dc->FillSolidRect(RECT{x, y, x + size.cx, y + size.cy}, kSelectionBack);
             COLORREF oldColour = dc->SetTextColor(editing_ && allSelected_ ? 0xFFFFFF : 0x646464);
             int oldMode = dc->SetBkMode(gdi::TRANSPARENT);
             dc->TextOut(x, y, text.c_str(), n);

@@ -136,8 +136,8 @@ void UIPanel::ContentFromVThumb() {
     const int travel = vTrack_.Height() - vThumb_.Height();
     const int range = content_.Height() - viewport_.Height();
     if (travel <= 0 || range <= 0 || vThumb_.IsEmpty()) return;
-    int top = viewport_.top -
-              static_cast<int>(static_cast<int64_t>(range) * (vThumb_.top - vTrack_.top) / travel);
+    int top =
+        viewport_.top - static_cast<int>(static_cast<int64_t>(range) * (vThumb_.top - vTrack_.top) / travel);
     content_.Offset(0, top - content_.top);
 }
 
@@ -231,13 +231,15 @@ bool UIPanel::DispatchMouseMove(POINT* point) {
         if (scrollState_ == ScrollVThumb) {
             int top = pressThumb_.top + (point->y - pressPoint_.y);
             top = std::clamp(top, static_cast<int>(vTrack_.top),
-                             std::max(static_cast<int>(vTrack_.top), static_cast<int>(vTrack_.bottom - pressThumb_.Height())));
+                             std::max(static_cast<int>(vTrack_.top),
+                                      static_cast<int>(vTrack_.bottom - pressThumb_.Height())));
             vThumb_ = RECT{pressThumb_.left, top, pressThumb_.right, top + pressThumb_.Height()};
             ContentFromVThumb();
         } else {
             int left = pressThumb_.left + (point->x - pressPoint_.x);
             left = std::clamp(left, static_cast<int>(hTrack_.left),
-                              std::max(static_cast<int>(hTrack_.left), static_cast<int>(hTrack_.right - pressThumb_.Width())));
+                              std::max(static_cast<int>(hTrack_.left),
+                                       static_cast<int>(hTrack_.right - pressThumb_.Width())));
             hThumb_ = RECT{left, pressThumb_.top, left + pressThumb_.Width(), pressThumb_.bottom};
             ContentFromHThumb();
         }

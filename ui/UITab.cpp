@@ -9,7 +9,10 @@ namespace tarnok {
 // ---------------------------------------------------------------- UITabItem
 
 UITabItem::UITabItem(UIBaseManager* manager, const char16_t* title, UIControl* page)
-    : UIRadioButton(manager), title_(title ? title : u""), page_(page), measureFont_(MakeUIFont(14, u"Arial")) {
+    : UIRadioButton(manager),
+      title_(title ? title : u""),
+      page_(page),
+      measureFont_(MakeUIFont(14, u"Arial")) {
     SetCheckable(true);
     CDC measure(1, 1);
     measure.SelectFont(measureFont_);
@@ -46,7 +49,8 @@ UITab::UITab(UIBaseManager* manager) : UIControl(manager) {
     checkBox_->SetDock(DockRight);
     checkBox_->SetMargin(0, 0, 3, 12);
     checkBox_->SetChecked(true);
-    for (auto [state, id] : {std::pair{0, 13444}, {2, 13443}, {4, 13445}, {8, 13447}, {10, 13446}, {12, 13448}})
+    for (auto [state, id] :
+         {std::pair{0, 13444}, {2, 13443}, {4, 13445}, {8, 13447}, {10, 13446}, {12, 13448}})
         checkBox_->SetStateBitmap(state, id);
     checkBox_->SetOnCheckChangedListener(this);
     header->AddChild(checkBox_);

@@ -13,7 +13,8 @@ namespace tarnok {
 bool EqualsIgnoringCase(const std::u16string& a, const std::u16string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
     return true;
 }
 
@@ -91,7 +92,8 @@ void UITree::ComputeContentSize() {
         width = std::max(width, item->level * indent_ + item->textWidth + expanderWidth_ + textGap_);
     }
     content_.right = content_.left + width;
-    content_.bottom = static_cast<int>(rows_.size()) * rowHeight_ + content_.top + padding_.top + padding_.bottom;
+    content_.bottom =
+        static_cast<int>(rows_.size()) * rowHeight_ + content_.top + padding_.top + padding_.bottom;
 }
 
 void UITree::PaintContent(CDC* dc, RECT* rect) {

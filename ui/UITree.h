@@ -77,7 +77,7 @@ private:
     int textGap_ = 20;
     int nextId_ = 1;
     int selectedId_ = -1;
-    std::unique_ptr<CDC> measure_;  // measures texts in the tree font
+    std::unique_ptr<CDC> measure_;       // measures texts in the tree font
     Gdiplus::Bitmap* images_ = nullptr;  // resource, kept by the process
     LOGFONTW treeFont_;
     std::vector<std::unique_ptr<UITreeItem>> items_;

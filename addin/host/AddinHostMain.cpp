@@ -98,11 +98,16 @@ int Prepare(int argc, char** argv, Start& start) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--label") label = next();
-        else if (a == "--rows") rowsPath = next();
-        else if (a == "--parent-window") start.parent = std::strtoul(next().c_str(), nullptr, 0);
-        else if (a == "--designer") start.designer = true;
-        else return Fail("unknown argument: " + a);
+        if (a == "--label")
+            label = next();
+        else if (a == "--rows")
+            rowsPath = next();
+        else if (a == "--parent-window")
+            start.parent = std::strtoul(next().c_str(), nullptr, 0);
+        else if (a == "--designer")
+            start.designer = true;
+        else
+            return Fail("unknown argument: " + a);
     }
     const std::string root = ResolveAddinDataRoot();
     if (root.empty()) return Fail("no data folder for the add-in");
@@ -130,7 +135,8 @@ int Prepare(int argc, char** argv, Start& start) {
         return 0;
     }
     std::string bytes;
-    if (!ReadFile(WideStringToUtf8(job.label), bytes)) return Fail("cannot read the label " + WideStringToUtf8(job.label));
+    if (!ReadFile(WideStringToUtf8(job.label), bytes))
+        return Fail("cannot read the label " + WideStringToUtf8(job.label));
     if (bytes.empty()) return Fail("the label is empty");
     start.flag = job.flag;
     start.job.mode = 1;
@@ -156,7 +162,8 @@ class PrintWindow {
 public:
     explicit PrintWindow(std::function<void()> gone = {}) : gone_(std::move(gone)) {}
 
-    void Open(PrintJob* job, int flag, unsigned long parent, HostKernelDialogs* dialogs, const AddinFolders& folders) {
+    void Open(PrintJob* job, int flag, unsigned long parent, HostKernelDialogs* dialogs,
+              const AddinFolders& folders) {
         window_ = new CQOVPreviewLocal(job, nullptr, dialogs, folders);
         window_->Open(flag);
         window_->Show();
@@ -231,11 +238,10 @@ public:
     bool RunTemplateDialog(const std::string& addinFolder, const std::string& settingsPath,
                            addin::TemplateChoice& choice) override {
         // Kept above the spreadsheet's window, as the print window is.
-        return addin::RunPrintSettingDialog(nullptr, addinFolder, settingsPath, messages_, choice,
-                                            [this](wxDialog& dialog) {
-                                                if (start_.parent)
-                                                    SetTransientForX11Window(dialog.GetHandle(), start_.parent);
-                                            });
+        return addin::RunPrintSettingDialog(
+            nullptr, addinFolder, settingsPath, messages_, choice, [this](wxDialog& dialog) {
+                if (start_.parent) SetTransientForX11Window(dialog.GetHandle(), start_.parent);
+            });
     }
 
     void RunDesigner() override {

@@ -29,13 +29,14 @@ namespace tarnok {
 namespace {
 
 wxString Wx(const std::u16string& s) { return wxString::FromUTF8(WideStringToUtf8(s)); }
-wxWindow* Window(void* parent, wxWindow* fallback) { return parent ? static_cast<wxWindow*>(parent) : fallback; }
+wxWindow* Window(void* parent, wxWindow* fallback) {
+    return parent ? static_cast<wxWindow*>(parent) : fallback;
+}
 
 // The about box's view: the picture centred at the top, the two centred lines and "确定".
 class AboutView : public wxDialog {
 public:
-    AboutView(wxWindow* parent, const CQOVAbout& about)
-        : wxDialog(parent, CQOVAbout::IDD, Wx(about.title)) {
+    AboutView(wxWindow* parent, const CQOVAbout& about) : wxDialog(parent, CQOVAbout::IDD, Wx(about.title)) {
         if (const resources::ResourceBlob* blob = resources::FindResource("BITMAP", CQOVAbout::kBitmap)) {
             wxMemoryInputStream in(blob->data, blob->size);
             wxImage image(in, wxBITMAP_TYPE_PNG);
@@ -47,10 +48,10 @@ public:
         }
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->AddSpacer(picture_.IsOk() ? picture_.GetHeight() + 8 : 8);
-        auto* version = new wxStaticText(this, CQOVAbout::IDC_VERSION, Wx(about.versionText), wxDefaultPosition,
-                                         wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-        auto* copyright = new wxStaticText(this, CQOVAbout::IDC_COPYRIGHT, Wx(about.copyrightText), wxDefaultPosition,
-                                           wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        auto* version = new wxStaticText(this, CQOVAbout::IDC_VERSION, Wx(about.versionText),
+                                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        auto* copyright = new wxStaticText(this, CQOVAbout::IDC_COPYRIGHT, Wx(about.copyrightText),
+                                           wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
         sizer->Add(version, 0, wxEXPAND | wxLEFT | wxRIGHT, 16);
         sizer->Add(copyright, 0, wxEXPAND | wxALL, 8);
         sizer->Add(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")), 0, wxALIGN_CENTRE | wxBOTTOM, 12);
@@ -80,7 +81,9 @@ void RunDesignerAbout(wxWindow* parent) {
 }
 
 HostDesignerDialogs::HostDesignerDialogs(wxWindow* parent, DialogService& messages, AddinFolders folders)
-    : parent_(parent), messages_(messages), folders_(std::move(folders)),
+    : parent_(parent),
+      messages_(messages),
+      folders_(std::move(folders)),
       canvasDialogs_(std::make_unique<editors::WxEditorDialogFactory>(parent)) {}
 
 HostDesignerDialogs::~HostDesignerDialogs() = default;
@@ -97,11 +100,12 @@ bool HostDesignerDialogs::RunPaperWizard(void* parent, DPaper& paper) {
     return true;
 }
 
-bool HostDesignerDialogs::RunSaveLabelDialog(void* parent, const std::u16string& folder, SaveLabelChoice& out) {
+bool HostDesignerDialogs::RunSaveLabelDialog(void* parent, const std::u16string& folder,
+                                             SaveLabelChoice& out) {
     // On a fresh data root the label folder may not be there yet; its root category could not be chosen.
     if (!IsDirectory(folder.c_str())) CreateDirectoryPath(folder.c_str());
-    return library::RunSaveLabelDialog(Window(parent, parent_), messages_, folder, out.categoryFolder, out.name,
-                                       out.filePath);
+    return library::RunSaveLabelDialog(Window(parent, parent_), messages_, folder, out.categoryFolder,
+                                       out.name, out.filePath);
 }
 
 bool HostDesignerDialogs::RunSamplePrint(void* parent, UIBaseCanvas& canvas, const std::u16string& title) {
@@ -148,8 +152,8 @@ int HostDesignerDialogs::TrackPopupMenu(void* parent, const DesignerMenu& menu, 
         popup.Append(item.id, Wx(item.text));
         popup.Enable(item.id, !item.grayed);
     }
-    const int chosen =
-        owner->GetPopupMenuSelectionFromUser(popup, owner->ScreenToClient(wxPoint(screenPoint.x, screenPoint.y)));
+    const int chosen = owner->GetPopupMenuSelectionFromUser(
+        popup, owner->ScreenToClient(wxPoint(screenPoint.x, screenPoint.y)));
     return chosen == wxID_NONE ? 0 : chosen;
 }
 

@@ -28,7 +28,8 @@ public:
 
     CanvasDialogFactory* CanvasDialogs() override;
     bool RunPaperWizard(void* parent, DPaper& paper) override;
-    bool RunSaveLabelDialog(void* parent, const std::u16string& userLabelsFolder, SaveLabelChoice& out) override;
+    bool RunSaveLabelDialog(void* parent, const std::u16string& userLabelsFolder,
+                            SaveLabelChoice& out) override;
     bool RunSamplePrint(void* parent, UIBaseCanvas& canvas, const std::u16string& title) override;
     void RunSettings(void* parent) override;
     void ShowDataFormat(void* parent, const std::u16string& text) override;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "addin/sheet/wx/PrintSettingWx.h"
+#include "core/TextHelpers.h"
 #include "data/entry/views/ProgramPrintDialogs.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "printing/SettingsViews.h"
-#include "core/TextHelpers.h"
 
 namespace tarnok {
 
@@ -26,7 +26,8 @@ wxString Wx(const std::u16string& s) { return wxString::FromUTF8(WideStringToUtf
 HostKernelDialogs::HostKernelDialogs() : program_(std::make_unique<ProgramPrintDialogFactory>()) {}
 HostKernelDialogs::~HostKernelDialogs() = default;
 
-bool HostKernelDialogs::RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames, std::string& rows) {
+bool HostKernelDialogs::RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames,
+                                     std::string& rows) {
     return program_->RunDataEntry(parent, fieldNames, rows);
 }
 
@@ -38,12 +39,14 @@ bool HostKernelDialogs::RunRecordListForm(void* parent, FormInputMapArray& input
     return program_->RunRecordListForm(parent, inputs);
 }
 
-bool HostKernelDialogs::RunTargetChooser(void* parent, const std::u16string& current, std::u16string& chosen) {
+bool HostKernelDialogs::RunTargetChooser(void* parent, const std::u16string& current,
+                                         std::u16string& chosen) {
     // The add-in never offers new network ports.
     return RunProgramPrintSetting(static_cast<wxWindow*>(parent), true, current, chosen);
 }
 
-bool HostKernelDialogs::RunLabelPicker(void* parent, const std::u16string& labelsFolder, std::u16string& chosen) {
+bool HostKernelDialogs::RunLabelPicker(void* parent, const std::u16string& labelsFolder,
+                                       std::u16string& chosen) {
     return RunLabelTreeDialog(static_cast<wxWindow*>(parent), labelsFolder, chosen);
 }
 
@@ -59,8 +62,8 @@ void ShowLabelCodecMessages() {
 }
 
 bool RunLabelTreeDialog(wxWindow* parent, const std::u16string& labelsFolder, std::u16string& chosen) {
-    wxDialog dialog(parent, CLabelTreeDlg::kDialogId, Wx(CLabelTreeDlg::kTitle), wxDefaultPosition, wxSize(320, 420),
-                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxDialog dialog(parent, CLabelTreeDlg::kDialogId, Wx(CLabelTreeDlg::kTitle), wxDefaultPosition,
+                    wxSize(320, 420), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     WxDialogService ui(&dialog);
     CLabelTreeDlg controller(labelsFolder, &ui);
     auto* tree = new wxTreeCtrl(&dialog, CLabelTreeDlg::kTreeId, wxDefaultPosition, wxDefaultSize,

@@ -23,7 +23,8 @@ public:
     bool HasRecordForms() const override { return true; }
     bool HasTargetChooser() const override { return true; }
     bool HasLabelPicker() const override { return true; }
-    bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames, std::string& rows) override;
+    bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames,
+                      std::string& rows) override;
     bool RunRecordForm(void* parent, FormInputMap& inputs) override;
     bool RunRecordListForm(void* parent, FormInputMapArray& inputs) override;
     bool RunTargetChooser(void* parent, const std::u16string& current, std::u16string& chosen) override;

@@ -38,12 +38,12 @@ namespace tarnok {
 inline constexpr size_t kMaxJobBytes = size_t{256} << 20;
 
 struct HostJob {
-    std::string command;     // "print" or "sheet"
-    std::u16string label;    // the label template's path
-    std::string rows;        // the rows as UTF-8 JSON text ("" when none)
+    std::string command;   // "print" or "sheet"
+    std::u16string label;  // the label template's path
+    std::string rows;      // the rows as UTF-8 JSON text ("" when none)
     int flag = 1;
     addin::SheetRequest sheet;  // "sheet"
-    Json::Value request;     // the whole request, for what a command reads beyond these
+    Json::Value request;        // the whole request, for what a command reads beyond these
 };
 
 // Reads a request; false with a message (the text of the error answer) when it is not one.

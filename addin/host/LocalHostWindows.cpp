@@ -25,7 +25,8 @@ wxSize KernelWindowSize(wxWindow* w) { return w->ConvertDialogToPixels(wxSize(52
 LocalKernelWindow::LocalKernelWindow(wxWindow* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE) {
     panel_ = new framework::UIHostPanel(
-        this, wxID_ANY, framework::UIHostPanelOptions{.timerMilliseconds = 200, .timerId = 1, .dialogKeys = true});
+        this, wxID_ANY,
+        framework::UIHostPanelOptions{.timerMilliseconds = 200, .timerId = 1, .dialogKeys = true});
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel_, 1, wxEXPAND);
     SetSizer(sizer);
@@ -101,8 +102,11 @@ void LocalKernelWindow::SetTransientForForeign(unsigned long x11Window) {
 
 // ------------------------------------------------------------------ the print window
 
-CQOVPreviewLocal::CQOVPreviewLocal(PrintJob* job, wxWindow* parent, KernelDialogs* dialogs, AddinFolders folders)
-    : LocalKernelWindow(parent, wxString::FromUTF8("打印预览")), job_(job), dialogs_(dialogs),
+CQOVPreviewLocal::CQOVPreviewLocal(PrintJob* job, wxWindow* parent, KernelDialogs* dialogs,
+                                   AddinFolders folders)
+    : LocalKernelWindow(parent, wxString::FromUTF8("打印预览")),
+      job_(job),
+      dialogs_(dialogs),
       folders_(std::move(folders)) {}
 
 bool CQOVPreviewLocal::Open(int flag) {

@@ -30,9 +30,8 @@ std::string ResolveAddinDataRoot(const DataRootSources& sources) {
 std::string ResolveAddinDataRoot() { return ResolveAddinDataRoot(ProcessDataRootSources()); }
 
 bool MakeAddinFolders(const AddinFolders& f) {
-    for (const std::u16string* folder :
-         {&f.root, &f.filesFolder, &f.logsFolder, &f.sysFontsFolder, &f.sysLabelsFolder, &f.userImagesFolder,
-          &f.userLabelsFolder}) {
+    for (const std::u16string* folder : {&f.root, &f.filesFolder, &f.logsFolder, &f.sysFontsFolder,
+                                         &f.sysLabelsFolder, &f.userImagesFolder, &f.userLabelsFolder}) {
         std::error_code ec;
         const std::filesystem::path p(WideStringToUtf8(*folder));
         std::filesystem::create_directories(p, ec);

@@ -9,8 +9,8 @@
 namespace tarnok {
 
 std::u16string DesignerVersionLine(const module::ProductVersion& v) {
-    const std::string text = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build) +
-                             "." + std::to_string(v.revision);
+    const std::string text = std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                             std::to_string(v.build) + "." + std::to_string(v.revision);
     return u"乔码森设计器 " + Utf8StringToWide(text) + u" 版";
 }
 

@@ -68,7 +68,8 @@ public:
     void LoadIconFonts();
     void LoadIconGlyphs(int familyIndex);
     // Opens a library label into the designer (closing the current one first).
-    bool OpenLabelFile(const std::u16string& path, const std::u16string& keepPath, const std::u16string& name);
+    bool OpenLabelFile(const std::u16string& path, const std::u16string& keepPath,
+                       const std::u16string& name);
     // The paths of all my labels, in tree order.
     const std::vector<std::u16string>& MyLabelPaths() const { return myLabelPaths_; }
 

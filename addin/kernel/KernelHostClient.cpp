@@ -40,7 +40,9 @@ void KernelHostClient::HostMouseWheel(int flags, int delta, win::POINT p) {
     Send(kWmMouseWheel, wParam, PointParam(p.x, p.y));
 }
 
-void KernelHostClient::HostTimer(int timerId, uint32_t) { Send(kWmTimer, static_cast<uintptr_t>(timerId), 0); }
+void KernelHostClient::HostTimer(int timerId, uint32_t) {
+    Send(kWmTimer, static_cast<uintptr_t>(timerId), 0);
+}
 
 void KernelHostClient::HostCaptureLost() { Send(kWmCaptureChanged, 0, 0); }
 

@@ -40,31 +40,35 @@ class QOVLocalInterface {
 public:
     virtual ~QOVLocalInterface() = default;
 
-    virtual bool HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam, intptr_t* result) = 0;  // 0
-    virtual bool IsCommandEnabled(int command) = 0;                                                        // 1
-    virtual int LoadLabelFile(const char16_t* path) = 0;                                                   // 2
-    virtual int LoadPrintDataFromDatabase(const char16_t* connection, const char16_t* sql, int flag) = 0;  // 3
-    virtual int LoadPrintData(const char* utf8, int length, int flag) = 0;                                 // 4
-    virtual int LoadPrintDataText(const char16_t* text, int flag) = 0;                                     // 5
+    virtual bool HandleMessage(unsigned message, uintptr_t wParam, intptr_t lParam,
+                               intptr_t* result) = 0;     // 0
+    virtual bool IsCommandEnabled(int command) = 0;       // 1
+    virtual int LoadLabelFile(const char16_t* path) = 0;  // 2
+    virtual int LoadPrintDataFromDatabase(const char16_t* connection, const char16_t* sql,
+                                          int flag) = 0;                    // 3
+    virtual int LoadPrintData(const char* utf8, int length, int flag) = 0;  // 4
+    virtual int LoadPrintDataText(const char16_t* text, int flag) = 0;      // 5
     virtual int Reserved06(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved07(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved08(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                            intptr_t) = 0;
     virtual int Reserved09(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved10(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
-    virtual int Reserved11(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
-    virtual const char16_t* ChoosePrintPort() = 0;                                                          // 12
-    virtual const char16_t* GetLabelList() = 0;                                                             // 13
-    virtual const char16_t* GetStatusText() = 0;                                                            // 14
-    virtual const char16_t* GetPrintResult() = 0;                                                           // 15
-    virtual const char16_t* ChooseLabel() = 0;                                                              // 16
-    virtual int SelectPrintPort(const char16_t* name) = 0;                                                  // 17
-    virtual int SetPrintCopies(int copies) = 0;                                                             // 18
+    virtual int Reserved11(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t) = 0;
+    virtual const char16_t* ChoosePrintPort() = 0;          // 12
+    virtual const char16_t* GetLabelList() = 0;             // 13
+    virtual const char16_t* GetStatusText() = 0;            // 14
+    virtual const char16_t* GetPrintResult() = 0;           // 15
+    virtual const char16_t* ChooseLabel() = 0;              // 16
+    virtual int SelectPrintPort(const char16_t* name) = 0;  // 17
+    virtual int SetPrintCopies(int copies) = 0;             // 18
     virtual int Reserved19(intptr_t) = 0;
-    virtual int SetDataFields(const char16_t* json) = 0;                                                    // 20
+    virtual int SetDataFields(const char16_t* json) = 0;  // 20
     virtual int Reserved21(intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved22(intptr_t, intptr_t, intptr_t, intptr_t) = 0;
-    virtual int Reserved23(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
+    virtual int Reserved23(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t) = 0;
     virtual int Reserved24(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved25(intptr_t, intptr_t, intptr_t, intptr_t) = 0;
     virtual int Reserved26(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) = 0;
@@ -74,12 +78,12 @@ public:
     virtual int Reserved30() = 0;
     virtual int Reserved31(intptr_t, intptr_t) = 0;
     // Bit 0 of flags: the kernel deletes itself (the host's pointer is dead afterwards).
-    virtual void Destroy(int flags) = 0;                                                                    // 32
-    virtual bool Init(LocalHostWindow* host) = 0;                                                           // 33
-    virtual void Alert(const char16_t* text) = 0;                                                           // 34
-    virtual void SetStatusText(const char16_t* text) = 0;                                                   // 35
-    virtual bool OnCommand(int command) = 0;                                                                // 36
-    virtual bool ShowContextMenu(win::POINT* clientPoint) = 0;                                                   // 37
+    virtual void Destroy(int flags) = 0;                        // 32
+    virtual bool Init(LocalHostWindow* host) = 0;               // 33
+    virtual void Alert(const char16_t* text) = 0;               // 34
+    virtual void SetStatusText(const char16_t* text) = 0;       // 35
+    virtual bool OnCommand(int command) = 0;                    // 36
+    virtual bool ShowContextMenu(win::POINT* clientPoint) = 0;  // 37
 };
 
 }  // namespace tarnok

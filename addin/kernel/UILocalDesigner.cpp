@@ -33,8 +33,9 @@ namespace {
 
 // Palette button -> canvas tool: select, line, rectangle, ellipse, diamond, table,
 // single-line text, image, 1-D code, 2-D code.
-constexpr int kPaletteTools[10] = {kToolSelect, kToolLine,           kToolBox,   kToolEllipse, kToolDiamond,
-                                   kToolTable,  kToolSingleLineText, kToolImage, kToolBarcode, kToolBarcode2D};
+constexpr int kPaletteTools[10] = {
+    kToolSelect, kToolLine,           kToolBox,   kToolEllipse, kToolDiamond,
+    kToolTable,  kToolSingleLineText, kToolImage, kToolBarcode, kToolBarcode2D};
 
 std::u16string Ascii(const char* s) { return std::u16string(s, s + std::char_traits<char>::length(s)); }
 
@@ -337,9 +338,12 @@ void UILocalDesigner::BuildRightPane() {
         Images img;
     };
     static const Edit align[] = {
-        {0, u"顶部对齐", {13271, 13270, 13272, 13364}},     {1, u"垂直居中对齐", {13265, 13264, 13266, 13362}},
-        {2, u"底部对齐", {13256, 13255, 13257, 13359}},     {3, u"左对齐", {13262, 13261, 13263, 13361}},
-        {4, u"水平居中对齐", {13259, 13258, 13260, 13360}}, {5, u"右对齐", {13268, 13267, 13269, 13363}},
+        {0, u"顶部对齐", {13271, 13270, 13272, 13364}},
+        {1, u"垂直居中对齐", {13265, 13264, 13266, 13362}},
+        {2, u"底部对齐", {13256, 13255, 13257, 13359}},
+        {3, u"左对齐", {13262, 13261, 13263, 13361}},
+        {4, u"水平居中对齐", {13259, 13258, 13260, 13360}},
+        {5, u"右对齐", {13268, 13267, 13269, 13363}},
     };
     static const Edit centre[] = {{300, u"水平居中", {13488, 13487, 13489, 13486}},
                                   {301, u"垂直居中", {13492, 13491, 13493, 13490}}};
@@ -355,7 +359,8 @@ void UILocalDesigner::BuildRightPane() {
         const Edit* rows;
         int count, y, height;
     };
-    const Group groups[4] = {{align, 6, 0, 164}, {centre, 2, 166, 65}, {size, 4, 233, 116}, {rotate, 4, 351, 116}};
+    const Group groups[4] = {
+        {align, 6, 0, 164}, {centre, 2, 166, 65}, {size, 4, 233, 116}, {rotate, 4, 351, 116}};
     for (int g = 0; g < 4; ++g) {
         UIControl* box = new UIControl(m);
         box->SetBounds(4, groups[g].y, 27, groups[g].height);
@@ -771,7 +776,8 @@ void UILocalDesigner::OnCheckChanged(UIControl* sender, bool checked) {
     } else if (sender == rulerBox_) {
         if (LabelShown()) canvas_->SetRulersVisible(checked);
     } else if (sender == painterBox_) {
-        const bool taken = LabelShown() && (canvas_->SetFormatPainter(checked) || canvas_->formatPainterOn == checked);
+        const bool taken =
+            LabelShown() && (canvas_->SetFormatPainter(checked) || canvas_->formatPainterOn == checked);
         if (!taken) painterBox_->SetChecked(!checked);
     }
 }
@@ -968,7 +974,8 @@ void UILocalDesigner::OnMouseDown(UIControl* sender, POINT* point) {
     if (sender->GetId() == kTagTextTool && sender->IsEnabledInTree()) ShowTextToolMenu(sender);
 }
 
-void UILocalDesigner::OnItemDrag(UIControl* grid, UIBaseAdapter* adapter, POINT* point, RECT* rect, int index) {
+void UILocalDesigner::OnItemDrag(UIControl* grid, UIBaseAdapter* adapter, POINT* point, RECT* rect,
+                                 int index) {
     if (library_) library_->OnItemDrag(grid, adapter, point, rect, index);
 }
 

@@ -59,7 +59,8 @@ public:
     // The paper wizard in local mode; false when cancelled.
     virtual bool RunPaperWizard(void* parent, DPaper& paper) = 0;
     // The save-label dialog over the label folder; false when cancelled.
-    virtual bool RunSaveLabelDialog(void* parent, const std::u16string& userLabelsFolder, SaveLabelChoice& out) = 0;
+    virtual bool RunSaveLabelDialog(void* parent, const std::u16string& userLabelsFolder,
+                                    SaveLabelChoice& out) = 0;
     // The sample print of the canvas's label; true when it printed.
     virtual bool RunSamplePrint(void* parent, UIBaseCanvas& canvas, const std::u16string& title) = 0;
     // The settings dialog (auto-save).
@@ -243,7 +244,9 @@ public:
     DataSourceAdapter* DataFields() const { return fieldAdapter_; }
     const std::u16string& LabelNameText() const;
     // The rows the property list shows, as (name, value).
-    const std::vector<std::pair<std::u16string, std::u16string>>& PropertyRows() const { return propertyRows_; }
+    const std::vector<std::pair<std::u16string, std::u16string>>& PropertyRows() const {
+        return propertyRows_;
+    }
     const SelectionCounts& Counts() const { return counts_; }
 
 private:

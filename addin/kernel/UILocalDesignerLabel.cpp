@@ -18,8 +18,8 @@ constexpr size_t kMaxLabelBytes = size_t{256} << 20;
 bool UILocalDesigner::LoadLabelIntoCanvas(const std::string& bytes, const std::u16string& keepPath) {
     // A close the user cancelled leaves the label; nothing is loaded over it.
     if (!canvas_ || LabelShown()) return false;
-    const int loaded = canvas_->LoadLabel(keepPath.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                          bytes.size());
+    const int loaded =
+        canvas_->LoadLabel(keepPath.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     OnDataSourceChanged(canvas_);
     return loaded != 0;
 }
@@ -82,7 +82,8 @@ bool UILocalDesigner::Save() {
         return true;
     }
     SaveLabelChoice choice;
-    if (!designerDialogs_ || !designerDialogs_->RunSaveLabelDialog(DialogParent(), Folders().userLabelsFolder, choice))
+    if (!designerDialogs_ ||
+        !designerDialogs_->RunSaveLabelDialog(DialogParent(), Folders().userLabelsFolder, choice))
         return false;
     if (!IsDirectory(choice.categoryFolder.c_str()) && !CreateDirectoryPath(choice.categoryFolder.c_str())) {
         if (DialogService* dialogs = Messages()) dialogs->MessageBox(designermsg::kCategoryFailed);

@@ -311,8 +311,8 @@ int UILocalPreview::LoadPrintDataFromDatabase(const char16_t* connection, const 
         }
         records.push_back(std::move(record));
         if (records.size() > static_cast<size_t>(PrintPageList::kMaxLoadedRecords)) {
-            SetStatus(Utf8StringToWide("打印数据过多：最多" + std::to_string(PrintPageList::kMaxLoadedRecords) +
-                                       "张标签！"));
+            SetStatus(Utf8StringToWide("打印数据过多：最多" +
+                                       std::to_string(PrintPageList::kMaxLoadedRecords) + "张标签！"));
             return kLoadTooMany;
         }
         if (!rows->MoveNext(error)) {

@@ -90,7 +90,8 @@ extern "C" {
 __attribute__((visibility("default"))) int32_t DllCanUnloadNow() { return lockCount == 0 ? S_OK : S_FALSE; }
 
 // clsid: the class id as braced text; out: the class factory (AddinClassFactory).
-__attribute__((visibility("default"))) int32_t DllGetClassObject(const char* clsid, const char* iid, void** out) {
+__attribute__((visibility("default"))) int32_t DllGetClassObject(const char* clsid, const char* iid,
+                                                                 void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     std::string normalized;

@@ -63,8 +63,10 @@ bool Run(const std::vector<std::string>& args, std::string& error) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = args[0] + " " + args[1] + " failed (" +
-            (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : std::string("killed")) + ")";
+    error =
+        args[0] + " " + args[1] + " failed (" +
+        (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : std::string("killed")) +
+        ")";
     return false;
 }
 
@@ -101,8 +103,8 @@ const std::vector<RegistrationKey>& RegistrationKeys() {
 
 std::vector<ExpandedKey> ExpandKeys(const std::string& modulePath) {
     auto expand = [&](const char* text) {
-        return Replace(Replace(Replace(text, "%CLSID%", kAddinClassId), "%TYPELIB%", kAddinTypeLibraryId), "%MODULE%",
-                       modulePath);
+        return Replace(Replace(Replace(text, "%CLSID%", kAddinClassId), "%TYPELIB%", kAddinTypeLibraryId),
+                       "%MODULE%", modulePath);
     };
     std::vector<ExpandedKey> out;
     for (const auto& k : RegistrationKeys())
@@ -138,8 +140,8 @@ bool UnopkgInstaller::Remove(const std::string& identifier, std::string& error) 
     return false;
 }
 
-bool RegisterAddin(const std::string& modulePath, module::ClassRegistry& registry, ExtensionInstaller& installer,
-                   std::string& error) {
+bool RegisterAddin(const std::string& modulePath, module::ClassRegistry& registry,
+                   ExtensionInstaller& installer, std::string& error) {
     const AddinClass c = ClassOfKeys(ExpandKeys(modulePath));
     const size_t slash = modulePath.rfind('/');
     const std::string package =

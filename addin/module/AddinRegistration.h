@@ -35,9 +35,9 @@ struct RegistrationKey {
     const char* key;
     const char* valueName;  // "" for the key's default value
     ValueKind kind;
-    const char* text;       // a Text value
-    uint32_t number;        // a Number value
-    bool recreate;          // deleted with its sub-keys before it is written
+    const char* text;  // a Text value
+    uint32_t number;   // a Number value
+    bool recreate;     // deleted with its sub-keys before it is written
 };
 
 const std::vector<RegistrationKey>& RegistrationKeys();
@@ -77,8 +77,8 @@ AddinClass ClassOfKeys(const std::vector<ExpandedKey>& keys);
 // Writes the registration of the module at modulePath: the extension, then the
 // class (registering again replaces both). False with error when a step fails;
 // what was written is then taken back.
-bool RegisterAddin(const std::string& modulePath, module::ClassRegistry& registry, ExtensionInstaller& installer,
-                   std::string& error);
+bool RegisterAddin(const std::string& modulePath, module::ClassRegistry& registry,
+                   ExtensionInstaller& installer, std::string& error);
 // Removes both; removing what is not there succeeds. False when a step fails.
 bool UnregisterAddin(module::ClassRegistry& registry, ExtensionInstaller& installer, std::string& error);
 

@@ -18,7 +18,8 @@ std::string LabelsRootOf(const std::string& addinFolder) {
 
 CQOVPrintSetting::CQOVPrintSetting(const std::string& addinFolder, std::string settingsPath,
                                    tarnok::DialogService& dialogs)
-    : LabelTemplateTree(Utf8StringToWide(LabelsRootOf(addinFolder)), {.nested = true, .expandCategories = false}),
+    : LabelTemplateTree(Utf8StringToWide(LabelsRootOf(addinFolder)),
+                        {.nested = true, .expandCategories = false}),
       labelsRoot_(LabelsRootOf(addinFolder)),
       settingsPath_(std::move(settingsPath)),
       dialogs_(dialogs) {}
@@ -48,21 +49,21 @@ bool CQOVPrintSetting::OnOK() {
     choice.generateTemplate = generateTemplate_;
     if (choice.generateTemplate) {
         switch (ReadTemplateFieldNames(choice.path, choice.fieldNames)) {
-        case TemplateHeaderResult::Ok:
-            break;
-        case TemplateHeaderResult::Damaged:
-            dialogs_.MessageBox(kLabelDamaged);
-            return false;
-        case TemplateHeaderResult::TooOld:
-            dialogs_.MessageBox(kLabelTooOld);
-            return false;
-        case TemplateHeaderResult::BadList:
-            dialogs_.MessageBox(kBadFieldList);
-            return false;
-        case TemplateHeaderResult::Unreadable:
-            // The choice stands; there are just no names to write.
-            dialogs_.MessageBox(kLabelUnreadable);
-            break;
+            case TemplateHeaderResult::Ok:
+                break;
+            case TemplateHeaderResult::Damaged:
+                dialogs_.MessageBox(kLabelDamaged);
+                return false;
+            case TemplateHeaderResult::TooOld:
+                dialogs_.MessageBox(kLabelTooOld);
+                return false;
+            case TemplateHeaderResult::BadList:
+                dialogs_.MessageBox(kBadFieldList);
+                return false;
+            case TemplateHeaderResult::Unreadable:
+                // The choice stands; there are just no names to write.
+                dialogs_.MessageBox(kLabelUnreadable);
+                break;
         }
     }
     // Stored only when the dialog closes with OK, so a refused attempt leaves the settings alone.

@@ -13,8 +13,9 @@ std::string GetCustomUI(const std::string&) {
         tarnok::WideCStrToUtf8(kAddinMenuTitle) + "\">\t<group id=\"CustomGroup\" label=\"" +
         tarnok::WideCStrToUtf8(kAddinGroupTitle) + "\">";
     for (const auto& c : kAddinCommands)
-        xml += std::string("\t<button id=\"") + c.id + "\" image=\"" + std::to_string(c.image) + "\" label=\"" +
-               tarnok::WideCStrToUtf8(c.label) + "\" onAction=\"" + c.action + "\" size=\"large\"/>";
+        xml += std::string("\t<button id=\"") + c.id + "\" image=\"" + std::to_string(c.image) +
+               "\" label=\"" + tarnok::WideCStrToUtf8(c.label) + "\" onAction=\"" + c.action +
+               "\" size=\"large\"/>";
     return xml + "\t</group>\t</tab>\t</tabs>\t</ribbon>\t</customUI>";
 }
 

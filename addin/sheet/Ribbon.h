@@ -11,10 +11,10 @@
 namespace addin {
 
 struct AddinCommandInfo {
-    const char* id;          // the ribbon button's id
-    unsigned image;          // its PNG resource
-    const char16_t* label;   // the button's text
-    const char* action;      // the command it runs, by name
+    const char* id;         // the ribbon button's id
+    unsigned image;         // its PNG resource
+    const char16_t* label;  // the button's text
+    const char* action;     // the command it runs, by name
 };
 
 inline constexpr AddinCommandInfo kAddinCommands[] = {

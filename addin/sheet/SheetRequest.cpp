@@ -140,23 +140,24 @@ bool ParseSheetRequest(const std::string& json, SheetRequest& request, std::stri
 }
 
 std::string RunSheetRequest(const SheetRequest& request, const std::string& addinFolder,
-                            const std::string& settingsPath, tarnok::DialogService& dialogs, AddinWindows& windows) {
+                            const std::string& settingsPath, tarnok::DialogService& dialogs,
+                            AddinWindows& windows) {
     SnapshotSheet sheet(request.sheet);
     CQOVProAddinCtrl ctrl(&sheet, dialogs, windows);
     ctrl.Connect(addinFolder, settingsPath);
     switch (request.action) {
-    case SheetAction::PrintLine:
-        ctrl.PrintLine();
-        break;
-    case SheetAction::PrintPage:
-        ctrl.PrintPage();
-        break;
-    case SheetAction::PrintConfig:
-        ctrl.PrintConfig();
-        break;
-    case SheetAction::DesignLabel:
-        ctrl.DesignLabel();
-        break;
+        case SheetAction::PrintLine:
+            ctrl.PrintLine();
+            break;
+        case SheetAction::PrintPage:
+            ctrl.PrintPage();
+            break;
+        case SheetAction::PrintConfig:
+            ctrl.PrintConfig();
+            break;
+        case SheetAction::DesignLabel:
+            ctrl.DesignLabel();
+            break;
     }
     return SheetAnswerJson(sheet);
 }
@@ -169,7 +170,8 @@ std::string SheetAnswerJson(const SnapshotSheet& sheet) {
         Json::Value row1(Json::arrayValue);
         for (int c = 1; c <= writes.rbegin()->first; ++c) {
             auto it = writes.find(c);
-            row1.append(it == writes.end() ? Json::Value() : Json::Value(tarnok::WideStringToUtf8(it->second)));
+            row1.append(it == writes.end() ? Json::Value()
+                                           : Json::Value(tarnok::WideStringToUtf8(it->second)));
         }
         answer["row1"] = std::move(row1);
     }

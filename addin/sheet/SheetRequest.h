@@ -47,7 +47,8 @@ std::u16string NumberText(double value);
 
 // Runs the request's command over its snapshot and returns the answer.
 std::string RunSheetRequest(const SheetRequest& request, const std::string& addinFolder,
-                            const std::string& settingsPath, tarnok::DialogService& dialogs, AddinWindows& windows);
+                            const std::string& settingsPath, tarnok::DialogService& dialogs,
+                            AddinWindows& windows);
 
 std::string SheetAnswerJson(const SnapshotSheet& sheet);
 std::string SheetErrorAnswerJson(const std::string& error);

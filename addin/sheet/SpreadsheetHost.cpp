@@ -10,7 +10,8 @@ bool SnapshotSheet::ActiveRow(int& row) const {
 
 SheetCell SnapshotSheet::Cell(int row, int column) const {
     auto it = snapshot_.rows.find(row);
-    if (it == snapshot_.rows.end() || column < 1 || static_cast<size_t>(column) > it->second.size()) return {};
+    if (it == snapshot_.rows.end() || column < 1 || static_cast<size_t>(column) > it->second.size())
+        return {};
     return it->second[column - 1];
 }
 
@@ -39,7 +40,8 @@ void SnapshotSheet::SetError(int row, int column, const std::u16string& error) {
 
 std::u16string CellAddress(int row, int column) {
     std::u16string letters;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char16_t(u'A' + (c - 1) % 26));
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), char16_t(u'A' + (c - 1) % 26));
     std::u16string number;
     for (char ch : std::to_string(row)) number += char16_t(ch);
     return letters + number;

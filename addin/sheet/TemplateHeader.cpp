@@ -23,12 +23,12 @@ int32_t I32At(const std::vector<uint8_t>& b, size_t offset) {
 // The list's length from a checked header, and whether it stays within the file.
 TemplateHeaderResult ListLength(const std::vector<uint8_t>& head, uint64_t fileSize, uint64_t& length) {
     switch (tarnok::vmq::CheckHeaderOfFile(head.data(), head.size(), fileSize)) {
-    case tarnok::vmq::ParseStatus::Ok:
-        break;
-    case tarnok::vmq::ParseStatus::TooOld:
-        return TemplateHeaderResult::TooOld;
-    default:
-        return TemplateHeaderResult::Damaged;
+        case tarnok::vmq::ParseStatus::Ok:
+            break;
+        case tarnok::vmq::ParseStatus::TooOld:
+            return TemplateHeaderResult::TooOld;
+        default:
+            return TemplateHeaderResult::Damaged;
     }
     const int32_t stored = I32At(head, kFieldListLengthOffset);
     length = stored > 0 ? static_cast<uint64_t>(stored) : 0;
@@ -47,8 +47,8 @@ TemplateHeaderResult ParseList(const uint8_t* text, size_t length, std::vector<s
         size_t end = length;
         while (end > 0 && text[end - 1] == 0) --end;
         Json::Value root;
-        if (!tarnok::ReadJson(std::string_view(reinterpret_cast<const char*>(text), end), root) || !root.isArray() ||
-            root.empty())
+        if (!tarnok::ReadJson(std::string_view(reinterpret_cast<const char*>(text), end), root) ||
+            !root.isArray() || root.empty())
             return TemplateHeaderResult::BadList;
         for (const auto& item : root)
             if (item.isString()) AddOnce(names, tarnok::Utf8StringToWide(item.asString()));
@@ -75,7 +75,8 @@ TemplateHeaderResult ReadTemplateFieldNames(const std::string& path, std::vector
     names.clear();
     std::vector<uint8_t> head;
     uint64_t fileSize = 0;
-    if (!win::ReadFileHead(path, tarnok::vmq::kHeaderSize, head, fileSize)) return TemplateHeaderResult::Unreadable;
+    if (!win::ReadFileHead(path, tarnok::vmq::kHeaderSize, head, fileSize))
+        return TemplateHeaderResult::Unreadable;
     uint64_t length = 0;
     TemplateHeaderResult result = ListLength(head, fileSize, length);
     if (result != TemplateHeaderResult::Ok) return result;

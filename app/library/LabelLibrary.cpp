@@ -3,14 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <cerrno>
 #include <sys/stat.h>
-
-#include <memory>
-
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+
+#include <cerrno>
+#include <memory>
 
 #include "core/TextHelpers.h"
 
@@ -70,9 +69,9 @@ bool HasLabelExtension(const std::string& name) {
 bool AnsiCollateLess(const std::u16string& a, const std::u16string& b) {
     if (const icu::Collator* c = ChineseCollator()) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult r = c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                                              reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
-                                              status);
+        const UCollationResult r =
+            c->compare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                       reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()), status);
         if (U_SUCCESS(status) && r != UCOL_EQUAL) return r == UCOL_LESS;
     }
     return a < b;

@@ -51,8 +51,8 @@ struct Label {
         return typed;
     }
     // A single-line text at (x, y), bound to field when one is named.
-    DLabel* Text(int x, int y, int w, int h, int fontHeight, const char16_t* text, const char16_t* field = u"",
-                 int weight = 400) {
+    DLabel* Text(int x, int y, int w, int h, int fontHeight, const char16_t* text,
+                 const char16_t* field = u"", int weight = 400) {
         auto* t = Add<DLabel>(kElementSingleLine);
         t->x = x, t->y = y, t->width = w, t->height = h;
         t->font = Font(fontHeight, weight);

@@ -27,7 +27,8 @@ std::vector<std::string> FieldNames(const char* fields) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
     const std::string text = fields ? fields : "";
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isArray()) return names;
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isArray())
+        return names;
     for (const auto& v : root)
         if (v.isString() && !v.asString().empty()) names.push_back(v.asString());
     return names;
@@ -40,16 +41,16 @@ extern "C" {
 __attribute__((visibility("default"))) void SetDllAnswerEntry(AnswerFn entry) { gAnswer = entry; }
 
 // 0: taken (the record follows through the answer entry when the form is confirmed).
-__attribute__((visibility("default"))) int SetDllFormPRec(const uint64_t* view, const char* path, const char* title,
-                                                          const char* fields) {
+__attribute__((visibility("default"))) int SetDllFormPRec(const uint64_t* view, const char* path,
+                                                          const char* title, const char* fields) {
     (void)path;
     if (!view || !gAnswer) return 1;
     const std::vector<std::string> names = FieldNames(fields);
     if (names.empty()) return 2;
     wxString caption = wxString::FromUTF8("快速录入");
     if (title && *title) caption += wxString::FromUTF8(" - ") + wxString::FromUTF8(title);
-    wxDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
-                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxDialog dlg(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxID_ANY, caption, wxDefaultPosition,
+                 wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     grid->AddGrowableCol(1);
     std::vector<wxTextCtrl*> boxes;

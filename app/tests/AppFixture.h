@@ -194,7 +194,9 @@ protected:
     void SetUp() override { folders.InitFoldersAt(root.u16(), root.u16()); }
     void TearDown() override { win::SetProgramFolderOverride(""); }
     ShellContext Context() { return ShellContext{&folders, &dialogs, &frame, &clock, &printOpen}; }
-    std::u16string Under(const std::string& rel) const { return tarnok::Utf8StringToWide(root.str() + "/" + rel); }
+    std::u16string Under(const std::string& rel) const {
+        return tarnok::Utf8StringToWide(root.str() + "/" + rel);
+    }
 };
 
 }  // namespace apptest

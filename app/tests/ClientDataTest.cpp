@@ -17,13 +17,30 @@ struct RootCase {
 
 TEST(DataRoot, RuleTable) {
     const RootCase cases[] = {
-        {"override wins over a writable executable folder", {{"TARNOK_DATA_ROOT", "/data/x"}}, true, "/data/x"},
-        {"a writable executable folder (build tree)", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}}, true, "/opt/t/bin"},
-        {"installed read-only: XDG_DATA_HOME", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}}, false, "/xdg/tarnok"},
-        {"no XDG_DATA_HOME: its default under HOME", {{"HOME", "/home/u"}}, false, "/home/u/.local/share/tarnok"},
-        {"a relative XDG_DATA_HOME is ignored", {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/u"}}, false,
+        {"override wins over a writable executable folder",
+         {{"TARNOK_DATA_ROOT", "/data/x"}},
+         true,
+         "/data/x"},
+        {"a writable executable folder (build tree)",
+         {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}},
+         true,
+         "/opt/t/bin"},
+        {"installed read-only: XDG_DATA_HOME",
+         {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}},
+         false,
+         "/xdg/tarnok"},
+        {"no XDG_DATA_HOME: its default under HOME",
+         {{"HOME", "/home/u"}},
+         false,
          "/home/u/.local/share/tarnok"},
-        {"an empty override counts as unset", {{"TARNOK_DATA_ROOT", ""}, {"HOME", "/h"}}, false, "/h/.local/share/tarnok"},
+        {"a relative XDG_DATA_HOME is ignored",
+         {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/u"}},
+         false,
+         "/home/u/.local/share/tarnok"},
+        {"an empty override counts as unset",
+         {{"TARNOK_DATA_ROOT", ""}, {"HOME", "/h"}},
+         false,
+         "/h/.local/share/tarnok"},
         {"nothing to go by", {}, false, ""},
     };
     for (const auto& c : cases) {
@@ -44,7 +61,9 @@ TEST(DataRoot, FoldersFollowTheRootAndTheLowerLayersShareIt) {
     DataRootSources s;
     s.moduleFolder = "/opt/t/bin";
     std::string root = dir.str() + "/";  // a trailing separator is dropped
-    s.getenv = [&](const char* name) -> const char* { return std::string(name) == kDataRootEnv ? root.c_str() : nullptr; };
+    s.getenv = [&](const char* name) -> const char* {
+        return std::string(name) == kDataRootEnv ? root.c_str() : nullptr;
+    };
     s.writable = [](const std::string&) { return false; };
     ASSERT_TRUE(data.InitFolders(s));
     std::u16string r = dir.u16();

@@ -6,9 +6,9 @@
 
 #include "app/ClientDoc.h"
 #include "app/tests/AppFixture.h"
+#include "core/DText.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/win/Files.h"
-#include "core/DText.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/FlowNO.h"
 #include "printing/ProgramIni.h"
@@ -272,16 +272,18 @@ TEST_F(DocTest, QuerySchemeWritesOnlyItsOwnKeysAndClearingDeletesTheFile) {
     const std::u16string scheme = SchemePath(doc->canvas.paper.id);
     // The query-scheme dialog's own section is there first.
     std::filesystem::create_directories(root.str() + "/Solution");
-    std::ofstream(WideStringToUtf8(scheme)) << "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=3\n";
+    std::ofstream(WideStringToUtf8(scheme))
+        << "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=3\n";
 
     doc->dataSetName = u"客户";
     doc->SetFieldMapping(u"文本1", u"名称");
     doc->SetFieldMapping(u"条码", u"编号");
     ASSERT_EQ(doc->Save(), 1);
     // Pairs past the new count stay: the count alone says how many are read.
-    EXPECT_EQ(Text(scheme), "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=2\n"
-                            "DataSet=客户\n"
-                            "ElementName0=文本1\nFieldName0=名称\nElementName1=条码\nFieldName1=编号\n");
+    EXPECT_EQ(Text(scheme),
+              "[方案1]\nCondition=1\n[默认方案]\nElementName2=stale\nFieldName2=stale\nMappingCount=2\n"
+              "DataSet=客户\n"
+              "ElementName0=文本1\nFieldName0=名称\nElementName1=条码\nFieldName1=编号\n");
 
     // Read back with the data set's field types; a type given as text is skipped.
     std::filesystem::create_directories(root.str() + "/DataSet");
@@ -334,7 +336,8 @@ TEST(RenamedPath, WholeComponentsOnly) {
     };
     for (const auto& c : cases) {
         std::u16string out;
-        EXPECT_EQ(ReplacePathComponents(c.path, c.oldText, c.newText, out), c.replaced) << WideStringToUtf8(c.path);
+        EXPECT_EQ(ReplacePathComponents(c.path, c.oldText, c.newText, out), c.replaced)
+            << WideStringToUtf8(c.path);
         EXPECT_EQ(out, c.expected) << WideStringToUtf8(c.path);
     }
 }

@@ -163,9 +163,18 @@ TEST_F(DataFieldPaneTest, TheWizardsPickerOffersTheChosenDataSetsFields) {
         std::function<bool()> create;
     };
     const Case cases[] = {
-        {"barcode", ids::kDataSourceCheck, [&] { return doc->canvas.NewBarcode({500, 500}); }},
-        {"2-D code", ids::kDataSourceCheck, [&] { return doc->canvas.NewBarcode2D({500, 500}); }},
-        {"text", ids::kDataSourceCheckAlt, [&] { return doc->canvas.NewText(false, {500, 500}); }},
+        {"barcode", ids::kDataSourceCheck,
+         [&] {
+             return doc->canvas.NewBarcode({500, 500});
+         }},
+        {"2-D code", ids::kDataSourceCheck,
+         [&] {
+             return doc->canvas.NewBarcode2D({500, 500});
+         }},
+        {"text", ids::kDataSourceCheckAlt,
+         [&] {
+             return doc->canvas.NewText(false, {500, 500});
+         }},
     };
     // Opens the wizard, ticks the binding, presses the picker button and
     // cancels; returns the names the picker was offered.

@@ -122,8 +122,10 @@ protected:
 
 TEST_F(CanvasSession, ArrowsNudgeOnEveryPressAndShortcutsKeepWorking) {
     ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
-    auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
-    auto* line = Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
+    auto* box =
+        Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
+    auto* line =
+        Add(std::make_unique<tarnok::DLine>(&Canvas().paper, win::POINT{1000, 3000}, win::POINT{4000, 3600}));
     // A click on the box selects it and gives the view the keys (again should it come before the
     // view took input).
     ASSERT_TRUE(ClickUntil(
@@ -482,7 +484,8 @@ TEST_F(CanvasSession, ObjectMenuButtonsStartTheirFirstKindWhenClicked) {
 
 TEST_F(CanvasSession, PropertiesPaneNamesWhatItShowsAndGivesTheGridTheHeight) {
     ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
-    auto* box = Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
+    auto* box =
+        Add(std::make_unique<tarnok::DBox>(&Canvas().paper, win::POINT{1000, 1000}, win::POINT{2500, 2000}));
     CPropertiesWnd* pane = frame->propertiesPane;
     // Each click again should it come before the view took input.
     ASSERT_TRUE(
@@ -500,7 +503,8 @@ TEST_F(CanvasSession, PropertiesPaneNamesWhatItShowsAndGivesTheGridTheHeight) {
     wxPropertyGrid* grid = pane->Grid()->GetGrid();
     const int rowHeight = grid->GetRowHeight();
     SaveShot(pane, "canvas_properties.png");
-    EXPECT_GE(grid->GetClientSize().y, pane->Grid()->GetClientSize().y - CPropertiesWnd::kDescriptionHeight - 2 * rowHeight);
+    EXPECT_GE(grid->GetClientSize().y,
+              pane->Grid()->GetClientSize().y - CPropertiesWnd::kDescriptionHeight - 2 * rowHeight);
     EXPECT_LE(pane->Grid()->GetDescBoxHeight(), CPropertiesWnd::kDescriptionHeight + 8);
 }
 
@@ -554,8 +558,11 @@ TEST_F(CanvasSession, DpiRangeAndTheQuestionInTheProgramsOwnWords) {
     // The program's question over the main frame, as the properties pane asks it.
     tarnok::WxDialogService service(frame);
     tarnok::MsgAnswer answer = tarnok::MsgAnswer::Cancel;
-    frame->CallAfter([&] { answer = service.MessageBox(u"改变DPI将重新计算标签元素大小，是否继续？", tarnok::MsgButtons::YesNo); });
-    EXPECT_TRUE(PumpUntil([&] { return answer == tarnok::MsgAnswer::Yes; }, 8000)) << "the box was not answered yes";
+    frame->CallAfter([&] {
+        answer = service.MessageBox(u"改变DPI将重新计算标签元素大小，是否继续？", tarnok::MsgButtons::YesNo);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answer == tarnok::MsgAnswer::Yes; }, 8000))
+        << "the box was not answered yes";
     watch.Stop();
     ASSERT_TRUE(answered) << "no message box";
     std::vector<wxString> expected{wxString::FromUTF8(tarnok::kMsgYes), wxString::FromUTF8(tarnok::kMsgNo)};

@@ -4,10 +4,10 @@
 // fixed size, and the helpers that let synthesized input take effect.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <map>

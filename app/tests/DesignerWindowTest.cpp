@@ -853,15 +853,19 @@ TEST_F(DesignerSession, DataFieldPaneFollowsTheActiveLabel) {
     // lists the data set's fields, so none has to be typed from memory.
     std::vector<std::string> offered;
     bool pickerShown = false;
-    WhenShown picker(tarnok::kDataItemList, [&](wxWindow* w) {
-        pickerShown = true;
-        Pump(100);
-        if (auto* list = dynamic_cast<wxListCtrl*>(w))
-            for (long i = 0; i < list->GetItemCount(); ++i)
-                offered.push_back(std::string(list->GetItemText(i, 0).utf8_str()));
-        Artifact(wxGetTopLevelParent(w), "datafield_picker");
-        if (auto* d = dynamic_cast<wxDialog*>(wxGetTopLevelParent(w)); d && d->IsModal()) d->EndModal(wxID_CANCEL);
-    }, 10000);
+    WhenShown picker(
+        tarnok::kDataItemList,
+        [&](wxWindow* w) {
+            pickerShown = true;
+            Pump(100);
+            if (auto* list = dynamic_cast<wxListCtrl*>(w))
+                for (long i = 0; i < list->GetItemCount(); ++i)
+                    offered.push_back(std::string(list->GetItemText(i, 0).utf8_str()));
+            Artifact(wxGetTopLevelParent(w), "datafield_picker");
+            if (auto* d = dynamic_cast<wxDialog*>(wxGetTopLevelParent(w)); d && d->IsModal())
+                d->EndModal(wxID_CANCEL);
+        },
+        10000);
     bool wizardShown = false;
     editors::WxDialogOptions wizardOptions;
     wizardOptions.onShown = [&](editors::WxDialogHost& h) {

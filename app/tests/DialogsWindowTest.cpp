@@ -33,7 +33,8 @@ void ExpectVisibleBalloon(const char* shot, const wxString& text) {
     ASSERT_TRUE(PumpUntil([] {
         wxWindow* tip = tarnok::CurrentBalloonTip();
         return tip && tip->IsShownOnScreen();
-    })) << shot << ": no balloon";
+    })) << shot
+        << ": no balloon";
     EXPECT_EQ(tarnok::CurrentBalloonText(), text);
     // The text is drawn once the tip has painted; the screen is read until it shows.
     int dark = 0, light = 0;
@@ -151,9 +152,9 @@ TEST_F(DialogsSession, TheDataSourceAndDataSetListsCloseWithEscAndTheirCloseButt
         bool closed = false;
         {
             WhenModal esc(id, [&](wxDialog& d) {
-                wxWindow* list = d.FindWindow(command == cmd::kDataSources
-                                                  ? int(tarnok::CDataSourceDlg::IDC_LIST)
-                                                  : int(tarnok::CDataSetDlg::IDC_LIST));
+                wxWindow* list =
+                    d.FindWindow(command == cmd::kDataSources ? int(tarnok::CDataSourceDlg::IDC_LIST)
+                                                              : int(tarnok::CDataSetDlg::IDC_LIST));
                 // Under load the key can reach the screen before the list has the focus:
                 // press again, with the list focused, while the list stays open.
                 closed = wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_ESCAPE); },

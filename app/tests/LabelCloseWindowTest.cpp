@@ -17,9 +17,9 @@
 #include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/DesignView.h"
 #include "core/DShapes.h"
+#include "labelfile/VMQCodec.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/UIHostPanel.h"
-#include "labelfile/VMQCodec.h"
 #include "ui/UICanvas.h"
 
 using namespace apptest;
@@ -100,7 +100,9 @@ TEST_F(LabelCloseSession, PastingDamagedDataShowsTheReadersMessage) {
     BoxWatch watch;
     watch.answer = [](wxGenericMessageDialog& box) {
         wxWindow* ok = box.FindWindow(wxID_OK);
-        if (ok) ClickUntil(ok, [&] { return !box.IsModal(); }, ok);
+        if (ok)
+            ClickUntil(
+                ok, [&] { return !box.IsModal(); }, ok);
     };
     ASSERT_TRUE(FocusInto(view->Host()));
     wxUIActionSimulator().Char('v', wxMOD_CONTROL);
@@ -125,20 +127,23 @@ TEST_F(LabelCloseSession, TheCloseQuestionKeepsTheLabelUnlessAnsweredNo) {
     } cases[] = {
         {"close box",
          [](wxGenericMessageDialog& b) {
-             GiveUntil([&] { XAskWindowToClose(b.GetHandle()); },
-                       [&] { return !b.IsModal(); });
+             GiveUntil([&] { XAskWindowToClose(b.GetHandle()); }, [&] { return !b.IsModal(); });
          },
          true},
         {"取消",
          [](wxGenericMessageDialog& b) {
              wxWindow* cancel = b.FindWindow(wxID_CANCEL);
-             if (cancel) ClickUntil(cancel, [&] { return !b.IsModal(); }, cancel);
+             if (cancel)
+                 ClickUntil(
+                     cancel, [&] { return !b.IsModal(); }, cancel);
          },
          true},
         {"否",
          [](wxGenericMessageDialog& b) {
              wxWindow* no = b.FindWindow(wxID_NO);
-             if (no) ClickUntil(no, [&] { return !b.IsModal(); }, no);
+             if (no)
+                 ClickUntil(
+                     no, [&] { return !b.IsModal(); }, no);
          },
          false},
     };
@@ -149,7 +154,8 @@ TEST_F(LabelCloseSession, TheCloseQuestionKeepsTheLabelUnlessAnsweredNo) {
         ChooseFromMenu(frame, 'f', 'c');  // 文件 > 关闭
         ASSERT_TRUE(PumpUntil([&] { return !watch.texts.empty() && !ShownBox(); }, 10000)) << "no question";
         EXPECT_EQ(watch.texts[0], wxString::FromUTF8("设计器中的标签已改变，是否保存更改？"));
-        std::vector<wxString> expected{wxString::FromUTF8(tarnok::kMsgYes), wxString::FromUTF8(tarnok::kMsgNo),
+        std::vector<wxString> expected{wxString::FromUTF8(tarnok::kMsgYes),
+                                       wxString::FromUTF8(tarnok::kMsgNo),
                                        wxString::FromUTF8(tarnok::kMsgCancel)};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(watch.buttons, expected);

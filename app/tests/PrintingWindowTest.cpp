@@ -23,11 +23,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/tests/DesignerWindowFixture.h"
@@ -170,9 +170,11 @@ TEST_F(PrintingSession, TheSamplePrintButtonSendsTheLabelToTheChosenPrinter) {
         PumpUntil([&] { return !d.IsModal(); });
     });
     ClickTool(cmd::kSamplePrint);
-    ASSERT_TRUE(PumpUntil([&] { return shown && !peer.Jobs().empty(); }, 10000)) << "no sample reached the printer";
+    ASSERT_TRUE(PumpUntil([&] { return shown && !peer.Jobs().empty(); }, 10000))
+        << "no sample reached the printer";
     ASSERT_EQ(peer.Jobs().size(), 1u);
-    EXPECT_NE(peer.Jobs()[0].data.find("SAMPLEAB"), std::string::npos) << "the label's own content: " << peer.Jobs()[0].data;
+    EXPECT_NE(peer.Jobs()[0].data.find("SAMPLEAB"), std::string::npos)
+        << "the label's own content: " << peer.Jobs()[0].data;
     EXPECT_TRUE(PumpUntil([&] { return StatusText(frame, 2).find("打印成功！") != std::string::npos; }))
         << StatusText(frame, 2);
 }
@@ -287,7 +289,8 @@ struct EscCloses {
 
 TEST_F(PrintingSession, TheDataMenuOpensTheDataSourcesAndSetsWithoutALabelAndEscClosesThem) {
     ASSERT_TRUE(App().documents.empty());
-    const std::pair<char, int> entries[] = {{'s', tarnok::CDataSourceDlg::IDD}, {'c', tarnok::CDataSetDlg::IDD}};
+    const std::pair<char, int> entries[] = {{'s', tarnok::CDataSourceDlg::IDD},
+                                            {'c', tarnok::CDataSetDlg::IDD}};
     for (const auto& [entry, id] : entries) {
         EscCloses esc(id, entry == 's' ? "printing_data_sources.png" : "printing_data_sets.png");
         ChooseFromMenu(frame, 'd', entry);
@@ -444,7 +447,8 @@ TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscSt
     CQOVProDoc* doc = OpenLabel(label);
     ASSERT_NE(doc, nullptr);
     std::string rows = "[";
-    for (int i = 1; i <= 1000; ++i) rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
+    for (int i = 1; i <= 1000; ++i)
+        rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
     rows += "]";
 
     enum class Step { Open, Printing, FirstShot, Stopping, Done } step = Step::Open;
@@ -480,7 +484,7 @@ TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscSt
                 if (jobs < jobsAtFirst + 10) return;
                 second = ServerPicture(d->HostPanel());
                 differed = !SamePicture(first, second);
-                
+
                 if (!differed && jobs < 900) return;  // the next repaint may still come
                 first.SaveFile(wxString::FromUTF8(ArtifactPath("printing_run_1.png")), wxBITMAP_TYPE_PNG);
                 second.SaveFile(wxString::FromUTF8(ArtifactPath("printing_run_2.png")), wxBITMAP_TYPE_PNG);
@@ -503,7 +507,8 @@ TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscSt
     if (step == Step::Stopping) step = Step::Done;  // the dialog closed before the driver saw the run end
     ASSERT_EQ(step, Step::Done) << "the run did not get through: " << peer.Jobs().size() << " jobs, differed "
                                 << differed;
-    EXPECT_TRUE(differed) << "the dialog's picture stayed the same while " << jobsAtFirst << "+ pages printed";
+    EXPECT_TRUE(differed) << "the dialog's picture stayed the same while " << jobsAtFirst
+                          << "+ pages printed";
     if (stoppedSeen) EXPECT_EQ(end, tarnok::PrintRunResult::End::Stopped);
     EXPECT_LT(peer.Jobs().size(), 1000u) << "Esc did not stop the run";
 }
@@ -566,7 +571,8 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
     CQOVProDoc* doc = OpenLabel(label);
     ASSERT_NE(doc, nullptr);
     std::string rows = "[";
-    for (int i = 1; i <= 20; ++i) rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
+    for (int i = 1; i <= 20; ++i)
+        rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
     rows += "]";
     auto pdfs = [&] {
         size_t n = 0;
@@ -576,7 +582,8 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
 
     wxdialogtest::NextDialog settings;
     bool targetChosen = false;
-    settings.Expect(kTargetDialogTitle, [&](wxDialog& s) { targetChosen = ChooseFileTargetIn(s, pdfFolder); });
+    settings.Expect(kTargetDialogTitle,
+                    [&](wxDialog& s) { targetChosen = ChooseFileTargetIn(s, pdfFolder); });
     LeftBehindLoop leftBehind;
     enum class Step { Open, FirstRun, SecondRun, Done } step = Step::Open;
     int pressesAfterFirstRun = 0;
@@ -627,7 +634,8 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
     // Should the second press never print, the dialog is closed after a bounded wait.
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (tarnok::PreviewDialog* d = ShownPrintDialog(); d && !d->Controller().IsPrinting()) d->EndModal(wxID_CANCEL);
+        if (tarnok::PreviewDialog* d = ShownPrintDialog(); d && !d->Controller().IsPrinting())
+            d->EndModal(wxID_CANCEL);
     });
     guard.StartOnce(60000);
     EXPECT_TRUE(doc->PrintReceivedRows(rows));

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "app/ClientApp.h"
-#include "core/DBarcode.h"
 #include "app/tests/AppFixture.h"
+#include "core/DBarcode.h"
 #include "platform/framework/tests/UserLocales.h"
 
 extern char** environ;
@@ -96,7 +96,8 @@ std::string Slurp(const std::string& path) {
 bool PumpUntilMessages(CQOVProApp& app, const RecordingDialogs& dialogs, long n) {
     for (int i = 0; i < 50; ++i) {
         app.PollInstance(100);
-        if (std::count(dialogs.messages.begin(), dialogs.messages.end(), docmsg::kReadFailed) >= n) return true;
+        if (std::count(dialogs.messages.begin(), dialogs.messages.end(), docmsg::kReadFailed) >= n)
+            return true;
     }
     return false;
 }
@@ -116,9 +117,13 @@ protected:
 TEST_F(ProgramProcess, ANormalStartFindsTheQuickInputPluginBesideTheProgram) {
     // The unattended screenshot start writes each message box to standard error.
     const std::string shot = dir.str() + "/shot.png";
-    ProgramRun r = RunProgram({}, {{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", Runtime()},
-                            {"HOME", dir.str()}, {"TARNOK_SCREENSHOT", shot}, {"TARNOK_NO_SPLASH", "1"}},
-                       dir.str(), Err());
+    ProgramRun r = RunProgram({},
+                              {{"TARNOK_DATA_ROOT", dir.str() + "/root"},
+                               {"XDG_RUNTIME_DIR", Runtime()},
+                               {"HOME", dir.str()},
+                               {"TARNOK_SCREENSHOT", shot},
+                               {"TARNOK_NO_SPLASH", "1"}},
+                              dir.str(), Err());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_EQ(r.err.find("快速录入插件加载失败"), std::string::npos) << r.err;
@@ -134,15 +139,16 @@ TEST_F(ProgramProcess, OpenHandsOverPathsOfTheCallersFolderAndFailsWhenRefused) 
     RecordingDialogs dialogs;
     NoWindows windows;
     CQOVClientData folders;
-    CQOVProApp first(folders, dialogs, &windows,
-                     TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}},
-                                     dir.str() + "/bin/tarnok"));
+    CQOVProApp first(
+        folders, dialogs, &windows,
+        TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", runtime}},
+                        dir.str() + "/bin/tarnok"));
     CQOVCommandLineInfo none;
     ASSERT_TRUE(first.InitInstance(none));
     ASSERT_NE(first.Instance(), nullptr);
 
-    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()},
-                                                 {"TARNOK_DATA_ROOT", dir.str() + "/root2"}};
+    const std::map<std::string, std::string> env{
+        {"XDG_RUNTIME_DIR", runtime}, {"HOME", dir.str()}, {"TARNOK_DATA_ROOT", dir.str() + "/root2"}};
     // The designer runs in another folder than the caller, who names the label relative to its own.
     ProgramRun r = RunProgram({"open", "rel.vmq"}, env, labels, Err());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -167,15 +173,16 @@ TEST_F(ProgramProcess, OpenHandsOverPathsOfTheCallersFolderAndFailsWhenRefused) 
 
 TEST_F(ProgramProcess, InstallAndUninstallNeedNoDisplayAndReportFailure) {
     const std::string share = dir.str() + "/share";
-    const std::map<std::string, std::string> env{{"DISPLAY", ""},       {"WAYLAND_DISPLAY", ""},
-                                                 {"HOME", dir.str()},   {"XDG_DATA_HOME", share},
-                                                 {"XDG_DESKTOP_DIR", ""}, {"TARNOK_DATA_ROOT", dir.str() + "/root"}};
+    const std::map<std::string, std::string> env{
+        {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""}, {"HOME", dir.str()},
+        {"XDG_DATA_HOME", share}, {"XDG_DESKTOP_DIR", ""}, {"TARNOK_DATA_ROOT", dir.str() + "/root"}};
     ProgramRun r = RunProgram({"install"}, env, dir.str(), Err());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string menu = share + "/applications/quendal-tarnok.desktop";
     const std::string icon = share + "/icons/hicolor/scalable/apps/quendal-tarnok.svg";
     const std::string entry = Slurp(menu);
-    EXPECT_NE(entry.find("Exec=\"" + std::string(TARNOK_PROGRAM) + "\" open %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"" + std::string(TARNOK_PROGRAM) + "\" open %f\n"), std::string::npos)
+        << entry;
     // The launcher shows the program's own icon.
     EXPECT_NE(entry.find("\nIcon=" + icon + "\n"), std::string::npos) << entry;
     EXPECT_NE(Slurp(icon).find("<svg"), std::string::npos);
@@ -211,12 +218,14 @@ TEST_F(ProgramProcess, AnInstalledProgramSeedsAFreshDataRootWithItsPresetsAndIco
     const std::string command = std::string("\"") + TARNOK_CMAKE + "\" --install \"" + TARNOK_BINARY_DIR +
                                 "\" --prefix \"" + prefix + "\" >\"" + log + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << Slurp(log);
-    for (const char* f : {"bin/tarnok", "bin/QOVDataPrint.so", "bin/tarnok-lua-worker",
-                          "share/tarnok/Files/SysFonts/TarnokIcons.ttf", "share/applications/quendal-tarnok.desktop",
-                          "share/mime/packages/quendal-tarnok-vmq.xml",
-                          "share/icons/hicolor/scalable/apps/quendal-tarnok.svg"})
+    for (const char* f :
+         {"bin/tarnok", "bin/QOVDataPrint.so", "bin/tarnok-lua-worker",
+          "share/tarnok/Files/SysFonts/TarnokIcons.ttf", "share/applications/quendal-tarnok.desktop",
+          "share/mime/packages/quendal-tarnok-vmq.xml",
+          "share/icons/hicolor/scalable/apps/quendal-tarnok.svg"})
         EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
-    EXPECT_NE(Slurp(prefix + "/share/applications/quendal-tarnok.desktop").find("Exec=\"" + prefix + "/bin/tarnok\""),
+    EXPECT_NE(Slurp(prefix + "/share/applications/quendal-tarnok.desktop")
+                  .find("Exec=\"" + prefix + "/bin/tarnok\""),
               std::string::npos);
 
     // The installed program on a fresh data root: its start copies the presets and the icon font in.
@@ -256,8 +265,10 @@ TEST_F(ProgramProcess, AnInstalledProgramSeedsAFreshDataRootWithItsPresetsAndIco
         EXPECT_EQ(paper.labelHeight, p.height) << p.file;
         bool found = false;
         for (const auto& [id, e] : map) {
-            if (auto* b = dynamic_cast<tarnok::DBarcode*>(e.get())) found = found || b->symbology == p.symbology;
-            if (auto* q = dynamic_cast<tarnok::DBarcode2D*>(e.get())) found = found || q->symbology == p.symbology;
+            if (auto* b = dynamic_cast<tarnok::DBarcode*>(e.get()))
+                found = found || b->symbology == p.symbology;
+            if (auto* q = dynamic_cast<tarnok::DBarcode2D*>(e.get()))
+                found = found || q->symbology == p.symbology;
         }
         EXPECT_TRUE(found) << p.file;
     }
@@ -331,7 +342,8 @@ TEST_F(ChinesePaths, PreviewReadsTheLabelAndTakesTheRows) {
             waitpid(pid, &status, 0);
         }
         EXPECT_FALSE(fs::exists(rows)) << Outcome(status, Err()).err;
-        EXPECT_EQ(Outcome(status, Err()).err.find("message:"), std::string::npos) << Outcome(status, Err()).err;
+        EXPECT_EQ(Outcome(status, Err()).err.find("message:"), std::string::npos)
+            << Outcome(status, Err()).err;
     }
 }
 

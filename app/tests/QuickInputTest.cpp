@@ -38,7 +38,8 @@ protected:
     }
     bool Bind() {
         if (!app->LoadQuickInputPlugin()) return false;
-        plugin = dlopen((std::string(TARNOK_QUICKINPUT_DIR) + "/QOVDataPrint.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        plugin =
+            dlopen((std::string(TARNOK_QUICKINPUT_DIR) + "/QOVDataPrint.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         configure = reinterpret_cast<ConfigureFn>(dlsym(plugin, "TestConfigure"));
         lastCall = reinterpret_cast<LastCallFn>(dlsym(plugin, "TestLastCall"));
         return configure && lastCall;

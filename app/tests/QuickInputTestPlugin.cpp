@@ -22,8 +22,8 @@ extern "C" {
 
 __attribute__((visibility("default"))) void SetDllAnswerEntry(AnswerFn entry) { gAnswer = entry; }
 
-__attribute__((visibility("default"))) int SetDllFormPRec(const uint64_t* view, const char* path, const char* title,
-                                                          const char* fields) {
+__attribute__((visibility("default"))) int SetDllFormPRec(const uint64_t* view, const char* path,
+                                                          const char* title, const char* fields) {
     ++gCalls;
     gView = view ? *view : 0;
     gPath = path ? path : "";
@@ -33,7 +33,9 @@ __attribute__((visibility("default"))) int SetDllFormPRec(const uint64_t* view, 
     if (gWorker.joinable()) gWorker.join();
     const uint64_t v = gView;
     gWorker = std::thread([v] {
-        if (gAnswer) gAnswer(v, gAnswerEmpty ? nullptr : gRows.data(), gAnswerEmpty ? 0 : static_cast<uint32_t>(gRows.size()));
+        if (gAnswer)
+            gAnswer(v, gAnswerEmpty ? nullptr : gRows.data(),
+                    gAnswerEmpty ? 0 : static_cast<uint32_t>(gRows.size()));
     });
     return 0;
 }
@@ -44,8 +46,9 @@ __attribute__((visibility("default"))) void TestConfigure(int ret, const char* r
     gRows = rows ? rows : "";
     gAnswerEmpty = answerEmpty != 0;
 }
-__attribute__((visibility("default"))) void TestLastCall(uint64_t* view, const char** path, const char** title,
-                                                         const char** fields, int* calls) {
+__attribute__((visibility("default"))) void TestLastCall(uint64_t* view, const char** path,
+                                                         const char** title, const char** fields,
+                                                         int* calls) {
     if (gWorker.joinable()) gWorker.join();
     *view = gView;
     *path = gPath.c_str();

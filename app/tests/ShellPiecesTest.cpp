@@ -14,14 +14,14 @@ namespace {
 TEST(DocTemplate, DocumentStrings) {
     CMultiDocTemplateSuffix t;
     const std::pair<int, const char16_t*> rows[] = {
-        {0, u""},                       // window title: the document's own
-        {1, u"QOVClient"},              // document name
-        {2, u"乔码森文件(*.vmq)"},      // new-file name
-        {3, u"乔码森文件(*.vmq)"},      // filter name
-        {4, u".vmq"},                   // filter extension
-        {5, u"QOVClient.Document"},     // file type id
-        {6, u"QOVClient.Document"},     // file type name
-        {7, u""},                       // past the end
+        {0, u""},                    // window title: the document's own
+        {1, u"QOVClient"},           // document name
+        {2, u"乔码森文件(*.vmq)"},   // new-file name
+        {3, u"乔码森文件(*.vmq)"},   // filter name
+        {4, u".vmq"},                // filter extension
+        {5, u"QOVClient.Document"},  // file type id
+        {6, u"QOVClient.Document"},  // file type name
+        {7, u""},                    // past the end
     };
     for (const auto& [index, expected] : rows) {
         std::u16string out = u"x";
@@ -33,7 +33,8 @@ TEST(DocTemplate, DocumentStrings) {
 
 TEST_F(AppTest, CloseWindowAsksForAChangedLabelLikeTheCloseBox) {
     NoWindows windows;
-    CQOVProApp app(folders, dialogs, &windows, TestEnvironment({{kDataRootEnv, root.str()}}, root.str() + "/tarnok"));
+    CQOVProApp app(folders, dialogs, &windows,
+                   TestEnvironment({{kDataRootEnv, root.str()}}, root.str() + "/tarnok"));
     CQOVProDoc* doc = app.NewDocument();
     ASSERT_TRUE(doc);
     tarnok::PropertyValue v = 15.0f;
@@ -80,7 +81,8 @@ TEST(Splash, VersionLineTextAndPicture) {
     std::filesystem::create_directories(TARNOK_ARTIFACT_DIR);
     std::vector<uint8_t> png;
     ASSERT_EQ(bmp->SaveToMemory(png, "image/png"), Gdiplus::Ok);
-    ASSERT_TRUE(win::WriteFileAtomic(std::string(TARNOK_ARTIFACT_DIR) + "/splash.png", png.data(), png.size()));
+    ASSERT_TRUE(
+        win::WriteFileAtomic(std::string(TARNOK_ARTIFACT_DIR) + "/splash.png", png.data(), png.size()));
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ namespace {
 
 TEST(SingleInstance, ASecondProcessHandsItsLabelToTheFirst) {
     TempDir dir;
-    AppEnvironment env = TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", dir.str()}},
-                                         dir.str() + "/bin/tarnok");
+    AppEnvironment env =
+        TestEnvironment({{"TARNOK_DATA_ROOT", dir.str() + "/root"}, {"XDG_RUNTIME_DIR", dir.str()}},
+                        dir.str() + "/bin/tarnok");
     const std::string label = dir.str() + "/交接 标签.vmq";
     const std::u16string labelId = WriteEmptyLabel(label);
 
@@ -152,8 +153,14 @@ TEST_F(SocketTest, ASocketOthersCouldUseIsNotTrusted) {
 TEST_F(SocketTest, MalformedPeersHandNothingOver) {
     // A length past the limit, a message cut short, an unknown kind: each is
     // refused whole, even after a good message on the same connection.
-    const std::string good("O\0\0\0\x01" "a", 6);
-    for (const std::string& raw : {std::string("O\xff\xff\xff\xff", 5), good + std::string("O\0\0\0\x10" "abc", 8),
+    const std::string good(
+        "O\0\0\0\x01"
+        "a",
+        6);
+    for (const std::string& raw : {std::string("O\xff\xff\xff\xff", 5),
+                                   good + std::string("O\0\0\0\x10"
+                                                      "abc",
+                                                      8),
                                    std::string("Z\0\0\0\0", 5)}) {
         EXPECT_EQ(RawFromChild(raw), 0);
     }

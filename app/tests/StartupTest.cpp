@@ -159,7 +159,8 @@ TEST_F(StartTest, NormalStartsAndTheirFailures) {
     CQOVClientData folders;
     CQOVProApp app(folders, dialogs, &windows, Env());
     EXPECT_FALSE(Start(app, {}));
-    EXPECT_EQ(dialogs.messages, (std::vector<std::u16string>{u"OLE 初始化失败。  请确保 OLE 库是正确的版本。"}));
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<std::u16string>{u"OLE 初始化失败。  请确保 OLE 库是正确的版本。"}));
 
     windows.frameworkOk = true;
     windows.frameOk = false;
@@ -182,10 +183,9 @@ TEST_F(StartTest, InstallAndUninstallWriteAndRemoveTheUsersDesktopEntries) {
     }
     EXPECT_TRUE(windows.steps.empty());
     const std::string entry = Slurp(menu);
-    EXPECT_EQ(entry,
-              "[Desktop Entry]\nType=Application\nName=乔码森专业版\nExec=\"" + dir.str() +
-                  "/bin/tarnok\" open %f\nPath=" + dir.str() +
-                  "/bin\nMimeType=application/x-tarnok-vmq;\nTerminal=false\nCategories=Office;\n");
+    EXPECT_EQ(entry, "[Desktop Entry]\nType=Application\nName=乔码森专业版\nExec=\"" + dir.str() +
+                         "/bin/tarnok\" open %f\nPath=" + dir.str() +
+                         "/bin\nMimeType=application/x-tarnok-vmq;\nTerminal=false\nCategories=Office;\n");
     EXPECT_EQ(Slurp(launcher), entry);
     struct stat st {};
     ASSERT_EQ(stat(launcher.c_str(), &st), 0);
@@ -228,9 +228,9 @@ TEST_F(StartTest, ProgramObjectsComeInOrderAndGoInReverse) {
         EXPECT_EQ(&objects.app().data, &objects.data());
     }
     EXPECT_EQ(trace, (std::vector<std::string>{"+CQOVClientData", "+CQOVProApp", "+TumraAddinBinding",
-                                               "+TableResizeSnapshot", "+SQLiteHelperManager", "-SQLiteHelperManager",
-                                               "-TableResizeSnapshot", "-TumraAddinBinding", "-CQOVProApp",
-                                               "-CQOVClientData"}));
+                                               "+TableResizeSnapshot", "+SQLiteHelperManager",
+                                               "-SQLiteHelperManager", "-TableResizeSnapshot",
+                                               "-TumraAddinBinding", "-CQOVProApp", "-CQOVClientData"}));
 }
 
 TEST_F(StartTest, ExitIsAbortedWhenASaveIsCancelled) {

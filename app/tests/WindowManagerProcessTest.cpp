@@ -91,7 +91,9 @@ TEST_P(DesignerUnderWindowManager, AMaximisedStartMaximiseAndResizeRaiseNoGtkCri
     if (managed) ASSERT_TRUE(WaitFor([&] { return XWindowMaximised(window); }, 10000)) << "not maximised";
 
     int width = 0, height = 0;
-    auto sized = [&](auto test) { return [&, test] { return XWindowSize(window, width, height) && test(); }; };
+    auto sized = [&](auto test) {
+        return [&, test] { return XWindowSize(window, width, height) && test(); };
+    };
     if (managed) {
         XAskMaximise(window, false);
         ASSERT_TRUE(WaitFor([&] { return !XWindowMaximised(window); }, 10000)) << "not restored";
@@ -100,7 +102,8 @@ TEST_P(DesignerUnderWindowManager, AMaximisedStartMaximiseAndResizeRaiseNoGtkCri
     XAskResize(window, 300, 200);
     ASSERT_TRUE(WaitFor(sized([&] { return width < 600; }), 10000)) << width << "x" << height;
     XAskResize(window, 1100, 760);
-    ASSERT_TRUE(WaitFor(sized([&] { return width == 1100 && height == 760; }), 10000)) << width << "x" << height;
+    ASSERT_TRUE(WaitFor(sized([&] { return width == 1100 && height == 760; }), 10000))
+        << width << "x" << height;
     if (managed) {
         XAskMaximise(window, true);
         ASSERT_TRUE(WaitFor([&] { return XWindowMaximised(window); }, 10000)) << "not maximised again";

@@ -44,8 +44,8 @@ public:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, atom(name), 0, 64, False, type, &actual, &format, &count, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(display_, window, atom(name), 0, 64, False, type, &actual, &format, &count,
+                               &after, &data) == Success &&
             data) {
             if (actual == type && format == 32) {
                 auto* values = reinterpret_cast<unsigned long*>(data);
@@ -150,7 +150,8 @@ bool XWindowSize(unsigned long window, int& width, int& height) {
 bool XWindowMaximised(unsigned long window) {
     Connection x;
     if (!x.get()) return false;
-    const Atom vertical = x.atom("_NET_WM_STATE_MAXIMIZED_VERT"), horizontal = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    const Atom vertical = x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+               horizontal = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     bool v = false, h = false;
     for (unsigned long state : x.Property(window, "_NET_WM_STATE", XA_ATOM)) {
         v = v || state == vertical;
@@ -162,7 +163,8 @@ bool XWindowMaximised(unsigned long window) {
 void XAskMaximise(unsigned long window, bool on) {
     Connection x;
     if (!x.get()) return;
-    SendToRoot(x, window, "_NET_WM_STATE", on ? 1 : 0, static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_VERT")),
+    SendToRoot(x, window, "_NET_WM_STATE", on ? 1 : 0,
+               static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_VERT")),
                static_cast<long>(x.atom("_NET_WM_STATE_MAXIMIZED_HORZ")));
 }
 

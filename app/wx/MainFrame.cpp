@@ -57,7 +57,8 @@ constexpr int kColourMenuFirst = 30000, kColourNone = 30040, kColourMore = 30041
 // Toolbar and status-bar control ids.
 constexpr int kMainBarId = 130, kFontBarId = 452, kObjectBarId = 427, kAlignBarId = 428, kStatusBarId = 59393;
 constexpr int kWindowManager = 132;
-// The strip of a menu button that its drop-down arrow takes (at the right, or at the bottom of a vertical bar).
+// The strip of a menu button that its drop-down arrow takes (at the right, or at the bottom of a vertical
+// bar).
 constexpr int kMenuArrowSize = 12;
 
 // A drawing-layer bitmap as a wx bitmap with alpha.
@@ -670,7 +671,8 @@ void CMainFrame::ShowToolMenu(wxAuiToolBarEvent& e) {
     // on to the tool event, which starts the first kind.
     const bool vertical = (bar->GetWindowStyle() & wxAUI_TB_VERTICAL) != 0;
     const wxPoint p = bar->ScreenToClient(wxGetMousePosition());
-    const bool onArrow = vertical ? p.y >= r.GetBottom() - kMenuArrowSize : p.x >= r.GetRight() - kMenuArrowSize;
+    const bool onArrow =
+        vertical ? p.y >= r.GetBottom() - kMenuArrowSize : p.x >= r.GetRight() - kMenuArrowSize;
     if ((id == cmd::kToolText || id == cmd::kTableObject) && !onArrow) {
         e.Skip();
         return;

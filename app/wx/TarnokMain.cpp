@@ -2,11 +2,10 @@
 // application object, and the wx main loop, which also takes what later starts
 // hand over and the quick-input plug-in's answers.
 
+#include <strings.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/timer.h>
-
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -29,7 +29,8 @@ tarnok::MsgAnswer WxShellDialogs::MessageBox(const std::u16string& text, tarnok:
     if (unattended) {
         std::fprintf(stderr, "message: %s\n", tarnok::WideStringToUtf8(text).c_str());
         unattendedMessages.push_back(text);
-        const bool question = buttons == tarnok::MsgButtons::YesNo || buttons == tarnok::MsgButtons::YesNoCancel;
+        const bool question =
+            buttons == tarnok::MsgButtons::YesNo || buttons == tarnok::MsgButtons::YesNoCancel;
         return question ? tarnok::MsgAnswer::No : tarnok::MsgAnswer::Ok;
     }
     return service_.MessageBox(text, buttons);
@@ -74,7 +75,8 @@ void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
     RunProgramPrintDialog(parent_, offerQueryScheme, job);
 }
 
-bool WxShellDialogs::RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int noNetwork) {
+bool WxShellDialogs::RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title,
+                                    int noNetwork) {
     return tarnok::RunProgramPrintWizard(parent_, tarnok::SampleLabelOf(canvas, title), noNetwork != 0);
 }
 

@@ -30,7 +30,8 @@ bool Split(const GraphicsPath& path, Parts& parts) {
         size_t e = s + 1;
         while (e < t.size() && (t[e] & PathPointTypePathTypeMask) != PathPointTypeStart) ++e;
         bool lines = true;
-        for (size_t i = s + 1; i < e; ++i) lines = lines && (t[i] & PathPointTypePathTypeMask) == PathPointTypeLine;
+        for (size_t i = s + 1; i < e; ++i)
+            lines = lines && (t[i] & PathPointTypePathTypeMask) == PathPointTypeLine;
         GraphicsPath figure(&p[s], &t[s], static_cast<INT>(e - s));
         (e - s == 4 && lines ? parts.rects : parts.others).AddPath(&figure, false);
         s = e;
@@ -110,8 +111,8 @@ TEST(BarcodeBitmap, BarsWithTextAreTheBarsWithout) {
     Size a, b;
     ASSERT_TRUE(tarnok::DrawBarcode1D(&bare, &a, u"Code 128", u"LBL-2026-00012345678", 2, 60, 1, true, false,
                                       false, false, 2.5f, nullptr));
-    ASSERT_TRUE(tarnok::DrawBarcode1D(&withText, &b, u"Code 128", u"LBL-2026-00012345678", 2, 60, 1, true, false,
-                                      true, false, 2.5f, nullptr));
+    ASSERT_TRUE(tarnok::DrawBarcode1D(&withText, &b, u"Code 128", u"LBL-2026-00012345678", 2, 60, 1, true,
+                                      false, true, false, 2.5f, nullptr));
     auto draw = [](const GraphicsPath& p, int w, int h) {
         Bitmap bmp(w, h, PixelFormat24bppRGB, Color(0xFFFFFFFF));
         Graphics g(&bmp);

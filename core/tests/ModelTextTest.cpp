@@ -296,7 +296,8 @@ TEST(ModelText, FittedLineKeepsItsLastLetterAtEveryScale) {
     wide->hAlign = fitted->hAlign = 0;
     // The rightmost dark column of the text drawn at scale s.
     auto rightInk = [](const DLabel& e, float s) {
-        const int w = static_cast<int>((e.x + e.width) * s) + 20, h = static_cast<int>((e.y + e.height) * s) + 10;
+        const int w = static_cast<int>((e.x + e.width) * s) + 20,
+                  h = static_cast<int>((e.y + e.height) * s) + 10;
         Canvas c(w, h);
         e.Draw(*c.g, false, s);
         for (int x = w - 1; x >= 0; --x)

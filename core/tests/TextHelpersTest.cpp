@@ -59,8 +59,8 @@ TEST(Encoders, UrlEncode) {
         {u"中", true, u"%E4%B8%AD"},
         {u"_.~", true, u"%5F%2E%7E"},
         {u"\U0001F600", true, u"%F0%9F%98%80"},
-        {std::u16string(u"ab") + char16_t(0xD800), false, u"ab"},   // lone high surrogate at the end
-        {std::u16string(1, char16_t(0xDC00)) + u"a", false, u""},   // low surrogate first
+        {std::u16string(u"ab") + char16_t(0xD800), false, u"ab"},  // lone high surrogate at the end
+        {std::u16string(1, char16_t(0xDC00)) + u"a", false, u""},  // low surrogate first
     };
     for (const auto& r : rows) {
         std::u16string out;
@@ -82,8 +82,8 @@ TEST(Encoders, Base64RoundTripAndRfcVectors) {
     struct Row {
         const char* plain;
         const char* b64;
-    } rows[] = {{"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-                {"foobar", "Zm9vYmFy"}};
+    } rows[] = {{"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+                {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
     for (const auto& r : rows) {
         std::string enc;
         Base64Encode(reinterpret_cast<const unsigned char*>(r.plain), static_cast<int>(strlen(r.plain)), enc);
@@ -127,11 +127,19 @@ TEST(Parsers, ParseInt) {
         bool ok;
         int value;
     } rows[] = {
-        {"42", true, 42},       {"-17", true, -17},     {"+5", true, 5},
-        {"-", true, 0},         {"+", true, 0},         {"", false, 0},
-        {" 1", false, 0},       {"1.5", false, 0},      {"12a", false, 0},
-        {"2147483647", true, INT_MAX},                  {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0},                       {"-2147483649", false, 0},
+        {"42", true, 42},
+        {"-17", true, -17},
+        {"+5", true, 5},
+        {"-", true, 0},
+        {"+", true, 0},
+        {"", false, 0},
+        {" 1", false, 0},
+        {"1.5", false, 0},
+        {"12a", false, 0},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
         {"99999999999999999999", false, 0},
     };
     for (const auto& r : rows) {
@@ -266,7 +274,8 @@ TEST(Numbers, Md5Rfc1321Vectors) {
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
         {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
         {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "D174AB98D277D9F5A5611C2C9F419D9F"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57EDF4A22BE3C955AC49DA2E2107B67A"},
     };

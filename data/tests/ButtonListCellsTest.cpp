@@ -18,7 +18,8 @@ TEST(ButtonListCellsTest, CellsOpenTheirEditorByColumnAndButtonRules) {
     EXPECT_EQ(cells.EditorFor(3, 3), ButtonListCells::Editor::Edit);
 
     const std::vector<int> widths = {50, 85, 100};
-    const std::pair<int, int> hits[] = {{-1, -1}, {0, 0}, {50, 0}, {51, 1}, {135, 1}, {136, 2}, {235, 2}, {236, -1}};
+    const std::pair<int, int> hits[] = {{-1, -1}, {0, 0},   {50, 0},  {51, 1},
+                                        {135, 1}, {136, 2}, {235, 2}, {236, -1}};
     for (auto [x, col] : hits) EXPECT_EQ(ButtonListCells::ColumnAt(widths, 0, x), col) << x;
     EXPECT_EQ(ButtonListCells::ColumnAt(widths, -20, 40), 1);  // a list scrolled to the right
 

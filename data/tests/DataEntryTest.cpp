@@ -86,12 +86,13 @@ TEST_F(DataEntryTest, TheTemplateRoundTripsAndSheetsImportByExactColumnName) {
 
     // A filled workbook: "b" does not match "B"; "数量" numbers become texts; the sheet list is per workbook.
     std::string data = Path("data.xls");
-    ASSERT_TRUE(db::WriteXlsWorkbook(
-        data,
-        {{"库存", {{{"品名"}, {"b"}, {"数量", 0, false}, {"多余"}}, {{"螺丝"}, {"x"}, {"", 12, true}, {"?"}},
-                   {{"螺母"}, {"y"}, {"", 2.5, true}, {"?"}}}},
-         {"Empty", {}}},
-        e))
+    ASSERT_TRUE(db::WriteXlsWorkbook(data,
+                                     {{"库存",
+                                       {{{"品名"}, {"b"}, {"数量", 0, false}, {"多余"}},
+                                        {{"螺丝"}, {"x"}, {"", 12, true}, {"?"}},
+                                        {{"螺母"}, {"y"}, {"", 2.5, true}, {"?"}}}},
+                                      {"Empty", {}}},
+                                     e))
         << e.description;
     ui_.openPaths = {W(data)};
     dlg.filePage.OnImport();

@@ -47,9 +47,25 @@ TEST(VariantToTextTest, TextsOfEveryValueType) {
         {make(db::VT_DATE, [](auto& v) { v.d = 45356.5; }), "2024-03-05 12:00:00", true},
         {make(db::VT_BOOL, [](auto& v) { v.i = -1; }), "TRUE", true},
         {make(db::VT_BOOL, [](auto& v) { v.i = 0; }), "FALSE", true},
-        {make(db::VT_DECIMAL, [](auto& v) { v.u = 105; v.scale = 2; }), "1.05", true},
-        {make(db::VT_DECIMAL, [](auto& v) { v.u = 5; v.negative = true; }), "-5", true},  // no fraction
-        {make(db::VT_DECIMAL, [](auto& v) { v.u = 7; v.scale = 3; v.negative = true; }), "-0.007", true},
+        {make(db::VT_DECIMAL,
+              [](auto& v) {
+                  v.u = 105;
+                  v.scale = 2;
+              }),
+         "1.05", true},
+        {make(db::VT_DECIMAL,
+              [](auto& v) {
+                  v.u = 5;
+                  v.negative = true;
+              }),
+         "-5", true},  // no fraction
+        {make(db::VT_DECIMAL,
+              [](auto& v) {
+                  v.u = 7;
+                  v.scale = 3;
+                  v.negative = true;
+              }),
+         "-0.007", true},
         {db::Variant::Text("螺丝"), "螺丝", true},
         {db::Variant::Blob({1, 2}), "[BLOB]", true},
         {make(db::VT_STREAM, [](auto&) {}), "[STREAM]", true},
@@ -83,14 +99,16 @@ TEST_F(DataFilesTest, DataSetFilesStoreTheSourceByNameAndFieldsInColumnOrder) {
     auto fields = AcceptedFields({{u"B", 202}, {u"A", 3}, {u"Pic", 205}, {u"C", 129}, {u"B", 3}});
     ASSERT_EQ(fields.size(), 3u);
     EXPECT_EQ(fields[0].name, u"B");
-    EXPECT_EQ(fields[0].type, 3);  // the later column of the same name gives the type
+    EXPECT_EQ(fields[0].type, 3);     // the later column of the same name gives the type
     EXPECT_EQ(fields[2].name, u"C");  // fixed-width texts are kept
     std::string text = DataSetFileText(u"库存", u"SELECT *\nFROM Stock", fields);
-    EXPECT_EQ(text,
-              "{\n   \"DataSource\" : \"库存\",\n   \"Fields\" : [\n      {\n         \"FieldName\" : \"B\",\n"
-              "         \"FieldType\" : 3\n      },\n      {\n         \"FieldName\" : \"A\",\n         \"FieldType\" : 3\n"
-              "      },\n      {\n         \"FieldName\" : \"C\",\n         \"FieldType\" : 129\n      }\n   ],\n"
-              "   \"SQL\" : \"SELECT *\\nFROM Stock\"\n}\n");
+    EXPECT_EQ(
+        text,
+        "{\n   \"DataSource\" : \"库存\",\n   \"Fields\" : [\n      {\n         \"FieldName\" : \"B\",\n"
+        "         \"FieldType\" : 3\n      },\n      {\n         \"FieldName\" : \"A\",\n         "
+        "\"FieldType\" : 3\n"
+        "      },\n      {\n         \"FieldName\" : \"C\",\n         \"FieldType\" : 129\n      }\n   ],\n"
+        "   \"SQL\" : \"SELECT *\\nFROM Stock\"\n}\n");
     DataSetFile f;
     ASSERT_EQ(ParseDataSetText(text, f), DataSetLoad::Ok);
     EXPECT_EQ(f.sql, u"SELECT *\nFROM Stock");
@@ -100,7 +118,9 @@ TEST_F(DataFilesTest, DataSetFilesStoreTheSourceByNameAndFieldsInColumnOrder) {
 
     // "FieldType" as a fraction or a text is skipped; damaged files are told apart from missing ones.
     ASSERT_EQ(ParseDataSetText(R"({"DataSource":1,"SQL":"q","Fields":[{"FieldName":"a","FieldType":200.0},
-        {"FieldName":"b","FieldType":"200"},{"FieldName":"c","FieldType":200},7]})", f), DataSetLoad::Ok);
+        {"FieldName":"b","FieldType":"200"},{"FieldName":"c","FieldType":200},7]})",
+                               f),
+              DataSetLoad::Ok);
     EXPECT_TRUE(f.hasDataSource);
     EXPECT_FALSE(f.dataSourceIsText);
     ASSERT_EQ(f.fields.size(), 1u);
@@ -207,7 +227,8 @@ TEST_F(DataFilesTest, SchemeFileCountsBeyondItsEntriesAreReportedAsDamage) {
         std::u16string damage;
         DataSetBinding b;
         QueryScheme s;
-        const bool read = c.section == binding ? file.ReadBinding(b, &damage) : file.ReadScheme(u"常用", s, &damage);
+        const bool read =
+            c.section == binding ? file.ReadBinding(b, &damage) : file.ReadScheme(u"常用", s, &damage);
         EXPECT_EQ(read, c.message == nullptr) << c.key << "=" << c.value;
         EXPECT_EQ(damage, c.message ? c.message : u"") << c.key << "=" << c.value;
         EXPECT_EQ(c.section == binding ? b.mapping.size() : s.conditions.size(), c.entries) << c.key;
@@ -223,7 +244,8 @@ TEST_F(DataFilesTest, TheLabelsBindingIsSavedLoadedAndDeletedWithItsSchemeFile) 
     const std::u16string id = u"3F2504E0-4F89-11D3-9A0C-0305E82C3301";
     ScriptedDialogService ui;
     ASSERT_TRUE(EnsureDataFolder(sets_));
-    ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"a.b.json"), DataSetFileText(u"S", u"q", {{u"Name", 200}})));
+    ASSERT_TRUE(
+        WriteDataFile(JoinDataPath(sets_, u"a.b.json"), DataSetFileText(u"S", u"q", {{u"Name", 200}})));
     LabelDataBinding b{u"a.b", {{u"品名", u"Name"}}, {}};
     ASSERT_EQ(SaveQueryScheme(id, b, ui), 1);
     // Saved schemes beside the binding survive a later save of the label.
@@ -240,7 +262,8 @@ TEST_F(DataFilesTest, TheLabelsBindingIsSavedLoadedAndDeletedWithItsSchemeFile) 
     const std::string ini = U8(path);
     EXPECT_EQ(win::GetPrivateProfileString(U8(kDefaultSchemeName), "DataSet", "", ini), "a.b");
     // A file of an earlier version names the data set by a full path that is gone now.
-    ASSERT_TRUE(win::WritePrivateProfileValue(U8(kDefaultSchemeName), "DataSet", "/old/place/DataSet/a.b.json", ini));
+    ASSERT_TRUE(
+        win::WritePrivateProfileValue(U8(kDefaultSchemeName), "DataSet", "/old/place/DataSet/a.b.json", ini));
     LabelDataBinding legacy;
     LoadQueryScheme(id, legacy, ui);
     EXPECT_EQ(legacy.dataSetName, u"a.b");

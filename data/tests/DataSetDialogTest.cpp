@@ -16,8 +16,9 @@ class DataSetDialogTest : public datatest::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        MakeSource("Stock", datatest::kStockScript +
-                                std::string("CREATE TABLE \"Order Lines\"(\"Select\" INT, Item TEXT, Pic BLOB);"));
+        MakeSource("Stock",
+                   datatest::kStockScript +
+                       std::string("CREATE TABLE \"Order Lines\"(\"Select\" INT, Item TEXT, Pic BLOB);"));
     }
     CDataSetEditorDlg Editor(const std::u16string& path = {}, const std::u16string& name = {}) {
         return CDataSetEditorDlg(ui_, dialogs_, sources_, sets_, path, name);
@@ -89,7 +90,8 @@ TEST_F(DataSetDialogTest, TheEditorListsQuotedTablesAndSavesWithoutRunningTheQue
 
 TEST_F(DataSetDialogTest, TheListPicksPreviewsAndReportsDamagedFiles) {
     ASSERT_TRUE(EnsureDataFolder(sets_));
-    ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"好.json"), DataSetFileText(u"Stock", u"SELECT * FROM Stock", {{u"Name", 200}})));
+    ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"好.json"),
+                              DataSetFileText(u"Stock", u"SELECT * FROM Stock", {{u"Name", 200}})));
     ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"坏.json"), "{ not json"));
     ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"空.json"), DataSetFileText(u"Stock", u"", {})));
     CDataSetDlg dlg(1, ui_, dialogs_, sources_, sets_);
@@ -134,9 +136,10 @@ TEST_F(DataSetDialogTest, TheListPicksPreviewsAndReportsDamagedFiles) {
 }
 
 TEST_F(DataSetDialogTest, PreviewShowsAtMostTheLimitOfALargeTableAndSameNamedColumnsByPosition) {
-    std::string script = "CREATE TABLE Big(Id INTEGER PRIMARY KEY, Name TEXT);"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
-                         " INSERT INTO Big SELECT i, 'row ' || i FROM n;";
+    std::string script =
+        "CREATE TABLE Big(Id INTEGER PRIMARY KEY, Name TEXT);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+        " INSERT INTO Big SELECT i, 'row ' || i FROM n;";
     MakeSource("Big", script);
     std::u16string conn = DataSourceConnection(SourcePath("Big"));
     CDataSetPreviewDlg p(ui_, conn, u"SELECT Id, Name, Id * 2 AS Id FROM Big ORDER BY Id");
@@ -144,7 +147,8 @@ TEST_F(DataSetDialogTest, PreviewShowsAtMostTheLimitOfALargeTableAndSameNamedCol
     ASSERT_EQ(p.rows.size(), 200u);
     EXPECT_EQ(p.columns, (std::vector<std::u16string>{u"#", u"Id", u"Name", u"Id"}));
     EXPECT_EQ(p.rows[199], (std::vector<std::u16string>{u"200", u"200", u"row 200", u"400"}));
-    const std::pair<const char16_t*, size_t> limits[] = {{u"0", 1}, {u"", 1}, {u"25000", 10000}, {u"9999", 9999}};
+    const std::pair<const char16_t*, size_t> limits[] = {
+        {u"0", 1}, {u"", 1}, {u"25000", 10000}, {u"9999", 9999}};
     for (const auto& [text, n] : limits) {
         p.limitText = text;
         p.RunPreview();
@@ -163,10 +167,12 @@ TEST_F(DataSetDialogTest, PreviewShowsAtMostTheLimitOfALargeTableAndSameNamedCol
 // The preview of the list and of the editor's SQL box runs one query and never
 // changes data, over both providers; the message says why a statement is refused.
 TEST_F(DataSetDialogTest, PreviewRunsOnlyAQueryAndTheTableKeepsItsRows) {
-    std::vector<std::pair<std::string, std::u16string>> sources = {{"SQLite", DataSourceConnection(SourcePath("Stock"))}};
+    std::vector<std::pair<std::string, std::u16string>> sources = {
+        {"SQLite", DataSourceConnection(SourcePath("Stock"))}};
 #ifdef TARNOK_SQLITE_ODBC_DRIVER
-    ASSERT_TRUE(WriteDataSourceFile(SourcePath("Odbc"), W(std::string("Provider=MSDASQL;Driver=") +
-                                                          TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + Path("Stock.db"))));
+    ASSERT_TRUE(WriteDataSourceFile(SourcePath("Odbc"),
+                                    W(std::string("Provider=MSDASQL;Driver=") + TARNOK_SQLITE_ODBC_DRIVER +
+                                      ";Database=" + Path("Stock.db"))));
     sources.emplace_back("ODBC", DataSourceConnection(SourcePath("Odbc")));
 #endif
     const std::pair<const char16_t*, const char16_t*> refused[] = {
@@ -186,7 +192,8 @@ TEST_F(DataSetDialogTest, PreviewRunsOnlyAQueryAndTheTableKeepsItsRows) {
             p.OnInitDialog();
             EXPECT_EQ(ui_.Last(), why) << provider << " " << U8(sql);
             EXPECT_TRUE(p.rows.empty());
-            EXPECT_EQ(Scalar(Path("Stock.db"), "SELECT count(*) FROM Stock"), "4") << provider << " " << U8(sql);
+            EXPECT_EQ(Scalar(Path("Stock.db"), "SELECT count(*) FROM Stock"), "4")
+                << provider << " " << U8(sql);
         }
         CDataSetPreviewDlg ok(ui_, conn, u"SELECT Name FROM Stock;");
         ok.OnInitDialog();
@@ -249,7 +256,9 @@ TEST(DataLinkTest, BuildsStringsPerKindAndKeepsUnknownKeysWhenEditing) {
     odbc.password = u"new;pw";
     odbc.database = u"labels";
     ASSERT_TRUE(odbc.OnOK());
-    EXPECT_EQ(odbc.Result, u"Provider=MSDASQL;DSN=stock;UID=sa;PWD=\"new;pw\";Mode=Read;Persist Security Info=True;Database=labels");
+    EXPECT_EQ(odbc.Result,
+              u"Provider=MSDASQL;DSN=stock;UID=sa;PWD=\"new;pw\";Mode=Read;Persist Security "
+              u"Info=True;Database=labels");
 
     DataLinkDlg other(ui, u"Provider=SQLOLEDB;Data Source=srv;Initial Catalog=x");
     EXPECT_EQ(other.kind, DataLinkDlg::Kind::Raw);

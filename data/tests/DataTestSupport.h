@@ -50,7 +50,8 @@ protected:
 };
 
 inline const char* kStockScript =
-    "CREATE TABLE Stock(Id INTEGER PRIMARY KEY, Name VARCHAR(40), Code CHAR(8), Qty INT, Price REAL, Note TEXT);"
+    "CREATE TABLE Stock(Id INTEGER PRIMARY KEY, Name VARCHAR(40), Code CHAR(8), Qty INT, Price REAL, Note "
+    "TEXT);"
     "INSERT INTO Stock VALUES(1,'螺丝 M3','A001',10,0.5,'甲');"
     "INSERT INTO Stock VALUES(2,'螺母','A002',5,1.25,NULL);"
     "INSERT INTO Stock VALUES(3,'垫片 50%','B001',120,2.0,'乙');"
@@ -77,9 +78,11 @@ public:
     }
     bool EditDataLink(const std::u16string&, std::u16string& result) override { return Take(links, result); }
     bool EditSet(std::u16string& text) override { return Take(sets, text); }
-    void Preview(const std::u16string& c, const std::u16string& sql) override { previews.emplace_back(c, sql); }
-    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string& path, const std::u16string&,
-                     const std::vector<std::u16string>&) override {
+    void Preview(const std::u16string& c, const std::u16string& sql) override {
+        previews.emplace_back(c, sql);
+    }
+    bool EditDataSet(const std::u16string&, const std::u16string&, const std::u16string& path,
+                     const std::u16string&, const std::vector<std::u16string>&) override {
         editedPaths.push_back(path);
         if (editorResults.empty()) return false;
         bool r = editorResults.front();

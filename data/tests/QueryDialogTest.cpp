@@ -23,14 +23,19 @@ protected:
         WriteDataSet("Stock", "SELECT * FROM Stock");
         schemePath_ = W(Path("Solution.ini"));
         QuerySchemeFile f(schemePath_);
-        ASSERT_TRUE(f.WriteBinding({JoinDataPath(sets_, u"库存.json"), {{u"品名", u"Name"}, {u"数量", u"Qty"}}}));
+        ASSERT_TRUE(
+            f.WriteBinding({JoinDataPath(sets_, u"库存.json"), {{u"品名", u"Name"}, {u"数量", u"Qty"}}}));
     }
     void WriteDataSet(const std::string& source, const std::string& sql) {
         ASSERT_TRUE(EnsureDataFolder(sets_));
-        ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"库存.json"),
-                                  DataSetFileText(W(source), W(sql),
-                                                  {{u"Id", 3}, {u"Name", 200}, {u"Code", 129}, {u"Qty", 3},
-                                                   {u"Price", 5}, {u"Note", 202}, {u"Guid", 72}})));
+        ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"库存.json"), DataSetFileText(W(source), W(sql),
+                                                                                     {{u"Id", 3},
+                                                                                      {u"Name", 200},
+                                                                                      {u"Code", 129},
+                                                                                      {u"Qty", 3},
+                                                                                      {u"Price", 5},
+                                                                                      {u"Note", 202},
+                                                                                      {u"Guid", 72}})));
     }
     // Runs the query of the given conditions and parameters; the records, or null when the dialog stays open.
     Json::Value Run(CSolutionDlg& dlg) {
@@ -50,13 +55,17 @@ TEST_F(SolutionTest, TheTwoConditionQueryBindsItsValuesAndBuildsRecords) {
     ASSERT_EQ(dlg.fields.size(), 7u);
     EXPECT_EQ(dlg.schemes, std::vector<std::u16string>{kDefaultSchemeName});
     // ( Name 包含 螺 与   Qty 大于 5 )   — the example of the query execution.
-    dlg.conditions = {{u"(", u"Name", u"包含", u"螺", u"", u"与", 200}, {u"", u"Qty", u"大于", u"5", u")", u"", 3}};
+    dlg.conditions = {{u"(", u"Name", u"包含", u"螺", u"", u"与", 200},
+                      {u"", u"Qty", u"大于", u"5", u")", u"", 3}};
     dlg.parameters = {{u"$打印份数$", u"3"}};
     QueryStatement st;
     std::u16string msg;
     auto quote = [](const std::string& n) { return "\"" + n + "\""; };
-    ASSERT_TRUE(BuildQueryStatement(u"SELECT * FROM Stock;", dlg.conditions, dlg.fields, 1700000000, quote, st, msg));
-    EXPECT_EQ(st.sql, "SELECT * FROM (SELECT * FROM Stock) AS t_Temp1700000000 WHERE (\"Name\" LIKE ? AND \"Qty\" > ?)");
+    ASSERT_TRUE(
+        BuildQueryStatement(u"SELECT * FROM Stock;", dlg.conditions, dlg.fields, 1700000000, quote, st, msg));
+    EXPECT_EQ(
+        st.sql,
+        "SELECT * FROM (SELECT * FROM Stock) AS t_Temp1700000000 WHERE (\"Name\" LIKE ? AND \"Qty\" > ?)");
     ASSERT_EQ(st.params.size(), 2u);
     EXPECT_EQ(st.params[0].value, "%螺%");
     EXPECT_EQ(st.params[1].value, "5");
@@ -78,7 +87,8 @@ TEST_F(SolutionTest, ConditionsAreCheckedAgainstTheDataSetBeforeAnySqlIsBuilt) {
         const char16_t* message;
     };
     const Case cases[] = {
-        {{u"", u"Name; DROP TABLE Stock", u"等于", u"a", u"", u"", 200}, u"查询条件第1行无效：查询项目不是当前数据集的字段"},
+        {{u"", u"Name; DROP TABLE Stock", u"等于", u"a", u"", u"", 200},
+         u"查询条件第1行无效：查询项目不是当前数据集的字段"},
         {{u"(x", u"Name", u"等于", u"a", u"", u"", 200}, u"查询条件第1行无效：括号不正确"},
         {{u"", u"Name", u"等于", u"a", u"))))) ", u"", 200}, u"查询条件第1行无效：括号不正确"},
         {{u"", u"Name", u"= 1 OR 1=1 --", u"a", u"", u"", 200}, u"查询条件第1行无效：比较关系不正确"},
@@ -95,13 +105,16 @@ TEST_F(SolutionTest, ConditionsAreCheckedAgainstTheDataSetBeforeAnySqlIsBuilt) {
     // A set of a, b, a: two parameters; "为空" binds nothing; values keep "%" as typed.
     QueryStatement st;
     std::u16string msg;
-    ASSERT_TRUE(BuildQueryStatement(u"SELECT 1",
-                                    {{u"", u"Name", u"包含在集合内", WriteStringSet({u"a", u"b", u"a"}), u"", u"或", 200},
-                                     {u"", u"Qty", u"为空", u"", u"", u"或", 3},
-                                     {u"", u"Name", u"包含", u"50%", u"", u"", 200}},
-                                    fields, 0, quote, st, msg))
+    ASSERT_TRUE(BuildQueryStatement(
+        u"SELECT 1",
+        {{u"", u"Name", u"包含在集合内", WriteStringSet({u"a", u"b", u"a"}), u"", u"或", 200},
+         {u"", u"Qty", u"为空", u"", u"", u"或", 3},
+         {u"", u"Name", u"包含", u"50%", u"", u"", 200}},
+        fields, 0, quote, st, msg))
         << U8(msg);
-    EXPECT_EQ(st.sql, "SELECT * FROM (SELECT 1) AS t_Temp0 WHERE \"Name\" IN (?,?) OR \"Qty\" IS NULL OR \"Name\" LIKE ?");
+    EXPECT_EQ(
+        st.sql,
+        "SELECT * FROM (SELECT 1) AS t_Temp0 WHERE \"Name\" IN (?,?) OR \"Qty\" IS NULL OR \"Name\" LIKE ?");
     ASSERT_EQ(st.params.size(), 3u);
     EXPECT_EQ(st.params[2].value, "%50%%");
     ASSERT_TRUE(BuildQueryStatement(u"SELECT 1", {}, fields, 5, quote, st, msg));
@@ -159,8 +172,8 @@ TEST_F(SolutionTest, SchemesSaveLoadAndTheDefaultEntryIsNeverTouched) {
     dlg.OnSchemeClicked(0);  // the default entry: empty lists
     // The editors: a GUID field offers only the comparisons for every type.
     dlg.OnFieldChanged(6);
-    EXPECT_EQ(dlg.compareChoices,
-              (std::vector<std::u16string>{u"等于", u"不等于", u"包含在集合内", u"不包含在集合内", u"为空", u"不为空"}));
+    EXPECT_EQ(dlg.compareChoices, (std::vector<std::u16string>{u"等于", u"不等于", u"包含在集合内",
+                                                               u"不包含在集合内", u"为空", u"不为空"}));
     dlg.OnFieldChanged(1);  // Name, a text
     EXPECT_EQ(dlg.compareChoices.size(), 8u);
     dlg.OnAddCondition();
@@ -273,11 +286,13 @@ TEST_F(SolutionTest, ADamagedSchemeFileIsToldAndBindsNothing) {
 
 #ifdef TARNOK_SQLITE_ODBC_DRIVER
 TEST_F(SolutionTest, TheSameQueryRunsOverTheSqliteOdbcDriver) {
-    ASSERT_TRUE(WriteDataSourceFile(SourcePath("Stock"), W(std::string("Provider=MSDASQL;Driver=") +
-                                                           TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + Path("Stock.db"))));
+    ASSERT_TRUE(WriteDataSourceFile(SourcePath("Stock"),
+                                    W(std::string("Provider=MSDASQL;Driver=") + TARNOK_SQLITE_ODBC_DRIVER +
+                                      ";Database=" + Path("Stock.db"))));
     CSolutionDlg dlg(schemePath_, ui_, dialogs_);
     dlg.OnInitDialog();
-    dlg.conditions = {{u"(", u"Name", u"包含", u"螺", u"", u"与", 200}, {u"", u"Qty", u"大于", u"5", u")", u"", 3}};
+    dlg.conditions = {{u"(", u"Name", u"包含", u"螺", u"", u"与", 200},
+                      {u"", u"Qty", u"大于", u"5", u")", u"", 3}};
     Json::Value rows = Run(dlg);
     ASSERT_TRUE(rows.isArray()) << U8(ui_.Last());
     ASSERT_EQ(rows.size(), 1u);

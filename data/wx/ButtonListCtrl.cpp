@@ -85,14 +85,17 @@ void CButtonListCtrl::BeginCellEdit(int row, int column) {
         });
         return;
     }
-    edit_ = new wxTextCtrl(this, 0, startText_, cell.GetPosition(), cell.GetSize(), wxTE_PROCESS_ENTER | wxBORDER_NONE);
+    edit_ = new wxTextCtrl(this, 0, startText_, cell.GetPosition(), cell.GetSize(),
+                           wxTE_PROCESS_ENTER | wxBORDER_NONE);
     edit_->SetFont(GetFont());
     edit_->SelectAll();
     edit_->SetFocus();
     edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { EndCellEdit(false); }); });
     edit_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& k) {
-        if (k.GetKeyCode() == WXK_ESCAPE) CallAfter([this] { EndCellEdit(true); });
-        else k.Skip();
+        if (k.GetKeyCode() == WXK_ESCAPE)
+            CallAfter([this] { EndCellEdit(true); });
+        else
+            k.Skip();
     });
     edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& f) {
         f.Skip();

@@ -31,13 +31,14 @@ wxStaticBoxSizer* Group(wxWindow* parent, const char* title, int orient) {
 
 DataSetEditorView::DataSetEditorView(wxWindow* parent, std::u16string sourceFolder, std::u16string setFolder,
                                      std::u16string path, std::u16string name)
-    : DataListDialogBase(parent, CDataSetEditorDlg::IDD, "数据集编辑", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : DataListDialogBase(parent, CDataSetEditorDlg::IDD, "数据集编辑",
+                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(ui, dialogs, std::move(sourceFolder), std::move(setFolder), std::move(path), std::move(name)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* head = new wxBoxSizer(wxHORIZONTAL);
     auto* current = Group(this, "当前数据集", wxHORIZONTAL);
-    name_ = new wxStaticText(current->GetStaticBox(), CDataSetEditorDlg::IDC_NAME, wxEmptyString, wxDefaultPosition,
-                             wxSize(200, -1));
+    name_ = new wxStaticText(current->GetStaticBox(), CDataSetEditorDlg::IDC_NAME, wxEmptyString,
+                             wxDefaultPosition, wxSize(200, -1));
     current->Add(name_, 1, wxALL, 3);
     head->Add(current, 1, wxALL, 3);
     auto run = [this](auto command) {
@@ -60,26 +61,32 @@ DataSetEditorView::DataSetEditorView(wxWindow* parent, std::u16string sourceFold
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     auto* src = Group(this, "数据源", wxVERTICAL);
-    sources_ = new wxChoice(src->GetStaticBox(), CDataSetEditorDlg::IDC_SOURCES, wxDefaultPosition, wxSize(180, -1));
+    sources_ =
+        new wxChoice(src->GetStaticBox(), CDataSetEditorDlg::IDC_SOURCES, wxDefaultPosition, wxSize(180, -1));
     src->Add(sources_, 0, wxALL | wxEXPAND, 3);
     auto* srcButtons = new wxBoxSizer(wxHORIZONTAL);
-    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_REFRESH, "刷新", run([this] { ctl.FillDataSources(); }));
-    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_NEW, "新建", run([this] { ctl.OnNewDataSource(); }));
-    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_EDIT, "编辑", run([this] { ctl.OnEditDataSource(); }));
+    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_REFRESH, "刷新",
+              run([this] { ctl.FillDataSources(); }));
+    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_NEW, "新建",
+              run([this] { ctl.OnNewDataSource(); }));
+    AddButton(src->GetStaticBox(), srcButtons, CDataSetEditorDlg::IDC_SOURCE_EDIT, "编辑",
+              run([this] { ctl.OnEditDataSource(); }));
     src->Add(srcButtons);
     middle->Add(src, 0, wxALL | wxEXPAND, 3);
 
     auto* tab = Group(this, "数据表", wxVERTICAL);
-    tables_ = new wxListBox(tab->GetStaticBox(), CDataSetEditorDlg::IDC_TABLES, wxDefaultPosition, wxSize(180, 180));
+    tables_ = new wxListBox(tab->GetStaticBox(), CDataSetEditorDlg::IDC_TABLES, wxDefaultPosition,
+                            wxSize(180, 180));
     tab->Add(tables_, 1, wxALL | wxEXPAND, 3);
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
-    user_ = new wxRadioButton(tab->GetStaticBox(), CDataSetEditorDlg::IDC_FILTER_USER, U("用户"), wxDefaultPosition,
-                              wxDefaultSize, wxRB_GROUP);
+    user_ = new wxRadioButton(tab->GetStaticBox(), CDataSetEditorDlg::IDC_FILTER_USER, U("用户"),
+                              wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     system_ = new wxRadioButton(tab->GetStaticBox(), CDataSetEditorDlg::IDC_FILTER_SYSTEM, U("系统"));
     all_ = new wxRadioButton(tab->GetStaticBox(), CDataSetEditorDlg::IDC_FILTER_ALL, U("全部"));
     for (auto* r : {user_, system_, all_}) filters->Add(r, 0, wxALL, 2);
     tab->Add(filters);
-    AddButton(tab->GetStaticBox(), tab, CDataSetEditorDlg::IDC_ADD_TABLE, "添加表到SQL", run([this] { ctl.OnAddTable(); }));
+    AddButton(tab->GetStaticBox(), tab, CDataSetEditorDlg::IDC_ADD_TABLE, "添加表到SQL",
+              run([this] { ctl.OnAddTable(); }));
     middle->Add(tab, 0, wxALL | wxEXPAND, 3);
 
     auto* colGroup = Group(this, "表字段", wxVERTICAL);
@@ -95,7 +102,8 @@ DataSetEditorView::DataSetEditorView(wxWindow* parent, std::u16string sourceFold
     auto* keys = new wxWrapSizer(wxHORIZONTAL);
     for (const auto& k : CDataSetEditorDlg::Keywords()) {
         int id = k.id;
-        auto* b = new wxButton(sqlGroup->GetStaticBox(), id, ToWx(k.caption), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        auto* b = new wxButton(sqlGroup->GetStaticBox(), id, ToWx(k.caption), wxDefaultPosition,
+                               wxDefaultSize, wxBU_EXACTFIT);
         b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
             Pull();
             ctl.OnInsertKeyword(id);
@@ -103,10 +111,11 @@ DataSetEditorView::DataSetEditorView(wxWindow* parent, std::u16string sourceFold
         });
         keys->Add(b, 0, wxALL, 2);
     }
-    AddButton(sqlGroup->GetStaticBox(), keys, CDataSetEditorDlg::IDC_CLEAR, "清空", run([this] { ctl.OnInsertKeyword(CDataSetEditorDlg::IDC_CLEAR); }));
+    AddButton(sqlGroup->GetStaticBox(), keys, CDataSetEditorDlg::IDC_CLEAR, "清空",
+              run([this] { ctl.OnInsertKeyword(CDataSetEditorDlg::IDC_CLEAR); }));
     sqlGroup->Add(keys, 0, wxEXPAND);
-    sql_ = new wxTextCtrl(sqlGroup->GetStaticBox(), CDataSetEditorDlg::IDC_SQL, wxEmptyString, wxDefaultPosition,
-                          wxSize(600, 140), wxTE_MULTILINE);
+    sql_ = new wxTextCtrl(sqlGroup->GetStaticBox(), CDataSetEditorDlg::IDC_SQL, wxEmptyString,
+                          wxDefaultPosition, wxSize(600, 140), wxTE_MULTILINE);
     sqlGroup->Add(sql_, 1, wxALL | wxEXPAND, 3);
     top->Add(sqlGroup, 1, wxALL | wxEXPAND, 3);
     SetSizerAndFit(top);
@@ -196,7 +205,8 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     left->Add(schemes_, 1, wxALL | wxEXPAND, 3);
     auto* schemeBar = new wxBoxSizer(wxHORIZONTAL);
     AddButton(this, schemeBar, CSolutionDlg::IDC_SAVE, "保存", run([this] { ctl.OnSave(); }));
-    AddButton(this, schemeBar, CSolutionDlg::IDC_DELETE_SCHEME, "删除", run([this] { ctl.OnDeleteScheme(); }));
+    AddButton(this, schemeBar, CSolutionDlg::IDC_DELETE_SCHEME, "删除",
+              run([this] { ctl.OnDeleteScheme(); }));
     viewButton_ = AddButton(this, schemeBar, CSolutionDlg::IDC_VIEW, "图标", nullptr);
     left->Add(schemeBar);
     top->Add(left, 0, wxEXPAND);
@@ -205,18 +215,22 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     auto* editors = new wxFlexGridSizer(2, 6, 3, 3);
     for (const char* label : {"左括号", "查询项目", "比较关系", "比较值", "右括号", "逻辑连接"})
         editors->Add(new wxStaticText(this, wxID_ANY, U(label)));
-    left_ = new wxChoice(this, CSolutionDlg::IDC_LEFT, wxDefaultPosition, wxSize(60, -1), Strings(CSolutionDlg::LeftBracketTexts()));
+    left_ = new wxChoice(this, CSolutionDlg::IDC_LEFT, wxDefaultPosition, wxSize(60, -1),
+                         Strings(CSolutionDlg::LeftBracketTexts()));
     field_ = new wxChoice(this, CSolutionDlg::IDC_FIELD, wxDefaultPosition, wxSize(110, -1));
     compare_ = new wxChoice(this, CSolutionDlg::IDC_COMPARE, wxDefaultPosition, wxSize(120, -1));
     auto* valueBox = new wxBoxSizer(wxHORIZONTAL);
     value_ = new wxTextCtrl(this, CSolutionDlg::IDC_VALUE, wxEmptyString, wxDefaultPosition, wxSize(130, -1));
-    setValue_ = new wxTextCtrl(this, CSolutionDlg::IDC_SET_VALUE, wxEmptyString, wxDefaultPosition, wxSize(100, -1), wxTE_READONLY);
+    setValue_ = new wxTextCtrl(this, CSolutionDlg::IDC_SET_VALUE, wxEmptyString, wxDefaultPosition,
+                               wxSize(100, -1), wxTE_READONLY);
     setButton_ = new wxButton(this, CSolutionDlg::IDC_SET_BUTTON, "...", wxDefaultPosition, wxSize(30, -1));
     valueBox->Add(value_);
     valueBox->Add(setValue_);
     valueBox->Add(setButton_);
-    right_ = new wxChoice(this, CSolutionDlg::IDC_RIGHT, wxDefaultPosition, wxSize(60, -1), Strings(CSolutionDlg::RightBracketTexts()));
-    connector_ = new wxChoice(this, CSolutionDlg::IDC_CONNECTOR, wxDefaultPosition, wxSize(60, -1), Strings(CSolutionDlg::ConnectorTexts()));
+    right_ = new wxChoice(this, CSolutionDlg::IDC_RIGHT, wxDefaultPosition, wxSize(60, -1),
+                          Strings(CSolutionDlg::RightBracketTexts()));
+    connector_ = new wxChoice(this, CSolutionDlg::IDC_CONNECTOR, wxDefaultPosition, wxSize(60, -1),
+                              Strings(CSolutionDlg::ConnectorTexts()));
     editors->Add(left_);
     editors->Add(field_);
     editors->Add(compare_);
@@ -226,44 +240,62 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
     right->Add(editors, 0, wxALL, 3);
     auto* condBar = new wxBoxSizer(wxHORIZONTAL);
     AddButton(this, condBar, CSolutionDlg::IDC_ADD_CONDITION, "加入", run([this] { ctl.OnAddCondition(); }));
-    AddButton(this, condBar, CSolutionDlg::IDC_DELETE_CONDITION, "删除", run([this] { ctl.OnDeleteConditions(); }));
-    AddButton(this, condBar, CSolutionDlg::IDC_CLEAR_CONDITIONS, "清空", run([this] { ctl.OnClearConditions(); }));
+    AddButton(this, condBar, CSolutionDlg::IDC_DELETE_CONDITION, "删除",
+              run([this] { ctl.OnDeleteConditions(); }));
+    AddButton(this, condBar, CSolutionDlg::IDC_CLEAR_CONDITIONS, "清空",
+              run([this] { ctl.OnClearConditions(); }));
     condBar->Add(new wxStaticText(this, wxID_ANY, U("当前方案：")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    current_ = new wxStaticText(this, CSolutionDlg::IDC_CURRENT, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
+    current_ =
+        new wxStaticText(this, CSolutionDlg::IDC_CURRENT, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
     condBar->Add(current_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     right->Add(condBar);
     conditions_ = new CButtonListCtrl(this, CSolutionDlg::IDC_CONDITIONS, wxSize(480, 180),
                                       wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     for (int c : {0, 1, 2, 4, 5}) conditions_->SetReadOnlyColumn(c);
     conditions_->editButtonCell = [this](std::u16string& text) { return dialogs.EditSet(text); };
-    SetColumns(conditions_, {{u"左括号", 50}, {u"查询项目", 85}, {u"比较关系", 100}, {u"比较值", 130}, {u"右括号", 50}, {u"逻辑连接", 60}});
+    SetColumns(conditions_, {{u"左括号", 50},
+                             {u"查询项目", 85},
+                             {u"比较关系", 100},
+                             {u"比较值", 130},
+                             {u"右括号", 50},
+                             {u"逻辑连接", 60}});
     right->Add(conditions_, 1, wxALL | wxEXPAND, 3);
     auto* paramGroup = Group(this, "附加参数", wxVERTICAL);
     auto* paramBar = new wxBoxSizer(wxHORIZONTAL);
-    paramBar->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("参数名")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-    paramName_ = new wxComboBox(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAM_NAME, wxEmptyString, wxDefaultPosition,
-                                wxSize(110, -1), Strings(CSolutionDlg::ParamNameTexts()));
+    paramBar->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("参数名")), 0,
+                  wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    paramName_ = new wxComboBox(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAM_NAME, wxEmptyString,
+                                wxDefaultPosition, wxSize(110, -1), Strings(CSolutionDlg::ParamNameTexts()));
     paramBar->Add(paramName_);
-    paramBar->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("参数值")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-    paramValue_ = new wxTextCtrl(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAM_VALUE, wxEmptyString, wxDefaultPosition, wxSize(100, -1));
+    paramBar->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("参数值")), 0,
+                  wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    paramValue_ = new wxTextCtrl(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAM_VALUE, wxEmptyString,
+                                 wxDefaultPosition, wxSize(100, -1));
     paramBar->Add(paramValue_);
-    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_ADD_PARAM, "加入", run([this] { ctl.OnAddParameter(); }));
-    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_DELETE_PARAM, "删除", run([this] { ctl.OnDeleteParameters(); }));
-    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_CLEAR_PARAMS, "清空", run([this] { ctl.OnClearParameters(); }));
+    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_ADD_PARAM, "加入",
+              run([this] { ctl.OnAddParameter(); }));
+    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_DELETE_PARAM, "删除",
+              run([this] { ctl.OnDeleteParameters(); }));
+    AddButton(paramGroup->GetStaticBox(), paramBar, CSolutionDlg::IDC_CLEAR_PARAMS, "清空",
+              run([this] { ctl.OnClearParameters(); }));
     paramGroup->Add(paramBar);
     params_ = new CButtonListCtrl(paramGroup->GetStaticBox(), CSolutionDlg::IDC_PARAMS, wxSize(300, 100),
                                   wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     params_->SetReadOnlyColumn(0);
     SetColumns(params_, {{u"参数名", 75}, {u"参数值", 75}});
     paramGroup->Add(params_, 1, wxALL | wxEXPAND, 3);
-    paramGroup->Add(new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("注意：附加参数会覆盖查询结果中的同名列")), 0, wxALL, 3);
+    paramGroup->Add(
+        new wxStaticText(paramGroup->GetStaticBox(), wxID_ANY, U("注意：附加参数会覆盖查询结果中的同名列")),
+        0, wxALL, 3);
     right->Add(paramGroup, 0, wxALL | wxEXPAND, 3);
     auto* okBar = new wxBoxSizer(wxHORIZONTAL);
     okBar->AddStretchSpacer();
     AddButton(this, okBar, wxID_OK, "确定", [this] {
         Pull();
-        if (ctl.RunQuery()) EndModal(wxID_OK);
-        else Sync();
+        if (ctl.RunQuery())
+            EndModal(wxID_OK);
+        else
+            Sync();
     });
     AddButton(this, okBar, wxID_CANCEL, "取消", nullptr);
     right->Add(okBar, 0, wxALL | wxEXPAND, 3);
@@ -303,7 +335,8 @@ SolutionView::SolutionView(wxWindow* parent, std::u16string schemePath)
         wxMenu menu(U("查看"));
         menu.Append(CSolutionDlg::ID_VIEW_ICON, U("图标"));
         menu.Append(CSolutionDlg::ID_VIEW_LIST, U("列表"));
-        int choice = GetPopupMenuSelectionFromUser(menu, viewButton_->GetPosition() + wxPoint(0, viewButton_->GetSize().y));
+        int choice = GetPopupMenuSelectionFromUser(
+            menu, viewButton_->GetPosition() + wxPoint(0, viewButton_->GetSize().y));
         Pull();
         ctl.OnViewMenu(choice == wxID_NONE ? 0 : choice);
         Sync();
@@ -338,7 +371,8 @@ void SolutionView::Sync() {
     if (!ctl.iconView && schemes_->GetColumnCount() == 0) SetColumns(schemes_, {{u"方案名称", 100}});
     if (schemes_->GetItemCount() != static_cast<int>(ctl.schemes.size())) {
         schemes_->DeleteAllItems();
-        for (size_t i = 0; i < ctl.schemes.size(); ++i) schemes_->InsertItem(static_cast<long>(i), ToWx(ctl.schemes[i]), 0);
+        for (size_t i = 0; i < ctl.schemes.size(); ++i)
+            schemes_->InsertItem(static_cast<long>(i), ToWx(ctl.schemes[i]), 0);
     }
     viewButton_->SetLabel(ToWx(ctl.viewCaption));
     std::vector<std::u16string> names;
@@ -363,7 +397,8 @@ void SolutionView::Sync() {
     FillList(conditions_, rows);
     conditions_->ClearButtonCells();
     for (size_t i = 0; i < ctl.conditions.size(); ++i)
-        if (IsSetComparison(ctl.conditions[i].compareType)) conditions_->SetButtonCell(static_cast<int>(i), 3);
+        if (IsSetComparison(ctl.conditions[i].compareType))
+            conditions_->SetButtonCell(static_cast<int>(i), 3);
     rows.clear();
     for (const auto& p : ctl.parameters) rows.push_back({p.name, p.value});
     FillList(params_, rows);
@@ -380,7 +415,8 @@ bool RunSolutionDialog(wxWindow* parent, const std::u16string& schemePath, Recor
 // ---- print data ----
 
 DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
-    : DataListDialogBase(parent, CDataDlg::IDD, "打印数据设置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), ctl(ui) {
+    : DataListDialogBase(parent, CDataDlg::IDD, "打印数据设置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      ctl(ui) {
     ctl.FieldNames = std::move(fieldNames);
     ctl.OnInitDialog();
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -410,8 +446,8 @@ DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
     editGroup->Add(editor_, 1, wxEXPAND);
     fs->Add(editGroup, 0, wxALL | wxEXPAND, 3);
     auto* listGroup = new wxStaticBoxSizer(wxVERTICAL, form, U("数据列表(双击删除一行)"));
-    formList_ = new wxListCtrl(listGroup->GetStaticBox(), CDataFormPage::IDC_LIST, wxDefaultPosition, wxSize(-1, 160),
-                               wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    formList_ = new wxListCtrl(listGroup->GetStaticBox(), CDataFormPage::IDC_LIST, wxDefaultPosition,
+                               wxSize(-1, 160), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     SetColumns(formList_, listColumns);
     listGroup->Add(formList_, 1, wxEXPAND);
     fs->Add(listGroup, 1, wxALL | wxEXPAND, 3);
@@ -431,14 +467,14 @@ DataView::DataView(wxWindow* parent, std::vector<std::u16string> fieldNames)
     files->Add(ebar);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* sheetGroup = new wxStaticBoxSizer(wxVERTICAL, file, U("Sheet列表"));
-    sheets_ = new wxListCtrl(sheetGroup->GetStaticBox(), CDataFilePage::IDC_SHEETS, wxDefaultPosition, wxSize(130, 300),
-                             wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    sheets_ = new wxListCtrl(sheetGroup->GetStaticBox(), CDataFilePage::IDC_SHEETS, wxDefaultPosition,
+                             wxSize(130, 300), wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     SetColumns(sheets_, {{u"Sheet名称", 100}});
     sheetGroup->Add(sheets_, 1, wxEXPAND);
     row->Add(sheetGroup, 0, wxALL | wxEXPAND, 3);
     auto* fileGroup = new wxStaticBoxSizer(wxVERTICAL, file, U("数据列表(双击删除一行)"));
-    fileList_ = new wxListCtrl(fileGroup->GetStaticBox(), CDataFilePage::IDC_LIST, wxDefaultPosition, wxSize(-1, 300),
-                               wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    fileList_ = new wxListCtrl(fileGroup->GetStaticBox(), CDataFilePage::IDC_LIST, wxDefaultPosition,
+                               wxSize(-1, 300), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     for (auto& c : listColumns)
         if (c.first != u"#") c.second = 60;
     SetColumns(fileList_, listColumns);

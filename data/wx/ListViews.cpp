@@ -17,7 +17,9 @@ DataSourceView::DataSourceView(wxWindow* parent, std::u16string folder)
     SetListIcon(list_, kIconDataSource, wxIMAGE_LIST_SMALL);
     top->Add(list_, 1, wxALL | wxEXPAND, 5);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
-    AddButton(this, bar, CDataSourceDlg::IDC_REFRESH, "刷新", [this] { Run(&CDataSourceDlg::Refresh); })->SetDefault();
+    AddButton(this, bar, CDataSourceDlg::IDC_REFRESH, "刷新", [this] {
+        Run(&CDataSourceDlg::Refresh);
+    })->SetDefault();
     AddButton(this, bar, CDataSourceDlg::IDC_ADD, "添加", [this] { Run(&CDataSourceDlg::OnAdd); });
     AddButton(this, bar, CDataSourceDlg::IDC_EDIT, "修改", [this] { Run(&CDataSourceDlg::OnEdit); });
     AddButton(this, bar, CDataSourceDlg::IDC_DELETE, "删除", [this] { Run(&CDataSourceDlg::OnDelete); });
@@ -46,7 +48,8 @@ void DataSourceView::Sync() {
     SelectRow(list_, ctl.selection);
 }
 
-DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder, std::u16string setFolder)
+DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder,
+                         std::u16string setFolder)
     : DataListDialogBase(parent, CDataSetDlg::IDD, "数据集配置", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       ctl(pickMode, ui, dialogs, std::move(sourceFolder), std::move(setFolder)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -57,7 +60,9 @@ DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFo
     SetListIcon(list_, kIconDataSetSmall, wxIMAGE_LIST_SMALL);
     top->Add(list_, 1, wxALL | wxEXPAND, 5);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
-    AddButton(this, bar, CDataSetDlg::IDC_REFRESH, "刷新", [this] { Run(&CDataSetDlg::Refresh); })->SetDefault();
+    AddButton(this, bar, CDataSetDlg::IDC_REFRESH, "刷新", [this] {
+        Run(&CDataSetDlg::Refresh);
+    })->SetDefault();
     AddButton(this, bar, CDataSetDlg::IDC_ADD, "添加", [this] { Run(&CDataSetDlg::OnAdd); });
     AddButton(this, bar, CDataSetDlg::IDC_EDIT, "修改", [this] { Run(&CDataSetDlg::OnEdit); });
     AddButton(this, bar, CDataSetDlg::IDC_DELETE, "删除", [this] { Run(&CDataSetDlg::OnDelete); });
@@ -78,8 +83,10 @@ DataSetView::DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFo
     if (pickMode) {
         AddButton(this, bar, wxID_OK, "确定", [this] {
             ctl.selection = SelectedRow(list_);
-            if (ctl.OnOK()) EndModal(wxID_OK);
-            else Sync();
+            if (ctl.OnOK())
+                EndModal(wxID_OK);
+            else
+                Sync();
         });
         AddButton(this, bar, wxID_CANCEL, "取消", nullptr);
     } else {
@@ -109,7 +116,8 @@ void RunDataSourceDialog(wxWindow* parent) {
     v.ShowModal();
 }
 
-bool RunDataSetDialog(wxWindow* parent, bool pickMode, std::u16string* chosenName, DataSetFieldMap* chosenFields) {
+bool RunDataSetDialog(wxWindow* parent, bool pickMode, std::u16string* chosenName,
+                      DataSetFieldMap* chosenFields) {
     DataSetView v(parent, pickMode ? 1 : 0);
     if (v.ShowModal() != wxID_OK || !pickMode) return false;
     if (chosenName) *chosenName = v.ctl.ChosenName;

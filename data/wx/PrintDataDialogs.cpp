@@ -23,7 +23,8 @@ bool DataPrintDialogFactory::RunDataEntry(void* parent, const std::vector<std::u
     return true;
 }
 
-bool DataPrintDialogFactory::RunTargetChooser(void* parent, const std::u16string& current, std::u16string& chosen) {
+bool DataPrintDialogFactory::RunTargetChooser(void* parent, const std::u16string& current,
+                                              std::u16string& chosen) {
     return RunProgramPrintSetting(static_cast<wxWindow*>(parent), false, current, chosen);
 }
 

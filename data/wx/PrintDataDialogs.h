@@ -15,7 +15,8 @@ public:
     bool HasTargetChooser() const override { return true; }
     // parent is the print dialog's host window (a wxWindow*), or null.
     bool RunQueryScheme(void* parent, const std::u16string& schemePath, RecordTable& rows) override;
-    bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames, std::string& rows) override;
+    bool RunDataEntry(void* parent, const std::vector<std::u16string>& fieldNames,
+                      std::string& rows) override;
     // The program's print-target dialog with network ports offered.
     bool RunTargetChooser(void* parent, const std::u16string& current, std::u16string& chosen) override;
 };

@@ -26,7 +26,8 @@ NameView::NameView(wxWindow* parent, std::vector<std::u16string> taken)
     top->Add(edit_, 0, wxALL | wxEXPAND, 5);
     top->Add(OkCancelRow(this), 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(top);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, wxID_OK);
 }
 
 void NameView::OnOk() {
@@ -58,12 +59,15 @@ ArrayEditView::ArrayEditView(wxWindow* parent, std::u16string text)
     top->Add(edit_, 1, wxALL | wxEXPAND, 5);
     top->Add(OkCancelRow(this), 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(top);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        // wx gives "\n" line ends; the controller takes either form.
-        ctl.edit = FromWx(edit_->GetValue());
-        ctl.OnOK();
-        EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            // wx gives "\n" line ends; the controller takes either form.
+            ctl.edit = FromWx(edit_->GetValue());
+            ctl.OnOK();
+            EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 // ---- data link ----
@@ -124,15 +128,19 @@ DataLinkView::DataLinkView(wxWindow* parent, std::u16string initial)
             Pull();
             Push();
         });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        Pull();
-        if (ctl.OnOK()) EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            Pull();
+            if (ctl.OnOK()) EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 void DataLinkView::Pull() {
     ctl.kind = sqlite_->GetValue() ? DataLinkDlg::Kind::Sqlite
-               : odbc_->GetValue() ? DataLinkDlg::Kind::Odbc : DataLinkDlg::Kind::Raw;
+               : odbc_->GetValue() ? DataLinkDlg::Kind::Odbc
+                                   : DataLinkDlg::Kind::Raw;
     ctl.file = FromWx(file_->GetValue());
     ctl.dsn = FromWx(dsn_->GetValue());
     ctl.driver = FromWx(driver_->GetValue());
@@ -167,8 +175,8 @@ void DataLinkView::Push() {
 DataSourceFormatView::DataSourceFormatView(wxWindow* parent, std::u16string text)
     : DataListDialogBase(parent, CDataSourceFormat::IDD, "数据源格式"), ctl(std::move(text)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxTextCtrl(this, CDataSourceFormat::IDC_TEXT, ToWx(ctl.text), wxDefaultPosition, wxSize(420, 300),
-                            wxTE_MULTILINE | wxTE_READONLY),
+    top->Add(new wxTextCtrl(this, CDataSourceFormat::IDC_TEXT, ToWx(ctl.text), wxDefaultPosition,
+                            wxSize(420, 300), wxTE_MULTILINE | wxTE_READONLY),
              1, wxALL | wxEXPAND, 5);
     top->Add(OkCancelRow(this, false), 0, wxALL | wxEXPAND, 5);
     SetSizerAndFit(top);
@@ -195,16 +203,18 @@ private:
 }  // namespace
 
 PreviewView::PreviewView(wxWindow* parent, std::u16string connection, std::u16string sql)
-    : DataListDialogBase(parent, CDataSetPreviewDlg::IDD, "数据集预览", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
+    : DataListDialogBase(parent, CDataSetPreviewDlg::IDD, "数据集预览",
+                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX),
       ctl(ui, std::move(connection), std::move(sql)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->Add(new wxStaticText(this, wxID_ANY, U("当前预览行数")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    limit_ = new wxTextCtrl(this, CDataSetPreviewDlg::IDC_LIMIT, ToWx(ctl.limitText), wxDefaultPosition, wxSize(80, -1),
-                            0, wxTextValidator(wxFILTER_DIGITS));
+    limit_ = new wxTextCtrl(this, CDataSetPreviewDlg::IDC_LIMIT, ToWx(ctl.limitText), wxDefaultPosition,
+                            wxSize(80, -1), 0, wxTextValidator(wxFILTER_DIGITS));
     bar->Add(limit_, 0, wxALL, 5);
     bar->Add(new wxStaticText(this, wxID_ANY, U("最大预览行数")), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    bar->Add(new wxTextCtrl(this, CDataSetPreviewDlg::IDC_MAX, "10000", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY),
+    bar->Add(new wxTextCtrl(this, CDataSetPreviewDlg::IDC_MAX, "10000", wxDefaultPosition, wxSize(80, -1),
+                            wxTE_READONLY),
              0, wxALL, 5);
     AddButton(this, bar, CDataSetPreviewDlg::IDC_REFRESH, "刷新", [this] {
         ctl.limitText = FromWx(limit_->GetValue());

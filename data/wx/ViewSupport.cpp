@@ -21,7 +21,8 @@ wxSizer* OkCancelRow(wxWindow* parent, bool withCancel) {
 void SetColumns(wxListCtrl* list, const std::vector<std::pair<std::u16string, int>>& columns) {
     list->ClearAll();
     for (size_t i = 0; i < columns.size(); ++i)
-        list->InsertColumn(static_cast<long>(i), ToWx(columns[i].first), wxLIST_FORMAT_LEFT, columns[i].second);
+        list->InsertColumn(static_cast<long>(i), ToWx(columns[i].first), wxLIST_FORMAT_LEFT,
+                           columns[i].second);
 }
 
 void SetListIcon(wxListCtrl* list, unsigned resourceId, int which) {
@@ -41,8 +42,10 @@ void FillList(wxListCtrl* list, const std::vector<std::vector<std::u16string>>& 
     list->DeleteAllItems();
     int cols = list->GetColumnCount();
     for (size_t r = 0; r < rows.size(); ++r) {
-        long item = list->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : ToWx(rows[r][0]), image);
-        for (int c = 1; c < cols && c < static_cast<int>(rows[r].size()); ++c) list->SetItem(item, c, ToWx(rows[r][c]));
+        long item =
+            list->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : ToWx(rows[r][0]), image);
+        for (int c = 1; c < cols && c < static_cast<int>(rows[r].size()); ++c)
+            list->SetItem(item, c, ToWx(rows[r][c]));
     }
     list->Thaw();
 }
@@ -53,10 +56,12 @@ int SelectedRow(wxListCtrl* list) {
 }
 
 void SelectRow(wxListCtrl* list, int row) {
-    if (row >= 0 && row < list->GetItemCount()) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (row >= 0 && row < list->GetItemCount())
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
-wxButton* AddButton(wxWindow* parent, wxSizer* sizer, int id, const char* utf8Caption, std::function<void()> onClick) {
+wxButton* AddButton(wxWindow* parent, wxSizer* sizer, int id, const char* utf8Caption,
+                    std::function<void()> onClick) {
     auto* b = new wxButton(parent, id, U(utf8Caption));
     sizer->Add(b, 0, wxALL, 3);
     if (onClick) b->Bind(wxEVT_BUTTON, [onClick](wxCommandEvent&) { onClick(); });

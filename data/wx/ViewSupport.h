@@ -39,8 +39,9 @@ public:
     bool EditDataLink(const std::u16string& initial, std::u16string& result) override;
     bool EditSet(std::u16string& setText) override;
     void Preview(const std::u16string& connection, const std::u16string& sql) override;
-    bool EditDataSet(const std::u16string& sourceFolder, const std::u16string& setFolder, const std::u16string& path,
-                     const std::u16string& name, const std::vector<std::u16string>& dataSetNames) override;
+    bool EditDataSet(const std::u16string& sourceFolder, const std::u16string& setFolder,
+                     const std::u16string& path, const std::u16string& name,
+                     const std::vector<std::u16string>& dataSetNames) override;
 
 private:
     wxWindow* parent_;

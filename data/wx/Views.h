@@ -84,7 +84,8 @@ private:
 
 class DataSetView : public DataListDialogBase {
 public:
-    DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder = {}, std::u16string setFolder = {});
+    DataSetView(wxWindow* parent, int pickMode, std::u16string sourceFolder = {},
+                std::u16string setFolder = {});
     CDataSetDlg ctl;
 
 private:
@@ -95,8 +96,8 @@ private:
 
 class DataSetEditorView : public DataListDialogBase {
 public:
-    DataSetEditorView(wxWindow* parent, std::u16string sourceFolder, std::u16string setFolder, std::u16string path,
-                      std::u16string name);
+    DataSetEditorView(wxWindow* parent, std::u16string sourceFolder, std::u16string setFolder,
+                      std::u16string path, std::u16string name);
     // Runs the controller's start (after DataSetNames is set) and shows its state.
     void Start();
     CDataSetEditorDlg ctl;

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
+#include "core/TextHelpers.h"
 #include "editors/DialogHost.h"
 #include "editors/FontUnits.h"
 #include "editors/PaperWizard.h"
-#include "core/TextHelpers.h"
 #include "editors/PropertiesController.h"
 #include "ui/tests/CanvasFixture.h"
 
@@ -28,10 +28,9 @@ std::string U8(const std::u16string& s) {
     return WideToUtf8(s.c_str(), static_cast<int>(s.size()), out);
 }
 
-const int kKinds[] = {kElementLine,      kElementImage,   kElementSingleLine, kElementMultiLine,
-                      kElementEllipse,   kElementBox,     kElementTable,      kElementBarcode2D,
-                      kElementBarcode,   kElementDiamond, kElementPath,       kElementWordArt,
-                      kElementVariable,  kElementGrid};
+const int kKinds[] = {kElementLine, kElementImage,   kElementSingleLine, kElementMultiLine, kElementEllipse,
+                      kElementBox,  kElementTable,   kElementBarcode2D,  kElementBarcode,   kElementDiamond,
+                      kElementPath, kElementWordArt, kElementVariable,   kElementGrid};
 
 class PropertiesPane : public CanvasTest {
 protected:
@@ -76,7 +75,8 @@ protected:
             case kElementBox:
                 return Put(std::make_unique<DBox>(p, POINT{0, 0}, POINT{3000, 2000}));
             case kElementTable:
-                return Put(std::make_unique<DTable>(p, POINT{0, 0}, 2, 3, 1000, 500, 20, 0, win::kNoColor, 0));
+                return Put(
+                    std::make_unique<DTable>(p, POINT{0, 0}, 2, 3, 1000, 500, 20, 0, win::kNoColor, 0));
             case kElementBarcode2D: {
                 auto e = std::make_unique<DBarcode2D>(p);
                 e->symbology = u"QR Code";
@@ -134,7 +134,8 @@ protected:
 const std::map<std::pair<int, std::u16string>, const char*> kUnlisted = {
     {{kElementLine, u"X"}, "the line's first end, listed as X1"},
     {{kElementLine, u"Y"}, "the line's first end, listed as Y1"},
-    {{kElementBarcode2D, u"Y方向放大因子"}, "follows 放大因子 (sent as X方向放大因子); PDF 417's own in its wizard"},
+    {{kElementBarcode2D, u"Y方向放大因子"},
+     "follows 放大因子 (sent as X方向放大因子); PDF 417's own in its wizard"},
     {{kElementGrid, u"宽度"}, "the grid's width is dragged on the canvas or set in its wizard"},
 };
 
@@ -169,14 +170,17 @@ TEST_F(PropertiesPane, EveryListRowIsANameTheSetterTakesAndEverySetterNameHasARo
                 if (x.Key() == r.Key()) now = &x;
             ASSERT_NE(now, nullptr);
             PropertyValue v = Probe(*now);
-            EXPECT_TRUE(canvas->SetElementProperty(e->id, r.SentName().c_str(), &v))
-                << U8(r.Key());
+            EXPECT_TRUE(canvas->SetElementProperty(e->id, r.SentName().c_str(), &v)) << U8(r.Key());
         }
         // Whatever the setter takes for this kind has a row or a reason.
         for (const std::u16string& name : universe) {
             if (listed.count(name) || kUnlisted.count({kind, name})) continue;
-            const PropertyValue probes[] = {3.21f, int32_t{7}, int32_t{0x123456}, std::u16string(u"是"),
-                                            std::u16string(u"圆形环绕"), std::u16string(u"箱纹"),
+            const PropertyValue probes[] = {3.21f,
+                                            int32_t{7},
+                                            int32_t{0x123456},
+                                            std::u16string(u"是"),
+                                            std::u16string(u"圆形环绕"),
+                                            std::u16string(u"箱纹"),
                                             std::u16string(u"XYZ789")};
             for (const PropertyValue& v : probes)
                 EXPECT_FALSE(canvas->SetElementProperty(e->id, name.c_str(), &v))
@@ -184,7 +188,8 @@ TEST_F(PropertiesPane, EveryListRowIsANameTheSetterTakesAndEverySetterNameHasARo
         }
         for (const auto& [key, why] : kUnlisted) {
             if (key.first != kind) continue;
-            PropertyValue v = key.second == u"Y方向放大因子" ? PropertyValue(int32_t{4}) : PropertyValue(55.5f);
+            PropertyValue v =
+                key.second == u"Y方向放大因子" ? PropertyValue(int32_t{4}) : PropertyValue(55.5f);
             EXPECT_TRUE(canvas->SetElementProperty(e->id, key.second.c_str(), &v)) << why;
         }
     }
@@ -228,7 +233,8 @@ TEST_F(PropertiesPane, TheListsShowTheModelAsTheGridShowsIt) {
     EXPECT_EQ(editors::RowText(*pane.Find(u"颜色.字体颜色")), u"#FF0000");
     EXPECT_EQ(editors::RowText(*pane.Find(u"颜色.背景颜色")), u"无");
     EXPECT_EQ(editors::TopLevelOrder(pane.Rows(), false),
-              (std::vector<std::u16string>{u"编号", u"类型", u"数据件", u"内容", u"字体", u"颜色", u"位置", u"大小"}));
+              (std::vector<std::u16string>{u"编号", u"类型", u"数据件", u"内容", u"字体", u"颜色", u"位置",
+                                           u"大小"}));
     auto sorted = editors::TopLevelOrder(pane.Rows(), true);
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
     EXPECT_EQ(sorted.size(), 8u);
@@ -345,7 +351,7 @@ TEST_F(PropertiesPane, PaperCountsAndDpiHaveTheirBoundsAndTheDpiIsAskedAbout) {
     for (const char16_t* bad : {u"0", u"101", u"-1", u"2.5"})
         EXPECT_EQ(pane.Commit(u"布局.行数", bad), Outcome::Refused);
     for (const char16_t* bad : {u"49", u"10001"}) EXPECT_EQ(pane.Commit(u"DPI", bad), Outcome::Refused);
-    EXPECT_TRUE(asked.empty());  // refused before any question
+    EXPECT_TRUE(asked.empty());                                  // refused before any question
     EXPECT_EQ(pane.Commit(u"语言", u"TSPL"), Outcome::Refused);  // only the three options
 
     answer = editors::IDNO;

@@ -55,10 +55,12 @@ public:
     }
     void OnCustomPaint(wxDC& dc, const wxRect& rect, wxPGPaintData&) override {
         win::COLORREF c = 0;
-        if (!editors::ParseRowColour(row_, U16(GetValueAsString()), c)) c = static_cast<win::COLORREF>(row_.number);
+        if (!editors::ParseRowColour(row_, U16(GetValueAsString()), c))
+            c = static_cast<win::COLORREF>(row_.number);
         bool none = static_cast<int32_t>(c) < 0;
         dc.SetPen(*wxGREY_PEN);
-        dc.SetBrush(none ? *wxWHITE_BRUSH : wxBrush(wxColour(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c))));
+        dc.SetBrush(none ? *wxWHITE_BRUSH
+                         : wxBrush(wxColour(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c))));
         dc.DrawRectangle(rect);
         if (none) dc.DrawLine(rect.GetBottomLeft(), rect.GetTopRight());
     }
@@ -80,7 +82,8 @@ private:
 // row drops trailing zeros).
 class LengthProperty : public wxFloatProperty {
 public:
-    LengthProperty(const wxString& label, double millimetres) : wxFloatProperty(label, wxPG_LABEL, millimetres) {}
+    LengthProperty(const wxString& label, double millimetres)
+        : wxFloatProperty(label, wxPG_LABEL, millimetres) {}
     wxString ValueToString(wxVariant& value, int) const override {
         return wxString::Format("%.2f", value.GetDouble());
     }
@@ -141,7 +144,8 @@ CPropertiesWnd::CPropertiesWnd(wxWindow* parent, tarnok::UIBaseCanvas* canvas, w
     // pane as tall as the grid and leaves room for about six rows.
     grid_->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
-        if (grid_->GetDescBoxHeight() != kDescriptionHeight) grid_->SetDescBoxHeight(kDescriptionHeight, false);
+        if (grid_->GetDescBoxHeight() != kDescriptionHeight)
+            grid_->SetDescBoxHeight(kDescriptionHeight, false);
     });
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -158,8 +162,10 @@ CPropertiesWnd::CPropertiesWnd(wxWindow* parent, tarnok::UIBaseCanvas* canvas, w
     elementList_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnElementChosen(); });
     // The wheel never changes the element shown by turning over the closed list.
     elementList_->Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
-    toolBar_->Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExpandAll(); }, kCmdExpandAll);
-    toolBar_->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { SetAlphabetic(e.IsChecked()); }, kCmdAlphabetic);
+    toolBar_->Bind(
+        wxEVT_TOOL, [this](wxCommandEvent&) { ExpandAll(); }, kCmdExpandAll);
+    toolBar_->Bind(
+        wxEVT_TOOL, [this](wxCommandEvent& e) { SetAlphabetic(e.IsChecked()); }, kCmdAlphabetic);
     // Focus passes on to the grid.
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { grid_->SetFocus(); });
 }
@@ -293,11 +299,13 @@ wxPGProperty* CPropertiesWnd::MakeProperty(const PropertyRow& row) {
             return new wxEnumProperty(label, wxPG_LABEL, choices, selection);
         }
         case RowKind::Colour:
-            return new ButtonRowProperty(label, row, [this, row](wxString& v) { return ChooseColour(row, v); });
+            return new ButtonRowProperty(label, row,
+                                         [this, row](wxString& v) { return ChooseColour(row, v); });
         case RowKind::Font:
             return new ButtonRowProperty(label, row, [this, row](wxString& v) { return ChooseFont(row, v); });
         case RowKind::Style:
-            return new ButtonRowProperty(label, row, [this, row](wxString& v) { return ChooseStyle(row, v); });
+            return new ButtonRowProperty(label, row,
+                                         [this, row](wxString& v) { return ChooseStyle(row, v); });
     }
     return new wxStringProperty(label, wxPG_LABEL, Wx(row.text));
 }
@@ -347,7 +355,8 @@ bool CPropertiesWnd::ChooseColour(const PropertyRow& row, wxString& value) {
     wxMenu menu;
     menu.Append(kAuto, Wx(row.autoName));
     menu.AppendSeparator();
-    for (size_t i = 0; i < std::size(kPalette); ++i) menu.Append(kFirst + static_cast<int>(i), wxString::FromUTF8(kPalette[i].name));
+    for (size_t i = 0; i < std::size(kPalette); ++i)
+        menu.Append(kFirst + static_cast<int>(i), wxString::FromUTF8(kPalette[i].name));
     menu.AppendSeparator();
     menu.Append(kOther, wxString::FromUTF8("其他..."));
     int chosen = GetPopupMenuSelectionFromUser(menu);
@@ -393,7 +402,8 @@ bool CPropertiesWnd::ChooseStyle(const PropertyRow& row, wxString& value) {
         if (!chooseStyle_(this, style)) return false;
     } else {
         wxMenu menu;
-        for (size_t i = 0; i < row.options.size(); ++i) menu.Append(static_cast<int>(i) + 1, Wx(row.options[i]));
+        for (size_t i = 0; i < row.options.size(); ++i)
+            menu.Append(static_cast<int>(i) + 1, Wx(row.options[i]));
         int chosen = GetPopupMenuSelectionFromUser(menu);
         if (chosen < 1 || chosen > static_cast<int>(row.options.size())) return false;
         style = row.options[chosen - 1];

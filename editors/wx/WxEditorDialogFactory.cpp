@@ -26,7 +26,8 @@ WxEditorDialogFactory::WxEditorDialogFactory(const WxDialogOptions& options)
         return !pattern.empty() && tarnok::FormatNowWithDatePattern(pattern.c_str(), out);
     });
     wxWindow* parent = options.parent;
-    previousFieldPicker_ = SetDataFieldPicker([parent](const DataFieldRequest& request, std::u16string& chosen) {
+    previousFieldPicker_ = SetDataFieldPicker([parent](const DataFieldRequest& request,
+                                                       std::u16string& chosen) {
         tarnok::DataFieldList fields;
         for (const LabelField& f : request.fields)
             fields.push_back(std::make_unique<tarnok::DataField>(tarnok::DataField{f.name, f.description}));

@@ -758,9 +758,9 @@ TEST(KBarcode, BarsAreTheSameWithAndWithoutTheirText) {
                 code.value = s.sampleWithCheck;
                 code.narrowWidth = narrow;
                 code.textOnTop = top;
-                EXPECT_EQ(differing(code), 0) << name << ", narrow " << narrow << (top ? ", text on top" : "");
+                EXPECT_EQ(differing(code), 0)
+                    << name << ", narrow " << narrow << (top ? ", text on top" : "");
             }
         }
     }
 }
-

@@ -1094,7 +1094,8 @@ TEST(VMQCodec, LabelIdIsReadFromTheHeaderAlone) {
     auto dir = TempDir();
     std::vector<uint8_t> image = GoldenFromModel();
     constexpr uint32_t kBig = 256u << 20;  // sparse: no disk, but 256 MiB to whoever reads it whole
-    image[4] = kBig & 0xFF, image[5] = (kBig >> 8) & 0xFF, image[6] = (kBig >> 16) & 0xFF, image[7] = kBig >> 24;
+    image[4] = kBig & 0xFF, image[5] = (kBig >> 8) & 0xFF, image[6] = (kBig >> 16) & 0xFF,
+    image[7] = kBig >> 24;
     const std::string big = (dir / "big.vmq").string();
     ASSERT_TRUE(win::WriteFileAtomic(big, image.data(), image.size()));
     ASSERT_EQ(truncate(big.c_str(), kBig), 0);

@@ -229,8 +229,9 @@ TEST(VMQContextSend, SpoolerGetsTheRawJobOrPagesOnTheSheetsPaper) {
     image.paper.labelWidth = 1000000;
     ASSERT_EQ(Load(wide, image), 0);
     spooler.bytes.clear();
-    EXPECT_EQ(wide.SendToPrinter(true, rows, static_cast<int>(sizeof rows - 1), 1, "label", false, false, true),
-              context::kBitmapFailed);
+    EXPECT_EQ(
+        wide.SendToPrinter(true, rows, static_cast<int>(sizeof rows - 1), 1, "label", false, false, true),
+        context::kBitmapFailed);
     EXPECT_EQ(wide.message, u"创建位图失败");
     EXPECT_TRUE(spooler.bytes.empty());
 }

@@ -446,12 +446,13 @@ TEST(VMQContextEscPos, RunningOutOfMemoryIsTheSendsErrorNotAnException) {
         // yet usable (mapped without access), and malloc grows into it without asking for more:
         // past the limit below. The child runs no other thread, so it gives those back first.
         if (std::FILE* maps = std::fopen("/proc/self/maps", "r")) {
-            std::vector<std::pair<uintptr_t, uintptr_t>> reserved;
+            std::vector<std::pair<uintptr_t, uintptr_t> > reserved;
             char line[512];
             while (std::fgets(line, sizeof line, maps)) {
                 unsigned long from = 0, to = 0;
                 char perms[5] = {};
-                if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) == 3 && std::strcmp(perms, "---p") == 0)
+                if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) == 3 &&
+                    std::strcmp(perms, "---p") == 0)
                     reserved.emplace_back(from, to);
             }
             std::fclose(maps);
@@ -742,7 +743,8 @@ TEST(VMQContextEncode, TextGraphicsKeptBetweenLabelsGiveTheSameBytes) {
             ASSERT_EQ(Load(fresh, image), 0);
             std::vector<char> a, b;
             const int length = static_cast<int>(std::strlen(record));
-            ASSERT_EQ(kept.Encode(false, 1, record, length, a), 0) << language << WideStringToUtf8(kept.message);
+            ASSERT_EQ(kept.Encode(false, 1, record, length, a), 0)
+                << language << WideStringToUtf8(kept.message);
             ASSERT_EQ(fresh.Encode(false, 1, record, length, b), 0) << language;
             EXPECT_TRUE(a == b) << language << " " << record;
         }

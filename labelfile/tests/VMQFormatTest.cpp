@@ -340,7 +340,11 @@ TEST(VMQFormat, HostileCountsAndLengthsAreRefused) {
         {[&](auto& b) { put(b, 176, 0x7FFFFFF0); }, "field list past the end"},
         {[&](auto& b) { put(b, table, static_cast<int32_t>(b.size() - 10)); }, "record past the end"},
         {[&](auto& b) { put(b, table, 4); }, "record inside the header"},
-        {[&](auto& b) { put(b, recordAt(4) + 16, 0x10000); put(b, recordAt(4) + 20, 0x10000); }, "table cells overflow"},
+        {[&](auto& b) {
+             put(b, recordAt(4) + 16, 0x10000);
+             put(b, recordAt(4) + 20, 0x10000);
+         },
+         "table cells overflow"},
         {[&](auto& b) { put(b, recordAt(4) + 16, -3); }, "negative table rows"},
         {[&](auto& b) { put(b, recordAt(5) + 24, 0x7FFFFFFF); }, "picture bytes past the end"},
         {[&](auto& b) { put(b, recordAt(6) + 288, 0x7FFFFFFF); }, "text content past the end"},
@@ -404,13 +408,13 @@ TEST(VMQFormat, SheetIsBoundOnEachSideAndInAll) {
     const struct {
         int32_t columns, rows, boundColumns, boundRows;
     } cases[] = {
-        {100, 100, 100, 100},                           // at the bound in all
-        {1000, 1000, 1000, 10},                         // a side at its bound leaves ten rows
-        {INT32_MAX, INT32_MAX, 1000, 10},               // a damaged block
-        {1, 5000, 1, 1000},                             // one column: rows to the side's bound
-        {0, 50000, 0, 1000},                            // counts below 1 count as 1 and stay
+        {100, 100, 100, 100},              // at the bound in all
+        {1000, 1000, 1000, 10},            // a side at its bound leaves ten rows
+        {INT32_MAX, INT32_MAX, 1000, 10},  // a damaged block
+        {1, 5000, 1, 1000},                // one column: rows to the side's bound
+        {0, 50000, 0, 1000},               // counts below 1 count as 1 and stay
         {-5, -5, -5, -5},
-        {201, 50, 201, 49},                             // one row fewer keeps 201 x 49 within
+        {201, 50, 201, 49},  // one row fewer keeps 201 x 49 within
     };
     for (const auto& c : cases) {
         int32_t columns = c.columns, rows = c.rows;

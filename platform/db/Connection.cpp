@@ -36,17 +36,39 @@ bool IsPasswordKey(const std::string& key) {
 
 TypeClass ClassOf(int t) {
     switch (t) {
-        case adSmallInt: case adInteger: case adBoolean: case adTinyInt: case adUnsignedTinyInt:
-        case adUnsignedSmallInt: case adUnsignedInt: case adBigInt: case adUnsignedBigInt:
+        case adSmallInt:
+        case adInteger:
+        case adBoolean:
+        case adTinyInt:
+        case adUnsignedTinyInt:
+        case adUnsignedSmallInt:
+        case adUnsignedInt:
+        case adBigInt:
+        case adUnsignedBigInt:
             return TypeClass::Integer;
-        case adSingle: case adDouble: case adCurrency: case adDecimal: case adNumeric:
+        case adSingle:
+        case adDouble:
+        case adCurrency:
+        case adDecimal:
+        case adNumeric:
             return TypeClass::Real;
-        case adDate: case adDBDate: case adDBTime: case adDBTimeStamp:
+        case adDate:
+        case adDBDate:
+        case adDBTime:
+        case adDBTimeStamp:
             return TypeClass::DateTime;
-        case adBSTR: case adGUID: case adChar: case adWChar: case adVarChar: case adLongVarChar:
-        case adVarWChar: case adLongVarWChar:
+        case adBSTR:
+        case adGUID:
+        case adChar:
+        case adWChar:
+        case adVarChar:
+        case adLongVarChar:
+        case adVarWChar:
+        case adLongVarWChar:
             return TypeClass::Text;
-        case adBinary: case adVarBinary: case adLongVarBinary:
+        case adBinary:
+        case adVarBinary:
+        case adLongVarBinary:
             return TypeClass::Binary;
         default:
             return TypeClass::Other;
@@ -102,8 +124,14 @@ bool ConvertParameter(const Parameter& p, size_t index, BoundValue& out, Error& 
         case TypeClass::Integer: {
             if (p.type == adBoolean) {
                 std::string l = Lower(t);
-                if (l == "true" || l == "-1" || l == "1") { out.i = 1; return true; }
-                if (l == "false" || l == "0") { out.i = 0; return true; }
+                if (l == "true" || l == "-1" || l == "1") {
+                    out.i = 1;
+                    return true;
+                }
+                if (l == "false" || l == "0") {
+                    out.i = 0;
+                    return true;
+                }
                 return refuse();
             }
             if (t.empty()) return refuse();
@@ -134,7 +162,8 @@ bool ConvertParameter(const Parameter& p, size_t index, BoundValue& out, Error& 
 bool LooksLikeQuery(const std::string& sql) {
     size_t i = 0, n = sql.size();
     for (;;) {
-        while (i < n && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '('))
+        while (i < n &&
+               (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '('))
             ++i;
         if (i + 1 < n && sql[i] == '-' && sql[i + 1] == '-') {
             while (i < n && sql[i] != '\n') ++i;
@@ -293,7 +322,8 @@ std::vector<ConnectionPair> ParseConnectionString(const std::string& text) {
     std::vector<ConnectionPair> out;
     size_t i = 0, n = text.size();
     while (i < n) {
-        while (i < n && (text[i] == ';' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+        while (i < n &&
+               (text[i] == ';' || text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
             ++i;
         if (i >= n) break;
         size_t eq = text.find('=', i);
@@ -400,7 +430,8 @@ std::string ConnectionValue(const std::vector<ConnectionPair>& pairs, const std:
     return v;
 }
 
-void SetConnectionValue(std::vector<ConnectionPair>& pairs, const std::string& key, const std::string& value) {
+void SetConnectionValue(std::vector<ConnectionPair>& pairs, const std::string& key,
+                        const std::string& value) {
     std::string k = Lower(key);
     for (auto& p : pairs)
         if (Lower(p.key) == k) {
@@ -424,7 +455,8 @@ std::string MaskConnectionPasswords(const std::string& text) {
 // ---- .udl files ----
 
 bool WriteUdlFile(const std::string& path, const std::string& connectionString) {
-    std::string text = "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + connectionString + "\r\n";
+    std::string text =
+        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n" + connectionString + "\r\n";
     std::u16string wide;
     if (!text.empty() && !win::MultiByteToUtf16(win::CP_UTF8, text.data(), text.size(), wide)) return false;
     std::vector<uint8_t> bytes = {0xFF, 0xFE};
@@ -533,7 +565,8 @@ bool Connection::Open(const std::string& connectionText, Error& error, int timeo
         std::string dummy;
         if (!FindConnectionValue(check, "DSN", dummy) && !FindConnectionValue(check, "Driver", dummy) &&
             !FindConnectionValue(check, "FileDSN", dummy)) {
-            error.Set(kErrBadConnectionText, "连接字符串未指定数据提供程序（Provider=SQLite 或 ODBC 的 DSN/Driver）");
+            error.Set(kErrBadConnectionText,
+                      "连接字符串未指定数据提供程序（Provider=SQLite 或 ODBC 的 DSN/Driver）");
             return false;
         }
         provider_ = OpenOdbcProvider(odbcText, timeoutSeconds, error);

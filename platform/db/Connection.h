@@ -20,11 +20,11 @@ namespace db {
 // HRESULT-like codes.
 inline constexpr int32_t kOk = 0;
 inline constexpr int32_t kErrFail = static_cast<int32_t>(0x80004005);
-inline constexpr int32_t kErrCommand = static_cast<int32_t>(0x80040E14);       // statement refused
-inline constexpr int32_t kErrCantConvert = static_cast<int32_t>(0x80040E07);   // parameter type
-inline constexpr int32_t kErrNotQuery = static_cast<int32_t>(0x80040E37);      // not a row-returning query
+inline constexpr int32_t kErrCommand = static_cast<int32_t>(0x80040E14);      // statement refused
+inline constexpr int32_t kErrCantConvert = static_cast<int32_t>(0x80040E07);  // parameter type
+inline constexpr int32_t kErrNotQuery = static_cast<int32_t>(0x80040E37);     // not a row-returning query
 inline constexpr int32_t kErrProviderNotFound = static_cast<int32_t>(0x800A0E7A);
-inline constexpr int32_t kErrClosed = static_cast<int32_t>(0x800A0E78);        // object is closed
+inline constexpr int32_t kErrClosed = static_cast<int32_t>(0x800A0E78);  // object is closed
 inline constexpr int32_t kErrBadConnectionText = static_cast<int32_t>(0x80040E73);
 
 struct Error {
@@ -54,7 +54,7 @@ public:
 };
 
 struct Parameter {
-    std::string value;  // the text as typed
+    std::string value;      // the text as typed
     int type = adVarWChar;  // ADO type number it is bound as
 };
 

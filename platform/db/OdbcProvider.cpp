@@ -34,28 +34,55 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
 
 int AdoTypeFromSql(SQLSMALLINT t) {
     switch (t) {
-        case SQL_CHAR: return adChar;
-        case SQL_VARCHAR: return adVarChar;
-        case SQL_LONGVARCHAR: return adLongVarChar;
-        case SQL_WCHAR: return adWChar;
-        case SQL_WVARCHAR: return adVarWChar;
-        case SQL_WLONGVARCHAR: return adLongVarWChar;
-        case SQL_DECIMAL: case SQL_NUMERIC: return adNumeric;
-        case SQL_INTEGER: return adInteger;
-        case SQL_SMALLINT: return adSmallInt;
-        case SQL_TINYINT: return adTinyInt;
-        case SQL_BIGINT: return adBigInt;
-        case SQL_REAL: return adSingle;
-        case SQL_FLOAT: case SQL_DOUBLE: return adDouble;
-        case SQL_BIT: return adBoolean;
-        case SQL_TYPE_DATE: case SQL_DATE: return adDBDate;
-        case SQL_TYPE_TIME: case SQL_TIME: return adDBTime;
-        case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP: return adDBTimeStamp;
-        case SQL_GUID: return adGUID;
-        case SQL_BINARY: return adBinary;
-        case SQL_VARBINARY: return adVarBinary;
-        case SQL_LONGVARBINARY: return adLongVarBinary;
-        default: return adVarWChar;
+        case SQL_CHAR:
+            return adChar;
+        case SQL_VARCHAR:
+            return adVarChar;
+        case SQL_LONGVARCHAR:
+            return adLongVarChar;
+        case SQL_WCHAR:
+            return adWChar;
+        case SQL_WVARCHAR:
+            return adVarWChar;
+        case SQL_WLONGVARCHAR:
+            return adLongVarWChar;
+        case SQL_DECIMAL:
+        case SQL_NUMERIC:
+            return adNumeric;
+        case SQL_INTEGER:
+            return adInteger;
+        case SQL_SMALLINT:
+            return adSmallInt;
+        case SQL_TINYINT:
+            return adTinyInt;
+        case SQL_BIGINT:
+            return adBigInt;
+        case SQL_REAL:
+            return adSingle;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return adDouble;
+        case SQL_BIT:
+            return adBoolean;
+        case SQL_TYPE_DATE:
+        case SQL_DATE:
+            return adDBDate;
+        case SQL_TYPE_TIME:
+        case SQL_TIME:
+            return adDBTime;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TIMESTAMP:
+            return adDBTimeStamp;
+        case SQL_GUID:
+            return adGUID;
+        case SQL_BINARY:
+            return adBinary;
+        case SQL_VARBINARY:
+            return adVarBinary;
+        case SQL_LONGVARBINARY:
+            return adLongVarBinary;
+        default:
+            return adVarWChar;
     }
 }
 
@@ -108,7 +135,8 @@ public:
             SQLCHAR name[512] = {};
             SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeCol(stmt_->h, i, name, sizeof name, &len, &type, &size, &digits, &nullable))) {
+            if (!SQL_SUCCEEDED(
+                    SQLDescribeCol(stmt_->h, i, name, sizeof name, &len, &type, &size, &digits, &nullable))) {
                 error.Set(kErrFail, Diagnostics(SQL_HANDLE_STMT, stmt_->h));
                 return false;
             }
@@ -171,7 +199,9 @@ private:
                         break;
                     }
                     size_t room = ctype == SQL_C_CHAR ? sizeof buf - 1 : sizeof buf;
-                    size_t got = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > room) ? room : static_cast<size_t>(ind);
+                    size_t got = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > room)
+                                     ? room
+                                     : static_cast<size_t>(ind);
                     if (binary)
                         value.bytes.insert(value.bytes.end(), buf, buf + got);
                     else
@@ -233,13 +263,13 @@ public:
             switch (v.kind) {
                 case TypeClass::Integer:
                     lengths[i] = 0;
-                    rc = SQLBindParameter(stmt->h, idx, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &v.i, 0,
-                                          &lengths[i]);
+                    rc = SQLBindParameter(stmt->h, idx, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                                          &v.i, 0, &lengths[i]);
                     break;
                 case TypeClass::Real:
                     lengths[i] = 0;
-                    rc = SQLBindParameter(stmt->h, idx, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v.d, 0,
-                                          &lengths[i]);
+                    rc = SQLBindParameter(stmt->h, idx, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &v.d,
+                                          0, &lengths[i]);
                     break;
                 default:
                     lengths[i] = static_cast<SQLLEN>(v.text.size());
@@ -291,7 +321,8 @@ public:
             SQLCHAR name[512] = {};
             SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeCol(stmt->h, i, name, sizeof name, &len, &type, &size, &digits, &nullable))) {
+            if (!SQL_SUCCEEDED(
+                    SQLDescribeCol(stmt->h, i, name, sizeof name, &len, &type, &size, &digits, &nullable))) {
                 error.Set(kErrFail, Diagnostics(SQL_HANDLE_STMT, stmt->h));
                 return false;
             }
@@ -337,7 +368,9 @@ public:
     }
 
 private:
-    static SQLCHAR* Chars(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
+    static SQLCHAR* Chars(const std::string& s) {
+        return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str()));
+    }
 
     std::unique_ptr<Stmt> NewStmt(Error& error) {
         auto s = std::make_unique<Stmt>();
@@ -387,7 +420,8 @@ std::unique_ptr<Provider> OpenOdbcProvider(const std::string& text, int timeoutS
     }
     SQLHDBC dbc = link->dbc;
     if (timeoutSeconds > 0) {
-        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
         SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
     }
@@ -408,8 +442,8 @@ std::unique_ptr<Provider> OpenOdbcProvider(const std::string& text, int timeoutS
     MakeQueryOnly(dbc);
     // A driver without transactions (a text-file driver) has nothing to roll back; the
     // statement check still stands for it.
-    link->transactions =
-        SQL_SUCCEEDED(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
+    link->transactions = SQL_SUCCEEDED(
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0));
     return std::make_unique<OdbcProvider>(std::move(link));
 }
 

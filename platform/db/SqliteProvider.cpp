@@ -49,9 +49,7 @@ int TypeFromDecl(const char* decl) {
     return adVarWChar;
 }
 
-void SetFromDb(sqlite3* db, Error& error, int32_t code) {
-    error.Set(code, sqlite3_errmsg(db));
-}
+void SetFromDb(sqlite3* db, Error& error, int32_t code) { error.Set(code, sqlite3_errmsg(db)); }
 
 class SqliteRecordset : public BasicRecordset {
 public:
@@ -144,8 +142,12 @@ public:
             }
             int idx = static_cast<int>(i) + 1, rc;
             switch (v.kind) {
-                case TypeClass::Integer: rc = sqlite3_bind_int64(stmt, idx, v.i); break;
-                case TypeClass::Real: rc = sqlite3_bind_double(stmt, idx, v.d); break;
+                case TypeClass::Integer:
+                    rc = sqlite3_bind_int64(stmt, idx, v.i);
+                    break;
+                case TypeClass::Real:
+                    rc = sqlite3_bind_double(stmt, idx, v.d);
+                    break;
                 default:
                     rc = sqlite3_bind_text(stmt, idx, v.text.data(), static_cast<int>(v.text.size()),
                                            SQLITE_TRANSIENT);

@@ -74,12 +74,12 @@ TypeClass ClassOf(int adoType);
 
 struct Variant {
     uint16_t vt = VT_EMPTY;
-    int64_t i = 0;     // signed integers, VT_BOOL (0 or -1), VT_CY (value x 10000)
-    uint64_t u = 0;    // unsigned integers; VT_DECIMAL: the low 64 bits of the magnitude
-    double d = 0;      // VT_R4, VT_R8, VT_DATE (days since 1899-12-30)
-    uint8_t scale = 0; // VT_DECIMAL
-    bool negative = false;  // VT_DECIMAL
-    std::string str;   // VT_BSTR
+    int64_t i = 0;               // signed integers, VT_BOOL (0 or -1), VT_CY (value x 10000)
+    uint64_t u = 0;              // unsigned integers; VT_DECIMAL: the low 64 bits of the magnitude
+    double d = 0;                // VT_R4, VT_R8, VT_DATE (days since 1899-12-30)
+    uint8_t scale = 0;           // VT_DECIMAL
+    bool negative = false;       // VT_DECIMAL
+    std::string str;             // VT_BSTR
     std::vector<uint8_t> bytes;  // VT_BLOB
 
     // Makes this a value of that type with nothing set, as a new one is, but keeps the room of its
@@ -96,11 +96,35 @@ struct Variant {
         bytes.clear();
     }
 
-    static Variant Null() { Variant v; v.vt = VT_NULL; return v; }
-    static Variant Int(int64_t x) { Variant v; v.vt = VT_I8; v.i = x; return v; }
-    static Variant Real(double x) { Variant v; v.vt = VT_R8; v.d = x; return v; }
-    static Variant Text(std::string s) { Variant v; v.vt = VT_BSTR; v.str = std::move(s); return v; }
-    static Variant Blob(std::vector<uint8_t> b) { Variant v; v.vt = VT_BLOB; v.bytes = std::move(b); return v; }
+    static Variant Null() {
+        Variant v;
+        v.vt = VT_NULL;
+        return v;
+    }
+    static Variant Int(int64_t x) {
+        Variant v;
+        v.vt = VT_I8;
+        v.i = x;
+        return v;
+    }
+    static Variant Real(double x) {
+        Variant v;
+        v.vt = VT_R8;
+        v.d = x;
+        return v;
+    }
+    static Variant Text(std::string s) {
+        Variant v;
+        v.vt = VT_BSTR;
+        v.str = std::move(s);
+        return v;
+    }
+    static Variant Blob(std::vector<uint8_t> b) {
+        Variant v;
+        v.vt = VT_BLOB;
+        v.bytes = std::move(b);
+        return v;
+    }
 };
 
 }  // namespace db

@@ -18,14 +18,26 @@ namespace {
 
 // The child's stream: per sheet its name, size and cells row by row; each cell a kind
 // byte and its value. A final marker tells a whole stream from a child that died.
-enum : uint8_t { kNull = 0, kInt = 1, kReal = 2, kText = 3, kCellError = 4, kOpenFailed = 0xFE, kComplete = 0xEE };
+enum : uint8_t {
+    kNull = 0,
+    kInt = 1,
+    kReal = 2,
+    kText = 3,
+    kCellError = 4,
+    kOpenFailed = 0xFE,
+    kComplete = 0xEE
+};
 
 std::string FreeXlError(int rc) {
     switch (rc) {
-        case FREEXL_FILE_NOT_FOUND: return "文件不存在";
-        case FREEXL_INSUFFICIENT_MEMORY: return "内存不足";
-        case FREEXL_UNSUPPORTED_CHARSET: return "不支持的工作簿字符集";
-        default: return "不是可读取的Excel(.xls)工作簿（FreeXL错误 " + std::to_string(rc) + "）";
+        case FREEXL_FILE_NOT_FOUND:
+            return "文件不存在";
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return "内存不足";
+        case FREEXL_UNSUPPORTED_CHARSET:
+            return "不支持的工作簿字符集";
+        default:
+            return "不是可读取的Excel(.xls)工作簿（FreeXL错误 " + std::to_string(rc) + "）";
     }
 }
 
@@ -107,8 +119,11 @@ void ReadInChild(const std::string& path, int fd) {
                         w.U8(kReal);
                         w.Bytes(&v.value.double_value, 8);
                         break;
-                    case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME: case FREEXL_CELL_TIME:
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT:
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                    case FREEXL_CELL_TIME:
                         w.U8(kText);
                         w.Text(v.value.text_value);
                         break;
@@ -185,7 +200,8 @@ public:
                 v = Variant::Text(std::move(s));
                 return true;
             }
-            case kNull: case kCellError:
+            case kNull:
+            case kCellError:
                 v = Variant::Null();
                 return true;
             default:
@@ -201,7 +217,8 @@ private:
 
 class XlsRecordset : public BasicRecordset {
 public:
-    XlsRecordset(const std::vector<uint8_t>& data, const XlsWorkbook::Sheet& sheet) : data_(data), sheet_(sheet) {}
+    XlsRecordset(const std::vector<uint8_t>& data, const XlsWorkbook::Sheet& sheet)
+        : data_(data), sheet_(sheet) {}
 
     void Start() {
         if (sheet_.rows > 0) {
@@ -220,7 +237,8 @@ public:
         row_ = 1;
         eof_ = names_.empty() || row_ >= sheet_.rows;
         if (!eof_) Load();
-        for (const auto& v : values_) types_.push_back(v.vt == VT_I8 || v.vt == VT_R8 ? adDouble : adVarWChar);
+        for (const auto& v : values_)
+            types_.push_back(v.vt == VT_I8 || v.vt == VT_R8 ? adDouble : adVarWChar);
         types_.resize(names_.size(), adVarWChar);
     }
 

@@ -77,12 +77,28 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
     }
     {
         Bytes b;  // WINDOW1
-        b.U16(0); b.U16(0); b.U16(0x3A5C); b.U16(0x23BE); b.U16(0x0038); b.U16(0); b.U16(0); b.U16(1); b.U16(0x0258);
+        b.U16(0);
+        b.U16(0);
+        b.U16(0x3A5C);
+        b.U16(0x23BE);
+        b.U16(0x0038);
+        b.U16(0);
+        b.U16(0);
+        b.U16(1);
+        b.U16(0x0258);
         Record(g, 0x003D, b);
     }
     for (int i = 0; i < 4; ++i) {  // FONT 0-3 (index 4 is never used by readers)
         Bytes b;
-        b.U16(200); b.U16(0); b.U16(0x7FFF); b.U16(400); b.U16(0); b.U8(0); b.U8(0); b.U8(0); b.U8(0);
+        b.U16(200);
+        b.U16(0);
+        b.U16(0x7FFF);
+        b.U16(400);
+        b.U16(0);
+        b.U8(0);
+        b.U8(0);
+        b.U8(0);
+        b.U8(0);
         b.U8(5);
         b.U8(0);
         for (char c : std::string("Arial")) b.U8(static_cast<uint8_t>(c));
@@ -90,10 +106,10 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
     }
     for (int i = 0; i < 16; ++i) {  // XF 0-14 style records, XF 15 the cell record every cell uses
         Bytes b;
-        b.U16(0);                            // font
-        b.U16(0);                            // number format "General"
-        b.U16(i < 15 ? 0xFFF5 : 0x0001);     // style (parent 0xFFF) or cell (parent 0), locked
-        b.U8(0x20);                          // bottom aligned
+        b.U16(0);                         // font
+        b.U16(0);                         // number format "General"
+        b.U16(i < 15 ? 0xFFF5 : 0x0001);  // style (parent 0xFFF) or cell (parent 0), locked
+        b.U8(0x20);                       // bottom aligned
         b.U8(0);
         b.U8(0);
         b.U8(i < 15 ? 0xF4 : 0x00);
@@ -104,7 +120,9 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
     }
     {
         Bytes b;  // STYLE: the built-in "Normal" style on XF 0
-        b.U16(0x8000); b.U8(0); b.U8(0xFF);
+        b.U16(0x8000);
+        b.U8(0);
+        b.U8(0xFF);
         Record(g, 0x0293, b);
     }
     std::vector<size_t> positionFields;
@@ -129,7 +147,11 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
         Bof(g, 0x0010);
         {
             Bytes b;
-            b.U32(0); b.U32(static_cast<uint32_t>(rows.size())); b.U16(0); b.U16(static_cast<uint32_t>(cols)); b.U16(0);
+            b.U32(0);
+            b.U32(static_cast<uint32_t>(rows.size()));
+            b.U16(0);
+            b.U16(static_cast<uint32_t>(cols));
+            b.U16(0);
             Record(g, 0x0200, b);
         }
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -153,7 +175,14 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
         }
         {
             Bytes b;  // WINDOW2
-            b.U16(s == 0 ? 0x06B6 : 0x00B6); b.U16(0); b.U16(0); b.U16(0x40); b.U16(0); b.U16(0); b.U16(0); b.U32(0);
+            b.U16(s == 0 ? 0x06B6 : 0x00B6);
+            b.U16(0);
+            b.U16(0);
+            b.U16(0x40);
+            b.U16(0);
+            b.U16(0);
+            b.U16(0);
+            b.U32(0);
             Record(g, 0x023E, b);
         }
         Eof(g);
@@ -164,15 +193,16 @@ std::vector<uint8_t> BuildWorkbookStream(const std::vector<XlsSheet>& sheets,
 constexpr uint32_t kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
 constexpr size_t kSector = 512;
 
-void DirEntry(Bytes& d, const std::u16string& name, uint8_t type, uint32_t child, uint32_t start, uint32_t size) {
+void DirEntry(Bytes& d, const std::u16string& name, uint8_t type, uint32_t child, uint32_t start,
+              uint32_t size) {
     size_t begin = d.size();
     for (char16_t c : name) d.U16(c);
     while (d.size() < begin + 64) d.U8(0);
     d.U16(name.empty() ? 0 : static_cast<uint32_t>((name.size() + 1) * 2));
     d.U8(type);
     d.U8(type == 0 ? 0 : 1);  // black
-    d.U32(kFree);              // left sibling
-    d.U32(kFree);              // right sibling
+    d.U32(kFree);             // left sibling
+    d.U32(kFree);             // right sibling
     d.U32(child);
     for (int i = 0; i < 16; ++i) d.U8(0);  // CLSID
     d.U32(0);                              // state bits
@@ -188,7 +218,8 @@ std::vector<uint8_t> BuildCompoundFile(const std::vector<uint8_t>& stream) {
     std::vector<uint8_t> regular;  // the sectors' contents before the directory
     std::vector<uint32_t> fat;
     auto chain = [&](size_t first, size_t count) {
-        for (size_t i = 0; i < count; ++i) fat.push_back(i + 1 < count ? static_cast<uint32_t>(first + i + 1) : kEnd);
+        for (size_t i = 0; i < count; ++i)
+            fat.push_back(i + 1 < count ? static_cast<uint32_t>(first + i + 1) : kEnd);
     };
     auto appendSectors = [&](const std::vector<uint8_t>& bytes) {
         size_t first = regular.size() / kSector;
@@ -207,7 +238,8 @@ std::vector<uint8_t> BuildCompoundFile(const std::vector<uint8_t>& stream) {
         miniStreamSize = static_cast<uint32_t>(ms.size());
         std::vector<uint8_t> mfat;
         Bytes b;
-        for (size_t i = 0; i < miniSectors; ++i) b.U32(i + 1 < miniSectors ? static_cast<uint32_t>(i + 1) : kEnd);
+        for (size_t i = 0; i < miniSectors; ++i)
+            b.U32(i + 1 < miniSectors ? static_cast<uint32_t>(i + 1) : kEnd);
         while (b.size() % kSector) b.U32(kFree);
         streamStart = 0;  // first mini sector
         if (miniSectors == 0) streamStart = kEnd;
@@ -276,7 +308,8 @@ std::vector<uint8_t> BuildCompoundFile(const std::vector<uint8_t>& stream) {
 bool ValidSheetName(const std::u16string& n) {
     if (n.empty() || n.size() > 31 || n.front() == u'\'' || n.back() == u'\'') return false;
     for (char16_t c : n)
-        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' || c < 0x20)
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' ||
+            c < 0x20)
             return false;
     return true;
 }

@@ -55,9 +55,12 @@ public:
 inline bool AskSaveBeforeClose(DialogService& dialogs, const std::u16string& question,
                                const std::function<bool()>& save) {
     switch (dialogs.MessageBox(question, MsgButtons::YesNoCancel)) {
-        case MsgAnswer::Yes: return save();
-        case MsgAnswer::No: return true;
-        default: return false;
+        case MsgAnswer::Yes:
+            return save();
+        case MsgAnswer::No:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -91,13 +94,18 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes : MsgAnswer::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
+                                                                                  : MsgAnswer::Ok;
     }
     void BalloonTip(int controlId, const std::u16string& text) override {
         shown.push_back({text, MsgButtons::Ok, controlId});
     }
-    bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, openPaths, path); }
-    bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override { return Take(spec, savePaths, path); }
+    bool OpenFile(const FileDialogSpec& spec, std::u16string& path) override {
+        return Take(spec, openPaths, path);
+    }
+    bool SaveFile(const FileDialogSpec& spec, std::u16string& path) override {
+        return Take(spec, savePaths, path);
+    }
     bool OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) override {
         if (openSelections.empty()) return DialogService::OpenFiles(spec, paths);
         fileSpecs.push_back(spec);

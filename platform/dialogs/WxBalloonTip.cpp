@@ -1,8 +1,8 @@
 #include "platform/dialogs/WxBalloonTip.h"
 
+#include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
-#include <gtk/gtk.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
@@ -25,10 +25,12 @@ public:
     BalloonTip(wxWindow* anchor, const wxString& title, const wxString& text, bool warning, int timeoutMs)
         : wxFrame(wxGetTopLevelParent(anchor), wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                   wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT),
-          title_(title), text_(text) {
+          title_(title),
+          text_(text) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         font_ = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        if (warning) icon_ = wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX, wxSize(kIconSize, kIconSize));
+        if (warning)
+            icon_ = wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX, wxSize(kIconSize, kIconSize));
         wxClientDC dc(this);
         dc.SetFont(font_);
         wxCoord tw = 0, th = 0, bw = 0, bh = 0;
@@ -115,7 +117,8 @@ private:
         }
         dc.SetFont(font_);
         // DrawLabel keeps the lines of a multi-line text.
-        dc.DrawLabel(text_, wxRect(textLeft_, kPad + titleHeight_, size.x - textLeft_, size.y - kPad - titleHeight_));
+        dc.DrawLabel(
+            text_, wxRect(textLeft_, kPad + titleHeight_, size.x - textLeft_, size.y - kPad - titleHeight_));
     }
 
     wxString title_, text_;
@@ -128,7 +131,8 @@ private:
 
 }  // namespace
 
-void ShowBalloonTip(wxWindow* anchor, const wxString& title, const wxString& text, bool warning, int timeoutMs) {
+void ShowBalloonTip(wxWindow* anchor, const wxString& title, const wxString& text, bool warning,
+                    int timeoutMs) {
     if (!anchor || !wxGetTopLevelParent(anchor)) return;
     if (gCurrent) gCurrent->Close();
     gCurrent = new BalloonTip(anchor, title, text, warning, timeoutMs);

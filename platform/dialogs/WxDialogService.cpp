@@ -91,10 +91,14 @@ MsgAnswer WxDialogService::MessageBox(const std::u16string& text, MsgButtons but
         });
     });
     switch (box.ShowModal()) {
-        case wxID_YES: return MsgAnswer::Yes;
-        case wxID_NO: return MsgAnswer::No;
-        case wxID_CANCEL: return MsgAnswer::Cancel;
-        default: return MsgAnswer::Ok;
+        case wxID_YES:
+            return MsgAnswer::Yes;
+        case wxID_NO:
+            return MsgAnswer::No;
+        case wxID_CANCEL:
+            return MsgAnswer::Cancel;
+        default:
+            return MsgAnswer::Ok;
     }
 }
 
@@ -129,16 +133,16 @@ void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
 }
 
 bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+                     Filter(spec.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return false;
     path = FromWx(dlg.GetPath());
     return true;
 }
 
 bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
-                     wxFD_SAVE | (spec.overwritePrompt ? wxFD_OVERWRITE_PROMPT : 0));
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+                     Filter(spec.filter), wxFD_SAVE | (spec.overwritePrompt ? wxFD_OVERWRITE_PROMPT : 0));
     if (dlg.ShowModal() != wxID_OK) return false;
     wxString p = dlg.GetPath();
     if (!spec.defaultExtension.empty() && p.AfterLast('/').Find('.') == wxNOT_FOUND) {
@@ -151,8 +155,8 @@ bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path)
 }
 
 bool WxDialogService::OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName), Filter(spec.filter),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+                     Filter(spec.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return false;
     wxArrayString chosen;
     dlg.GetPaths(chosen);

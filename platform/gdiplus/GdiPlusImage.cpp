@@ -2,9 +2,9 @@
 // rasters), pixel access, LockBits in GDI+'s layouts, rotation and cloning.
 // Decoding and encoding live in GdiPlusCodec.cpp.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstddef>
 #include <cstring>
 
 #include "platform/gdiplus/GdiPlus.h"
@@ -118,9 +118,7 @@ namespace {
 // block goes back to the thread that lets its bitmap go.
 class PixelBlocks {
 public:
-    static void* Take(size_t bytes) {
-        return gone_ ? Allocate(bytes) : Mine().TakeBlock(bytes);
-    }
+    static void* Take(size_t bytes) { return gone_ ? Allocate(bytes) : Mine().TakeBlock(bytes); }
     static void Give(void* pixels) {
         if (!pixels) return;
         if (gone_) {
@@ -225,7 +223,8 @@ cairo_surface_t* UnclearedSurface(cairo_format_t format, int w, int h) {
     if (stride <= 0) return cairo_image_surface_create(format, w, h);
     void* data = TakePixels(static_cast<size_t>(stride) * static_cast<size_t>(h));
     if (!data) return cairo_image_surface_create(format, 0, 0);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), format, w, h, stride);
     static const cairo_user_data_key_t key{};
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(s, &key, data, GivePixels) != CAIRO_STATUS_SUCCESS) {
@@ -261,7 +260,8 @@ bool Image::AllocatePixels(INT w, INT h, PixelFormat format, ARGB rgb, bool pain
         }
     } else {
         cairo_format_t cf = IsAlphaPixelFormat(format) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-        surface_ = cf == CAIRO_FORMAT_RGB24 ? UnclearedSurface(cf, w, h) : cairo_image_surface_create(cf, w, h);
+        surface_ =
+            cf == CAIRO_FORMAT_RGB24 ? UnclearedSurface(cf, w, h) : cairo_image_surface_create(cf, w, h);
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface_);
             surface_ = nullptr;

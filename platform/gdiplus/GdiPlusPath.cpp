@@ -625,7 +625,8 @@ Status GraphicsPath::GetBounds(Rect* bounds, const Matrix* matrix, const Pen* pe
             return lastStatus_ = ValueOverflow;
         }
     }
-    *bounds = Rect(static_cast<INT>(l), static_cast<INT>(t), static_cast<INT>(r - l), static_cast<INT>(b - t));
+    *bounds =
+        Rect(static_cast<INT>(l), static_cast<INT>(t), static_cast<INT>(r - l), static_cast<INT>(b - t));
     return Ok;
 }
 

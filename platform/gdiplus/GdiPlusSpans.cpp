@@ -205,9 +205,11 @@ bool ReadWholeRects(const PointF* points, const BYTE* types, size_t n, const dou
         const float* f = &points[start].X;
         const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4);  // x0 y0 x1 y1, x2 y2 x3 y3
         const __m128i ia = _mm_cvttps_epi32(a), ib = _mm_cvttps_epi32(b);
-        const __m128i inRange = _mm_and_si128(_mm_and_si128(_mm_cmplt_epi32(ia, below), _mm_cmpgt_epi32(ia, above)),
-                                              _mm_and_si128(_mm_cmplt_epi32(ib, below), _mm_cmpgt_epi32(ib, above)));
-        const __m128 exact = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a), _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
+        const __m128i inRange =
+            _mm_and_si128(_mm_and_si128(_mm_cmplt_epi32(ia, below), _mm_cmpgt_epi32(ia, above)),
+                          _mm_and_si128(_mm_cmplt_epi32(ib, below), _mm_cmpgt_epi32(ib, above)));
+        const __m128 exact =
+            _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(ia), a), _mm_cmpeq_ps(_mm_cvtepi32_ps(ib), b));
         if (_mm_movemask_ps(exact) != 0xF || _mm_movemask_epi8(inRange) != 0xFFFF) {
             // Not whole numbers: as the general reading takes it, a figure
             // that is not a rectangle, a rectangle off the pixel grid (a

@@ -1123,7 +1123,8 @@ public:
             total += placed.points.size();
             x += g.advance;
         }
-        if (!out.AppendFigures(nullptr, nullptr, 0) || out.GetPointCount() + total > (16u << 20)) return false;
+        if (!out.AppendFigures(nullptr, nullptr, 0) || out.GetPointCount() + total > (16u << 20))
+            return false;
         any = false;
         for (const PlacedGlyph* g : glyphs) {
             if (g->points.empty()) continue;
@@ -1159,8 +1160,8 @@ private:
         std::shared_ptr<const FamilyData> family;  // held, so the key stays unique
         INT style = 0;
         std::array<std::array<Glyph, kLast - kFirst + 1>, 2> glyphs;  // [after a letter][character]
-        Placement placement;                                        // of the glyphs placed
-        std::unordered_map<int64_t, PlacedGlyph> placed;           // by place in the line and character
+        Placement placement;                                          // of the glyphs placed
+        std::unordered_map<int64_t, PlacedGlyph> placed;              // by place in the line and character
     };
 
     Face& FaceFor(const std::shared_ptr<const FamilyData>& family, INT style) {
@@ -1499,7 +1500,8 @@ Status GraphicsPath::AddStringBounded(const WCHAR* string, INT length, const Fon
                            &extents, &placed);
     if (s != Ok) return s;
     if (!placed && points_.size() > before)
-        extents = internal::ExtentsOf(points_.data() + before, types_.data() + before, points_.size() - before);
+        extents =
+            internal::ExtentsOf(points_.data() + before, types_.data() + before, points_.size() - before);
     *added = points_.size() > before ? internal::BoundsOf(extents) : RectF();
     return Ok;
 }

@@ -1,7 +1,6 @@
 #include "platform/http/HttpClient.h"
 
 #include <curl/curl.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

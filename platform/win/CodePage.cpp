@@ -16,15 +16,24 @@ unsigned Resolve(unsigned cp) { return cp == CP_ACP ? gAnsiCodePage.load() : cp;
 
 std::string IconvName(unsigned cp) {
     switch (cp) {
-        case 936: return "GBK";
-        case 54936: return "GB18030";
-        case 950: return "BIG5";
-        case 932: return "CP932";
-        case 949: return "CP949";
-        case 20127: return "ASCII";
-        case 28591: return "ISO-8859-1";
-        case 1200: return "UTF-16LE";
-        default: return "CP" + std::to_string(cp);
+        case 936:
+            return "GBK";
+        case 54936:
+            return "GB18030";
+        case 950:
+            return "BIG5";
+        case 932:
+            return "CP932";
+        case 949:
+            return "CP949";
+        case 20127:
+            return "ASCII";
+        case 28591:
+            return "ISO-8859-1";
+        case 1200:
+            return "UTF-16LE";
+        default:
+            return "CP" + std::to_string(cp);
     }
 }
 

@@ -112,7 +112,7 @@ bool WriteAtomic(const std::string& path, const void* data, size_t size, int for
     mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat st {};
-    mode_t mode = forcedMode >= 0                          ? static_cast<mode_t>(forcedMode)
+    mode_t mode = forcedMode >= 0                    ? static_cast<mode_t>(forcedMode)
                   : (::stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777)
                                                      : (0666 & ~mask);
     if (ok) ok = ::fchmod(fd, mode) == 0;

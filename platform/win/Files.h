@@ -34,7 +34,7 @@ bool WriteFileNoReplace(const std::string& path, const void* data, size_t size);
 bool RemoveFile(const std::string& path);
 
 std::string JoinPath(const std::string& a, const std::string& b);
-std::string DirName(const std::string& path);   // "" for a bare name
+std::string DirName(const std::string& path);  // "" for a bare name
 std::string BaseName(const std::string& path);
 
 }  // namespace win

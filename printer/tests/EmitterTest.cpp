@@ -97,7 +97,8 @@ TEST(EmitterTest, ZplGraphicIsTheCompressedHexOfItsBytes) {
         {"blank then ink", Bytes(40, 0x00)},
         {"alike digits", {0x11, 0x11, 0x11, 0x1F, 0xFF, 0xFF, 0xF1, 0x11, 0x00}},
         {"run continued by a half byte", {0x00, 0x00, 0x0A, 0x00, 0xA0, 0x00, 0x00}},
-        {"long runs", [] {
+        {"long runs",
+         [] {
              Bytes b(1000, 0xFF);
              b.insert(b.end(), 1000, 0x00);
              b.push_back(0x80);
@@ -105,9 +106,11 @@ TEST(EmitterTest, ZplGraphicIsTheCompressedHexOfItsBytes) {
              return b;
          }()},
         {"one byte", {0x55}},
-        {"mixed", [] {
+        {"mixed",
+         [] {
              Bytes b;
-             for (int i = 0; i < 500; ++i) b.push_back(static_cast<uint8_t>((i * 37) % 7 == 0 ? 0x0F : (i / 9) % 2 ? 0xFF : 0x00));
+             for (int i = 0; i < 500; ++i)
+                 b.push_back(static_cast<uint8_t>((i * 37) % 7 == 0 ? 0x0F : (i / 9) % 2 ? 0xFF : 0x00));
              return b;
          }()},
     };
@@ -615,7 +618,6 @@ TEST(EmitterTest, LumaPlaneReadAndPackedAsThePixelForms) {
     }
 }
 
-
 // Rasters of pure black and white are packed straight from their pixels: every product must be the one
 // the luma plane and the threshold search give, for the texts a run draws (faces, sizes, alignments,
 // wrapping, reversed, trimmed by the row languages), one-level rasters, seeded random dot patterns with
@@ -685,8 +687,8 @@ TEST(EmitterChainTest, TwoLevelRastersEmitWhatTheLumaWayDoes) {
                 if (y < barRows ? bar[x] : next() % 5 == 0) r.SetPixel(x, y, 0, 0, 0);
         const bool grey = i == 5;
         if (grey) r.SetPixel(w / 2, h - 1, 128, 128, 128);
-        sources.push_back({"bars " + std::to_string(i), [r] { return BitmapFromPixels(r); }, i % 2 == 1, false,
-                           !grey});
+        sources.push_back(
+            {"bars " + std::to_string(i), [r] { return BitmapFromPixels(r); }, i % 2 == 1, false, !grey});
     }
 
     int shortcuts = 0;

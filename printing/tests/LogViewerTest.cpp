@@ -133,8 +133,9 @@ TEST_F(LogViewerTest, ChineseRecordTextIsFoundInNewRowsAndInRowsEscapedByOlderVe
     EXPECT_NE(Sql(LogPath(), "SELECT FData FROM b_LogDetail WHERE FKey='新'").find("\"name\" : \"螺丝 M3\""),
               std::string::npos);
     // The second row as an older version wrote it; a typed backslash before "u" is no escape.
-    Sql(LogPath(), "UPDATE b_LogDetail SET FData=replace(FData,'螺母','\\u87ba\\u6bcd') WHERE FKey='旧';"
-                   "PRAGMA user_version=0");
+    Sql(LogPath(),
+        "UPDATE b_LogDetail SET FData=replace(FData,'螺母','\\u87ba\\u6bcd') WHERE FKey='旧';"
+        "PRAGMA user_version=0");
     ASSERT_NE(Sql(LogPath(), "SELECT FData FROM b_LogDetail WHERE FKey='旧'").find("\\u87ba\\u6bcd"),
               std::string::npos);
 

@@ -36,7 +36,7 @@ protected:
         for (const auto& item : pages.Items()) {
             if (!out.empty()) out += ',';
             out += item.Page()[field].isString() ? item.Page()[field].asString()
-                                                  : item.Page()[field].toStyledString();
+                                                 : item.Page()[field].toStyledString();
             while (!out.empty() && out.back() == '\n') out.pop_back();
         }
         return out;
@@ -224,11 +224,12 @@ TEST_F(PrintDataTest, PagesMadeFromRecordTextsAreThoseOfNumberedRecords) {
     ASSERT_EQ(0, LoadLabel(Label()));
     // Serial fields given as the load writes them, so that numbering alone must add nothing else;
     // the other pseudo fields come in types the load overwrites.
-    const std::string rows = "[{\"A\":\"1\",\"$流水份数$\":1,\"$流水页码$\":1},"
-                             "{\"z\":null,\"B\":{\"c\":[1,2.5,\"\xfe\"]},\"$页码$\":\"x\",\"$流水份数$\":1,"
-                             "\"$流水页码$\":1},"
-                             "{\"$总页数$\":-3,\"$流水份数$\":1,\"$流水页码$\":1,\"A\":\"\\u0000\"},"
-                             "{\"$流水份数$\":1,\"$流水页码$\":1}]";
+    const std::string rows =
+        "[{\"A\":\"1\",\"$流水份数$\":1,\"$流水页码$\":1},"
+        "{\"z\":null,\"B\":{\"c\":[1,2.5,\"\xfe\"]},\"$页码$\":\"x\",\"$流水份数$\":1,"
+        "\"$流水页码$\":1},"
+        "{\"$总页数$\":-3,\"$流水份数$\":1,\"$流水页码$\":1,\"A\":\"\\u0000\"},"
+        "{\"$流水份数$\":1,\"$流水页码$\":1}]";
     ASSERT_EQ(0, Rows(rows));
     std::vector<std::string> texts;
     std::vector<Json::Value> values;
@@ -268,7 +269,9 @@ TEST_F(PrintDataTest, SheetsAreBoundedWhereTheLabelIsRead) {
     } cases[] = {
         {65536, 65536, kAll},  // the product wrapped to 0 in 32 bits
         {46341, 46341, kAll},  // the product wrapped negative
-        {(1 << 20) + 1, 1, vmq::kMaxSheetSide}, {1, 1 << 21, vmq::kMaxSheetSide}, {3, 1, 3},
+        {(1 << 20) + 1, 1, vmq::kMaxSheetSide},
+        {1, 1 << 21, vmq::kMaxSheetSide},
+        {3, 1, 3},
         {-5, 3, 3},  // counted as one column
     };
     const std::string rows = R"([{"A":"1"},{"A":"2"},{"A":"3"},{"A":"4"}])";

@@ -198,7 +198,8 @@ TEST_F(SearchPrinterTest, PeersThatAreNoPrinterAreRefusedAndOkProbesAgain) {
     }
     // Under load the third probe can time out while the peer still sleeps through the
     // second; the peer then takes the connection late. Every OK probed again all the same.
-    for (int i = 0; i < 200 && peer.connections < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && peer.connections < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(peer.connections, 3);
     std::vector<std::u16string> names;
     CIniFile(env_.iniPath).GetSectionNames(names);

@@ -263,7 +263,8 @@ TEST_F(CanvasPaint, PngOfAnOversizedLabelFails) {
     const Case cases[] = {{"10 m wide at 2400 dpi", 1000000, 2000, 2400},
                           {"pixels past int at the largest dpi", 3000, 2000, 2147483647}};
     for (const Case& c : cases) {
-        canvas->NewLabel(0, 0, 0, 0, c.width, c.height, 1, 1, 0, 0, c.dpi, 0xFFFFFF, 0, 0, 0, 0, 0, u"big", u"");
+        canvas->NewLabel(0, 0, 0, 0, c.width, c.height, 1, 1, 0, 0, c.dpi, 0xFFFFFF, 0, 0, 0, 0, 0, u"big",
+                         u"");
         std::vector<uint8_t> png{1, 2, 3};
         EXPECT_FALSE(canvas->RenderToPng(png)) << c.why;
         EXPECT_EQ(png, (std::vector<uint8_t>{1, 2, 3})) << c.why << ": the output is left alone";

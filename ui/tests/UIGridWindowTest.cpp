@@ -37,7 +37,8 @@ protected:
         // theirs: the wheel and the drag go to whatever window is under the
         // pointer, and they run at the same time on one display.
         frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(840, 680), wxSize(420, 320));
-        panel = new framework::UIHostPanel(frame, wxID_ANY, framework::UIHostPanelOptions{.timerMilliseconds = 0});
+        panel = new framework::UIHostPanel(frame, wxID_ANY,
+                                           framework::UIHostPanelOptions{.timerMilliseconds = 0});
         manager.SetHostWindow(panel);
         root = new UIControl(&manager);
         root->SetBackgroundColour(0xFFFFFF);
@@ -48,7 +49,8 @@ protected:
         auto* fonts = new FontAdapter(&manager);
         for (int i = 0; i < kItems; ++i) {
             std::string name = "Item " + std::to_string(i);
-            fonts->records.push_back(std::make_unique<LibraryItem>(LibraryItem{std::u16string(name.begin(), name.end())}));
+            fonts->records.push_back(
+                std::make_unique<LibraryItem>(LibraryItem{std::u16string(name.begin(), name.end())}));
         }
         grid->SetAdapter(fonts);
         frame->Show();
@@ -108,7 +110,8 @@ TEST_F(GridWindow, WheelNotchesAndAThumbDragScrollTheGrid) {
     // The text of a cell of the row at the top of the view.
     auto textIn = [&](const wxImage& image, int row) {
         const int top = row * pitch + 2 + grid->GetContent().top, bottom = top + grid->GetItemHeight();
-        for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(grid->GetViewport().bottom)); ++y)
+        for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(grid->GetViewport().bottom));
+             ++y)
             for (int x = 4; x < grid->GetItemWidth(); ++x)
                 if (ScreenPixel(image, x, y) == 0) return true;
         return false;
@@ -132,7 +135,8 @@ TEST_F(GridWindow, WheelNotchesAndAThumbDragScrollTheGrid) {
     ASSERT_TRUE(PumpUntil([&] { return grid->GetScrollState() == ScrollNone; }));
     const RECT track = grid->GetVTrack();
     const long long range = grid->GetContent().Height() - grid->GetViewport().Height();
-    const int expectedTop = -static_cast<int>(range * (thumb.top + 100 - track.top) / (track.Height() - thumb.Height()));
+    const int expectedTop =
+        -static_cast<int>(range * (thumb.top + 100 - track.top) / (track.Height() - thumb.Height()));
     EXPECT_EQ(grid->GetContent().top, expectedTop);
     const int dragRow = -expectedTop / pitch;
     EXPECT_GT(dragRow, 1000) << "a long way down the 3,334 rows";

@@ -79,7 +79,8 @@ protected:
     UIGrid* FontGrid(int x, int y, int w, int h, int count) {
         auto* grid = Add<UIGrid>(x, y, w, h);
         auto* adapter = new FontAdapter(&manager);
-        for (int i = 0; i < count; ++i) adapter->records.push_back(std::make_unique<LibraryItem>(LibraryItem{Num(i)}));
+        for (int i = 0; i < count; ++i)
+            adapter->records.push_back(std::make_unique<LibraryItem>(LibraryItem{Num(i)}));
         grid->SetAdapter(adapter);
         return grid;
     }
@@ -252,7 +253,7 @@ TEST_F(Lists, ArrowsThumbDragAndWheel) {
     EXPECT_EQ(p->GetVThumb().top, 26);
     EXPECT_EQ(p->GetContent().top, -(215 * 10 / 37));
 
-    host.Press(90, 30);  // on the thumb
+    host.Press(90, 30);   // on the thumb
     host.Move(90, 1000);  // dragged far past the end
     EXPECT_EQ(p->GetVThumb().bottom, 69);
     EXPECT_EQ(p->GetContent().bottom, 85) << "the last of the content at the viewport's bottom";
@@ -296,7 +297,8 @@ TEST_F(Lists, TreeRowsExpandSelectAndKeys) {
         for (UITreeItem* it : tree->GetRows()) v.push_back(it->text);
         return v;
     };
-    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Root", u"Other"})) << "a collapsed parent hides the subtree";
+    EXPECT_EQ(texts(), (std::vector<std::u16string>{u"Root", u"Other"}))
+        << "a collapsed parent hides the subtree";
 
     host.Click(10, 5);  // Root's expander
     EXPECT_EQ(tree->GetSelectedId(), a);
@@ -378,8 +380,10 @@ TEST_F(Lists, AdaptersBindOnlyTheirOwnItemClass) {
     ListAdapter labels(&manager);
     labels.items.push_back(std::make_unique<LabelListItem>(LabelListItem{.number = 1, .name = u"Price"}));
     DataSourceAdapter bindings(&manager);
-    bindings.records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kGrid, .name = u"Rows"}));
-    bindings.records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kText, .name = u"Name"}));
+    bindings.records.push_back(
+        std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kGrid, .name = u"Rows"}));
+    bindings.records.push_back(
+        std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kText, .name = u"Name"}));
 
     UIListItem listItem(&manager);
     UIIconItem icon(&manager);
@@ -477,8 +481,10 @@ TEST_F(Lists, ListPixels) {
     // with no image; pressed, the row is blue with the image keyed on black.
     auto* fields = Add<UIList>(250, 150, 150, 100);
     auto* bindings = new DataSourceAdapter(&manager);
-    bindings->records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kText, .name = u"A"}));
-    bindings->records.push_back(std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kGrid, .name = u"B"}));
+    bindings->records.push_back(
+        std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kText, .name = u"A"}));
+    bindings->records.push_back(
+        std::make_unique<DataBinding>(DataBinding{.kind = DataBinding::kGrid, .name = u"B"}));
     fields->SetAdapter(bindings);
     dc = host.Paint();
     Gdiplus::Bitmap* text = LoadBitmapResource(kBitmapBindingText);
@@ -497,7 +503,8 @@ TEST_F(Lists, ListPixels) {
     EXPECT_EQ(keyed + ink, 256) << "white left out, the rest copied";
     EXPECT_GT(ink, 10);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) ASSERT_EQ(PixelAt(*dc, ix + x, iy + 44 + y), kUIItemGrey) << "a grid has no image";
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(PixelAt(*dc, ix + x, iy + 44 + y), kUIItemGrey) << "a grid has no image";
     host.Press(ix + 60, iy + 5);
     dc = host.Paint();
     EXPECT_EQ(PixelAt(*dc, ix + 120, iy + 5), kUISelectionBlue);

@@ -57,9 +57,10 @@ TEST(CalcExtensionTest, CommandsReachTheHostWithTheSelectedRows) {
     win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, (dir / "label.vmq").string(),
                                   (dir / "addin.ini").string());
 
-    const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_STANDIN_HOST "' TARNOK_STANDIN_DIR='" + dir.string() +
-                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
-                                dir.string() + "' '" + (dir / "result.json").string() + "'";
+    const std::string command =
+        "TARNOK_ADDIN_HOST='" TARNOK_STANDIN_HOST "' TARNOK_STANDIN_DIR='" + dir.string() +
+        "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" + dir.string() +
+        "' '" + (dir / "result.json").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Json::Value result = ParseJson(ReadText(dir / "result.json"));
     ASSERT_EQ(result["installed"][0].asString(), "org.tarnok.addin") << ReadText(dir / "result.json");

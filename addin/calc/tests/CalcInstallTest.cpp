@@ -37,8 +37,8 @@ TEST(CalcInstalled, AFreshPrefixAndProfilePrintFromCalc) {
     fs::remove_all(dir);
     const fs::path prefix = dir / "prefix", home = dir / "home";
     fs::create_directories(home);
-    const std::string install = "cmake --install '" TARNOK_BUILD_DIR "' --prefix '" + prefix.string() + "' > '" +
-                                (dir / "install.log").string() + "' 2>&1";
+    const std::string install = "cmake --install '" TARNOK_BUILD_DIR "' --prefix '" + prefix.string() +
+                                "' > '" + (dir / "install.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadText(dir / "install.log");
     const fs::path bin = prefix / "bin";
     for (const char* file : {"tarnok", "tarnok-addin-host", "tarnokAddin.so", "tarnok-addin.oxt"})
@@ -52,7 +52,8 @@ TEST(CalcInstalled, AFreshPrefixAndProfilePrintFromCalc) {
         asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     }
     const std::string add = "HOME='" + home.string() + "' " + asUser + "timeout 120 unopkg add '" +
-                            (bin / "tarnok-addin.oxt").string() + "' > '" + (dir / "unopkg.log").string() + "' 2>&1";
+                            (bin / "tarnok-addin.oxt").string() + "' > '" + (dir / "unopkg.log").string() +
+                            "' 2>&1";
     ASSERT_EQ(std::system(add.c_str()), 0) << ReadText(dir / "unopkg.log");
 
     // The add-in's settings name the label and the peer.
@@ -71,9 +72,10 @@ TEST(CalcInstalled, AFreshPrefixAndProfilePrintFromCalc) {
     runtest::WriteLabel(image, labelPath);
 
     // No host named in the environment: the installed package finds the installed host.
-    const std::string command = "env -u TARNOK_ADDIN_HOST TARNOK_ADDIN_UNATTENDED=1 TARNOK_ADDIN_DATA_ROOT='" + root +
-                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' - '" + dir.string() + "' '" +
-                                (dir / "result.json").string() + "' installed";
+    const std::string command =
+        "env -u TARNOK_ADDIN_HOST TARNOK_ADDIN_UNATTENDED=1 TARNOK_ADDIN_DATA_ROOT='" + root +
+        "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' - '" + dir.string() + "' '" +
+        (dir / "result.json").string() + "' installed";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Json::Value result;
     Json::Reader().parse(ReadText(dir / "result.json"), result);

@@ -22,22 +22,24 @@ TEST(CalcMenuTest, TheAddinMenuOpensWithItsFourCommands) {
     const fs::path dir = fs::temp_directory_path() / ("calc-menu-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_STANDIN_HOST "' TARNOK_STANDIN_DIR='" + dir.string() +
-                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
-                                dir.string() + "' '" + (dir / "result.json").string() + "' menu";
+    const std::string command =
+        "TARNOK_ADDIN_HOST='" TARNOK_STANDIN_HOST "' TARNOK_STANDIN_DIR='" + dir.string() +
+        "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" + dir.string() +
+        "' '" + (dir / "result.json").string() + "' menu";
     int status = -1;
     std::thread driver([&] { status = std::system(command.c_str()); });
     // The driver says when the menu is open and where; the shot waits for the menu's paint.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int x = 0, y = 0, w = 0, h = 0;
-    while (!(std::ifstream(dir / "menu-open") >> x >> y >> w >> h) && std::chrono::steady_clock::now() < deadline &&
-           !fs::exists(dir / "result.json"))
+    while (!(std::ifstream(dir / "menu-open") >> x >> y >> w >> h) &&
+           std::chrono::steady_clock::now() < deadline && !fs::exists(dir / "result.json"))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     bool shot = false;
     if (w > 0 && h > 0) {
         fs::create_directories(TARNOK_ARTIFACT_DIR);
         // The rows of the entries below the menu's title.
-        while (!(shot = XShotIfPainted(x, y + h / 3, w, h - h / 3, TARNOK_ARTIFACT_DIR "/calc-addin-menu.png")) &&
+        while (!(shot = XShotIfPainted(x, y + h / 3, w, h - h / 3,
+                                       TARNOK_ARTIFACT_DIR "/calc-addin-menu.png")) &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -76,7 +78,8 @@ TEST(CalcMenuTest, TheAddinMenuOpensWithItsFourCommands) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(menu["entries"][i].asString().rfind(labels[i], 0), 0u) << i;
     // The toolbar of the four commands (docked at the top left in the shot) under the add-in's own
     // title, not a number of the spreadsheet's.
-    EXPECT_EQ(menu["toolbars"]["private:resource/toolbar/addon_org.tarnok.addin.toolbar"].asString(), "乔码森专业版")
+    EXPECT_EQ(menu["toolbars"]["private:resource/toolbar/addon_org.tarnok.addin.toolbar"].asString(),
+              "乔码森专业版")
         << menu["toolbars"].toStyledString();
     // A command from the visible window hands the host its X11 id, for stacking.
     std::ifstream request(dir / "window.request.json");

@@ -65,10 +65,12 @@ TEST(CalcRealHost, SelectedRowsReachThePrinterThroughTheHost) {
     runtest::Code128(image, "FName", 1000);
     runtest::WriteLabel(image, labelPath);
 
-    const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_ADDIN_HOST "' TARNOK_ADDIN_UNATTENDED=1 "
-                                "TARNOK_ADDIN_DATA_ROOT='" + root + "' timeout 280 /usr/bin/python3 '"
-                                TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" + dir.string() + "' '" +
-                                (dir / "result.json").string() + "' print";
+    const std::string command =
+        "TARNOK_ADDIN_HOST='" TARNOK_ADDIN_HOST
+        "' TARNOK_ADDIN_UNATTENDED=1 "
+        "TARNOK_ADDIN_DATA_ROOT='" +
+        root + "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
+        dir.string() + "' '" + (dir / "result.json").string() + "' print";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Json::Value result;
     Json::Reader().parse(ReadText(dir / "result.json"), result);
@@ -101,7 +103,8 @@ TEST(CalcRealHost, TemplateDialogWritesRow1AndTheDesignerReturnsToCalc) {
     runtest::WriteLabel(image, label.string());
 
     const std::string command = "TARNOK_ADDIN_HOST='" TARNOK_ADDIN_HOST "' TARNOK_ADDIN_DATA_ROOT='" + root +
-                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT "' '" +
+                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT
+                                "' '" +
                                 dir.string() + "' '" + (dir / "result.json").string() + "' config";
     int status = -1;
     std::thread driver([&] { status = std::system(command.c_str()); });
@@ -184,9 +187,10 @@ TEST(CalcRealHost, AHostThatFailsIsReportedInCalc) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string host = (dir / "host").string();
-    const std::string command = "TARNOK_ADDIN_HOST='" + host + "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC
-                                "' '" TARNOK_ADDIN_OXT "' '" + dir.string() + "' '" + (dir / "result.json").string() +
-                                "' hostfail";
+    const std::string command = "TARNOK_ADDIN_HOST='" + host +
+                                "' timeout 280 /usr/bin/python3 '" TARNOK_DRIVE_CALC "' '" TARNOK_ADDIN_OXT
+                                "' '" +
+                                dir.string() + "' '" + (dir / "result.json").string() + "' hostfail";
     int status = -1;
     std::thread driver([&] { status = std::system(command.c_str()); });
     fs::create_directories(TARNOK_ARTIFACT_DIR);
@@ -211,7 +215,8 @@ TEST(CalcRealHost, AHostThatFailsIsReportedInCalc) {
         for (const std::string& part : c.said) EXPECT_NE(all.find(part), std::string::npos) << all;
         EXPECT_NE(all.find(host), std::string::npos) << all;
         unsigned long box = 0;
-        EXPECT_TRUE(WaitFor([&] { return (box = screen.WindowNamed("乔码森专业版")) != 0; })) << "no box window";
+        EXPECT_TRUE(WaitFor([&] { return (box = screen.WindowNamed("乔码森专业版")) != 0; }))
+            << "no box window";
         if (!box) break;
         screen.Shot(box, std::string(TARNOK_ARTIFACT_DIR "/calc-host-") + c.step + ".png");
         // A click that comes while the box is still settling is lost: clicked again until it goes.

@@ -35,11 +35,13 @@ struct RecordingDialogs : tarnok::DialogService {
 
 struct RecordingWindows : addin::AddinWindows {
     void RunPreview(const PrintJob& job) override { std::ofstream(PathOf(".printed.json")) << job.printData; }
-    bool RunTemplateDialog(const std::string&, const std::string& settingsPath, addin::TemplateChoice& choice) override {
+    bool RunTemplateDialog(const std::string&, const std::string& settingsPath,
+                           addin::TemplateChoice& choice) override {
         choice.path = dir + "/label.vmq";
         choice.generateTemplate = true;
         addin::ReadTemplateFieldNames(choice.path, choice.fieldNames);
-        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, choice.path, settingsPath);
+        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, choice.path,
+                                      settingsPath);
         return true;
     }
     void RunDesigner() override { std::ofstream(PathOf(".designer")) << "opened"; }

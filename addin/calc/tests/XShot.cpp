@@ -15,8 +15,8 @@ bool XShotIfPainted(int x, int y, int width, int height, const std::string& path
     if (!display) return false;
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(screenWidth), unsigned(screenHeight),
-                             AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(screenWidth),
+                             unsigned(screenHeight), AllPlanes, ZPixmap);
     bool painted = false;
     if (shot) {
         const unsigned long first = XGetPixel(shot, x, y);
@@ -27,7 +27,8 @@ bool XShotIfPainted(int x, int y, int width, int height, const std::string& path
                     break;
                 }
         if (painted && !path.empty()) {
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, screenWidth, screenHeight);
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, screenWidth, screenHeight);
             unsigned char* data = cairo_image_surface_get_data(surface);
             const int stride = cairo_image_surface_get_stride(surface);
             for (int row = 0; row < screenHeight; ++row)

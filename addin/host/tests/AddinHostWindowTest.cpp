@@ -19,8 +19,8 @@
 
 #include "addin/host/tests/HostProcess.h"
 #include "addin/host/tests/HostScreen.h"
-#include "platform/framework/tests/UserLocales.h"
 #include "addin/kernel/AddinFolders.h"
+#include "platform/framework/tests/UserLocales.h"
 #include "printing/CIniFile.h"
 #include "printing/ProgramIni.h"
 #include "printing/tests/PrintRunTestSupport.h"
@@ -83,9 +83,12 @@ TEST(AddinHostWindow, ThousandRowsPrintToATcpPeerWithRealClicks) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::string rows;
     // Letters only, so that the Code 128 content stands in the ZPL as it was given.
-    auto code = [](int i) { return std::string{'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26)}; };
+    auto code = [](int i) {
+        return std::string{'Q', char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26)};
+    };
     for (int i = 0; i < 1000; ++i)
-        rows += std::string(i ? "," : "") + "{\"Name\":\"名" + std::to_string(i) + "\",\"Code\":\"" + code(i) + "\"}";
+        rows += std::string(i ? "," : "") + "{\"Name\":\"名" + std::to_string(i) + "\",\"Code\":\"" +
+                code(i) + "\"}";
     const std::string request = R"({"command":"print","label":")" + labelPath + R"(","rows":[)" + rows + "]}";
 
     HostProcess host(root, request);
@@ -204,8 +207,9 @@ TEST(AddinHostWindow, UnattendedRunPrintsToTheSettingsTargetAndExits) {
     std::ofstream(root + "/l.vmq", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-    HostProcess host(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"},{"Name":"b"}]})",
-                     true);
+    HostProcess host(
+        root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"},{"Name":"b"}]})",
+        true);
     std::string output;
     int status = -1;
     ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
@@ -215,12 +219,14 @@ TEST(AddinHostWindow, UnattendedRunPrintsToTheSettingsTargetAndExits) {
     EXPECT_EQ(2, answer["total"].asInt());
     EXPECT_EQ(0, answer["failture"].asInt());
     size_t pdfs = 0;
-    for (const auto& e : std::filesystem::directory_iterator(root + "/pdf")) pdfs += e.path().extension() == ".pdf";
+    for (const auto& e : std::filesystem::directory_iterator(root + "/pdf"))
+        pdfs += e.path().extension() == ".pdf";
     EXPECT_EQ(1u, pdfs);
 
     // Without a target the run is refused: the status text is the answer.
     ini.DeleteKey(kDefaultSection, u"PrintPort");
-    HostProcess refused(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"}]})", true);
+    HostProcess refused(root, R"({"command":"print","label":")" + root + R"(/l.vmq","rows":[{"Name":"a"}]})",
+                        true);
     output.clear();
     ASSERT_TRUE(refused.Wait(output, status, 120));
     EXPECT_EQ(2, status);
@@ -257,11 +263,13 @@ TEST(AddinHostWindow, SheetCommandsPrintTheSheetRowsToTheSettingsTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         const size_t before = peer.Jobs().size();
-        HostProcess host(root,
-                         std::string(R"({"command":"sheet","action":")") + c.action +
-                             R"(","window":"0x0","sheet":{"isWorksheet":true,"activeRow":3,"columnCount":16384,)"
-                             R"("rowCount":4,)" + rows + "}}",
-                         true);
+        HostProcess host(
+            root,
+            std::string(R"({"command":"sheet","action":")") + c.action +
+                R"(","window":"0x0","sheet":{"isWorksheet":true,"activeRow":3,"columnCount":16384,)"
+                R"("rowCount":4,)" +
+                rows + "}}",
+            true);
         std::string output;
         int status = -1;
         ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";
@@ -302,9 +310,10 @@ TEST(AddinHostWindow, SheetCommandWindowsAreKeptAboveTheSpreadsheetsWindow) {
 
     for (const char* action : {"PrintLine", "PrintConfig"}) {
         SCOPED_TRACE(action);
-        HostProcess host(root, std::string(R"({"command":"sheet","action":")") + action + R"(","window":")" + id +
-                                   R"(","sheet":{"isWorksheet":true,"activeRow":2,"columnCount":16384,"rowCount":2,)"
-                                   R"("rows":[{"row":1,"cells":["FCode"]},{"row":2,"cells":["A1"]}]}})");
+        HostProcess host(
+            root, std::string(R"({"command":"sheet","action":")") + action + R"(","window":")" + id +
+                      R"(","sheet":{"isWorksheet":true,"activeRow":2,"columnCount":16384,"rowCount":2,)"
+                      R"("rows":[{"row":1,"cells":["FCode"]},{"row":2,"cells":["A1"]}]}})");
         unsigned long w = 0;
         ASSERT_TRUE(WaitFor([&] { return (w = screen.WindowOf(host.pid())) != 0; }, 60)) << "no window";
         EXPECT_TRUE(WaitFor([&] { return screen.TransientFor(w) == sheetWindow; }, 30))
@@ -353,7 +362,8 @@ TEST(AddinHostWindow, ChineseLabelAndRowsPathsPrintUnderEveryLocale) {
 
     for (const auto& locale : locales) {
         SCOPED_TRACE(locale.name);
-        HostProcess host(root, "", {.unattended = true, .args = {"--label", label, "--rows", rows}, .env = locale.env});
+        HostProcess host(root, "",
+                         {.unattended = true, .args = {"--label", label, "--rows", rows}, .env = locale.env});
         std::string output;
         int status = -1;
         ASSERT_TRUE(host.Wait(output, status, 120)) << "the host did not finish";

@@ -155,7 +155,8 @@ protected:
         window->Raise();
         designer = window->Designer();
         ASSERT_NE(nullptr, designer);
-        ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen() && window->HostPanel()->GetSize().x > 900; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return window->IsShownOnScreen() && window->HostPanel()->GetSize().x > 900; }));
         Pump(200);
     }
     void TearDown() override {
@@ -169,7 +170,8 @@ protected:
     // The screen point of a toolkit control's centre.
     wxPoint ScreenOf(UIControl* c) {
         const RECT r = c->GetWindowRect();
-        return window->HostPanel()->wxWindow::ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return window->HostPanel()->wxWindow::ClientToScreen(
+            wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
     wxPoint CanvasPoint(int x, int y) {
         const RECT r = designer->Canvas()->GetWindowRect();
@@ -292,7 +294,8 @@ TEST_F(AddinDesignerWindow, DrawSavePreviewAndPrintToATcpPeerWithRealInput) {
     EXPECT_EQ(6, designer->Palette()->GetSelectedIndex());
 
     // A click on the paper: the text wizard takes the typed text.
-    WhenEditorShown text([](editors::WxDialogHost& h) { TypeAndConfirm(h, CLabelWizard::kContent, "Tarnok"); });
+    WhenEditorShown text(
+        [](editors::WxDialogHost& h) { TypeAndConfirm(h, CLabelWizard::kContent, "Tarnok"); });
     ClickAt(CanvasPoint(40, 40));
     ASSERT_TRUE(PumpUntil([&] { return Find<DLabel>() != nullptr; }, 20000)) << "no text was made";
     EXPECT_EQ(u"Tarnok", Find<DLabel>()->defaultContent);

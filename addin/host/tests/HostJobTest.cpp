@@ -39,7 +39,8 @@ TEST(HostJob, PrintRequestsAndTheirRefusals) {
         {R"([1,2])", false, "the request must be a JSON object"},
         {R"({"command":"print",)", false, "the request is not JSON"},
         {"", false, "the request is not JSON"},
-        {R"({"command":"print","label":"/l/a.vmq","rows":)" + std::string(1000, '[') + std::string(1000, ']') + "}",
+        {R"({"command":"print","label":"/l/a.vmq","rows":)" + std::string(1000, '[') +
+             std::string(1000, ']') + "}",
          false, "the request is not JSON"},
         {std::string(R"({"command":"print","label":"/l/a.vmq\u0000/etc/passwd"})"), false,
          "\"label\" holds a NUL character"},
@@ -49,8 +50,8 @@ TEST(HostJob, PrintRequestsAndTheirRefusals) {
     ExpectParses(cases);
     HostJob job;
     std::string error;
-    ASSERT_TRUE(ParseHostJob(R"({"command":"print","label":"/标签/a.vmq","rows":[{"名称":"苹果"}],"flag":0})", job,
-                             error));
+    ASSERT_TRUE(ParseHostJob(R"({"command":"print","label":"/标签/a.vmq","rows":[{"名称":"苹果"}],"flag":0})",
+                             job, error));
     EXPECT_EQ("print", job.command);
     EXPECT_EQ(u"/标签/a.vmq", job.label);
     EXPECT_EQ(R"([{"名称":"苹果"}])", job.rows);

@@ -28,9 +28,9 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds) {
 }
 
 struct Options {
-    bool unattended = false;        // TARNOK_ADDIN_UNATTENDED=1
-    bool display = true;            // false: no DISPLAY
-    std::vector<std::string> args;  // after the program's name
+    bool unattended = false;                 // TARNOK_ADDIN_UNATTENDED=1
+    bool display = true;                     // false: no DISPLAY
+    std::vector<std::string> args;           // after the program's name
     std::map<std::string, std::string> env;  // set in the child; an empty value removes one
 };
 

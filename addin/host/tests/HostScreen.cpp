@@ -1,14 +1,13 @@
 #include "addin/host/tests/HostScreen.h"
 
-#include <cairo.h>
-
-#include <algorithm>
-#include <functional>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace hostscreen {
 
@@ -53,7 +52,9 @@ std::string Property(Display* d, Window w, const char* name, Atom type) {
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::string out;
-    if (XGetWindowProperty(d, w, atom, 0, 1024, False, type, &actual, &format, &n, &after, &data) == Success && data)
+    if (XGetWindowProperty(d, w, atom, 0, 1024, False, type, &actual, &format, &n, &after, &data) ==
+            Success &&
+        data)
         out.assign(reinterpret_cast<const char*>(data), n * (format == 32 ? sizeof(long) : format / 8));
     if (data) XFree(data);
     return out;
@@ -66,7 +67,8 @@ std::string WmName(Display* d, Window w) {
     char** list = nullptr;
     int count = 0;
     std::string out;
-    if (Xutf8TextPropertyToTextList(d, &property, &list, &count) >= Success && count > 0 && list) out = list[0];
+    if (Xutf8TextPropertyToTextList(d, &property, &list, &count) >= Success && count > 0 && list)
+        out = list[0];
     if (list) XFreeStringList(list);
     XFree(property.value);
     return out;
@@ -79,7 +81,8 @@ unsigned long Screen::WindowOf(pid_t pid) {
     return FindTopLevel(d, [&](Window w) {
         const std::string value = Property(d, w, "_NET_WM_PID", XA_CARDINAL);
         // 32-bit properties come as longs.
-        return value.size() == sizeof(long) && static_cast<pid_t>(*reinterpret_cast<const long*>(value.data())) == pid;
+        return value.size() == sizeof(long) &&
+               static_cast<pid_t>(*reinterpret_cast<const long*>(value.data())) == pid;
     });
 }
 
@@ -105,8 +108,8 @@ std::vector<uint32_t> Screen::Grab(unsigned long w, int& width, int& height) {
     if (!XGetWindowAttributes(d, w, &a)) return {};
     width = a.width;
     height = a.height;
-    XImage* image =
-        XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (!image) return {};
     std::vector<uint32_t> px(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
@@ -168,9 +171,9 @@ void Screen::Close(unsigned long w) {
 unsigned long Screen::MakeWindow(int width, int height) {
     Display* d = D(display_);
     const int screen = DefaultScreen(d);
-    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
-                                         static_cast<unsigned>(height), 0, BlackPixel(d, screen),
-                                         WhitePixel(d, screen));
+    const Window w =
+        XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, BlackPixel(d, screen), WhitePixel(d, screen));
     XMapWindow(d, w);
     XSync(d, False);
     return w;

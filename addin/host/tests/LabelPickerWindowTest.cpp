@@ -72,7 +72,8 @@ std::vector<wxString> TreeTexts(wxTreeCtrl* tree) {
     std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& item) {
         texts.push_back(tree->GetItemText(item));
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
             walk(c);
     };
     if (tree->GetRootItem().IsOk()) walk(tree->GetRootItem());
@@ -112,7 +113,8 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
         EXPECT_EQ(dlg.GetTitle(), U("请选择标签"));
         EXPECT_EQ(wxGetTopLevelParent(dlg.GetParent()), window) << "the picker belongs to the host's window";
         // Names in the Chinese collation of the ANSI code page: 货 (huo) before 周 (zhou).
-        EXPECT_EQ(TreeTexts(tree), (std::vector<wxString>{U("我的标签"), U("仓库"), U("货架标签"), U("周转箱")}));
+        EXPECT_EQ(TreeTexts(tree),
+                  (std::vector<wxString>{U("我的标签"), U("仓库"), U("货架标签"), U("周转箱")}));
         EXPECT_EQ(tree->GetItemText(tree->GetSelection()), U("我的标签"));
 
         // The root is selected: "确定" is refused with the message, the picker stays.
@@ -129,8 +131,8 @@ TEST(LabelPickerWindow, RootRefusedEnterRefreshesAndAClickedLabelIsReturned) {
         ASSERT_TRUE(wxtest::GiveUntil([] { wxUIActionSimulator().Char(WXK_RETURN); },
                                       [&] { return TreeTexts(tree).size() == 6; }, tree))
             << "Enter did not refresh";
-        EXPECT_EQ(TreeTexts(tree), (std::vector<wxString>{U("我的标签"), U("仓库"), U("货架标签"), U("周转箱"),
-                                                          U("样品"), U("样品标签")}));
+        EXPECT_EQ(TreeTexts(tree), (std::vector<wxString>{U("我的标签"), U("仓库"), U("货架标签"),
+                                                          U("周转箱"), U("样品"), U("样品标签")}));
         ASSERT_TRUE(dlg.IsModal()) << "Enter confirmed the picker";
         EXPECT_TRUE(boxes.texts.size() == 1) << "Enter ran the OK checks";
 

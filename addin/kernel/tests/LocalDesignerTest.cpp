@@ -153,8 +153,8 @@ protected:
 TEST_F(LocalDesignerTest, ToolBarToolsAndEditButtonsFollowTheLabelAndTheSelection) {
     EXPECT_EQ(u"已就绪", Status());
     EXPECT_FALSE(kernel->LabelShown());
-    const int labelTags[] = {kTagSave, kTagPrint, kTagPreview, kTagClose, kTagRuler, kTagUndo, kTagRedo,
-                             kTagZoomIn, kTagZoomOut, kTagZoomActual, kTagFormatPainter};
+    const int labelTags[] = {kTagSave, kTagPrint,  kTagPreview, kTagClose,      kTagRuler,        kTagUndo,
+                             kTagRedo, kTagZoomIn, kTagZoomOut, kTagZoomActual, kTagFormatPainter};
     for (int tag : {kTagNew, kTagOpen, kTagSettings, kTagAbout}) EXPECT_TRUE(Enabled(tag)) << tag;
     for (int tag : labelTags) EXPECT_FALSE(Enabled(tag)) << tag;
     EXPECT_FALSE(kernel->PaletteButton(0)->IsEnabled());
@@ -173,8 +173,10 @@ TEST_F(LocalDesignerTest, ToolBarToolsAndEditButtonsFollowTheLabelAndTheSelectio
     } rows[] = {{{}, false, false}, {{a}, false, true}, {{a, b}, true, true}};
     for (const Row& r : rows) {
         Select(r.selected);
-        for (int tag : {0, 5, 320, 323}) EXPECT_EQ(r.align, Enabled(tag)) << r.selected.size() << " / " << tag;
-        for (int tag : {300, 301, 340, 343}) EXPECT_EQ(r.centre, Enabled(tag)) << r.selected.size() << " / " << tag;
+        for (int tag : {0, 5, 320, 323})
+            EXPECT_EQ(r.align, Enabled(tag)) << r.selected.size() << " / " << tag;
+        for (int tag : {300, 301, 340, 343})
+            EXPECT_EQ(r.centre, Enabled(tag)) << r.selected.size() << " / " << tag;
     }
 
     // Closing (the changes discarded) disables them all again.
@@ -204,7 +206,8 @@ TEST_F(LocalDesignerTest, CommandEnableRulesAndTheCanvasMenusGreyItems) {
         const size_t n = r.selected.size();
         EXPECT_TRUE(kernel->IsCommandEnabled(20002)) << n;
         EXPECT_TRUE(kernel->IsCommandEnabled(20003)) << n;
-        for (int id : {20005, 20006, 20008}) EXPECT_EQ(r.cut, kernel->IsCommandEnabled(id)) << n << " / " << id;
+        for (int id : {20005, 20006, 20008})
+            EXPECT_EQ(r.cut, kernel->IsCommandEnabled(id)) << n << " / " << id;
         for (int id : {20009, 20010}) EXPECT_EQ(r.order, kernel->IsCommandEnabled(id)) << n << " / " << id;
         EXPECT_EQ(r.edit, kernel->IsCommandEnabled(20011)) << n;
         EXPECT_FALSE(kernel->IsCommandEnabled(20004)) << "not a command";
@@ -282,16 +285,32 @@ TEST_F(LocalDesignerTest, DataFieldsFromTheHost) {
         std::vector<std::pair<std::u16string, std::u16string>> fields;  // after the call
         bool jsonMessage;
     } cases[] = {
-        {"the host's three", u"[{\"name\":\"FCode\",\"desc\":\"编号\"},{\"name\":\"FName\",\"desc\":\"名称\"}]", 0,
-         {{u"FCode", u"编号"}, {u"FName", u"名称"}}, false},
-        {"an object root is refused and the list kept", u"{\"name\":\"X\"}", -1,
-         {{u"FCode", u"编号"}, {u"FName", u"名称"}}, true},
+        {"the host's three",
+         u"[{\"name\":\"FCode\",\"desc\":\"编号\"},{\"name\":\"FName\",\"desc\":\"名称\"}]",
+         0,
+         {{u"FCode", u"编号"}, {u"FName", u"名称"}},
+         false},
+        {"an object root is refused and the list kept",
+         u"{\"name\":\"X\"}",
+         -1,
+         {{u"FCode", u"编号"}, {u"FName", u"名称"}},
+         true},
         {"text that is not JSON likewise", u"[{", -1, {{u"FCode", u"编号"}, {u"FName", u"名称"}}, true},
-        {"nesting past the reader's limit likewise", deep.c_str(), -1, {{u"FCode", u"编号"}, {u"FName", u"名称"}}, true},
-        {"a number, an object without desc and a string: only the string", u"[1,{\"name\":\"A\"},\"B\"]", 0,
-         {{u"B", u""}}, false},
-        {"empty names and non-string members add nothing", u"[\"\",{\"name\":\"\",\"desc\":\"d\"},{\"name\":3,\"desc\":\"d\"}]",
-         0, {}, false},
+        {"nesting past the reader's limit likewise",
+         deep.c_str(),
+         -1,
+         {{u"FCode", u"编号"}, {u"FName", u"名称"}},
+         true},
+        {"a number, an object without desc and a string: only the string",
+         u"[1,{\"name\":\"A\"},\"B\"]",
+         0,
+         {{u"B", u""}},
+         false},
+        {"empty names and non-string members add nothing",
+         u"[\"\",{\"name\":\"\",\"desc\":\"d\"},{\"name\":3,\"desc\":\"d\"}]",
+         0,
+         {},
+         false},
         {"null is an empty list", u"null", 0, {}, false},
         {"an empty array empties it", u"[\"K\"]", 0, {{u"K", u""}}, false},
         {"", u"[]", 0, {}, false},
@@ -354,7 +373,8 @@ TEST_F(LocalDesignerTest, SaveWritesTheLabelThatDecodesBackAndNamesIt) {
     ASSERT_TRUE(Decode(path, paper, elements));
     EXPECT_EQ(2u, elements.size());
     size_t files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(WideStringToUtf8(folders.userLabelsFolder + u"/日用")))
+    for (const auto& e :
+         std::filesystem::directory_iterator(WideStringToUtf8(folders.userLabelsFolder + u"/日用")))
         files += e.is_regular_file();
     EXPECT_EQ(1u, files);
 
@@ -488,7 +508,8 @@ TEST(DesignerAbout, VersionLineFromTheModuleAndThePictureCentred) {
     struct {
         int client, bitmap, left;
     } rows[] = {{400, 300, 50}, {401, 300, 51 /* 50.5 rounds up */}, {300, 300, 0}, {200, 301, -51}};
-    for (const auto& r : rows) EXPECT_EQ(r.left, tarnok::CentredLeft(r.client, r.bitmap)) << r.client << " " << r.bitmap;
+    for (const auto& r : rows)
+        EXPECT_EQ(r.left, tarnok::CentredLeft(r.client, r.bitmap)) << r.client << " " << r.bitmap;
 }
 
 }  // namespace

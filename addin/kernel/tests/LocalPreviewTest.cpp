@@ -60,18 +60,20 @@ TEST_F(LocalPreviewTest, RowsExpandIntoPagesByCopiesSerialCopiesAndSheets) {
         size_t pages;
         const char16_t* status;
     } cases[] = {
-        {"serial copies 3 repeat the one record", 1, 1, nullptr, 3, R"([{"A":"x"}])", 1, 0, 3, u"打印数据加载成功！"},
-        {"a serial-copies rule giving 0 falls back to the spin", 1, 1, R"({"Z"})", 2, R"([{"A":"x","Z":"0"}])", 1, 0,
-         2, u"打印数据加载成功！"},
-        {"a record's own 5000 x 3 is capped at 10000", 1, 1, nullptr, 3, R"([{"$流水份数$":5000}])", 1, 0, 10000,
+        {"serial copies 3 repeat the one record", 1, 1, nullptr, 3, R"([{"A":"x"}])", 1, 0, 3,
          u"打印数据加载成功！"},
+        {"a serial-copies rule giving 0 falls back to the spin", 1, 1, R"({"Z"})", 2,
+         R"([{"A":"x","Z":"0"}])", 1, 0, 2, u"打印数据加载成功！"},
+        {"a record's own 5000 x 3 is capped at 10000", 1, 1, nullptr, 3, R"([{"$流水份数$":5000}])", 1, 0,
+         10000, u"打印数据加载成功！"},
         {"an object root is refused", 1, 1, nullptr, 1, "{}", 1, -102, 0, u"打印数据格式不正确！"},
         {"an empty array is refused", 1, 1, nullptr, 1, "[]", 1, -103, 0, u"打印数据不能为空！"},
         {"text that is not JSON", 1, 1, nullptr, 1, "[{", 1, -101, 0, u"打印数据格式不正确！"},
         {"no record left", 1, 1, nullptr, 1, "[1,2]", 1, -104, 0, u"打印数据不能为空！"},
         {"2 x 2 sheets: 5 records make 2 pages", 2, 2, nullptr, 1, R"([{},{},{},{},{}])", 1, 0, 2,
          u"打印数据加载成功！"},
-        {"2 x 2 sheets ungrouped: 5 pages", 2, 2, nullptr, 1, R"([{},{},{},{},{}])", 0, 0, 5, u"打印数据加载成功！"},
+        {"2 x 2 sheets ungrouped: 5 pages", 2, 2, nullptr, 1, R"([{},{},{},{},{}])", 0, 0, 5,
+         u"打印数据加载成功！"},
         // 11 x 10000 repeats is past the cap of the expansion: refused before the memory is taken.
         {"rows x copies past the cap", 1, 1, nullptr, 1,
          R"([{"$流水份数$":10000},{"$流水份数$":10000},{"$流水份数$":10000},{"$流水份数$":10000},
@@ -139,13 +141,14 @@ TEST_F(LocalPreviewTest, LoadersRefuseWithTheirCodesAndTexts) {
     vmq::Image image = runtest::Label();
     runtest::KeyText(image, "K");
     const std::vector<uint8_t> bytes = runtest::Bytes(image);
-    std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(good, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_EQ(0, kernel->LoadLabelFile(Utf8StringToWide(good).c_str()));
     EXPECT_EQ(u"载入标签文件成功！", Status());
     EXPECT_TRUE(kernel->Root()->IsEnabled());
     EXPECT_TRUE(kernel->Options().uniqueKey->IsVisible()) << "the label has a key field";
-    EXPECT_FALSE(kernel->FindControl(kLocalManualData)->IsVisible()) << "a file load never offers manual data";
+    EXPECT_FALSE(kernel->FindControl(kLocalManualData)->IsVisible())
+        << "a file load never offers manual data";
 
     EXPECT_EQ(-3, Rows(""));
     EXPECT_EQ(u"加载标签数据失败：打印数据不能为空！", Status());
@@ -154,7 +157,8 @@ TEST_F(LocalPreviewTest, LoadersRefuseWithTheirCodesAndTexts) {
     EXPECT_EQ(u"数据库连接字符串不能为空！", Status());
     EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(u"Provider=SQLite;Data Source=/x.db", u"", 0));
     EXPECT_EQ(u"SQL语句不能为空！", Status());
-    EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(u"Provider=SQLite;Data Source=/no/such.db", u"SELECT 1", 0));
+    EXPECT_EQ(-1,
+              kernel->LoadPrintDataFromDatabase(u"Provider=SQLite;Data Source=/no/such.db", u"SELECT 1", 0));
     EXPECT_EQ(u"打印数据加载失败：数据库连接失败！", Status());
 }
 
@@ -181,9 +185,11 @@ TEST_F(LocalPreviewTest, DatabaseRowsBecomeOnePageEach) {
     for (const auto& [provider, connection] : providers) {
         SCOPED_TRACE(provider);
         ASSERT_EQ(0, Rows(R"([{"Name":"before"}])"));
-        EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t WHERE Qty > 100", 0));
+        EXPECT_EQ(
+            -1, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t WHERE Qty > 100", 0));
         EXPECT_EQ(u"打印数据加载失败：查询结果集为空！", Status());
-        ASSERT_EQ(0, kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t ORDER BY Qty", 0))
+        ASSERT_EQ(0,
+                  kernel->LoadPrintDataFromDatabase(connection.c_str(), u"SELECT * FROM t ORDER BY Qty", 0))
             << WideStringToUtf8(Status());
         ASSERT_EQ(2u, Pages().size());
         const Json::Value first = Pages()[0].Page();
@@ -203,8 +209,8 @@ TEST_F(LocalPreviewTest, DatabaseRowsBecomeOnePageEach) {
     }
 #ifdef TARNOK_SQLITE_ODBC_DRIVER
     // A driver that is not there fails as a connection.
-    const std::u16string missing = u"Provider=MSDASQL;Driver=" + Utf8StringToWide(dir_) + u"/none.so;Database=" +
-                                   Utf8StringToWide(file);
+    const std::u16string missing =
+        u"Provider=MSDASQL;Driver=" + Utf8StringToWide(dir_) + u"/none.so;Database=" + Utf8StringToWide(file);
     EXPECT_EQ(-1, kernel->LoadPrintDataFromDatabase(missing.c_str(), u"SELECT * FROM t", 0));
     EXPECT_EQ(u"打印数据加载失败：数据库连接失败！", Status());
 #endif

@@ -1,7 +1,3 @@
-#include "addin/module/AddinRegistration.h"
-
-#include "app/AddinManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "addin/module/AddinRegistration.h"
+#include "app/AddinManager.h"
 #include "platform/module/ClassRegistry.h"
 #include "platform/module/ModuleInfo.h"
 #include "platform/module/SharedLibrary.h"
@@ -97,7 +95,8 @@ TEST(AddinRegistrationTest, KeyTableExpandsToTheClassAndTheAddinKey) {
     // Re-created, not merged: the class key and its Programmable key.
     EXPECT_TRUE(find(classKey, "")->recreate);
     EXPECT_TRUE(find(classKey + "\\Programmable", "")->recreate);
-    const auto* load = find("Software\\Microsoft\\Office\\Excel\\Addins\\QOVProAddin.Connect", "LoadBehavior");
+    const auto* load =
+        find("Software\\Microsoft\\Office\\Excel\\Addins\\QOVProAddin.Connect", "LoadBehavior");
     ASSERT_TRUE(load);
     EXPECT_EQ(load->root, addin::KeyRoot::CurrentUser);
     EXPECT_EQ(load->number, 3u);
@@ -130,13 +129,15 @@ TEST_F(AddinModuleTest, RegisterTwiceThenUnregister) {
     EXPECT_EQ(classes[0].clsid, addin::kAddinClassId);
     EXPECT_EQ(classes[0].progId, "QOVProAddin.Connect.1");
     EXPECT_EQ(classes[0].modulePath, fs::canonical(TARNOK_ADDIN_MODULE).string());
-    const std::string package = (fs::canonical(TARNOK_ADDIN_MODULE).parent_path() / "tarnok-addin.oxt").string();
+    const std::string package =
+        (fs::canonical(TARNOK_ADDIN_MODULE).parent_path() / "tarnok-addin.oxt").string();
     const std::string add = "add --force --suppress-license " + package + "\n";
     EXPECT_EQ(Log(), add + add);
 
     // Another class in the registry stays.
     std::string error;
-    module::ClassRegistry(module::ClassRegistry::DefaultPath()).Register({"{00000000-0000-0000-0000-000000000001}", "Other.Thing", "/x.so"}, error);
+    module::ClassRegistry(module::ClassRegistry::DefaultPath())
+        .Register({"{00000000-0000-0000-0000-000000000001}", "Other.Thing", "/x.so"}, error);
     EXPECT_EQ(unreg(), 0);
     ASSERT_EQ(Classes().size(), 1u);
     EXPECT_EQ(Classes()[0].progId, "Other.Thing");
@@ -177,7 +178,8 @@ TEST_F(AddinModuleTest, InstallForTheUserAndClassObjects) {
         int32_t (*createInstance)(Object**);
         int32_t (*lockServer)(int);
     };
-    auto getClassObject = reinterpret_cast<int32_t (*)(const char*, const char*, void**)>(lib.Symbol("DllGetClassObject"));
+    auto getClassObject =
+        reinterpret_cast<int32_t (*)(const char*, const char*, void**)>(lib.Symbol("DllGetClassObject"));
     auto canUnload = reinterpret_cast<int32_t (*)()>(lib.Symbol("DllCanUnloadNow"));
     ASSERT_TRUE(getClassObject && canUnload);
     void* out = nullptr;

@@ -1,5 +1,3 @@
-#include "addin/sheet/AddinCommands.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
@@ -7,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "addin/sheet/AddinCommands.h"
 #include "core/TextHelpers.h"
 #include "platform/win/IniEngine.h"
 #include "printing/PrintJob.h"
@@ -26,10 +25,12 @@ struct RecordingWindows : addin::AddinWindows {
     bool templateOk = false;
     addin::TemplateChoice choice;
     void RunPreview(const PrintJob& job) override { jobs.push_back(job); }
-    bool RunTemplateDialog(const std::string&, const std::string& settingsPath, addin::TemplateChoice& out) override {
+    bool RunTemplateDialog(const std::string&, const std::string& settingsPath,
+                           addin::TemplateChoice& out) override {
         ++templateDialogs;
         if (!templateOk) return false;
-        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, choice.path, settingsPath);
+        win::WritePrivateProfileValue(addin::kSettingsSection, addin::kLabelPathKey, choice.path,
+                                      settingsPath);
         out = choice;
         return true;
     }
@@ -39,9 +40,8 @@ struct RecordingWindows : addin::AddinWindows {
 class AddinCommandsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("addin-commands-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("addin-commands-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         sheet = SnapshotSheet();
@@ -90,56 +90,127 @@ struct CommandCase {
 TEST_F(AddinCommandsTest, ChecksMessagesAndPrintedRowsInOrder) {
     auto none = [](SnapshotSheet&, AddinCommandsTest*) {};
     const CommandCase cases[] = {
-        {"the active row under the one header", none, &CQOVProAddinCtrl::PrintLine, {}, {},
+        {"the active row under the one header",
+         none,
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {},
          R"([{"FCode":"C001"}])"},
-        {"every row up to the first empty one", none, &CQOVProAddinCtrl::PrintPage, {}, {},
+        {"every row up to the first empty one",
+         none,
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {},
          R"([{"FCode":"C001"},{"FCode":"C002"}])"},
-        {"row 1 is the header row", [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 1; },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kHeaderRow}, nullptr},
-        {"no active cell", [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 0; }, &CQOVProAddinCtrl::PrintLine,
-         {}, {addin::kNoActiveCell}, nullptr},
-        {"values only under header-less columns", [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 6; },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kRowEmpty}, nullptr},
-        {"an empty active row", [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 4; },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kRowEmpty}, nullptr},
-        {"a chart sheet (line)", [](SnapshotSheet& s, auto) { s.snapshot().isWorksheet = false; },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kNotWorksheet}, nullptr},
-        {"a chart sheet (page)", [](SnapshotSheet& s, auto) { s.snapshot().isWorksheet = false; },
-         &CQOVProAddinCtrl::PrintPage, {}, {addin::kNotWorksheet}, nullptr},
-        {"A1 empty (line)", [](SnapshotSheet& s, auto) { s.SetRow(1, {u"", u"FName"}); },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kNoHeaders}, nullptr},
-        {"A1 empty (page)", [](SnapshotSheet& s, auto) { s.SetRow(1, {}); }, &CQOVProAddinCtrl::PrintPage, {},
-         {addin::kNoHeaders}, nullptr},
-        {"row 2 empty", [](SnapshotSheet& s, auto) { s.SetRow(2, {u"", u"only-b"}); }, &CQOVProAddinCtrl::PrintPage,
-         {}, {addin::kPageEmpty}, nullptr},
+        {"row 1 is the header row",
+         [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 1; },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kHeaderRow},
+         nullptr},
+        {"no active cell",
+         [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 0; },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kNoActiveCell},
+         nullptr},
+        {"values only under header-less columns",
+         [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 6; },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kRowEmpty},
+         nullptr},
+        {"an empty active row",
+         [](SnapshotSheet& s, auto) { s.snapshot().activeRow = 4; },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kRowEmpty},
+         nullptr},
+        {"a chart sheet (line)",
+         [](SnapshotSheet& s, auto) { s.snapshot().isWorksheet = false; },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kNotWorksheet},
+         nullptr},
+        {"a chart sheet (page)",
+         [](SnapshotSheet& s, auto) { s.snapshot().isWorksheet = false; },
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {addin::kNotWorksheet},
+         nullptr},
+        {"A1 empty (line)",
+         [](SnapshotSheet& s, auto) {
+             s.SetRow(1, {u"", u"FName"});
+         },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kNoHeaders},
+         nullptr},
+        {"A1 empty (page)",
+         [](SnapshotSheet& s, auto) { s.SetRow(1, {}); },
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {addin::kNoHeaders},
+         nullptr},
+        {"row 2 empty",
+         [](SnapshotSheet& s, auto) {
+             s.SetRow(2, {u"", u"only-b"});
+         },
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {addin::kPageEmpty},
+         nullptr},
         {"template missing: the template dialog opens, nothing printed",
          [](SnapshotSheet&, AddinCommandsTest* t) {
              std::filesystem::remove(t->labelPath);
              t->windows.templateOk = true;
              t->windows.choice.path = t->settingsPath;  // any existing file
          },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::kNoTemplate}, nullptr},
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::kNoTemplate},
+         nullptr},
         {"template of length 0",
          [](SnapshotSheet&, AddinCommandsTest* t) { std::ofstream(t->labelPath, std::ios::trunc); },
-         &CQOVProAddinCtrl::PrintPage, {}, {addin::kTemplateEmpty}, nullptr},
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {addin::kTemplateEmpty},
+         nullptr},
         {"an error cell under a header is named",
-         [](SnapshotSheet& s, auto) { s.SetError(3, 1, u"#N/A"); }, &CQOVProAddinCtrl::PrintPage, {},
-         {addin::ErrorCellMessage(3, 1, u"#N/A")}, nullptr},
+         [](SnapshotSheet& s, auto) { s.SetError(3, 1, u"#N/A"); },
+         &CQOVProAddinCtrl::PrintPage,
+         {},
+         {addin::ErrorCellMessage(3, 1, u"#N/A")},
+         nullptr},
         {"an error cell under no header is not read",
-         [](SnapshotSheet& s, auto) { s.SetError(2, 2, u"#DIV/0!"); }, &CQOVProAddinCtrl::PrintLine, {}, {},
+         [](SnapshotSheet& s, auto) { s.SetError(2, 2, u"#DIV/0!"); },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {},
          R"([{"FCode":"C001"}])"},
-        {"an error header", [](SnapshotSheet& s, auto) { s.SetError(1, 1, u"#REF!"); },
-         &CQOVProAddinCtrl::PrintLine, {}, {addin::ErrorCellMessage(1, 1, u"#REF!")}, nullptr},
+        {"an error header",
+         [](SnapshotSheet& s, auto) { s.SetError(1, 1, u"#REF!"); },
+         &CQOVProAddinCtrl::PrintLine,
+         {},
+         {addin::ErrorCellMessage(1, 1, u"#REF!")},
+         nullptr},
         {"duplicate headers: the right-hand value, once accepted",
          [](SnapshotSheet& s, auto) {
              s.SetRow(1, {u"FCode", u"FName", u"FCode"});
              s.SetRow(2, {u"left", u"n", u"right"});
          },
-         &CQOVProAddinCtrl::PrintLine, {MsgAnswer::Yes}, {addin::DuplicateHeaderMessage(u"FCode")},
+         &CQOVProAddinCtrl::PrintLine,
+         {MsgAnswer::Yes},
+         {addin::DuplicateHeaderMessage(u"FCode")},
          R"([{"FCode":"right","FName":"n"}])"},
         {"duplicate headers refused",
-         [](SnapshotSheet& s, auto) { s.SetRow(1, {u"FCode", u"FCode"}); }, &CQOVProAddinCtrl::PrintPage,
-         {MsgAnswer::No}, {addin::DuplicateHeaderMessage(u"FCode")}, nullptr},
+         [](SnapshotSheet& s, auto) {
+             s.SetRow(1, {u"FCode", u"FCode"});
+         },
+         &CQOVProAddinCtrl::PrintPage,
+         {MsgAnswer::No},
+         {addin::DuplicateHeaderMessage(u"FCode")},
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,8 +322,8 @@ TEST_F(AddinCommandsTest, PrintConfigWritesTheFieldNamesIntoRowOne) {
 }
 
 TEST(PrintRowsJsonTest, StyledTextWithTheLaterDuplicateWinning) {
-    const std::string json = addin::PrintRowsJson({u"FCode", u"品名", u"FCode"},
-                                                  {{u"A", u"螺丝", u"B"}, {u"12.5", u"", u""}});
+    const std::string json =
+        addin::PrintRowsJson({u"FCode", u"品名", u"FCode"}, {{u"A", u"螺丝", u"B"}, {u"12.5", u"", u""}});
     EXPECT_EQ(json,
               "[\n"
               "   {\n"

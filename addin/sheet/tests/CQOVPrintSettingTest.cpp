@@ -1,10 +1,9 @@
-#include "addin/sheet/CQOVPrintSetting.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "addin/sheet/CQOVPrintSetting.h"
 #include "addin/sheet/TemplateHeader.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQFormat.h"
@@ -21,7 +20,8 @@ void WriteLabel(const fs::path& path, const char* fieldList, int32_t version = 7
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(tarnok::vmq::WriteImage(image, bytes));
     for (int i = 0; i < 4; ++i) bytes[8 + i] = uint8_t(uint32_t(version) >> (8 * i));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // The add-in's label library: labels in A and A/Sub; A/Empty holds none of its
@@ -64,7 +64,7 @@ TEST_F(CQOVPrintSettingTest, TreeShowsFoldersHoldingLabels) {
     std::vector<std::pair<std::u16string, int>> tree;
     for (const auto& item : dlg.Items()) tree.emplace_back(item.text, item.parent);
     const std::vector<std::pair<std::u16string, int>> expected = {
-        {u"我的标签", -1}, {u"A", 0}, {u"Sub", 1}, {u"s1", 2},
+        {u"我的标签", -1}, {u"A", 0},    {u"Sub", 1}, {u"s1", 2},
         {u"a1", 1},        {u"list", 1}, {u"old", 1}, {u"zz-damaged", 1},
     };
     EXPECT_EQ(tree, expected);

@@ -1,9 +1,9 @@
-#include "addin/sheet/Ribbon.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "addin/sheet/Ribbon.h"
 
 TEST(RibbonTest, CustomUiMatchesTheGoldenFile) {
     std::ifstream in(TARNOK_SOURCE_DIR "/addin/sheet/tests/data/customui.xml", std::ios::binary);

@@ -1,11 +1,10 @@
-#include "addin/sheet/SheetRequest.h"
-
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "addin/sheet/SheetRequest.h"
 #include "platform/win/IniEngine.h"
 #include "printing/PrintJob.h"
 
@@ -62,7 +61,8 @@ TEST(SheetRequestTest, ReadsEveryKindOfCell) {
 }
 
 TEST(SheetRequestTest, RefusesMalformedRequests) {
-    const std::string deep = R"({"command":"sheet","action":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
+    const std::string deep =
+        R"({"command":"sheet","action":)" + std::string(1000, '[') + std::string(1000, ']') + "}";
     const std::string bad[] = {
         "",
         "[1]",
@@ -91,8 +91,9 @@ TEST(SheetRequestTest, RefusesMalformedRequests) {
 
 TEST(SheetRequestTest, NumberCellsAsText) {
     const std::pair<double, const char16_t*> cases[] = {
-        {12.5, u"12.5"}, {3, u"3"}, {-0.5, u"-0.5"}, {0.1 + 0.2, u"0.3"}, {1e20, u"1E+20"},
-        {123456789012345678.0, u"1.23456789012346E+17"}, {45296, u"45296"},
+        {12.5, u"12.5"},     {3, u"3"},        {-0.5, u"-0.5"},
+        {0.1 + 0.2, u"0.3"}, {1e20, u"1E+20"}, {123456789012345678.0, u"1.23456789012346E+17"},
+        {45296, u"45296"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(addin::NumberText(value), text) << value;
 }
@@ -109,14 +110,17 @@ TEST(SheetRequestTest, RunsTheCommandAndAnswersWithRowOne) {
     std::string error;
     ASSERT_TRUE(addin::ParseSheetRequest(R"({"command":"sheet","action":"PrintPage","sheet":{"columnCount":3,
         "rowCount":100,"rows":[{"row":1,"cells":["FCode","FQty"]},{"row":2,"cells":["A",12.5]},
-        {"row":3,"cells":["B",2]}]}})", request, error)) << error;
+        {"row":3,"cells":["B",2]}]}})",
+                                         request, error))
+        << error;
     EXPECT_EQ(addin::RunSheetRequest(request, dir.string(), settings, dialogs, windows), R"({"ret":0})");
     ASSERT_EQ(windows.printed.size(), 1u);
-    EXPECT_EQ(ParseJson(windows.printed[0]), ParseJson(R"([{"FCode":"A","FQty":"12.5"},{"FCode":"B","FQty":"2"}])"));
+    EXPECT_EQ(ParseJson(windows.printed[0]),
+              ParseJson(R"([{"FCode":"A","FQty":"12.5"},{"FCode":"B","FQty":"2"}])"));
 
     windows.choice = {label, true, {u"FCode", u"品名", u"$打印份数$"}};
-    ASSERT_TRUE(addin::ParseSheetRequest(R"({"command":"sheet","action":"PrintConfig","sheet":{"columnCount":3}})",
-                                         request, error));
+    ASSERT_TRUE(addin::ParseSheetRequest(
+        R"({"command":"sheet","action":"PrintConfig","sheet":{"columnCount":3}})", request, error));
     EXPECT_EQ(addin::RunSheetRequest(request, dir.string(), settings, dialogs, windows),
               R"({"ret":0,"row1":["FCode","品名","$打印份数$"]})");
     EXPECT_TRUE(dialogs.shown.empty());

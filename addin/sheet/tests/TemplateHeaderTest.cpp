@@ -1,5 +1,3 @@
-#include "addin/sheet/TemplateHeader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "addin/sheet/TemplateHeader.h"
 #include "labelfile/VMQFormat.h"
 
 namespace fs = std::filesystem;
@@ -48,30 +47,47 @@ TEST(TemplateHeaderTest, CraftedFiles) {
     std::vector<uint8_t> badMagic = Crafted("[\"A\"]");
     badMagic[2] = 'X';
     const Case cases[] = {
-        {"repeats dropped, copies added", Crafted(R"(["FCode","FName","FCode"])"), TemplateHeaderResult::Ok,
+        {"repeats dropped, copies added",
+         Crafted(R"(["FCode","FName","FCode"])"),
+         TemplateHeaderResult::Ok,
          {u"FCode", u"FName", u"$打印份数$"}},
         {"no list", Crafted(""), TemplateHeaderResult::Ok, copies},
-        {"copies already listed", Crafted(R"(["$打印份数$","品名"])"), TemplateHeaderResult::Ok,
+        {"copies already listed",
+         Crafted(R"(["$打印份数$","品名"])"),
+         TemplateHeaderResult::Ok,
          {u"$打印份数$", u"品名"}},
-        {"non-text elements skipped", Crafted(R"(["A",5,null,{"x":1},"B"])"), TemplateHeaderResult::Ok,
+        {"non-text elements skipped",
+         Crafted(R"(["A",5,null,{"x":1},"B"])"),
+         TemplateHeaderResult::Ok,
          {u"A", u"B", u"$打印份数$"}},
         {"version 6 is read", Crafted(R"(["A"])", 6), TemplateHeaderResult::Ok, {u"A", u"$打印份数$"}},
         {"a negative list length is no list", Crafted("", 7, 0xFFFFFFF0), TemplateHeaderResult::Ok, copies},
         {"version 5", Crafted(R"(["A"])", 5), TemplateHeaderResult::TooOld, {}},
         {"bad magic", badMagic, TemplateHeaderResult::Damaged, {}},
         {"total length wrong", Crafted(R"(["A"])", 7, -1, 4000), TemplateHeaderResult::Damaged, {}},
-        {"shorter than the header", std::vector<uint8_t>{'V', 'M', 'Q', 0, 4, 0, 0, 0}, TemplateHeaderResult::Damaged,
+        {"shorter than the header",
+         std::vector<uint8_t>{'V', 'M', 'Q', 0, 4, 0, 0, 0},
+         TemplateHeaderResult::Damaged,
          {}},
         {"list one byte past the end", Crafted(R"(["A"])", 7, 6 + 16 + 1), TemplateHeaderResult::Damaged, {}},
-        {"list length at the 32-bit limit", Crafted(R"(["A"])", 7, 0x7FFFFFFF), TemplateHeaderResult::Damaged, {}},
-        {"list up to the last byte", Crafted(R"(["A"])", 7, 6 + 16), TemplateHeaderResult::Ok, {u"A", u"$打印份数$"}},
+        {"list length at the 32-bit limit",
+         Crafted(R"(["A"])", 7, 0x7FFFFFFF),
+         TemplateHeaderResult::Damaged,
+         {}},
+        {"list up to the last byte",
+         Crafted(R"(["A"])", 7, 6 + 16),
+         TemplateHeaderResult::Ok,
+         {u"A", u"$打印份数$"}},
         {"empty array", Crafted("[]"), TemplateHeaderResult::BadList, {}},
         {"an object", Crafted(R"({"FCode":1})"), TemplateHeaderResult::BadList, {}},
         {"no JSON", Crafted("FCode,FName"), TemplateHeaderResult::BadList, {}},
-        {"nested past the reader's limit", Crafted(std::string(5000, '[') + std::string(5000, ']')),
-         TemplateHeaderResult::BadList, {}},
+        {"nested past the reader's limit",
+         Crafted(std::string(5000, '[') + std::string(5000, ']')),
+         TemplateHeaderResult::BadList,
+         {}},
     };
-    const fs::path path = fs::temp_directory_path() / ("template-header-" + std::to_string(::getpid()) + ".vmq");
+    const fs::path path =
+        fs::temp_directory_path() / ("template-header-" + std::to_string(::getpid()) + ".vmq");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(path, std::ios::binary | std::ios::trunc)

@@ -35,7 +35,8 @@ wxImageList* LabelTreeImages() {
     return images;
 }
 
-void ShowLabelTree(wxTreeCtrl* tree, const tarnok::LabelTemplateTree& labels, std::vector<wxTreeItemId>& ids) {
+void ShowLabelTree(wxTreeCtrl* tree, const tarnok::LabelTemplateTree& labels,
+                   std::vector<wxTreeItemId>& ids) {
     tree->Freeze();
     tree->DeleteAllItems();
     ids.clear();
@@ -67,20 +68,24 @@ public:
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* group = new wxStaticBoxSizer(wxVERTICAL, this, W(CQOVPrintSetting::kGroupText));
         auto* current = new wxBoxSizer(wxHORIZONTAL);
-        current->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, W(CQOVPrintSetting::kCurrentCaption)), 0,
-                     wxALIGN_CENTER_VERTICAL);
-        currentText_ = new wxStaticText(group->GetStaticBox(), CQOVPrintSetting::kCurrentId, W(CQOVPrintSetting::kNotSet));
+        current->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, W(CQOVPrintSetting::kCurrentCaption)),
+                     0, wxALIGN_CENTER_VERTICAL);
+        currentText_ = new wxStaticText(group->GetStaticBox(), CQOVPrintSetting::kCurrentId,
+                                        W(CQOVPrintSetting::kNotSet));
         current->Add(currentText_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
         group->Add(current, 0, wxALL | wxEXPAND, 6);
-        tree_ = new wxTreeCtrl(group->GetStaticBox(), CQOVPrintSetting::kTreeId, wxDefaultPosition, wxSize(420, 240),
+        tree_ = new wxTreeCtrl(group->GetStaticBox(), CQOVPrintSetting::kTreeId, wxDefaultPosition,
+                               wxSize(420, 240),
                                wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
         tree_->AssignImageList(LabelTreeImages());
         group->Add(tree_, 1, wxLEFT | wxRIGHT | wxEXPAND, 6);
         auto* below = new wxBoxSizer(wxHORIZONTAL);
-        generate_ = new wxCheckBox(group->GetStaticBox(), CQOVPrintSetting::kGenerateId, W(CQOVPrintSetting::kGenerateText));
+        generate_ = new wxCheckBox(group->GetStaticBox(), CQOVPrintSetting::kGenerateId,
+                                   W(CQOVPrintSetting::kGenerateText));
         below->Add(generate_, 0, wxALIGN_CENTER_VERTICAL);
         below->AddStretchSpacer();
-        below->Add(new wxButton(group->GetStaticBox(), CQOVPrintSetting::kRefreshId, W(CQOVPrintSetting::kRefreshText)));
+        below->Add(new wxButton(group->GetStaticBox(), CQOVPrintSetting::kRefreshId,
+                                W(CQOVPrintSetting::kRefreshText)));
         group->Add(below, 0, wxALL | wxEXPAND, 6);
         top->Add(group, 1, wxALL | wxEXPAND, 8);
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -96,15 +101,21 @@ public:
         logic_.OnInitDialog();
         currentText_->SetLabel(W(logic_.CurrentText()));
         ShowTree();
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            logic_.Fill();
-            ShowTree();
-        }, CQOVPrintSetting::kRefreshId);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            logic_.Select(Selected());
-            logic_.SetGenerateTemplate(generate_->GetValue());
-            if (logic_.OnOK()) EndModal(wxID_OK);
-        }, wxID_OK);
+        Bind(
+            wxEVT_BUTTON,
+            [this](wxCommandEvent&) {
+                logic_.Fill();
+                ShowTree();
+            },
+            CQOVPrintSetting::kRefreshId);
+        Bind(
+            wxEVT_BUTTON,
+            [this](wxCommandEvent&) {
+                logic_.Select(Selected());
+                logic_.SetGenerateTemplate(generate_->GetValue());
+                if (logic_.OnOK()) EndModal(wxID_OK);
+            },
+            wxID_OK);
     }
 
 private:

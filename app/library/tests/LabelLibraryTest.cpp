@@ -1,11 +1,10 @@
-#include "app/library/LabelLibrary.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
 
 namespace fs = std::filesystem;
@@ -74,8 +73,10 @@ TEST_F(LabelLibraryTest, ListsCategoriesAndLabelsOfOneLevel) {
 }
 
 TEST_F(LabelLibraryTest, NamesStayInTheirFolder) {
-    for (const char16_t* bad : {u"", u".", u"..", u"a/b", u"a\\b", u"../x"}) EXPECT_FALSE(IsSafeItemName(bad)) << WideStringToUtf8(bad);
-    for (const char16_t* good : {u"标签-1_a", u"a.b", u"...", u" x "}) EXPECT_TRUE(IsSafeItemName(good)) << WideStringToUtf8(good);
+    for (const char16_t* bad : {u"", u".", u"..", u"a/b", u"a\\b", u"../x"})
+        EXPECT_FALSE(IsSafeItemName(bad)) << WideStringToUtf8(bad);
+    for (const char16_t* good : {u"标签-1_a", u"a.b", u"...", u" x "})
+        EXPECT_TRUE(IsSafeItemName(good)) << WideStringToUtf8(good);
 }
 
 TEST_F(LabelLibraryTest, MovesNeverReplaceAndCaseOnlyRenamesWork) {

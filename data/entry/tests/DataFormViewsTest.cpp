@@ -67,8 +67,9 @@ TEST(DataFormViews, OneRecordInTheHtmlEngine) {
         sim.MouseClick();
         // The keys go where the click put the focus: wait until the page has it there.
         ASSERT_TRUE(PumpUntil([&] {
-            return Js(dlg, L"String(document.activeElement ==="
-                           L" document.getElementsByName('5ZOB5ZCN')[0])") == L"true";
+            return Js(dlg,
+                      L"String(document.activeElement ==="
+                      L" document.getElementsByName('5ZOB5ZCN')[0])") == L"true";
         }));
         Js(dlg, L"document.getElementsByName('5ZOB5ZCN')[0].select();");
         sim.Text("Pear");

@@ -12,8 +12,8 @@
 #include "core/JsonUtil.h"
 #include "data/DataSetFile.h"
 #include "data/QuerySchemeFile.h"
-#include "data/tests/DataTestSupport.h"
 #include "data/StringSet.h"
+#include "data/tests/DataTestSupport.h"
 #include "data/wx/ButtonListCtrl.h"
 #include "data/wx/Views.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
@@ -37,10 +37,12 @@ protected:
         SetDataDialogServiceOverride(&ui_);
         MakeSource("Stock", datatest::kStockScript);
         ASSERT_TRUE(EnsureDataFolder(sets_));
-        ASSERT_TRUE(WriteDataFile(JoinDataPath(sets_, u"库存.json"),
-                                  DataSetFileText(u"Stock", u"SELECT * FROM Stock", {{u"Name", 200}, {u"Qty", 3}})));
+        ASSERT_TRUE(
+            WriteDataFile(JoinDataPath(sets_, u"库存.json"),
+                          DataSetFileText(u"Stock", u"SELECT * FROM Stock", {{u"Name", 200}, {u"Qty", 3}})));
         schemePath_ = W(Path("label.ini"));
-        ASSERT_TRUE(QuerySchemeFile(schemePath_).WriteBinding({JoinDataPath(sets_, u"库存.json"), {{u"品名", u"Name"}}}));
+        ASSERT_TRUE(QuerySchemeFile(schemePath_)
+                        .WriteBinding({JoinDataPath(sets_, u"库存.json"), {{u"品名", u"Name"}}}));
     }
     void TearDown() override {
         SetDataDialogServiceOverride(nullptr);
@@ -81,7 +83,8 @@ TEST_F(DataViewsTest, TheDataSetDialogsOpenAndClose) {
         DataSetView v(nullptr, 1, sources_, sets_);
         ASSERT_EQ(v.ctl.rows.size(), 1u);
         int r = RunAndPress(v, "data_set_list_pick", wxID_OK, [&v] {
-            static_cast<wxListCtrl*>(v.FindWindow(CDataSetDlg::IDC_LIST))->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            static_cast<wxListCtrl*>(v.FindWindow(CDataSetDlg::IDC_LIST))
+                ->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         });
         EXPECT_EQ(r, wxID_OK);
         EXPECT_EQ(v.ctl.ChosenName, u"库存");
@@ -145,7 +148,8 @@ TEST_F(DataViewsTest, TheEntryAndSmallDialogsCloseWithOk) {
     {
         NameView v(nullptr, {u"库存"});
         int r = RunAndPress(v, "name_dialog", wxID_OK, [&v] {
-            static_cast<wxTextCtrl*>(v.FindWindow(NameView::kIdName))->ChangeValue(wxString::FromUTF8("新库存"));
+            static_cast<wxTextCtrl*>(v.FindWindow(NameView::kIdName))
+                ->ChangeValue(wxString::FromUTF8("新库存"));
         });
         EXPECT_EQ(r, wxID_OK);
         EXPECT_EQ(v.Name, u"新库存");

@@ -222,8 +222,9 @@ TEST_F(SqliteConnectionTest, DescribeLearnsColumnsWithoutRunningAndRefusesNonQue
     EXPECT_EQ(cols[0].name, "Name");
     EXPECT_EQ(cols[1].type, adInteger);
     EXPECT_EQ(cols[2].type, adVarWChar);
-    for (const char* sql : {"DELETE FROM Stock", "INSERT INTO Stock(Id) VALUES(9) RETURNING Id",
-                            "UPDATE Stock SET Qty = 0 RETURNING *", "SELECT 1; SELECT 2", "PRAGMA table_info(Stock)"}) {
+    for (const char* sql :
+         {"DELETE FROM Stock", "INSERT INTO Stock(Id) VALUES(9) RETURNING Id",
+          "UPDATE Stock SET Qty = 0 RETURNING *", "SELECT 1; SELECT 2", "PRAGMA table_info(Stock)"}) {
         EXPECT_FALSE(c.Describe(sql, cols, e)) << sql;
         EXPECT_NE(e.code, kOk) << sql;
     }
@@ -237,7 +238,8 @@ TEST_F(SqliteConnectionTest, OpenFailuresCarryAClearDescription) {
         const char* inDescription;
     };
     std::string windowsUdl = Path("jet.udl");
-    ASSERT_TRUE(WriteUdlFile(windowsUdl, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\a.mdb;Persist Security Info=False"));
+    ASSERT_TRUE(WriteUdlFile(
+        windowsUdl, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\a.mdb;Persist Security Info=False"));
     const Case cases[] = {
         {"File Name=" + windowsUdl, kErrProviderNotFound, "Microsoft.Jet.OLEDB.4.0"},
         {"File Name=" + Path("missing.udl"), kErrFail, "missing.udl"},
@@ -262,7 +264,8 @@ TEST_F(SqliteConnectionTest, OpenFailuresCarryAClearDescription) {
 }
 
 TEST(ConnectionStringTest, ParsesQuotedValuesAndMasksPasswords) {
-    auto pairs = ParseConnectionString("Provider=MSDASQL; DSN = stock ;Pwd=\"a;b\"\"c\";Driver={My {Drv}}};X");
+    auto pairs =
+        ParseConnectionString("Provider=MSDASQL; DSN = stock ;Pwd=\"a;b\"\"c\";Driver={My {Drv}}};X");
     ASSERT_EQ(pairs.size(), 5u);
     EXPECT_EQ(pairs[1].key, "DSN");
     EXPECT_EQ(pairs[1].value, "stock");
@@ -324,7 +327,9 @@ TEST(UdlFileTest, WritesTheDataLinkFormatPrivatelyAndReadsItBack) {
 #ifdef TARNOK_SQLITE_ODBC_DRIVER
 class OdbcConnectionTest : public SqliteConnectionTest {
 protected:
-    std::string OdbcText() const { return std::string("Driver=") + TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + db_; }
+    std::string OdbcText() const {
+        return std::string("Driver=") + TARNOK_SQLITE_ODBC_DRIVER + ";Database=" + db_;
+    }
 };
 
 TEST_F(OdbcConnectionTest, RunsTheSameQueriesThroughTheSqliteOdbcDriver) {

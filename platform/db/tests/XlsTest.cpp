@@ -12,7 +12,8 @@ class XlsTest : public dbtest::TempDirTest {};
 XlsCell T(const std::string& s) { return XlsCell{s, 0, false}; }
 XlsCell N(double d) { return XlsCell{"", d, true}; }
 
-std::vector<std::vector<std::string>> ReadAll(XlsWorkbook& wb, const std::string& sheet, std::vector<std::string>& names) {
+std::vector<std::vector<std::string>> ReadAll(XlsWorkbook& wb, const std::string& sheet,
+                                              std::vector<std::string>& names) {
     Error e;
     auto rs = wb.OpenSheet(sheet, e);
     EXPECT_TRUE(rs) << e.description;
@@ -25,7 +26,10 @@ std::vector<std::vector<std::string>> ReadAll(XlsWorkbook& wb, const std::string
         for (int i = 0; i < rs->FieldCount(); ++i) {
             Variant v;
             EXPECT_TRUE(rs->GetValue(i, v, e));
-            row.push_back(v.vt == VT_BSTR ? v.str : v.vt == VT_R8 ? std::to_string(v.d) : v.vt == VT_I8 ? std::to_string(v.i) : "");
+            row.push_back(v.vt == VT_BSTR ? v.str
+                          : v.vt == VT_R8 ? std::to_string(v.d)
+                          : v.vt == VT_I8 ? std::to_string(v.i)
+                                          : "");
         }
         rows.push_back(row);
     }
@@ -37,7 +41,8 @@ std::vector<std::vector<std::string>> ReadAll(XlsWorkbook& wb, const std::string
 TEST_F(XlsTest, WrittenWorkbooksReadBackWithChineseNamesAndSeveralSheets) {
     std::string path = Path("template.xls");
     std::vector<XlsSheet> sheets = {
-        {"Sheet1", {{T("品名"), T("规格"), T("数量")}, {T("螺丝"), T(""), N(12)}, {T("垫片 50%"), T("M3"), N(2.5)}}},
+        {"Sheet1",
+         {{T("品名"), T("规格"), T("数量")}, {T("螺丝"), T(""), N(12)}, {T("垫片 50%"), T("M3"), N(2.5)}}},
         {"库存", {{T("编号")}}},
     };
     Error e;

@@ -43,7 +43,8 @@ inline bool ClickTreeItem(wxTreeCtrl* tree, const wxString& text) {
     std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
         if (tree->GetItemText(item) == text) return item;
         wxTreeItemIdValue cookie;
-        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk(); c = tree->GetNextChild(item, cookie))
+        for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+             c = tree->GetNextChild(item, cookie))
             if (wxTreeItemId found = find(c); found.IsOk()) return found;
         return {};
     };
@@ -105,7 +106,8 @@ public:
           left_(timeoutMs / 50) {
         Start(50);
     }
-    WhenShown(std::function<bool(wxWindow*)> pick, std::function<void(wxWindow*)> action, int timeoutMs = 20000)
+    WhenShown(std::function<bool(wxWindow*)> pick, std::function<void(wxWindow*)> action,
+              int timeoutMs = 20000)
         : find_([pick = std::move(pick)]() -> wxWindow* {
               wxWindow* shown = nullptr;
               for (wxWindow* w : wxTopLevelWindows)

@@ -2,8 +2,8 @@
 // Reads a Code 128 off a screenshot of a window with zxing-cpp, as a scanner
 // held to the screen would.
 
-#include <wx/image.h>
 #include <ZXing/ReadBarcode.h>
+#include <wx/image.h>
 
 #include <cstdint>
 #include <string>

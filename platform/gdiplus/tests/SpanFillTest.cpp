@@ -51,8 +51,8 @@ std::vector<uint8_t> Render(const std::vector<const GraphicsPath*>& paths, const
             cairo_t* cr = g.NativeContext();
             p->AppendTo(cr);
             ink.ApplyTo(cr);
-            cairo_set_fill_rule(cr, p->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                         : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_set_fill_rule(
+                cr, p->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
             cairo_fill(cr);
         }
     }
@@ -182,21 +182,29 @@ const std::vector<std::pair<const char*, Setup>>& Setups() {
         {"32-bit ARGB", {.format = PixelFormat32bppARGB}},
         {"moved by whole dots", {.transform = [](Graphics& g) { g.TranslateTransform(7, -3); }}},
         {"moved by half a dot", {.transform = [](Graphics& g) { g.TranslateTransform(0.5f, 0); }}},
-        {"turned 90", {.transform = [](Graphics& g) { g.TranslateTransform(100, 2), g.RotateTransform(90); }}},
-        {"turned 180", {.transform = [](Graphics& g) { g.TranslateTransform(110, 85), g.RotateTransform(180); }}},
-        {"turned 270", {.transform = [](Graphics& g) { g.TranslateTransform(3, 88), g.RotateTransform(270); }}},
+        {"turned 90",
+         {.transform = [](Graphics& g) { g.TranslateTransform(100, 2), g.RotateTransform(90); }}},
+        {"turned 180",
+         {.transform = [](Graphics& g) { g.TranslateTransform(110, 85), g.RotateTransform(180); }}},
+        {"turned 270",
+         {.transform = [](Graphics& g) { g.TranslateTransform(3, 88), g.RotateTransform(270); }}},
         {"turned 30", {.transform = [](Graphics& g) { g.TranslateTransform(40, 0), g.RotateTransform(30); }}},
         {"scaled 1.5", {.transform = [](Graphics& g) { g.ScaleTransform(1.5f, 1.5f); }}},
-        {"scaled 2 and mirrored", {.transform = [](Graphics& g) { g.TranslateTransform(115, 0), g.ScaleTransform(-2, 1); }}},
-        {"sheared by whole dots (corners whole, not a rectangle)", {.transform = [](Graphics& g) {
-             Matrix shear(1, 0, 1, 1, 0, 0);
-             g.SetTransform(&shear);
-         }}},
-        {"over stripes (rows that differ beforehand)", {.transform = [](Graphics& g) {
-             SolidBrush stripe(Color(0xFF30A050));
-             for (int y = 0; y < 90; y += 7) g.FillRectangle(&stripe, 0, y, 120, 2);
-             g.FillRectangle(&stripe, 20, 0, 1, 90);
-         }}},
+        {"scaled 2 and mirrored",
+         {.transform = [](Graphics& g) { g.TranslateTransform(115, 0), g.ScaleTransform(-2, 1); }}},
+        {"sheared by whole dots (corners whole, not a rectangle)",
+         {.transform =
+              [](Graphics& g) {
+                  Matrix shear(1, 0, 1, 1, 0, 0);
+                  g.SetTransform(&shear);
+              }}},
+        {"over stripes (rows that differ beforehand)",
+         {.transform =
+              [](Graphics& g) {
+                  SolidBrush stripe(Color(0xFF30A050));
+                  for (int y = 0; y < 90; y += 7) g.FillRectangle(&stripe, 0, y, 120, 2);
+                  g.FillRectangle(&stripe, 20, 0, 1, 90);
+              }}},
     };
     return setups;
 }
@@ -285,7 +293,8 @@ TEST(SpanFill, RectanglesOnPaperAreThePathOfThemOnPaper) {
         {"moved by half a dot", [](Graphics& g) { g.TranslateTransform(0.5f, 0); }},
         {"clipped", [](Graphics& g) { g.SetClip(Rect(8, 8, 30, 30)); }},
     };
-    auto render = [](const std::vector<Rect>& rects, const std::function<void(Graphics&)>& setup, bool direct) {
+    auto render = [](const std::vector<Rect>& rects, const std::function<void(Graphics&)>& setup,
+                     bool direct) {
         Bitmap b(90, 70, PixelFormat24bppRGB);
         Graphics g(&b);
         g.Clear(Color(0xFF808080));
@@ -304,7 +313,8 @@ TEST(SpanFill, RectanglesOnPaperAreThePathOfThemOnPaper) {
     };
     for (const auto& [set, rects] : sets)
         for (const auto& [name, setup] : setups)
-            EXPECT_EQ(Differences(render(rects, setup, true), render(rects, setup, false)), 0) << set << ", " << name;
+            EXPECT_EQ(Differences(render(rects, setup, true), render(rects, setup, false)), 0)
+                << set << ", " << name;
 }
 
 TEST(SpanFill, RectanglesFillTheirPixelsExactly) {
@@ -397,7 +407,8 @@ std::vector<uint8_t> Draw(const Case& c, bool masks, Fill fill) {
     if (fill == Fill::meeting) {
         // Bars of a code ending where the text begins, some a dot apart, some two.
         for (int i = 0; i < 24; ++i)
-            p.AddRectangle(Rect(static_cast<int>(c.x) + 3 * i + i / 4, static_cast<int>(c.y) - 30, 1 + i % 3, 31));
+            p.AddRectangle(
+                Rect(static_cast<int>(c.x) + 3 * i + i / 4, static_cast<int>(c.y) - 30, 1 + i % 3, 31));
     }
     SolidBrush ink(Color(0xFF000000));
     EXPECT_EQ(whole ? g.FillPathWhole(&ink, &p) : g.FillPath(&ink, &p), Ok);
@@ -438,11 +449,15 @@ TEST(SpanFill, GlyphMasksGiveCairosBytes) {
         cases.push_back(c);
     }
     for (Fill fill : {Fill::apart, Fill::meeting, Fill::whole}) {
-        const char* how = fill == Fill::apart ? ", apart from a bar" : fill == Fill::meeting ? ", bars meeting" : ", one fill";
+        const char* how = fill == Fill::apart     ? ", apart from a bar"
+                          : fill == Fill::meeting ? ", bars meeting"
+                                                  : ", one fill";
         for (size_t i = 0; i < cases.size(); ++i) {
             const auto cairo = Draw(cases[i], false, fill);
-            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks made";
-            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0) << "case " << i << how << ", masks taken";
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0)
+                << "case " << i << how << ", masks made";
+            EXPECT_EQ(Differences(Draw(cases[i], true, fill), cairo), 0)
+                << "case " << i << how << ", masks taken";
         }
     }
 }

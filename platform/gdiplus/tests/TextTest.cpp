@@ -418,10 +418,16 @@ TEST(TextStartup, MissingFontsFileIsReported) {
 TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
     const char16_t* faces[] = {u"Arial", u"Times New Roman", u"Courier New", u"宋体", u"微软雅黑"};
     const INT styles[] = {FontStyleRegular, FontStyleBold, FontStyleItalic, FontStyleBoldItalic};
-    const std::u16string texts[] = {
-        u"LBL-2026-00012345678", u"0123456789", u"A B", u" lead", u"trail ", u"   ", u"x",
-        u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", u"The Quick Brown Fox Jumps Over 13 Lazy Dogs",
-        u"WAVE fi ffl AV To 11"};
+    const std::u16string texts[] = {u"LBL-2026-00012345678",
+                                    u"0123456789",
+                                    u"A B",
+                                    u" lead",
+                                    u"trail ",
+                                    u"   ",
+                                    u"x",
+                                    u"!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+                                    u"The Quick Brown Fox Jumps Over 13 Lazy Dogs",
+                                    u"WAVE fi ffl AV To 11"};
     const float sizes[] = {9.0f, 18.5f, 37.33f};
     const PointF origins[] = {PointF(0, 0), PointF(3.25f, -7.5f), PointF(401.7f, 88.1f)};
     StringFormat near(0, 0);
@@ -432,7 +438,8 @@ TEST(TextPaths, OutlinesPutTogetherPerCharacterMatchTheWholeLine) {
             for (const auto& text : texts) {
                 for (float em : sizes) {
                     for (const PointF& at : origins) {
-                        for (const StringFormat* format : {static_cast<const StringFormat*>(&near), StringFormat::GenericTypographic()}) {
+                        for (const StringFormat* format :
+                             {static_cast<const StringFormat*>(&near), StringFormat::GenericTypographic()}) {
                             GraphicsPath fast, whole;
                             RectF added, expected;
                             ASSERT_EQ(fast.AddStringBounded(text.c_str(), -1, &family, style, em, at, format,
@@ -474,9 +481,11 @@ TEST(TextPaths, LongLinesKeepTheirLastGlyphs) {
     ASSERT_GT(figures(one), 0);
     const std::u16string eights(40, u'8');
     GraphicsPath atPoint, inBox;
-    ASSERT_EQ(atPoint.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, PointF(0, 0), nullptr), Ok);
-    ASSERT_EQ(inBox.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, RectF(0, 0, 1e4f, 0), nullptr),
+    ASSERT_EQ(atPoint.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, PointF(0, 0), nullptr),
               Ok);
+    ASSERT_EQ(
+        inBox.AddString(eights.c_str(), -1, &family, FontStyleRegular, 18.5f, RectF(0, 0, 1e4f, 0), nullptr),
+        Ok);
     EXPECT_EQ(figures(atPoint), 40 * figures(one));
     EXPECT_EQ(figures(inBox), 40 * figures(one));
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstddef>
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
@@ -67,7 +67,9 @@ TEST(WinTypes, RectHelpers) {
 TEST(CodePage, Gbk) {
     std::string gbk;
     ASSERT_TRUE(Utf16ToMultiByte(CP_ACP, u"中文A", 3, gbk));
-    EXPECT_EQ(gbk, "\xD6\xD0\xCE\xC4" "A");
+    EXPECT_EQ(gbk,
+              "\xD6\xD0\xCE\xC4"
+              "A");
     std::u16string back;
     ASSERT_TRUE(MultiByteToUtf16(936, gbk.data(), gbk.size(), back));
     EXPECT_EQ(back, u"中文A");
@@ -80,7 +82,10 @@ TEST(CodePage, Gbk) {
 
 TEST(CodePage, Utf8ReplacesMalformedBytes) {
     std::u16string w;
-    MultiByteToUtf16(CP_UTF8, "a\xFF" "b\xE4\xB8", 5, w);
+    MultiByteToUtf16(CP_UTF8,
+                     "a\xFF"
+                     "b\xE4\xB8",
+                     5, w);
     EXPECT_EQ(w, u"a\uFFFDb\uFFFD");
     std::string s;
     const char16_t lone[] = {u'x', 0xD800, u'y'};
