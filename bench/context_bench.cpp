@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
+#include "printer/VMQContext.h"
 
 namespace {
 

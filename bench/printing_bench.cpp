@@ -34,10 +34,10 @@
 
 #include "bench/BenchPeer.h"
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/win/System.h"
 #include "printer/RasterText.h"
+#include "printer/VMQContext.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/PrintData.h"
 #include "printing/PrintHost.h"

@@ -25,10 +25,10 @@
 #include "labelfile/KShapes.h"
 #include "labelfile/KTable.h"
 #include "labelfile/KText.h"
-#include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "printer/TransportSpooler.h"
+#include "printer/VMQContext.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # into the print context, compared with what the designer draws.
 tarnok_add_test(labelfile_e2e_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/EndToEndTest.cpp ${PROJECT_SOURCE_DIR}/printer/tests/GraphicDecoders.cpp
-  LIBS labelfile_context core ZXing::ZXing)
+  LIBS printer_context core ZXing::ZXing)
 
 # labelfile_render_tests: the output check. Designed labels encoded to ZPL are
 # drawn by an independent renderer (an npm package run in Node) and compared,
@@ -20,7 +20,7 @@ if(TARNOK_BUILD_TESTS)
   set_tests_properties(zpl_renderer_install PROPERTIES FIXTURES_SETUP zpl_renderer TIMEOUT 600)
   tarnok_add_test(labelfile_render_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RenderedZplTest.cpp
-    LIBS labelfile_context core ZXing::ZXing
+    LIBS printer_context core ZXing::ZXing
     PROPERTIES FIXTURES_REQUIRED zpl_renderer SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   target_compile_definitions(labelfile_render_tests PRIVATE
     TARNOK_NODE="${TARNOK_NODE}" TARNOK_ZPL_RENDER_DIR="${TARNOK_ZPL_RENDER_DIR}")

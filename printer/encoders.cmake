@@ -3,6 +3,8 @@
 # the raster pipeline (printer); the print context sits above this target.
 set(_encoders_dir ${CMAKE_CURRENT_LIST_DIR})
 file(GLOB encoder_sources CONFIGURE_DEPENDS ${_encoders_dir}/*Encoder*.cpp)
+# The print context's choice of encoder (VMQContextEncoders.cpp) is the context's own.
+list(FILTER encoder_sources EXCLUDE REGEX "/VMQContext[^/]*$")
 tarnok_add_library(printer_encoders
   SOURCES ${encoder_sources}
   LIBS labelfile printer barcode core_format core_util)

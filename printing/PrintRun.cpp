@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "printer/Transport.h"
 #include "printer/TransportSpooler.h"
+#include "printer/VMQContext.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/ParamFile.h"
 #include "printing/PrintData.h"

@@ -5,9 +5,9 @@
 
 #include "core/JsonUtil.h"
 #include "labelfile/VMQCodec.h"
-#include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
+#include "printer/VMQContext.h"
 #include "printing/ParamFile.h"
 #include "printing/PrintRun.h"
 #include "ui/UIBaseCanvas.h"

@@ -25,10 +25,10 @@
 #include "core/DWordArt.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
-#include "labelfile/tests/VMQContextTestUtil.h"
 #include "platform/win/CodePage.h"
 #include "printer/TransportSpooler.h"
 #include "printer/tests/GraphicDecoders.h"
+#include "printer/tests/VMQContextTestUtil.h"
 
 using namespace tarnok;
 using ctxtest::Dots;

@@ -28,7 +28,7 @@
 #include "core/DLine.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
-#include "labelfile/tests/VMQContextTestUtil.h"
+#include "printer/tests/VMQContextTestUtil.h"
 
 using namespace tarnok;
 using ctxtest::Dots;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
+#include "printer/VMQContext.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/PrintData.h"
 #include "printing/PrintHost.h"

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
+#include "printer/VMQContext.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/PrintData.h"
 #include "printing/PrintHost.h"

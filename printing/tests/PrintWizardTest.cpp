@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "core/JsonUtil.h"
-#include "labelfile/VMQContext.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/spool/testing/PrivateCupsd.h"
 #include "printer/TransportTumra.h"
+#include "printer/VMQContext.h"
 #include "printer/tests/PtySupport.h"
 #include "printing/PrintWizard.h"
 #include "printing/tests/PrintRunTestSupport.h"

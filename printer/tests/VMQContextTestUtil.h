@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
+#include "printer/VMQContext.h"
 
 namespace ctxtest {
 

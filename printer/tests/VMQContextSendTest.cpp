@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "core/TextHelpers.h"
-#include "labelfile/tests/VMQContextTestUtil.h"
 #include "platform/spool/Spooler.h"
 #include "printer/TransportTumra.h"
+#include "printer/tests/VMQContextTestUtil.h"
 
 using namespace tarnok;
 using namespace ctxtest;

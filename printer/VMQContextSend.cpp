@@ -1,10 +1,10 @@
 // The sends of the print context: make the job's output, then hand it to the
 // transport. A send reports "打印成功！" only when every step succeeded.
 #include "core/JsonUtil.h"
-#include "labelfile/VMQContext.h"
 #include "printer/Raster.h"
 #include "printer/TransportSpooler.h"
 #include "printer/TransportTumra.h"
+#include "printer/VMQContext.h"
 
 namespace tarnok {
 

@@ -1,4 +1,4 @@
-#include "labelfile/VMQContext.h"
+#include "printer/VMQContext.h"
 
 #include <algorithm>
 #include <cstdio>

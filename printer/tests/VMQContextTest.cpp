@@ -17,8 +17,8 @@
 #include "core/TextHelpers.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KText.h"
-#include "labelfile/tests/VMQContextTestUtil.h"
 #include "printer/TransportSpooler.h"
+#include "printer/tests/VMQContextTestUtil.h"
 
 using namespace tarnok;
 using namespace ctxtest;

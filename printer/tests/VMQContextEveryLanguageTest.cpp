@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/TextHelpers.h"
-#include "labelfile/VMQContext.h"
 #include "labelfile/VMQFormat.h"
-#include "labelfile/tests/VMQContextTestUtil.h"
 #include "printer/TransportSpooler.h"
+#include "printer/VMQContext.h"
+#include "printer/tests/VMQContextTestUtil.h"
 
 using namespace tarnok;
 

@@ -1,7 +1,6 @@
 // The printer languages a paper can name, and the encoder each one gets.
 #include <algorithm>
 
-#include "labelfile/VMQContext.h"
 #include "printer/BaseEncoder.h"
 #include "printer/CPCLEncoder.h"
 #include "printer/IPLEncoder.h"
@@ -9,6 +8,7 @@
 #include "printer/PPLBEncoder.h"
 #include "printer/PPLEEncoder.h"
 #include "printer/TSPLEncoder.h"
+#include "printer/VMQContext.h"
 #include "printer/ZPLEncoder.h"
 
 namespace tarnok {
