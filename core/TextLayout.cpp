@@ -88,49 +88,54 @@ std::u16string WrapInUnits(const Gdiplus::Graphics& g, const std::u16string& tex
     // Room for exactly one whole line: the first line of what is left.
     Gdiplus::StringFormat oneLine(Gdiplus::StringFormatFlagsLineLimit);
     const Gdiplus::RectF firstLine(0, 0, u.width, static_cast<float>(lineHeight * 1.5));
-    struct Line {
-        size_t start, length;
-        bool wrapped;  // broken by the box, not by the text
-    };
-    std::vector<Line> lines;
+    // Where the first line goes: a centred or bottom text is placed by how
+    // many lines it has.
+    double top = 0;
+    const double height = u.height;
+    size_t count = 0;
+    if (lineAlign == 1 || lineAlign == 2) {
+        Gdiplus::StringFormat wrapping(0);
+        Gdiplus::RectF box;
+        Gdiplus::INT fitted = 0, filled = 0;
+        g.MeasureString(text.c_str(), static_cast<int>(text.size()), &font,
+                        Gdiplus::RectF(0, 0, u.width, FLT_MAX), &wrapping, &box, &fitted, &filled);
+        count = static_cast<size_t>(std::max(filled, 0));
+        const double total = lineHeight * static_cast<double>(count);
+        top = lineAlign == 1 ? (height - total) / 2 : height - total;
+    }
+    std::u16string out;
+    out.reserve(text.size() + 16);
     // Each line is measured in a window of what is left, so that a long value
     // costs its length times a line, not its length squared; the window grows
     // while the line might run on past it.
-    size_t window = 256;
-    for (size_t at = 0; at < text.size();) {
-        if (lineAlign == 0 && lineHeight * static_cast<double>(lines.size()) >= u.height)
-            break;  // nothing below shows
+    size_t window = 64, line = 0;
+    for (size_t at = 0; at < text.size(); ++line) {
+        const double y = top + lineHeight * static_cast<double>(line);
+        if (y >= height) {
+            // Nothing from here down shows: the lines left keep only their count.
+            if (count > line + 1) out.append(count - line - 1, u'\n');
+            break;
+        }
         const size_t left = text.size() - at, len = std::min(window, left);
         Gdiplus::RectF box;
         Gdiplus::INT fitted = 0;
         g.MeasureString(text.c_str() + at, static_cast<int>(len), &font, firstLine, &oneLine, &box, &fitted);
         if (len < left && static_cast<size_t>(fitted) + 16 >= len) {
             window *= 2;
+            --line;
             continue;
         }
         const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max(fitted, 1)), 1, left);
-        lines.push_back(Line{at, n, at + n < text.size() && !IsLineBreak(text[at + n - 1])});
-        at += n;
-    }
-    // A text that ends in a break has an empty last line.
-    const bool all = lines.empty() || lines.back().start + lines.back().length == text.size();
-    const size_t count = lines.size() + (all && IsLineBreak(text.back()) ? 1 : 0);
-    const double total = lineHeight * static_cast<double>(count), height = u.height;
-    const double top = lineAlign == 1 ? (height - total) / 2 : lineAlign == 2 ? height - total : 0;
-    std::u16string out;
-    out.reserve(text.size() + lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        const double y = top + lineHeight * static_cast<double>(i);
-        size_t keep = l.length;
-        if (!(y < height && y + lineHeight > 0)) {
-            keep = 0;
-            while (keep < l.length && IsLineBreak(text[l.start + l.length - 1 - keep])) ++keep;
-            out.append(text, l.start + l.length - keep, keep);
+        if (y + lineHeight > 0) {
+            out.append(text, at, n);
         } else {
-            out.append(text, l.start, keep);
+            size_t breaks = 0;  // above the box: only its break
+            while (breaks < n && IsLineBreak(text[at + n - 1 - breaks])) ++breaks;
+            out.append(text, at + n - breaks, breaks);
         }
-        if (l.wrapped && (i + 1 < lines.size() || all)) out += u'\n';
+        if (at + n < text.size() && !IsLineBreak(text[at + n - 1])) out += u'\n';  // wrapped by the box
+        at += n;
+        window = std::max<size_t>(64, 2 * n + 32);
     }
     return out;
 }

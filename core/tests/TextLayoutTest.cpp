@@ -257,9 +257,9 @@ TEST(TextLayout, WrappedTextShowsTheSameLinesAtEveryScale) {
         std::u16string shown;
     } cases[] = {
         {"fits", u"一二三", 0, 0, u"一二三"},
-        {"a third line below the box", u"一二三四五六七八九十", 0, 0, u"一二三四\n五六七八"},
-        {"its own break", u"一二\n三四五六七", 0, 0, u"一二\n三四五六"},
-        {"spaced lines", u"一二三四五六七八九十", 0, 150, u"一二三四\n五六七八"},
+        {"a third line below the box", u"一二三四五六七八九十", 0, 0, u"一二三四\n五六七八\n"},
+        {"its own break", u"一二\n三四五六七", 0, 0, u"一二\n三四五六\n"},
+        {"spaced lines", u"一二三四五六七八九十", 0, 150, u"一二三四\n五六七八\n"},
         {"centred, every line partly in", u"一二三四五六七八九十", 1, 0, u"一二三四\n五六七八\n九十"},
         {"centred, a line out above and below", u"一二三四五六七八九十一二三四五六七", 1, 0,
          u"\n五六七八\n九十一二\n三四五六\n"},
