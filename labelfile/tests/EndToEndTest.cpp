@@ -516,25 +516,6 @@ bool SameLines(const std::vector<InkLine>& a, const std::vector<InkLine>& b) {
     return true;
 }
 
-// The picture turned by a quarter turn clockwise.
-Dots Turned(const Dots& d) {
-    Dots t;
-    t.width = d.height, t.height = d.width;
-    t.ink.resize(d.ink.size());
-    for (int y = 0; y < d.height; ++y)
-        for (int x = 0; x < d.width; ++x)
-            t.ink[static_cast<size_t>(x) * t.width + (d.height - 1 - y)] = d.At(x, y);
-    return t;
-}
-
-// Whether the picture, upright or turned as a language stores its graphics,
-// shows these lines.
-bool ShowsLines(Dots d, const std::vector<InkLine>& lines) {
-    for (int turn = 0; turn < 4; ++turn, d = Turned(d))
-        if (SameLines(InkLines(d), lines)) return true;
-    return false;
-}
-
 std::string BoxText(const std::vector<int>& b) {
     return "[" + std::to_string(b[0]) + "," + std::to_string(b[1]) + " - " + std::to_string(b[2]) + "," +
            std::to_string(b[3]) + "]";
@@ -673,9 +654,9 @@ TEST_F(EndToEnd, OverLongTextShowsTheDesignersLinesInEveryOutput) {
                 << picture.name << ": " << LinesText(shown) << "; the designer: " << LinesText(designed);
         }
 
-        std::u16string whole = static_cast<const DLabel&>(text).content, shown;
+        const std::u16string& whole = text.content;
+        std::u16string shown;
         for (const std::u16string& line : row.lines) shown += line;
-        if (row.lines.empty()) shown = whole;
         std::string shownBytes, wholeBytes;
         ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, shown.data(), shown.size(), shownBytes, '?', nullptr));
         ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, whole.data(), whole.size(), wholeBytes, '?', nullptr));
@@ -692,9 +673,9 @@ TEST_F(EndToEnd, OverLongTextShowsTheDesignersLinesInEveryOutput) {
             ASSERT_EQ(lc.Encode(false, 1, kRecord, static_cast<int>(std::strlen(kRecord)), out), 0)
                 << WideStringToUtf8(lc.message);
             const std::u16string name = language.name;
-            std::vector<Dots> graphics = name == u"ESC"   ? ctxtest::DecodeEscPos(out)
-                                         : name == u"IPL" ? IplGraphics(out)
-                                                          : LanguageGraphics(out);
+            const std::vector<Dots> graphics = name == u"ESC"   ? ctxtest::DecodeEscPos(out)
+                                               : name == u"IPL" ? IplGraphics(out)
+                                                                : LanguageGraphics(out);
             const std::string job = ctxtest::Str(out);
             if (graphics.empty()) {
                 // A printer's own font: it gets the characters that show, on one line.
@@ -705,8 +686,8 @@ TEST_F(EndToEnd, OverLongTextShowsTheDesignersLinesInEveryOutput) {
                 continue;
             }
             ASSERT_EQ(graphics.size(), 1u);
-            std::vector<InkLine> printed = InkLines(graphics[0]);
-            EXPECT_TRUE(ShowsLines(graphics[0], designed))
+            const std::vector<InkLine> printed = InkLines(graphics[0]);
+            EXPECT_TRUE(SameLines(printed, designed))
                 << "the graphic: " << LinesText(printed) << "; the designer: " << LinesText(designed);
         }
     }
