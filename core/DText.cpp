@@ -248,7 +248,8 @@ TextBoxSpec DrawSpec(const DLabel& e, float s) {
     t.vAlign = e.vAlign;
     t.lineSpacing = t.singleLine ? 0 : e.lineHeight;
     t.autoSizeUnbounded = true;
-    t.units = TextUnits{static_cast<float>(e.width), static_cast<float>(e.font.lfHeight)};
+    t.units = TextUnits{static_cast<float>(e.width), static_cast<float>(e.font.lfHeight),
+                        static_cast<float>(e.height)};
     return t;
 }
 

@@ -18,22 +18,24 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The em size, one pixel at a time below `em` (em - k for k = 1, 2, ... while
-// above 5), at which the text first fits; 5 when none does. fitsAt(k) tells
-// whether it fits at em - k.
+// above `least`), at which the text first fits; `least` when none does.
+// fitsAt(k) tells whether it fits at em - k. stepByStep false finds it by
+// halving whatever the size (a size in label units, where a step is a
+// hundredth of a millimetre).
 template <typename FitsAt>
-float ShrunkEmSize(double em, FitsAt fitsAt) {
-    const double kMax = std::min(std::ceil(em - 5.0) - 1.0, 1.0e9);
-    if (kMax <= 512) {
+float ShrunkEmSize(double em, FitsAt fitsAt, double least = 5.0, bool stepByStep = true) {
+    const double kMax = std::min(std::ceil(em - least) - 1.0, 1.0e9);
+    if (stepByStep && kMax <= 512) {
         for (double k = 1; k <= kMax; ++k) {
             if (fitsAt(k)) return static_cast<float>(em - k);
         }
-        return 5.0f;
+        return static_cast<float>(least);
     }
     // A font height from a damaged file: the same first fitting step, found by
     // halving (the height falls with the size), so that the search ends in a
     // few dozen measures instead of never (a float cannot step one pixel down
     // from 2^24).
-    if (!fitsAt(kMax)) return 5.0f;
+    if (kMax < 1 || !fitsAt(kMax)) return static_cast<float>(least);
     double lo = 1, hi = kMax;  // the first fitting step lies in [lo, hi]
     while (lo < hi) {
         const double mid = std::floor((lo + hi) / 2);
@@ -46,12 +48,16 @@ float ShrunkEmSize(double em, FitsAt fitsAt) {
     return static_cast<float>(em - lo);
 }
 
+float UnitsEmSize(const Gdiplus::FontFamily& family, int style, const TextUnits& u) {
+    return u.fontHeight < 0 ? -u.fontHeight : EmSizeForLineHeight(family, style, u.fontHeight);
+}
+
 // The characters of a single line that show in a box of the label's own
 // units: all of them when the line fits up to the box's rounding, else those
 // that fit whole.
 std::u16string FitLineInUnits(const Gdiplus::Graphics& g, const std::u16string& text,
                               const Gdiplus::FontFamily& family, int style, const TextUnits& u, int hAlign) {
-    const float em = u.fontHeight < 0 ? -u.fontHeight : EmSizeForLineHeight(family, style, u.fontHeight);
+    const float em = UnitsEmSize(family, style, u);
     Gdiplus::Font font(&family, em, style, Gdiplus::UnitPixel);
     Gdiplus::StringFormat format(Gdiplus::StringFormatFlagsNoWrap);
     format.SetAlignment(TextAlignment(hAlign));
@@ -64,6 +70,74 @@ std::u16string FitLineInUnits(const Gdiplus::Graphics& g, const std::u16string& 
     Gdiplus::INT units = 0;
     g.MeasureString(text.c_str(), len, &font, Gdiplus::RectF(0, 0, room, 0), &format, &fitted, &units);
     return text.substr(0, static_cast<size_t>(std::clamp(units, 0, len)));
+}
+
+bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029; }
+
+// A wrapping text broken into its lines in a box of the label's own units at
+// em size em: each line ends in the text's own break or in a new "\n" where
+// the box wraps it, and a line that does not show in the box (line alignment
+// lineAlign) keeps only its break, so that those that show keep their places.
+// The device then lays these lines out without a wrap of its own.
+std::u16string WrapInUnits(const Gdiplus::Graphics& g, const std::u16string& text,
+                           const Gdiplus::FontFamily& family, int style, float em, const TextUnits& u,
+                           int lineAlign) {
+    Gdiplus::Font font(&family, em, style, Gdiplus::UnitPixel);
+    const double lineHeight =
+        static_cast<double>(em) * family.GetLineSpacing(style) / family.GetEmHeight(style);
+    // Room for exactly one whole line: the first line of what is left.
+    Gdiplus::StringFormat oneLine(Gdiplus::StringFormatFlagsLineLimit);
+    const Gdiplus::RectF firstLine(0, 0, u.width, static_cast<float>(lineHeight * 1.5));
+    // Where the first line goes: a centred or bottom text is placed by how
+    // many lines it has.
+    double top = 0;
+    const double height = u.height;
+    size_t count = 0;
+    if (lineAlign == 1 || lineAlign == 2) {
+        Gdiplus::StringFormat wrapping(0);
+        Gdiplus::RectF box;
+        Gdiplus::INT fitted = 0, filled = 0;
+        g.MeasureString(text.c_str(), static_cast<int>(text.size()), &font,
+                        Gdiplus::RectF(0, 0, u.width, FLT_MAX), &wrapping, &box, &fitted, &filled);
+        count = static_cast<size_t>(std::max(filled, 0));
+        const double total = lineHeight * static_cast<double>(count);
+        top = lineAlign == 1 ? (height - total) / 2 : height - total;
+    }
+    std::u16string out;
+    out.reserve(text.size() + 16);
+    // Each line is measured in a window of what is left, so that a long value
+    // costs its length times a line, not its length squared; the window grows
+    // while the line might run on past it.
+    size_t window = 64, line = 0;
+    for (size_t at = 0; at < text.size(); ++line) {
+        const double y = top + lineHeight * static_cast<double>(line);
+        if (y >= height) {
+            // Nothing from here down shows: the lines left keep only their count.
+            if (count > line + 1) out.append(count - line - 1, u'\n');
+            break;
+        }
+        const size_t left = text.size() - at, len = std::min(window, left);
+        Gdiplus::RectF box;
+        Gdiplus::INT fitted = 0;
+        g.MeasureString(text.c_str() + at, static_cast<int>(len), &font, firstLine, &oneLine, &box, &fitted);
+        if (len < left && static_cast<size_t>(fitted) + 16 >= len) {
+            window *= 2;
+            --line;
+            continue;
+        }
+        const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max(fitted, 1)), 1, left);
+        if (y + lineHeight > 0) {
+            out.append(text, at, n);
+        } else {
+            size_t breaks = 0;  // above the box: only its break
+            while (breaks < n && IsLineBreak(text[at + n - 1 - breaks])) ++breaks;
+            out.append(text, at + n - breaks, breaks);
+        }
+        if (at + n < text.size() && !IsLineBreak(text[at + n - 1])) out += u'\n';  // wrapped by the box
+        at += n;
+        window = std::max<size_t>(64, 2 * n + 32);
+    }
+    return out;
 }
 
 }  // namespace
@@ -111,8 +185,9 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
         g.MeasureString(s.c_str(), static_cast<int>(s.size()), &f, layout, &format, &out);
         return out;
     };
+    const std::u16string* laid = &text;  // the text as the device lays it out
     auto measureIn = [&](float em, const Gdiplus::RectF& layout) {
-        return measure(text, em, layout, *p.format);
+        return measure(*laid, em, layout, *p.format);
     };
     // A measure whose result only sizes the background.
     auto backgroundIn = [&](float em, const Gdiplus::RectF& layout) {
@@ -200,19 +275,56 @@ TextBoxPlan PlanTextBox(const Gdiplus::Graphics& g, const std::u16string& text, 
     p.format->SetAlignment(TextAlignment(t.hAlign));
     p.format->SetLineAlignment(TextAlignment(t.vAlign));
     p.mode = TextBoxPlan::InBox;
+    const bool inUnits = t.units.width > 0 && t.units.height > 0 && t.units.fontHeight != 0 && !text.empty();
+    if (inUnits) {
+        // The size it shrinks to, where its lines break and which of them show
+        // are decided in the label's units; the device draws those lines.
+        float em = UnitsEmSize(*p.family, p.style, t.units);
+        if (t.shrinkToFit) {
+            Gdiplus::StringFormat fromTop(p.format.get());  // measured from the top, as below
+            fromTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
+            const Gdiplus::RectF unlimited(0, 0, t.units.width, FLT_MAX);
+            auto heightAt = [&](double size) {
+                return measure(text, static_cast<float>(size), unlimited, fromTop).Height;
+            };
+            if (heightAt(em) > t.units.height) {
+                // Never below five of the device's pixels, as a text shrunk on it is.
+                const double whole = em, least = 5.0 * whole / p.emSize;
+                em = ShrunkEmSize(
+                    whole, [&](double k) { return heightAt(whole - k) <= t.units.height; }, least, false);
+                p.emSize = static_cast<float>(p.emSize * (em / whole));
+            }
+        }
+        p.cut = true;
+        p.shown = WrapInUnits(g, text, *p.family, p.style, em, t.units, t.vAlign);
+        laid = &p.shown;
+        p.format->SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
+        p.format->SetTrimming(Gdiplus::StringTrimmingNone);
+        // A line the units fit can come out a hair wider at the device's
+        // rounded box and font: the box grows to hold it, keeping its alignment.
+        if (const Gdiplus::RectF whole = measureIn(p.emSize, atOrigin); whole.Width > box.Width) {
+            const float extra = whole.Width - box.Width + 0.01f;
+            if (t.hAlign == 1) p.box.X -= extra / 2;
+            if (t.hAlign == 2) p.box.X -= extra;
+            p.box.Width += extra;
+        }
+    }
     if (t.shrinkToFit) {
-        // The height a size needs is measured from the box's top in a box of
-        // unlimited height: a centred or bottom line alignment would put the
-        // text half way down that box, where a float has no room left for it.
-        Gdiplus::StringFormat fromTop(p.format.get());
-        fromTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
-        const Gdiplus::RectF unlimited(box.X, box.Y, box.Width, FLT_MAX);
-        auto heightAt = [&](double em) {
-            return measure(text, static_cast<float>(em), unlimited, fromTop).Height;
-        };
-        if (heightAt(p.emSize) > box.Height) {
-            const double em = p.emSize;
-            p.emSize = ShrunkEmSize(em, [&](double k) { return heightAt(em - k) <= box.Height; });
+        if (!inUnits) {
+            // The height a size needs is measured from the box's top in a box
+            // of unlimited height: a centred or bottom line alignment would put
+            // the text half way down that box, where a float has no room left
+            // for it.
+            Gdiplus::StringFormat fromTop(p.format.get());
+            fromTop.SetLineAlignment(Gdiplus::StringAlignmentNear);
+            const Gdiplus::RectF unlimited(box.X, box.Y, box.Width, FLT_MAX);
+            auto heightAt = [&](double em) {
+                return measure(text, static_cast<float>(em), unlimited, fromTop).Height;
+            };
+            if (heightAt(p.emSize) > box.Height) {
+                const double em = p.emSize;
+                p.emSize = ShrunkEmSize(em, [&](double k) { return heightAt(em - k) <= box.Height; });
+            }
         }
         p.background = t.fillBox ? box : backgroundIn(p.emSize, box);
         return p;
@@ -316,7 +428,7 @@ void PaintTextBox(Gdiplus::Graphics& g, const std::u16string& whole, const TextB
             // Each character where the normal layout puts it, its distance from
             // the box's top scaled by the spacing.
             Gdiplus::StringFormat one(0);
-            for (const TextCharBox& c : MeasureTextChars(g, text, *font, t.box, *p.format)) {
+            for (const TextCharBox& c : MeasureTextChars(g, text, *font, p.box, *p.format)) {
                 const float y = t.box.Y + (c.box.Y - t.box.Y) * static_cast<float>(t.lineSpacing) / 100.0f;
                 g.DrawString(c.text.c_str(), static_cast<int>(c.text.size()), font.get(),
                              Gdiplus::PointF(c.box.X, y), &one, &brush);

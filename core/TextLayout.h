@@ -16,11 +16,12 @@
 
 namespace tarnok {
 
-// A text box's width and font height in the label's own units (as the label
-// file stores them: lfHeight the line height, or, negative, the em size).
+// A text box's width, font height and height in the label's own units (as the
+// label file stores them: lfHeight the line height, or, negative, the em size).
 struct TextUnits {
     float width = 0;
     float fontHeight = 0;
+    float height = 0;  // a wrapped text's box; a single line needs none
 };
 
 struct TextBoxSpec {
@@ -50,10 +51,11 @@ struct TextBoxSpec {
     // whole layout of the text, half the cost of a changing text per label.
     bool backgroundUnused = false;
     // The box and font in label units, where the caller has them. Which
-    // characters of an over-long single line show is then decided once at
-    // that size, not at each device's rounded box and font, so the designer at
-    // any zoom, the page and the printer's raster cut it after the same
-    // character.
+    // characters of an over-long single line show, and where a wrapped text
+    // breaks its lines, which of them show and how far it shrinks to fit, are
+    // then decided once at that size, not at each device's rounded box and
+    // font, so the designer at any zoom, the page and the printer's raster
+    // show the same characters on the same lines.
     TextUnits units;
 };
 
@@ -81,8 +83,10 @@ struct TextBoxPlan {
     Gdiplus::RectF background;  // every mode; the box itself when backgroundUnused
     float squeeze = 1;          // Squeezed: horizontal scale
     Gdiplus::PointF squeezeAt;  // Squeezed: where the path's origin goes
-    // InBox single line cut in label units: the characters that show, drawn
-    // without a further cut of the device's own.
+    // Laid out in label units: a single line cut to the characters that show,
+    // or a wrapped text broken into its lines (those that do not show left
+    // empty, so the others keep their places), drawn without a cut or a wrap
+    // of the device's own.
     bool cut = false;
     std::u16string shown;
 

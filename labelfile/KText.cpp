@@ -21,6 +21,7 @@ KLabel::KLabel(int dpi, const vmq::TextRecord& r) : KElement(KTypeLabel, r.print
     fontHeight = ToTenths(r.font.lfHeight);
     unitWidth = r.width;
     unitFontHeight = r.font.lfHeight;
+    unitHeight = r.height;
     reverse = r.inverse;
     autoSize = r.autoSize;
     singleLine = r.singleLine;
@@ -91,7 +92,8 @@ TextBoxSpec SpecOf(const KLabel& e) {
     s.hAlign = e.hAlign;
     s.vAlign = e.vAlign;
     s.lineSpacing = e.lineSpacing;
-    s.units = TextUnits{static_cast<float>(e.unitWidth), static_cast<float>(e.unitFontHeight)};
+    s.units = TextUnits{static_cast<float>(e.unitWidth), static_cast<float>(e.unitFontHeight),
+                        static_cast<float>(e.unitHeight)};
     return s;
 }
 

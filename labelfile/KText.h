@@ -29,9 +29,9 @@ public:
     void DrawColors(bool monochrome, int& text, int& background) const;
 
     int x = 0, y = 0, width = 0, height = 0, fontHeight = 0;  // tenths
-    // The box's width and the font height as the record stores them, so an
-    // over-long line is cut where the designer cuts it.
-    int unitWidth = 0, unitFontHeight = 0;
+    // The box and the font height as the record stores them, so an over-long
+    // text is cut and wrapped where the designer cuts and wraps it.
+    int unitWidth = 0, unitFontHeight = 0, unitHeight = 0;
     uint8_t reverse = 0, autoSize = 0, singleLine = 1, fillWholeBox = 0, shrinkToFit = 0, formatType = 0,
             keyField = 0;
     int xDots = 0, yDots = 0, angle = 0, widthDots = 0, heightDots = 0;

@@ -365,7 +365,8 @@ std::string TextGraphicKey(const GraphicFamily& family, const KLabel& label, con
                   int{label.fillWholeBox},
                   int{label.shrinkToFit}})
         AppendRaw(key, v);
-    for (int v : {label.unitWidth, label.unitFontHeight}) AppendRaw(key, v);  // where a long line is cut
+    for (int v : {label.unitWidth, label.unitFontHeight, label.unitHeight})
+        AppendRaw(key, v);  // where a long text is cut and wrapped
     AppendRaw(key, label.font);
     AppendRaw(key, request.name.size());
     key.append(request.name);
@@ -390,7 +391,8 @@ bool BaseEncoder::GraphicOf(const GraphicFamily& family, const KLabel& label, co
         family, label.text.c_str(), &label.font, label.widthDots, label.heightDots, label.hAlign,
         label.vAlign, label.lineSpacing, label.autoSize != 0, label.singleLine != 0, label.reverse != 0,
         label.fillWholeBox != 0, label.shrinkToFit != 0, request, out,
-        TextUnits{static_cast<float>(label.unitWidth), static_cast<float>(label.unitFontHeight)});
+        TextUnits{static_cast<float>(label.unitWidth), static_cast<float>(label.unitFontHeight),
+                  static_cast<float>(label.unitHeight)});
     if (ok && graphicCache_) lastText_ = graphicCache_->Put(key, out);
     return ok;
 }

@@ -16,8 +16,8 @@ namespace tarnok {
 // else top; lineSpacing in percent (0 and 100: normal). Null for a null or
 // empty text or a text that measures empty. An unpaired surrogate prints as
 // U+FFFD, as on the page, rather than losing the whole text. units: the box
-// and font as the label stores them, where known (an over-long line is then
-// cut where the designer and the page cut it).
+// and font as the label stores them, where known (an over-long text is then
+// cut, wrapped and shrunk where the designer and the page do it).
 BitmapPtr RasterizeText(const char16_t* text, const win::LOGFONTW* font, int width, int height, int hAlign,
                         int vAlign, int lineSpacing, bool autoSize, bool singleLine, bool reverse,
                         bool fillBox, bool shrinkToFit, TextUnits units = {});

@@ -2,6 +2,7 @@
 // the three differ, and the mends the designer gets through it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,3 +235,54 @@ TEST(TextLayout, SkippingTheUnusedBackgroundPaintsTheSamePixels) {
 }
 
 }  // namespace
+
+// A wrapped text breaks its lines, and shows or leaves out the lines that run
+// out of its box, where its box in label units does: the same lines at every
+// scale, whether the device rounds its box and font (a printer's dots) or
+// scales them exactly (the designer at a zoom). A line that does not show
+// keeps its break, so the others keep their places.
+TEST(TextLayout, WrappedTextShowsTheSameLinesAtEveryScale) {
+    LOGFONTW lf{};
+    lf.lfWeight = 400;
+    win::SetFaceName(lf, u"宋体");
+    const float em = EmSizeForLineHeight(*MakeFontFamily(lf), 0, 300);
+    // Four characters and a half across (with the format's padding of a sixth
+    // of an em each side), a little less than two lines of 300 down.
+    const TextUnits units{em * (4.5f + 1.0f / 3), 300, 590};
+    const struct {
+        const char* what;
+        std::u16string text;
+        int vAlign;
+        int lineSpacing;
+        std::u16string shown;
+    } cases[] = {
+        {"fits", u"一二三", 0, 0, u"一二三"},
+        {"a third line below the box", u"一二三四五六七八九十", 0, 0, u"一二三四\n五六七八\n"},
+        {"its own break", u"一二\n三四五六七", 0, 0, u"一二\n三四五六\n"},
+        {"spaced lines", u"一二三四五六七八九十", 0, 150, u"一二三四\n五六七八\n"},
+        {"centred, every line partly in", u"一二三四五六七八九十", 1, 0, u"一二三四\n五六七八\n九十"},
+        {"centred, a line out above and below", u"一二三四五六七八九十一二三四五六七", 1, 0,
+         u"\n五六七八\n九十一二\n三四五六\n"},
+        {"at the bottom, the first line out", u"一二三四五六七八九十", 2, 0, u"\n五六七八\n九十"},
+    };
+    for (const auto& c : cases) {
+        for (float scale : {1.0f, 203.0f / 2540, 96.0f / 2540, 1.5f * 96 / 2540, 300.0f / 2540}) {
+            for (bool rounded : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale) +
+                             (rounded ? ", rounded" : ""));
+                TextBoxSpec spec;
+                spec.singleLine = false;
+                spec.vAlign = c.vAlign;
+                spec.lineSpacing = c.lineSpacing;
+                spec.units = units;
+                spec.box =
+                    Gdiplus::RectF(0, 0, std::round(units.width * scale), std::round(units.height * scale));
+                spec.lineHeight = rounded ? std::round(300 * scale) : 300 * scale;
+                const TextBoxPlan plan = PlanTextBox(MeasuringGraphics(), c.text, lf, spec);
+                EXPECT_TRUE(plan.cut);
+                EXPECT_EQ(plan.shown, c.shown);
+                EXPECT_EQ(plan.mode, c.lineSpacing ? TextBoxPlan::Spaced : TextBoxPlan::InBox);
+            }
+        }
+    }
+}

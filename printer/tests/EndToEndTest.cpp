@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "core/DWordArt.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "platform/spool/PdfDocument.h"
 #include "platform/win/CodePage.h"
 #include "printer/TransportSpooler.h"
 #include "printer/tests/GraphicDecoders.h"
@@ -38,7 +41,7 @@ namespace {
 
 constexpr char kRecord[] =
     R"({"name":"LI4ABC","sku":"SKU-9876","qr":"QR-VALUE-42","note":"备注第一行很长很长的文字",)"
-    R"("items":[{"sku":"A1"},{"sku":"B2"}],"asset":"笔记本电脑1"})";
+    R"("items":[{"sku":"A1"},{"sku":"B2"}],"asset":"笔记本电脑1","parts":"笔记本电脑和显示器各一台"})";
 constexpr char kGridColumns[] = R"([{"Align":0,"DataSource":"sku","Name":"货号","Value":"","Weight":1},)"
                                 R"({"Align":1,"DataSource":"","Name":"数量","Value":"1","Weight":1}])";
 
@@ -90,6 +93,20 @@ const ElementCheck kChecks[] = {
     // The box fits 资产名称; the longer value is cut after the same character
     // (笔记本电) by the designer, on the label and on the page.
     {"single-line text bound to asset, longer than its box", ZXing::BarcodeFormat::None, nullptr, false, 90},
+    // The box fits two lines of 资产名称; the value wraps to three lines there.
+    {"multi-line text bound to parts, longer than its box", ZXing::BarcodeFormat::None, nullptr},
+    {"multi-line text bound to parts, shrunk to fit its box", ZXing::BarcodeFormat::None, nullptr},
+};
+
+// The over-long texts of the fixture (their ids) and the lines each shows.
+const struct OverLong {
+    const char* what;
+    const char16_t* field;
+    std::vector<std::u16string> lines;
+} kOverLong[] = {
+    {"single line", u"asset", {u"笔记本电"}},
+    {"wrapped lines", u"parts", {u"笔记本电", u"脑和显示"}},
+    {"shrunk to fit", u"parts", {}},  // the lines of a smaller font
 };
 
 // An 80 x 60 mm label at 203 dpi holding every kind a tool creates.
@@ -198,6 +215,21 @@ void BuildLabel(DPaper& paper, DElementMap& map) {
     asset->content = asset->defaultContent = u"资产名称";
     asset->Relayout(true);
     asset->dataSource = u"asset";
+
+    // Designed as two lines of 资产名称, its box fitted to them.
+    auto* parts = Add<DLabel>(paper, map, kElementMultiLine);
+    parts->x = 200, parts->y = 3800;
+    parts->content = parts->defaultContent = u"资产名称\n资产名称";
+    parts->Relayout(true);
+    parts->dataSource = u"parts";
+
+    // The same, shrinking what does not fit.
+    auto* shrunk = Add<DLabel>(paper, map, kElementMultiLine);
+    shrunk->x = 4000, shrunk->y = 3800;
+    shrunk->content = shrunk->defaultContent = u"资产名称\n资产名称";
+    shrunk->Relayout(true);
+    shrunk->shrinkToFit = 1;
+    shrunk->dataSource = u"parts";
 }
 
 // What the designer shows once the record is bound: its values in the elements.
@@ -217,12 +249,13 @@ void BindRecordInDesigner(DElementMap& map) {
     }
 }
 
-Dots DesignerDraw(const DElement& e, int width, int height) {
+// At the printer's scale unless told (a screen at 96 dpi and 100 % zoom is 96 / 2540).
+Dots DesignerDraw(const DElement& e, int width, int height, float scale = 203.0f / 2540.0f) {
     Gdiplus::Bitmap bmp(width, height, Gdiplus::PixelFormat24bppRGB);
     Gdiplus::Graphics g(&bmp);
     g.Clear(Gdiplus::Color(255, 255, 255, 255));
     g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    e.Draw(g, false, 203.0f / 2540.0f);
+    e.Draw(g, false, scale);
     return FromBitmap(&bmp);
 }
 
@@ -276,11 +309,58 @@ Dots PageDraw(VMQContext& ctx, const KElement* only) {
     return d;
 }
 
-// Every IPL graphic of a job (the STX-framed records that start with "!")
-// read as 1-D codes of the format; the texts that decode.
-std::vector<std::string> DecodeIplGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
+// Rows of bits (dark as `darkBit`) as dots.
+Dots RowsToDots(const uint8_t* rows, int bytesPerRow, int height, bool darkBit) {
+    Dots d;
+    d.width = bytesPerRow * 8, d.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < d.width; ++x)
+            d.ink.push_back(((rows[static_cast<size_t>(y) * bytesPerRow + x / 8] >> (7 - x % 8)) & 1) ==
+                            darkBit);
+    return d;
+}
+
+// The label as a PDF page (the spooler's document at the printer's 203 dpi),
+// drawn back by poppler's own rasteriser at that resolution.
+Dots PdfDraw(VMQContext& ctx) {
+    spool::PdfDocument pdf(203);
+    PrintPage page;
+    page.cr = pdf.BeginPage(8000, 6000);
+    page.horzRes = ctx.paper.labelWidthDots, page.vertRes = ctx.paper.labelHeightDots, page.dpi = 203;
+    EXPECT_EQ(ctx.PrintToDC(false, kRecord, static_cast<int>(std::strlen(kRecord)), page, false, false), 0)
+        << WideStringToUtf8(ctx.message);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(pdf.Finish(bytes));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("e2e-pdf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "page.pdf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string command = "pdftoppm -r 203 -gray -singlefile '" + (dir / "page.pdf").string() + "' '" +
+                                (dir / "page").string() + "'";
+    Dots d;
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << "pdftoppm failed";
+    } else {
+        // A binary PGM: "P5", width, height, the largest value, then a byte a dot.
+        std::ifstream in(dir / "page.pgm", std::ios::binary);
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> d.width >> d.height >> maxValue;
+        in.get();
+        std::vector<char> grey(static_cast<size_t>(d.width) * d.height);
+        in.read(grey.data(), static_cast<std::streamsize>(grey.size()));
+        EXPECT_EQ(magic, "P5");
+        for (char g : grey) d.ink.push_back(static_cast<uint8_t>(g) < 128);
+    }
+    std::filesystem::remove_all(dir);
+    return d;
+}
+
+// Every IPL graphic of a job (the STX-framed records that start with "!").
+std::vector<Dots> IplGraphics(const std::vector<char>& job) {
     constexpr int kPadded = 1024;  // above any graphic of the label
-    std::vector<std::string> texts;
+    std::vector<Dots> graphics;
     const std::string bytes = ctxtest::Str(job);
     for (size_t at = 0; (at = bytes.find('\x02', at)) != std::string::npos; ++at) {
         const size_t end = bytes.find('\x03', at);
@@ -300,32 +380,31 @@ std::vector<std::string> DecodeIplGraphics(const std::vector<char>& job, ZXing::
         for (int c = 0; c < dots.width; ++c)
             for (int r = 0; r < kPadded; ++r)
                 dots.ink[static_cast<size_t>(kPadded - 1 - r) * dots.width + c] = img.columns[c][r];
+        graphics.push_back(std::move(dots));
+    }
+    return graphics;
+}
+
+// Every IPL graphic of a job read as 1-D codes of the format; the texts that decode.
+std::vector<std::string> DecodeIplGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
+    std::vector<std::string> texts;
+    for (const Dots& dots : IplGraphics(job)) {
         std::vector<int> box = dots.Box();
         if (box[0] >= 0) texts.push_back(DecodeInBox(dots, box, format));
     }
     return texts;
 }
 
-// Reads a graphic's rows of bits as 1-D codes of the format; empty when none.
-std::string ReadRows(const uint8_t* rows, int bytesPerRow, int height, bool darkBit,
-                     ZXing::BarcodeFormat format) {
-    const tarnok::testing::GreyImage img =
-        tarnok::testing::BitsToGrey(rows, bytesPerRow, bytesPerRow * 8, height, darkBit);
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const ZXing::Result r = ZXing::ReadBarcode(
-        ZXing::ImageView(img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum), hints);
-    return r.isValid() ? r.text() : std::string();
-}
-
-// Every downloaded or inline graphic of a row or PCX language's job, read as
-// 1-D codes of the format: TSPL BITMAP and PPLE GW rows (dark as 0), CPCL EG
-// hex rows (dark as 1), PCX files of PPLA and PPLB (dark as 0).
-std::vector<std::string> DecodeLanguageGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
-    std::vector<std::string> texts;
+// Every downloaded or inline graphic of a language's job: ZPL ~DGR, TSPL
+// BITMAP and PPLE GW rows (dark as 0), CPCL EG hex rows (dark as 1), PCX files
+// of PPLA and PPLB (dark as 0).
+std::vector<Dots> LanguageGraphics(const std::vector<char>& job) {
+    std::vector<Dots> graphics;
     const std::string bytes = ctxtest::Str(job);
+    for (size_t at = 0; (at = bytes.find("~DGR:", at)) != std::string::npos; ++at) {
+        const tarnok::testing::ZplGraphic g = tarnok::testing::DecodeZpl(bytes.substr(at));
+        graphics.push_back(RowsToDots(g.data.data(), g.bytesPerRow, g.Rows(), true));
+    }
     auto rowsAt = [&](size_t at, const char* head, bool darkBit) {
         int x = 0, y = 0, bpr = 0, rows = 0, n = 0;
         const std::string pattern = std::string(head) + "%d,%d,%d,%d,%n";
@@ -335,8 +414,8 @@ std::vector<std::string> DecodeLanguageGraphics(const std::vector<char>& job, ZX
         size_t data = at + static_cast<size_t>(n);
         if (std::string(head) == "BITMAP ") data += 2;  // the mode "0,"
         if (data + static_cast<size_t>(bpr) * rows > bytes.size()) return;
-        texts.push_back(
-            ReadRows(reinterpret_cast<const uint8_t*>(bytes.data() + data), bpr, rows, darkBit, format));
+        graphics.push_back(
+            RowsToDots(reinterpret_cast<const uint8_t*>(bytes.data() + data), bpr, rows, darkBit));
     };
     for (size_t at = 0; (at = bytes.find("BITMAP ", at)) != std::string::npos; ++at)
         rowsAt(at, "BITMAP ", false);
@@ -349,19 +428,92 @@ std::vector<std::string> DecodeLanguageGraphics(const std::vector<char>& job, ZX
              i += 2)
             data.push_back(static_cast<uint8_t>(std::stoi(bytes.substr(i, 2), nullptr, 16)));
         if (data.size() == static_cast<size_t>(bpr) * rows)
-            texts.push_back(ReadRows(data.data(), bpr, rows, true, format));
+            graphics.push_back(RowsToDots(data.data(), bpr, rows, true));
     }
     const std::string pcxHead("\x0A\x05\x01\x01", 4);
     for (size_t at = 0; (at = bytes.find(pcxHead, at)) != std::string::npos; ++at) {
         try {
             const tarnok::testing::PcxImage pcx = tarnok::testing::DecodePcx(
                 tarnok::testing::Bytes(bytes.begin() + static_cast<long>(at), bytes.end()));
-            texts.push_back(ReadRows(pcx.data.data(), pcx.bytesPerLine, pcx.height, false, format));
+            graphics.push_back(RowsToDots(pcx.data.data(), pcx.bytesPerLine, pcx.height, false));
         } catch (const std::exception&) {
             // Not a PCX file after all (graphic data that looks like its head).
         }
     }
+    return graphics;
+}
+
+// Every graphic of a row or PCX language's job read as 1-D codes of the format;
+// empty texts for those that do not read.
+std::vector<std::string> DecodeLanguageGraphics(const std::vector<char>& job, ZXing::BarcodeFormat format) {
+    std::vector<std::string> texts;
+    for (const Dots& d : LanguageGraphics(job)) {
+        const int margin = 16, w = d.width + 2 * margin, h = d.height + 2 * margin;
+        std::vector<uint8_t> lum(static_cast<size_t>(w) * h, 255);
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                if (d.At(x, y)) lum[static_cast<size_t>(y + margin) * w + x + margin] = 0;
+        ZXing::DecodeHints hints;
+        hints.setFormats(format);
+        hints.setTryHarder(true);
+        hints.setTryRotate(true);
+        const ZXing::Result r =
+            ZXing::ReadBarcode(ZXing::ImageView(lum.data(), w, h, ZXing::ImageFormat::Lum), hints);
+        texts.push_back(r.isValid() ? r.text() : std::string());
+    }
     return texts;
+}
+
+// One line of ink: a run of inked rows, relative to the ink's top-left corner.
+struct InkLine {
+    int top, bottom, left, right;
+};
+
+// The lines of a picture's ink, top to bottom. A row of a dot or two is a gap:
+// a small font's lines lie a row apart, and a stroke's last dot may fall
+// either way of a threshold.
+std::vector<InkLine> InkLines(const Dots& d) {
+    const std::vector<int> box = d.Box();
+    std::vector<InkLine> lines;
+    if (box[0] < 0) return lines;
+    for (int y = box[1]; y < box[3]; ++y) {
+        int l = -1, r = -1, n = 0;
+        for (int x = box[0]; x < box[2]; ++x)
+            if (d.At(x, y)) {
+                if (l < 0) l = x;
+                r = x + 1;
+                ++n;
+            }
+        if (n < 3) continue;
+        if (lines.empty() || lines.back().bottom < y - box[1]) {
+            lines.push_back(InkLine{y - box[1], y - box[1] + 1, l - box[0], r - box[0]});
+        } else {
+            InkLine& last = lines.back();
+            last.bottom = y - box[1] + 1;
+            last.left = std::min(last.left, l - box[0]);
+            last.right = std::max(last.right, r - box[0]);
+        }
+    }
+    return lines;
+}
+
+std::string LinesText(const std::vector<InkLine>& lines) {
+    std::string s;
+    for (const InkLine& l : lines)
+        s += "[" + std::to_string(l.left) + "," + std::to_string(l.top) + " - " + std::to_string(l.right) +
+             "," + std::to_string(l.bottom) + "] ";
+    return s;
+}
+
+// The same lines up to a few dots of rounding: as many, each as wide and as far down.
+bool SameLines(const std::vector<InkLine>& a, const std::vector<InkLine>& b) {
+    constexpr int kSlack = 3;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::abs(a[i].top - b[i].top) > kSlack || std::abs(a[i].bottom - b[i].bottom) > kSlack ||
+            std::abs(a[i].right - a[i].left - (b[i].right - b[i].left)) > kSlack)
+            return false;
+    return true;
 }
 
 std::string BoxText(const std::vector<int>& b) {
@@ -384,7 +536,6 @@ protected:
         return out;
     }
 
-    void ExpectCutTextInLanguages();
     // The saved label's job for kRecord in another printer language.
     void EncodeIn(const char16_t* language, std::vector<char>& out) {
         std::vector<uint8_t> image = SavedAs(language);
@@ -397,8 +548,6 @@ protected:
     DPaper paper;
     DElementMap map;
     std::vector<uint8_t> saved;
-    std::pair<int, int> cutText;  // ink width and height of the cut text as the designer draws it
-    std::pair<int, int> cutAt;    // a little above and left of its ink
 };
 
 }  // namespace
@@ -432,62 +581,115 @@ TEST_F(EndToEnd, PrintSideDrawsWhatTheDesignerShows) {
             EXPECT_GE(d[2] - d[0], check.cutInkWidth) << "the designer dropped the last character that fits";
             const std::vector<int> page = PageDraw(ctx, printed->get()).Box();
             for (int k = 0; k < 4; ++k) EXPECT_NEAR(d[k], page[k], 2) << "page " << BoxText(page);
-            cutText = {d[2] - d[0], d[3] - d[1]};
-            cutAt = {d[0] - 4, d[1] - 4};
         }
         ++printed, ++designed;
     }
-    for (auto& e : ctx.elements) e->visible = true;
-    ExpectCutTextInLanguages();
 }
 
-// The cut text as the printer languages print it: in ZPL's downloaded graphic and
-// in the ESC label raster, as wide and as high as the designer draws it.
-void EndToEnd::ExpectCutTextInLanguages() {
-    ASSERT_GT(cutText.first, 0);
-    auto sameSize = [&](const std::vector<int>& b) {
-        return std::abs(b[2] - b[0] - cutText.first) <= 2 && std::abs(b[3] - b[1] - cutText.second) <= 2;
-    };
-    for (const char16_t* language : {u"ZPL", u"ESC"}) {
-        SCOPED_TRACE(WideStringToUtf8(language));
-        std::vector<char> out;
-        ASSERT_NO_FATAL_FAILURE(EncodeIn(language, out));
-        std::vector<std::vector<int>> boxes;
-        if (std::u16string(language) == u"ESC") {
-            const std::vector<Dots> jobs = ctxtest::DecodeEscPos(out);
-            ASSERT_EQ(jobs.size(), 1u);
-            // The text alone: the label's ink around where the designer draws it.
-            Dots text;
-            text.width = cutText.first + 40, text.height = cutText.second + 8;
-            for (int y = 0; y < text.height; ++y)
-                for (int x = 0; x < text.width; ++x)
-                    text.ink.push_back(jobs[0].At(cutAt.first + x, cutAt.second + y));
-            boxes.push_back(text.Box());
-        } else {
-            const std::string job = ctxtest::Str(out);
-            for (size_t at = 0; (at = job.find("~DGR:", at)) != std::string::npos; ++at) {
-                const tarnok::testing::ZplGraphic g = tarnok::testing::DecodeZpl(job.substr(at));
-                Dots dots;
-                dots.width = g.bytesPerRow * 8, dots.height = g.Rows();
-                for (int y = 0; y < dots.height; ++y)
-                    for (int x = 0; x < dots.width; ++x) dots.ink.push_back(g.Dot(x, y));
-                boxes.push_back(dots.Box());
+// A text longer than its box shows the designer's characters on the designer's
+// lines in every output: the label bitmap, the printer page, the PDF, every
+// printer language's graphic (or ESC raster), and a printer's own font, which
+// gets the characters that show.
+TEST_F(EndToEnd, OverLongTextShowsTheDesignersLinesInEveryOutput) {
+    BindRecordInDesigner(map);
+    for (const OverLong& row : kOverLong) {
+        SCOPED_TRACE(row.what);
+        auto it = std::find_if(map.begin(), map.end(), [&](const auto& e) {
+            const auto* t = dynamic_cast<const DLabel*>(e.second.get());
+            return t && t->dataSource == row.field && (t->shrinkToFit != 0) == row.lines.empty();
+        });
+        ASSERT_NE(it, map.end());
+        DElementMap only;
+        only[it->first] = std::move(it->second);
+        const DLabel& text = static_cast<const DLabel&>(*only.begin()->second);
+
+        // The designer's lines at the printer's scale and at screen zooms, each
+        // as wide as the row's characters drawn alone.
+        const int width = 639, height = 480;
+        const std::vector<InkLine> designed = InkLines(DesignerDraw(text, width, height));
+        for (float scale : {203.0f / 2540, 96.0f / 2540, 1.5f * 96 / 2540, 2.0f * 96 / 2540}) {
+            SCOPED_TRACE("designer at " + std::to_string(scale * 2540) + " dpi");
+            const std::vector<InkLine> lines = InkLines(DesignerDraw(text, 2 * width, 2 * height, scale));
+            // As many lines at every zoom, each as wide for its scale (a character
+            // is a quarter of a line; a small font's edges are a few dots off).
+            ASSERT_EQ(lines.size(), designed.size()) << LinesText(lines);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const double wide = (designed[i].right - designed[i].left) * scale * 2540 / 203;
+                EXPECT_NEAR(lines[i].right - lines[i].left, wide, std::max(3.0, wide / 8))
+                    << "line " << i << " of " << LinesText(lines) << "; at 203 dpi " << LinesText(designed);
+            }
+            if (!row.lines.empty()) ASSERT_EQ(lines.size(), row.lines.size()) << LinesText(lines);
+            for (size_t i = 0; i < row.lines.size(); ++i) {
+                auto alone = CreateElement(&paper, kElementSingleLine);
+                auto* line = static_cast<DLabel*>(alone.get());
+                line->font = text.font;
+                line->autoSize = 1;
+                line->content = row.lines[i];
+                line->Relayout(true);
+                const std::vector<InkLine> drawn =
+                    InkLines(DesignerDraw(*line, 2 * width, 2 * height, scale));
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_NEAR(drawn[0].right - drawn[0].left, lines[i].right - lines[i].left, 2)
+                    << "line " << i << " of " << LinesText(lines);
             }
         }
-        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), sameSize))
-            << "no text of the designer's " << cutText.first << " x " << cutText.second << " dots";
-    }
-    // A printer's own font knows nothing of the box: it gets the characters that show.
-    std::string shown, whole;
-    ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, u"笔记本电", 4, shown, '?', nullptr));
-    ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, u"笔记本电脑", 5, whole, '?', nullptr));
-    for (const char16_t* language : {u"CPCL-HM", u"TSPL-SP-T11/L21"}) {
-        SCOPED_TRACE(WideStringToUtf8(language));
-        std::vector<char> out;
-        ASSERT_NO_FATAL_FAILURE(EncodeIn(language, out));
-        const std::string job = ctxtest::Str(out);
-        EXPECT_EQ(job.find(whole), std::string::npos) << "the whole value went to the printer's font";
-        EXPECT_NE(job.find(shown), std::string::npos);
+
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(EncodeVMQ(paper, only, image));
+        VMQContext ctx;
+        ASSERT_EQ(
+            ctx.Load(reinterpret_cast<const char*>(image.data()), static_cast<int>(image.size()), 203, 1), 0);
+        ASSERT_EQ(ctx.elements.size(), 1u);
+        const struct {
+            const char* name;
+            Dots dots;
+        } pictures[] = {
+            {"label bitmap", PrintDraw(ctx, ctx.elements.front().get())},
+            {"printer page", PageDraw(ctx, ctx.elements.front().get())},
+            {"PDF", PdfDraw(ctx)},
+        };
+        for (const auto& picture : pictures) {
+            const std::vector<InkLine> shown = InkLines(picture.dots);
+            EXPECT_TRUE(SameLines(shown, designed))
+                << picture.name << ": " << LinesText(shown) << "; the designer: " << LinesText(designed);
+        }
+
+        const std::u16string& whole = text.content;
+        std::u16string shown;
+        for (const std::u16string& line : row.lines) shown += line;
+        std::string shownBytes, wholeBytes;
+        ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, shown.data(), shown.size(), shownBytes, '?', nullptr));
+        ASSERT_TRUE(win::Utf16ToMultiByte(win::CP_ACP, whole.data(), whole.size(), wholeBytes, '?', nullptr));
+        for (const PrinterLanguage& language : PrinterLanguages()) {
+            SCOPED_TRACE(WideStringToUtf8(language.name));
+            paper.language = language.name;
+            std::vector<uint8_t> saved;
+            ASSERT_TRUE(EncodeVMQ(paper, only, saved));
+            VMQContext lc;
+            ASSERT_EQ(
+                lc.Load(reinterpret_cast<const char*>(saved.data()), static_cast<int>(saved.size()), 203, 1),
+                0);
+            std::vector<char> out;
+            ASSERT_EQ(lc.Encode(false, 1, kRecord, static_cast<int>(std::strlen(kRecord)), out), 0)
+                << WideStringToUtf8(lc.message);
+            const std::u16string name = language.name;
+            const std::vector<Dots> graphics = name == u"ESC"   ? ctxtest::DecodeEscPos(out)
+                                               : name == u"IPL" ? IplGraphics(out)
+                                                                : LanguageGraphics(out);
+            const std::string job = ctxtest::Str(out);
+            if (graphics.empty()) {
+                // A printer's own font: it gets the characters that show, on one line.
+                ASSERT_EQ(row.lines.size(), 1u) << "wrapped text went to a printer's font";
+                EXPECT_EQ(job.find(wholeBytes), std::string::npos)
+                    << "the whole value went to the printer's font";
+                EXPECT_NE(job.find(shownBytes), std::string::npos);
+                continue;
+            }
+            ASSERT_EQ(graphics.size(), 1u);
+            const std::vector<InkLine> printed = InkLines(graphics[0]);
+            EXPECT_TRUE(SameLines(printed, designed))
+                << "the graphic: " << LinesText(printed) << "; the designer: " << LinesText(designed);
+        }
     }
 }
 
