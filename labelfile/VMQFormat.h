@@ -3,7 +3,8 @@
 // the two text blobs, the element table and one record per element, at version 7
 // (written and read) and version 6 (read). Both the designer's reader and the
 // print side's loader parse through ParseImage, and EncodeVMQ writes through
-// WriteImage, so the byte layout lives in exactly one place.
+// WriteImage, so the byte layout lives in exactly one place; there each record's
+// layout is described once and run both ways.
 //
 // Every offset, count and length read from an image is checked against the
 // buffer with overflow-safe arithmetic; a damaged or hostile image is refused,
