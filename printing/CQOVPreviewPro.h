@@ -43,12 +43,6 @@ enum PreviewControlId {
     kIdChooseTarget = 1200,
 };
 
-// Status and label texts of the dialog.
-inline constexpr const char16_t* kStatusLogin = u"请登录";
-inline constexpr const char16_t* kTotalUnknown = u"总计：未知";
-inline constexpr const char16_t* kLabelLoadFailed = u"载入标签文件失败！";
-inline constexpr const char16_t* kLabelLoaded = u"载入标签文件成功！";
-
 // What the dialog needs of the window around the tree.
 class PreviewWindow {
 public:
