@@ -2,7 +2,7 @@
 // The print preview and print dialog: one toolkit tree in one host window (a
 // column of buttons, spin boxes and check boxes on the left, the page list
 // filling the rest). This class holds all of the dialog's logic and runs
-// headless on the fake host; PreviewDialog.h is the thin wx window around it.
+// headless on the fake host; wx/PreviewDialog.h is the thin wx window around it.
 // It is the print run's host (status texts, enabling, the pump between pages),
 // and it opens its data dialogs through a PrintDialogFactory.
 
