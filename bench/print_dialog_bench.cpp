@@ -23,10 +23,10 @@
 #include "platform/framework/FakeUIHost.h"
 #include "platform/win/System.h"
 #include "printing/CQOVPreviewPro.h"
-#include "printing/PreviewDialog.h"
 #include "printing/PrintData.h"
 #include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
+#include "printing/wx/PreviewDialog.h"
 #include "ui/UIManager.h"
 
 namespace {

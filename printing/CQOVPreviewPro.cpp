@@ -34,42 +34,33 @@ CQOVPreviewPro::~CQOVPreviewPro() {
 }
 
 void CQOVPreviewPro::BuildTree() {
-    UIBaseManager* m = manager_.get();
-    root_->SetBackgroundColour(win::RGB(225, 225, 225));
-
-    UIControl* left = Panel(root_, m, 300, 500, DockLeft, win::RGB(225, 225, 225));
-    pageList_ = new UIBasePrint(m);
+    PrintScreenSpec spec{
+        .editAllId = kIdEditAll,
+        .printId = kIdPrint,
+        .closeId = kIdClose,
+        .dataButtons =
+            {{.id = kIdQueryScheme, .x = 180, .y = 20, .w = 110, .h = 27, .normal = 13484, .pressed = 13485},
+             {.id = kIdDataEntry, .x = 180, .y = 50, .w = 110, .h = 27, .normal = 13449, .pressed = 13450}},
+        .totalHeight = 20,
+        .statusWidth = 285,
+        .statusHeight = 20,
+        // The target dialog is another issue's: without it the button would do nothing.
+        .targetChooser = factory_ && factory_->HasTargetChooser(),
+    };
+    PrintScreen screen = BuildPrintScreen(root_, manager_.get(), spec, this, this, this, this, this);
+    pageList_ = screen.pageList;
     SetPageList(pageList_);
-    pageList_->SetDock(DockFill);
-    pageList_->SetOnDataItemDbClickListener(this);
-    pageList_->Pages().SetHost(this);
-    root_->AddChild(pageList_);
+    total_ = screen.total;
+    status_ = screen.status;
+    queryScheme_ = screen.dataButtons[0];
+    dataEntry_ = screen.dataButtons[1];
+    editAll_ = screen.editAll;
+    print_ = screen.print;
+    close_ = screen.close;
 
-    UIControl* top = Panel(left, m, 300, 120, DockTop, win::RGB(246, 246, 246));
-    top->SetMargin(1, 0, 1, 1);
-    UIControl* statusPanel = Panel(left, m, 300, 38, DockBottom, win::RGB(246, 246, 246));
-    statusPanel->SetMargin(1, 1, 1, 0);
-
-    const COLORREF black = win::RGB(0, 0, 0);
-    Label(top, m, u"打印", 20, 18, 150, 20, 0, black);
-    total_ = Label(top, m, kTotalUnknown, 20, 46, 155, 20, 12, black);
-    queryScheme_ = Button(top, m, this, kIdQueryScheme, 180, 20, 110, 27, 13484, 13485);
-    dataEntry_ = Button(top, m, this, kIdDataEntry, 180, 50, 110, 27, 13449, 13450);
-    editAll_ = Button(top, m, this, kIdEditAll, 20, 80, 110, 27, 13494, 13495);
-    print_ = Button(top, m, this, kIdPrint, 180, 80, 50, 27, 13387, 13388, 13386);
-    close_ = Button(top, m, this, kIdClose, 240, 80, 50, 27, 13377, 13378);
-    queryScheme_->SetVisible(false);
-    dataEntry_->SetVisible(false);
-    editAll_->SetVisible(false);
-    print_->SetEnabled(false);
-
-    status_ = Label(statusPanel, m, kStatusLogin, 10, 10, 285, 20, 12, win::RGB(17, 85, 204));
-
-    options_ = BuildOptionPanel(left, m, this, this, this);
+    options_ = screen.options;
     target_ = options_.target;
     chooseTarget_ = options_.chooseTarget;
-    // The target dialog is another issue's: without it the button would do nothing.
-    chooseTarget_->SetVisible(factory_ && factory_->HasTargetChooser());
     interval_ = options_.interval;
     copies_ = options_.copies;
     serialCopies_ = options_.serialCopies;

@@ -2,7 +2,7 @@
 // The print preview and print dialog: one toolkit tree in one host window (a
 // column of buttons, spin boxes and check boxes on the left, the page list
 // filling the rest). This class holds all of the dialog's logic and runs
-// headless on the fake host; PreviewDialog.h is the thin wx window around it.
+// headless on the fake host; wx/PreviewDialog.h is the thin wx window around it.
 // It is the print run's host (status texts, enabling, the pump between pages),
 // and it opens its data dialogs through a PrintDialogFactory.
 
@@ -42,12 +42,6 @@ enum PreviewControlId {
     kIdClose = 1100,
     kIdChooseTarget = 1200,
 };
-
-// Status and label texts of the dialog.
-inline constexpr const char16_t* kStatusLogin = u"请登录";
-inline constexpr const char16_t* kTotalUnknown = u"总计：未知";
-inline constexpr const char16_t* kLabelLoadFailed = u"载入标签文件失败！";
-inline constexpr const char16_t* kLabelLoaded = u"载入标签文件成功！";
 
 // What the dialog needs of the window around the tree.
 class PreviewWindow {

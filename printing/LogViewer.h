@@ -2,7 +2,7 @@
 // The print-log viewer: the labels of the local library in a tree, the log rows
 // of the chosen label for a date range (optionally filtered by key or record
 // text), a record's detail, reprint of chosen records through the print dialog,
-// and clearing a log. Controllers only; the window is in LogViewerView.h.
+// and clearing a log. Controllers only; the window is in wx/LogViewerView.h.
 
 #include <functional>
 #include <string>

@@ -114,6 +114,43 @@ OptionControls BuildOptionPanel(UIControl* parent, UIBaseManager* m, OnClickList
     return c;
 }
 
+PrintScreen BuildPrintScreen(UIControl* root, UIBaseManager* m, const PrintScreenSpec& spec, PrintHost* host,
+                             OnDataItemDbClickListener* pages, OnClickListener* clicks,
+                             OnValueChangedListener* values, OnCheckChangedListener* checks) {
+    PrintScreen s;
+    root->SetBackgroundColour(win::RGB(225, 225, 225));
+    UIControl* left = Panel(root, m, 300, 500, DockLeft, win::RGB(225, 225, 225));
+    s.pageList = new UIBasePrint(m);
+    s.pageList->SetDock(DockFill);
+    s.pageList->SetOnDataItemDbClickListener(pages);
+    s.pageList->Pages().SetHost(host);
+    root->AddChild(s.pageList);
+
+    UIControl* top = Panel(left, m, 300, 120, DockTop, win::RGB(246, 246, 246));
+    top->SetMargin(1, 0, 1, 1);
+    UIControl* bottom = Panel(left, m, 300, 38, DockBottom, win::RGB(246, 246, 246));
+    bottom->SetMargin(1, 1, 1, 0);
+
+    const COLORREF black = win::RGB(0, 0, 0);
+    Label(top, m, u"打印", 20, 18, 150, 20, 0, black);
+    s.total = Label(top, m, kTotalUnknown, 20, 46, 155, spec.totalHeight, 12, black);
+    for (const ScreenButton& b : spec.dataButtons)
+        s.dataButtons.push_back(Button(top, m, clicks, b.id, b.x, b.y, b.w, b.h, b.normal, b.pressed));
+    s.editAll = Button(top, m, clicks, spec.editAllId, 20, 80, 110, 27, 13494, 13495);
+    s.print = Button(top, m, clicks, spec.printId, 180, 80, 50, 27, 13387, 13388, 13386);
+    s.close = Button(top, m, clicks, spec.closeId, 240, 80, 50, 27, 13377, 13378);
+    for (UIImageButton* b : s.dataButtons) b->SetVisible(false);
+    s.editAll->SetVisible(false);
+    s.print->SetEnabled(false);
+
+    s.status = Label(bottom, m, kStatusLogin, 10, 10, spec.statusWidth, spec.statusHeight, 12,
+                     win::RGB(17, 85, 204));
+
+    s.options = BuildOptionPanel(left, m, clicks, values, checks);
+    s.options.chooseTarget->SetVisible(spec.targetChooser);
+    return s;
+}
+
 void ReadOptionSettings(const CIniFile& ini, const OptionControls& c, UIBasePrint* pageList) {
     std::u16string port;
     ini.GetString(kDefaultSection, u"PrintPort", port);

@@ -6,6 +6,7 @@
 // pages, and how the page list follows a print run.
 
 #include <string>
+#include <vector>
 
 #include "printing/PrintHost.h"
 #include "printing/PrintRun.h"
@@ -15,6 +16,12 @@
 class CIniFile;
 
 namespace tarnok {
+
+// Status and label texts of the print screen.
+inline constexpr const char16_t* kStatusLogin = u"请登录";
+inline constexpr const char16_t* kTotalUnknown = u"总计：未知";
+inline constexpr const char16_t* kLabelLoadFailed = u"载入标签文件失败！";
+inline constexpr const char16_t* kLabelLoaded = u"载入标签文件成功！";
 
 class UIBaseManager;
 class UIControl;
@@ -55,6 +62,51 @@ OptionControls BuildOptionPanel(UIControl* parent, UIBaseManager* m, OnClickList
 void ReadOptionSettings(const CIniFile& ini, const OptionControls& c, UIBasePrint* pageList);
 // The options of a run as the controls show them.
 PrintRunOptions RunOptionsOf(const OptionControls& c);
+
+// A button of the print screen's top panel: its command, place and pictures.
+struct ScreenButton {
+    int id = 0;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    WORD normal = 0;
+    WORD pressed = 0;
+};
+
+// What the hosts of the print screen lay out in their own way.
+struct PrintScreenSpec {
+    int editAllId = 0;
+    int printId = 0;
+    int closeId = 0;
+    // The host's data buttons, hidden until a loaded label asks for them; made in this order
+    // before the edit-all button, whose place one of them may share.
+    std::vector<ScreenButton> dataButtons;
+    int totalHeight = 0;
+    int statusWidth = 0;
+    int statusHeight = 0;
+    bool targetChooser = false;  // the option panel's target button is shown
+};
+
+// The controls of the print screen (owned by the tree).
+struct PrintScreen {
+    UIBasePrint* pageList = nullptr;
+    UILabel* total = nullptr;
+    UILabel* status = nullptr;
+    std::vector<UIImageButton*> dataButtons;  // as the spec lists them
+    UIImageButton* editAll = nullptr;         // hidden
+    UIImageButton* print = nullptr;           // disabled
+    UIImageButton* close = nullptr;
+    OptionControls options;
+};
+
+// Builds the print screen in root: the left column (title, total, buttons, status line and the
+// option panel) and the page list filling the rest. The page list's pages report to host and its
+// double clicks to pages; the buttons report to clicks, the option panel's controls as
+// BuildOptionPanel's.
+PrintScreen BuildPrintScreen(UIControl* root, UIBaseManager* m, const PrintScreenSpec& spec, PrintHost* host,
+                             OnDataItemDbClickListener* pages, OnClickListener* clicks,
+                             OnValueChangedListener* values, OnCheckChangedListener* checks);
 
 // The record forms: a double click on page index (one record's form for a single-label paper, the
 // list form of the sheet's records otherwise), and every record of every page. True when values

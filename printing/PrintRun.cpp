@@ -231,31 +231,117 @@ void PrintRun::ShowPrintSummary(int total, int failed, int notLogged) {
     host_.EnableControls(true);
 }
 
-PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
+// The page in hand: its expanded record, its keys, and once it is made, its JSON text and copies.
+struct PrintRun::Page {
+    int index = 0;
+    Json::Value page;
+    std::list<std::string> keys;
+    std::string json;
+    int copies = 0;
+};
+
+// A page on the second thread: its bytes, and what became of it.
+struct PrintRun::InFlight {
+    Page page;
+    std::vector<char> bytes;
+    bool storesGraphics = false;  // its Sent must come before the next page is made
+    int rc = 0;
+    std::u16string message;
+    bool logged = true;
+};
+
+// What one run carries from stage to stage.
+struct PrintRun::Pass {
+    explicit Pass(const PrintRunOptions& o)
+        : options(o), ini(o.settingsPath.empty() ? GetProgramIniPath() : o.settingsPath) {}
+
+    const PrintRunOptions& options;
+    CIniFile ini;
     PrintRunResult result;
+    // The target and the options as the run uses them.
+    CurrentTarget target;
+    int interval = 1;
+    int copies = 1;
+    bool uniqueKey = false;  // the option, for a label with key fields
+    bool useDefaults = false;
+    // The print context and what it sends to.
+    std::unique_ptr<VMQContext> context;
+    bool portTarget = false;  // the printer itself, page after page
+    std::unique_ptr<ParamFile> pdf;
+    std::unique_ptr<ContextPageRenderer> renderer;
+    // Key mode: the label's first key field.
+    std::u16string keyField;
+    bool keyMode = false;
+    bool keysFirst = false;
+    // Both stores stay open for the run; every row and number is durable once they end.
+    std::optional<Batch<DBFlowHelper>> flowBatch;
+    std::optional<Batch<SQLiteHelper>> logBatch;
+    // Log rows of a FILE target wait for the PDF: a page is printed only once it is in the file.
+    struct Pending {
+        int index;
+        int amount;
+    };
+    std::vector<Pending> pendingLog;
+    int failed = 0;
+    int notLogged = 0;
+    bool quit = false;
+    bool stopped = false;
+    std::u16string pdfFailure;  // the PDF could not be written
+    // Port targets: how their bytes go out, on either thread.
+    TransportEnv env;
+    std::string portName;
+    std::string path;
+    std::string address;
+    // The page going out on the second thread of a pipelined run.
+    bool pipelined = false;
+    std::optional<InFlight> flight;
+    std::optional<SendWorker> worker;
+};
+
+PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
     logReprints_ = options.fromPrintLog;
     logFolder_ = options.logFolder;
-    auto stop = [&](PrintRunResult::End end, const std::u16string& text) {
-        result.end = end;
-        result.message = text;
-        host_.SetStatus(text);
-        return result;
-    };
+    Pass p(options);
+    if (!ChooseTarget(p) || !CheckLabel(p)) return p.result;
+    RestartIfAllPrinted();
+    StoreOptions(p);
+    if (!LoadLabel(p) || !CheckTarget(p)) return p.result;
+    FindKeyField(p);
+    if (!CheckLog(p)) return p.result;
+    BeginBatches(p);
+    SendPages(p);
+    if (p.quit) return EndQuitting(p);
+    WritePdf(p);
+    return Summarize(p);
+}
 
-    // 1-3: target, label, options.
-    CIniFile ini(options.settingsPath.empty() ? GetProgramIniPath() : options.settingsPath);
-    CurrentTarget target;
+bool PrintRun::EndRun(Pass& p, PrintRunResult::End end, const std::u16string& text) {
+    p.result.end = end;
+    p.result.message = text;
+    host_.SetStatus(text);
+    return false;
+}
+
+bool PrintRun::ChooseTarget(Pass& p) {
     std::u16string text;
-    if (!options.targetName.empty()) {
-        target.name = options.targetName;
-        ReadPortSection(ini, target.name, target.section);
-        target.typeText = target.section.typeText;
-        target.type = target.section.type;
-    } else if (!FindCurrentTarget(ini, target, text)) {
-        return stop(PrintRunResult::End::NoTarget, text);
+    if (!p.options.targetName.empty()) {
+        p.target.name = p.options.targetName;
+        ReadPortSection(p.ini, p.target.name, p.target.section);
+        p.target.typeText = p.target.section.typeText;
+        p.target.type = p.target.section.type;
+    } else if (!FindCurrentTarget(p.ini, p.target, text)) {
+        return EndRun(p, PrintRunResult::End::NoTarget, text);
     }
+    return true;
+}
+
+bool PrintRun::CheckLabel(Pass& p) {
     if (!pages_.IsLoaded() || pages_.LabelBytes().empty())
-        return stop(PrintRunResult::End::NoLabel, kNoPrintData);
+        return EndRun(p, PrintRunResult::End::NoLabel, kNoPrintData);
+    return true;
+}
+
+void PrintRun::RestartIfAllPrinted() {
     // Once every page has printed, a press prints them all again (to another target, or more of
     // them), as after loading the rows anew; a run that sends nothing would look like the last one.
     auto& all = pages_.Items();
@@ -264,29 +350,39 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
         for (PrintItem& i : all) i.status = PrintItem::kNew;
         host_.ItemsChanged();
     }
-    const int interval = std::clamp(options.interval, 0, 10);
-    const int copies = std::clamp(options.copies, 1, 10000);
-    ini.WriteInt(kDefaultSection, u"PrintInterval", interval);
+}
+
+void PrintRun::StoreOptions(Pass& p) {
+    const PrintRunOptions& options = p.options;
+    p.interval = std::clamp(options.interval, 0, 10);
+    p.copies = std::clamp(options.copies, 1, 10000);
+    CIniFile& ini = p.ini;
+    ini.WriteInt(kDefaultSection, u"PrintInterval", p.interval);
     ini.WriteInt(kDefaultSection, u"AutoClose", options.autoClose ? 1 : 0);
     ini.WriteInt(kDefaultSection, u"PrintDefaultValue", options.printDefaultValues ? 1 : 0);
     ini.WriteInt(kDefaultSection, u"UniqueKey", options.uniqueKey ? 1 : 0);
-    const bool uniqueKey = options.uniqueKey && pages_.HasKeyFields();
-    const bool useDefaults = options.printDefaultValues;
+    p.uniqueKey = options.uniqueKey && pages_.HasKeyFields();
+    p.useDefaults = options.printDefaultValues;
+}
 
-    // 4-5: the context.
+bool PrintRun::LoadLabel(Pass& p) {
     host_.EnableControls(false);
-    VMQContext context;
-    if (options.configureContext) options.configureContext(context);
+    p.context = std::make_unique<VMQContext>();
+    VMQContext& context = *p.context;
+    if (p.options.configureContext) p.options.configureContext(context);
     const std::vector<uint8_t>& bytes = pages_.LabelBytes();
     if (context.Load(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0, 1) !=
         0) {
         host_.EnableControls(true);
-        return stop(PrintRunResult::End::LoadFailed, context.message);
+        return EndRun(p, PrintRunResult::End::LoadFailed, context.message);
     }
+    return true;
+}
 
-    // 6: only targets that carry pages somewhere; the others would be an empty run reported as done.
-    const PortSection& s = target.section;
-    switch (target.type) {
+bool PrintRun::CheckTarget(Pass& p) {
+    // Only targets that carry pages somewhere; the others would be an empty run reported as done.
+    const PortType type = p.target.type;
+    switch (type) {
         case PortType::LPT:
         case PortType::USB:
         case PortType::COM:
@@ -296,293 +392,305 @@ PrintRunResult PrintRun::Run(const PrintRunOptions& options) {
             break;
         default:
             host_.EnableControls(true);
-            return stop(PrintRunResult::End::Unsupported, UnsupportedTargetText(target.typeText));
+            return EndRun(p, PrintRunResult::End::Unsupported, UnsupportedTargetText(p.target.typeText));
     }
     // Ports reach the printer itself, page after page: a text graphic that
     // repeats may be stored in it once. Not through the spooler, whose jobs
     // can still be cancelled after they were handed over.
-    const bool portTarget = target.type == PortType::LPT || target.type == PortType::USB ||
-                            target.type == PortType::COM || target.type == PortType::NETWORK;
-    if (portTarget) context.StoreRepeatedGraphics(true);
-    std::unique_ptr<ParamFile> pdf;
-    ContextPageRenderer renderer(context);
-    if (target.type == PortType::FILE)
-        pdf = std::make_unique<ParamFile>(useDefaults ? 1 : 0, uniqueKey ? 1 : 0, s.path);
+    p.portTarget =
+        type == PortType::LPT || type == PortType::USB || type == PortType::COM || type == PortType::NETWORK;
+    if (p.portTarget) p.context->StoreRepeatedGraphics(true);
+    p.renderer = std::make_unique<ContextPageRenderer>(*p.context);
+    if (type == PortType::FILE)
+        p.pdf =
+            std::make_unique<ParamFile>(p.useDefaults ? 1 : 0, p.uniqueKey ? 1 : 0, p.target.section.path);
+    return true;
+}
 
-    // 7: key mode.
-    std::u16string keyField;
-    context.GetFirstFieldName(keyField);
-    const bool keyMode = !keyField.empty();
-    const bool keysFirst = options.keysBeforeSerials && !pages_.Bindings().fieldSerial.count(keyField);
+void PrintRun::FindKeyField(Pass& p) {
+    p.context->GetFirstFieldName(p.keyField);
+    p.keyMode = !p.keyField.empty();
+    p.keysFirst = p.options.keysBeforeSerials && !pages_.Bindings().fieldSerial.count(p.keyField);
+}
 
-    if (options.requireLog && IsGuidString(pages_.LabelId())) {
+bool PrintRun::CheckLog(Pass& p) {
+    if (p.options.requireLog && IsGuidString(pages_.LabelId())) {
         std::u16string why;
         if (!LogDatabase(&why)) {
             host_.EnableControls(true);
-            return stop(PrintRunResult::End::NoLog, why);
+            return EndRun(p, PrintRunResult::End::NoLog, why);
         }
     }
+    return true;
+}
 
-    // Both stores stay open for the run; every row and number is durable once they end.
-    Batch<DBFlowHelper> flowBatch(pages_.UsesSerialNumbers() ? pages_.FlowStore() : nullptr);
-    SQLiteHelper* log = LogDatabase(nullptr);
-    Batch<SQLiteHelper> logBatch(log);
+void PrintRun::BeginBatches(Pass& p) {
+    p.flowBatch.emplace(pages_.UsesSerialNumbers() ? pages_.FlowStore() : nullptr);
+    p.logBatch.emplace(LogDatabase(nullptr));
+}
 
-    // Log rows of a FILE target wait for the PDF: a page is printed only once it is in the file.
-    struct Pending {
-        int index;
-        int amount;
-    };
-    std::vector<Pending> pendingLog;
-
+void PrintRun::SendPages(Pass& p) {
     printedKeys_.clear();
-    auto& items = pages_.Items();
-    int failed = 0;
-    int notLogged = 0;
-    bool quit = false;
-    bool stopped = false;
-
     // Without an interval, pages to a port or a network printer go out on a second thread: while
     // one page is written there and then logged, the next one takes its numbers, passes its key
     // checks and is made here. What a crash or a stop may rely on stays as it was: a page goes out
     // only once its own numbers are stored and the page before has gone out and been logged, and
     // no page takes numbers before the stop check that would have ended the run.
-    const bool pipelined = interval == 0 && portTarget && SendWorker::Overlaps();
-    struct InFlight {
-        int index = 0;
-        int copies = 0;
-        Json::Value page;
-        std::string json;
-        std::vector<char> bytes;
-        std::list<std::string> keys;
-        bool storesGraphics = false;  // its Sent must come before the next page is made
-        int rc = 0;
-        std::u16string message;
-        bool logged = true;
-    };
-    // The bytes of a page to a port target, on either thread.
-    const TransportEnv env = context.transportEnv;
-    const std::string portName = WideStringToUtf8(target.name), path = WideStringToUtf8(s.path),
-                      address = WideStringToUtf8(s.address);
-    auto transmit = [&](const std::vector<char>& bytes, std::u16string& message) {
-        int code = 0;
-        const TransportStatus status{code, message};
-        switch (target.type) {
-            case PortType::LPT:
-                return WriteToLpt(bytes.data(), bytes.size(), portName, status, env);
-            case PortType::USB:
-                return WriteToUsb(bytes.data(), bytes.size(), path, status, env);
-            case PortType::COM:
-                return WriteToCom(bytes.data(), bytes.size(), portName, s.rate, s.byteSize, s.parity,
-                                  s.stopBits, status, env);
-            default:
-                return SendTcpJob(bytes.data(), bytes.size(), address, s.port, status, env);
-        }
-    };
-    std::optional<InFlight> flight;
-    std::optional<SendWorker> worker;
-    if (pipelined) worker.emplace();
-    // Takes in the result of the page on the second thread: its status, its log rows, and what the
-    // printer now holds. False when it did not reach the printer (a page made since must be made again).
-    auto settle = [&]() -> bool {
-        if (!flight) return true;
-        worker->Wait();
-        InFlight done = std::move(*flight);
-        flight.reset();
-        if (done.rc != 0 || done.storesGraphics) context.Sent(done.rc);
-        SetRecordStatus(done.index, done.rc, done.message);
-        if (done.rc != 0) {
-            ++failed;
-            return false;
-        }
-        if (!done.logged) {
-            ++notLogged;
-            printedKeys_.insert(done.keys.begin(), done.keys.end());
-        }
-        return true;
-    };
+    p.pipelined = p.interval == 0 && p.portTarget && SendWorker::Overlaps();
+    p.env = p.context->transportEnv;
+    p.portName = WideStringToUtf8(p.target.name);
+    p.path = WideStringToUtf8(p.target.section.path);
+    p.address = WideStringToUtf8(p.target.section.address);
+    if (p.pipelined) p.worker.emplace();
 
-    for (size_t i = 0; i < items.size() && !quit; ++i) {
+    auto& items = pages_.Items();
+    for (size_t i = 0; i < items.size() && !p.quit; ++i) {
         if (host_.StopRequested()) {
             // The summary must not count the pages never sent as printed.
-            stopped = true;
+            p.stopped = true;
             for (size_t j = i; j < items.size(); ++j)
-                if (items[j].status != PrintItem::kPrinted) ++failed;
+                if (items[j].status != PrintItem::kPrinted) ++p.failed;
             break;
         }
         PrintItem& item = items[i];
         if (item.status == PrintItem::kPrinted) continue;
-        const int index = static_cast<int>(i);
-        auto refuse = [&](const std::u16string& why) {
-            SetRecordStatus(index, -1, why);
-            ++failed;
-        };
+        Page page;
+        page.index = static_cast<int>(i);
+        page.page = item.Page();
+        if (!PreparePage(p, item, page)) continue;
+        if (!ShowPrinting(p, page)) break;
+        if (p.pipelined ? !SendOverlapped(p, page) : !SendNow(p, page)) break;
+    }
+    Settle(p);
+}
 
-        // 8.1: numbers are taken before the key checks, so a refused page still uses them (unless
-        // the keys go first).
+void PrintRun::Refuse(Pass& p, int index, const std::u16string& why) {
+    SetRecordStatus(index, -1, why);
+    ++p.failed;
+}
+
+bool PrintRun::PreparePage(Pass& p, PrintItem& item, Page& page) {
+    // Numbers are taken before the key checks, so a refused page still uses them (unless the keys
+    // go first).
+    if (!p.keysFirst && !TakeSerialNumbers(p, item, page)) return false;
+    if (!CheckKeys(p, page)) return false;
+    return !p.keysFirst || TakeSerialNumbers(p, item, page);
+}
+
+bool PrintRun::TakeSerialNumbers(Pass& p, PrintItem& item, Page& page) {
+    std::u16string why;
+    if (pages_.FillSerialNumbers(item, page.page, why) != 0) {
+        Refuse(p, page.index, why);
+        return false;
+    }
+    return true;
+}
+
+bool PrintRun::CheckKeys(Pass& p, Page& page) {
+    if (!p.keyMode) return true;
+    if (!CollectRecordKeys(page.page, p.keyField.c_str(), page.keys)) {
+        Refuse(p, page.index, kKeyMissing);
+        return false;
+    }
+    if (p.uniqueKey && !p.options.reprint) {
+        // A key of the page still going out is settled first: it counts only if that page printed.
+        if (p.flight && std::any_of(page.keys.begin(), page.keys.end(), [&](const std::string& k) {
+                const std::list<std::string>& going = p.flight->page.keys;
+                return std::find(going.begin(), going.end(), k) != going.end();
+            }))
+            Settle(p);
         std::u16string why;
-        Json::Value page = item.Page();
-        if (!keysFirst && pages_.FillSerialNumbers(item, page, why) != 0) {
-            refuse(why);
-            continue;
+        const KeyCheck found = IsKeyLogged(page.keys, why);
+        if (found != KeyCheck::NotFound) {
+            Refuse(p, page.index, found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
+            return false;
         }
-        // 8.2
-        std::list<std::string> keys;
-        if (keyMode) {
-            if (!CollectRecordKeys(page, keyField.c_str(), keys)) {
-                refuse(kKeyMissing);
-                continue;
+    }
+    return true;
+}
+
+bool PrintRun::ShowPrinting(Pass& p, Page& page) {
+    host_.PrintingPage(page.index);
+    host_.SetStatus(kRunStarted);
+    if (!host_.PumpMessagesFor(0)) {
+        p.quit = true;
+        return false;
+    }
+    page.json = PageToStyledJson(page.page);
+    page.copies = GetRecordCopies(page.page) * p.copies;
+    return true;
+}
+
+int PrintRun::Transmit(const Pass& p, const std::vector<char>& bytes, std::u16string& message) {
+    int code = 0;
+    const TransportStatus status{code, message};
+    const PortSection& s = p.target.section;
+    switch (p.target.type) {
+        case PortType::LPT:
+            return WriteToLpt(bytes.data(), bytes.size(), p.portName, status, p.env);
+        case PortType::USB:
+            return WriteToUsb(bytes.data(), bytes.size(), p.path, status, p.env);
+        case PortType::COM:
+            return WriteToCom(bytes.data(), bytes.size(), p.portName, s.rate, s.byteSize, s.parity,
+                              s.stopBits, status, p.env);
+        default:
+            return SendTcpJob(bytes.data(), bytes.size(), p.address, s.port, status, p.env);
+    }
+}
+
+bool PrintRun::SendOverlapped(Pass& p, Page& page) {
+    VMQContext& context = *p.context;
+    const char* data = page.json.data();
+    const int length = static_cast<int>(page.json.size());
+    if (p.flight && p.flight->storesGraphics) Settle(p);
+    std::vector<char> bytes;
+    int rc = context.Encode(p.useDefaults, page.copies, data, length, bytes);
+    // The page before failed: what the printer holds is unknown again, so this one is made anew.
+    if (!Settle(p) && rc == 0) rc = context.Encode(p.useDefaults, page.copies, data, length, bytes);
+    if (rc != 0) {
+        SetRecordStatus(page.index, rc, context.message);
+        ++p.failed;
+    } else {
+        InFlight& f = p.flight.emplace();
+        f.page = std::move(page);
+        f.bytes = std::move(bytes);
+        f.storesGraphics = context.OutputStoresGraphics();
+        p.worker->Post([this, &p, &f] {
+            try {
+                f.rc = Transmit(p, f.bytes, f.message);
+            } catch (...) {  // memory ran out on the way: not printed
+                f.rc = context::kOutOfMemory;
+                f.message = u"打印失败：内存不足！";
+                return;
             }
-            if (uniqueKey && !options.reprint) {
-                // A key of the page still going out is settled first: it counts only if that page printed.
-                if (flight && std::any_of(keys.begin(), keys.end(), [&](const std::string& k) {
-                        return std::find(flight->keys.begin(), flight->keys.end(), k) != flight->keys.end();
-                    }))
-                    settle();
-                const KeyCheck found = IsKeyLogged(keys, why);
-                if (found != KeyCheck::NotFound) {
-                    refuse(found == KeyCheck::Found ? std::u16string(kKeyExists) : why);
-                    continue;
-                }
+            if (f.rc != 0) return;
+            try {
+                f.logged = LogRecord(f.page.copies, f.page.page, p.keyField, &f.page.json);
+            } catch (...) {
+                f.logged = false;
             }
-        }
-        if (keysFirst && pages_.FillSerialNumbers(item, page, why) != 0) {
-            refuse(why);
-            continue;
-        }
-        // 8.3-8.5
-        host_.PrintingPage(index);
-        host_.SetStatus(kRunStarted);
-        if (!host_.PumpMessagesFor(0)) {
-            quit = true;
-            break;
-        }
-        const std::string json = PageToStyledJson(page);
-        const char* data = json.data();
-        const int length = static_cast<int>(json.size());
-        const int sendCopies = GetRecordCopies(page) * copies;
-        if (pipelined) {
-            if (flight && flight->storesGraphics) settle();
+        });
+    }
+    if (!host_.PumpMessagesFor(0)) {
+        p.quit = true;
+        return false;
+    }
+    return true;
+}
+
+bool PrintRun::Settle(Pass& p) {
+    // Takes in the result of the page on the second thread: its status, its log rows, and what the
+    // printer now holds. False when it did not reach the printer (a page made since must be made again).
+    if (!p.flight) return true;
+    p.worker->Wait();
+    InFlight done = std::move(*p.flight);
+    p.flight.reset();
+    if (done.rc != 0 || done.storesGraphics) p.context->Sent(done.rc);
+    SetRecordStatus(done.page.index, done.rc, done.message);
+    if (done.rc != 0) {
+        ++p.failed;
+        return false;
+    }
+    if (!done.logged) {
+        ++p.notLogged;
+        printedKeys_.insert(done.page.keys.begin(), done.page.keys.end());
+    }
+    return true;
+}
+
+bool PrintRun::SendNow(Pass& p, Page& page) {
+    VMQContext& context = *p.context;
+    const PortSection& s = p.target.section;
+    const char* data = page.json.data();
+    const int length = static_cast<int>(page.json.size());
+    int rc = 0;
+    std::u16string message;
+    switch (p.target.type) {
+        case PortType::LPT:
+        case PortType::USB:
+        case PortType::COM:
+        case PortType::NETWORK: {
             std::vector<char> bytes;
-            int rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
-            // The page before failed: what the printer holds is unknown again, so this one is made anew.
-            if (!settle() && rc == 0) rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
-            if (rc != 0) {
-                SetRecordStatus(index, rc, context.message);
-                ++failed;
-            } else {
-                InFlight& f = flight.emplace();
-                f.index = index;
-                f.copies = sendCopies;
-                f.page = std::move(page);
-                f.json = json;
-                f.bytes = std::move(bytes);
-                f.keys = std::move(keys);
-                f.storesGraphics = context.OutputStoresGraphics();
-                worker->Post([this, &f, &transmit, &keyField] {
-                    try {
-                        f.rc = transmit(f.bytes, f.message);
-                    } catch (...) {  // memory ran out on the way: not printed
-                        f.rc = context::kOutOfMemory;
-                        f.message = u"打印失败：内存不足！";
-                        return;
-                    }
-                    if (f.rc != 0) return;
-                    try {
-                        f.logged = LogRecord(f.copies, f.page, keyField, &f.json);
-                    } catch (...) {
-                        f.logged = false;
-                    }
-                });
-            }
-            if (!host_.PumpMessagesFor(0)) {
-                quit = true;
-                break;
-            }
-            continue;
-        }
-        int rc = 0;
-        std::u16string message;
-        switch (target.type) {
-            case PortType::LPT:
-            case PortType::USB:
-            case PortType::COM:
-            case PortType::NETWORK: {
-                std::vector<char> bytes;
-                rc = context.Encode(useDefaults, sendCopies, data, length, bytes);
-                if (rc == 0) rc = context.Sent(transmit(bytes, message));
-                break;
-            }
-            case PortType::LOCAL:
-                rc = context.SendToPrinter(useDefaults, data, length, sendCopies,
-                                           WideStringToUtf8(target.name), s.langSet != 0, s.autoAdaptive != 0,
-                                           s.singleColor != 0);
-                break;
-            default:  // FILE
-                rc = pdf->AddPage(&renderer, useDefaults ? 1 : 0, json);
-                if (rc != 0) message = pdf->GetLastMessage();
-                break;
-        }
-        if (rc != 0 && message.empty()) message = context.message;
-        // The page's status, then its log rows before the interval: a page sent is logged at once, so
-        // a run cut short in its pause (a crash, a kill) cannot print that page again.
-        SetRecordStatus(index, rc, message);
-        if (rc != 0) {
-            ++failed;
-        } else if (pdf) {
-            pendingLog.push_back({index, 1});  // one page image, whatever the copies
-            printedKeys_.insert(keys.begin(), keys.end());
-        } else if (!LogRecord(sendCopies, page, keyField, &json)) {
-            ++notLogged;
-            printedKeys_.insert(keys.begin(), keys.end());
-        }
-        // The interval.
-        if (!host_.PumpMessagesFor(static_cast<unsigned>(interval) * 1000u)) {
-            quit = true;
+            rc = context.Encode(p.useDefaults, page.copies, data, length, bytes);
+            if (rc == 0) rc = context.Sent(Transmit(p, bytes, message));
             break;
         }
+        case PortType::LOCAL:
+            rc = context.SendToPrinter(p.useDefaults, data, length, page.copies,
+                                       WideStringToUtf8(p.target.name), s.langSet != 0, s.autoAdaptive != 0,
+                                       s.singleColor != 0);
+            break;
+        default:  // FILE
+            rc = p.pdf->AddPage(p.renderer.get(), p.useDefaults ? 1 : 0, page.json);
+            if (rc != 0) message = p.pdf->GetLastMessage();
+            break;
     }
-    settle();
-
-    if (quit) {
-        // The program is closing: no summary, no PDF; the controls stay disabled.
-        result.end = PrintRunResult::End::Quit;
-        result.notLogged = notLogged;
-        const bool logDurable = logBatch.End();
-        result.storesDurable = flowBatch.End() && logDurable && notLogged == 0;
-        result.total = static_cast<int>(items.size());
-        result.failed = failed;
-        return result;
+    if (rc != 0 && message.empty()) message = context.message;
+    // The page's status, then its log rows before the interval: a page sent is logged at once, so
+    // a run cut short in its pause (a crash, a kill) cannot print that page again.
+    SetRecordStatus(page.index, rc, message);
+    if (rc != 0) {
+        ++p.failed;
+    } else if (p.pdf) {
+        p.pendingLog.push_back({page.index, 1});  // one page image, whatever the copies
+        printedKeys_.insert(page.keys.begin(), page.keys.end());
+    } else if (!LogRecord(page.copies, page.page, p.keyField, &page.json)) {
+        ++p.notLogged;
+        printedKeys_.insert(page.keys.begin(), page.keys.end());
     }
+    // The interval.
+    if (!host_.PumpMessagesFor(static_cast<unsigned>(p.interval) * 1000u)) {
+        p.quit = true;
+        return false;
+    }
+    return true;
+}
 
-    std::u16string pdfFailure;
-    if (pdf && pdf->PageCount() > 0) {
-        if (pdf->WritePdf(&renderer)) {
-            result.pdfPath = pdf->GetPdfPath();
-            for (const Pending& p : pendingLog)
-                if (!LogRecord(p.amount, items[static_cast<size_t>(p.index)].Page(), keyField)) ++notLogged;
-        } else {
-            // Nothing reached a file: those pages are not printed.
-            pdfFailure = pdf->GetLastMessage();
-            for (const Pending& p : pendingLog) {
-                SetRecordStatus(p.index, -1, pdfFailure);
-                ++failed;
-            }
+PrintRunResult PrintRun::EndQuitting(Pass& p) {
+    // The program is closing: no summary, no PDF; the controls stay disabled.
+    PrintRunResult& result = p.result;
+    result.end = PrintRunResult::End::Quit;
+    result.notLogged = p.notLogged;
+    const bool logDurable = p.logBatch->End();
+    result.storesDurable = p.flowBatch->End() && logDurable && p.notLogged == 0;
+    result.total = static_cast<int>(pages_.Items().size());
+    result.failed = p.failed;
+    return result;
+}
+
+void PrintRun::WritePdf(Pass& p) {
+    if (!p.pdf || p.pdf->PageCount() <= 0) return;
+    auto& items = pages_.Items();
+    if (p.pdf->WritePdf(p.renderer.get())) {
+        p.result.pdfPath = p.pdf->GetPdfPath();
+        for (const Pass::Pending& pending : p.pendingLog)
+            if (!LogRecord(pending.amount, items[static_cast<size_t>(pending.index)].Page(), p.keyField))
+                ++p.notLogged;
+    } else {
+        // Nothing reached a file: those pages are not printed.
+        p.pdfFailure = p.pdf->GetLastMessage();
+        for (const Pass::Pending& pending : p.pendingLog) {
+            SetRecordStatus(pending.index, -1, p.pdfFailure);
+            ++p.failed;
         }
     }
-    const bool logDurable = logBatch.End();
-    const bool batchesDurable = flowBatch.End() && logDurable;
-    result.notLogged = notLogged;
-    result.storesDurable = batchesDurable && notLogged == 0;
+}
 
-    result.total = static_cast<int>(items.size());
-    result.failed = failed;
-    ShowPrintSummary(result.total, failed, notLogged);
-    result.message = PrintSummaryText(result.total, failed, notLogged);
-    if (!pdfFailure.empty()) host_.ShowMessage(pdfFailure);
+PrintRunResult PrintRun::Summarize(Pass& p) {
+    PrintRunResult& result = p.result;
+    const bool logDurable = p.logBatch->End();
+    const bool batchesDurable = p.flowBatch->End() && logDurable;
+    result.notLogged = p.notLogged;
+    result.storesDurable = batchesDurable && p.notLogged == 0;
+
+    result.total = static_cast<int>(pages_.Items().size());
+    result.failed = p.failed;
+    ShowPrintSummary(result.total, p.failed, p.notLogged);
+    result.message = PrintSummaryText(result.total, p.failed, p.notLogged);
+    if (!p.pdfFailure.empty()) host_.ShowMessage(p.pdfFailure);
     if (!result.storesDurable) host_.ShowMessage(kStoresNotDurable);
-    result.closeDialog = options.autoClose;
-    if (stopped) result.end = PrintRunResult::End::Stopped;
+    result.closeDialog = p.options.autoClose;
+    if (p.stopped) result.end = PrintRunResult::End::Stopped;
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "printing/PrintParams.h"
 #include "printing/SQLiteHelper.h"
@@ -121,6 +122,44 @@ public:
     void ShowPrintSummary(int total, int failed, int notLogged = 0);
 
 private:
+    // One run's state from stage to stage, the page in hand, and a page going out on the second
+    // thread.
+    struct Pass;
+    struct Page;
+    struct InFlight;
+
+    // The stages of Run, in order. Those that can end the run return false with the result's end
+    // and message set (EndRun).
+    bool ChooseTarget(Pass& p);
+    bool CheckLabel(Pass& p);
+    void RestartIfAllPrinted();
+    void StoreOptions(Pass& p);
+    bool LoadLabel(Pass& p);
+    bool CheckTarget(Pass& p);
+    void FindKeyField(Pass& p);
+    bool CheckLog(Pass& p);
+    void BeginBatches(Pass& p);
+    void SendPages(Pass& p);
+    PrintRunResult EndQuitting(Pass& p);
+    void WritePdf(Pass& p);
+    PrintRunResult Summarize(Pass& p);
+    bool EndRun(Pass& p, PrintRunResult::End end, const std::u16string& text);
+
+    // The steps of one page in SendPages. PreparePage and its two steps return false when the page is
+    // refused (counted, its status says why); the sends and ShowPrinting when the program is quitting.
+    bool PreparePage(Pass& p, PrintItem& item, Page& page);
+    bool TakeSerialNumbers(Pass& p, PrintItem& item, Page& page);
+    bool CheckKeys(Pass& p, Page& page);
+    void Refuse(Pass& p, int index, const std::u16string& why);
+    bool ShowPrinting(Pass& p, Page& page);
+    bool SendNow(Pass& p, Page& page);
+    // Without an interval to a port: the page is made here and written on the second thread.
+    bool SendOverlapped(Pass& p, Page& page);
+    // Takes in the page on the second thread; false when it did not reach the printer.
+    bool Settle(Pass& p);
+    // The bytes of a page to a port target, on either thread.
+    static int Transmit(const Pass& p, const std::vector<char>& bytes, std::u16string& message);
+
     SQLiteHelper* LogDatabase(std::u16string* error);
 
     PrintPageList& pages_;

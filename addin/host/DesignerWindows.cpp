@@ -22,7 +22,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/win/System.h"
 #include "printing/PrintWizard.h"
-#include "printing/SettingsViews.h"
+#include "printing/wx/SettingsViews.h"
 
 namespace tarnok {
 

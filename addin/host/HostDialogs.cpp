@@ -15,7 +15,7 @@
 #include "data/entry/views/ProgramPrintDialogs.h"
 #include "labelfile/VMQCodec.h"
 #include "platform/dialogs/WxDialogService.h"
-#include "printing/SettingsViews.h"
+#include "printing/wx/SettingsViews.h"
 
 namespace tarnok {
 

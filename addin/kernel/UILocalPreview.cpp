@@ -13,7 +13,6 @@
 #include "platform/db/Connection.h"
 #include "platform/dialogs/DialogService.h"
 #include "printing/CIniFile.h"
-#include "printing/CQOVPreviewPro.h"
 #include "printing/DBFlowHelper.h"
 #include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
@@ -65,39 +64,33 @@ bool UILocalPreview::Init(LocalHostWindow* host) {
 }
 
 void UILocalPreview::BuildScreen() {
-    UIBaseManager* m = Manager();
-    UIControl* root = Root();
-    root->SetBackgroundColour(win::RGB(225, 225, 225));
-    UIControl* left = Panel(root, m, 300, 500, DockLeft, win::RGB(225, 225, 225));
-    pageView_ = new UIBasePrint(m);
+    PrintScreenSpec spec{
+        .editAllId = kLocalEditAll,
+        .printId = kLocalPrint,
+        .closeId = kLocalClose,
+        .dataButtons = {{.id = kLocalManualData,
+                         .x = 20,
+                         .y = 80,
+                         .w = 100,
+                         .h = 27,
+                         .normal = 13449,
+                         .pressed = 13450}},
+        .totalHeight = 12,
+        .statusWidth = 280,
+        .statusHeight = 18,
+        .targetChooser = dialogs_ && dialogs_->HasTargetChooser(),
+    };
+    PrintScreen screen = BuildPrintScreen(Root(), Manager(), spec, this, this, this, this, this);
+    pageView_ = screen.pageList;
     SetPageList(pageView_);
-    pageView_->SetDock(DockFill);
-    pageView_->SetOnDataItemDbClickListener(this);
-    pageView_->Pages().SetHost(this);
     pageView_->Pages().SetFlowStore(flowStore_.get());
-    root->AddChild(pageView_);
-
-    UIControl* top = Panel(left, m, 300, 120, DockTop, win::RGB(246, 246, 246));
-    top->SetMargin(1, 0, 1, 1);
-    UIControl* bottom = Panel(left, m, 300, 38, DockBottom, win::RGB(246, 246, 246));
-    bottom->SetMargin(1, 1, 1, 0);
-
-    const COLORREF black = win::RGB(0, 0, 0);
-    Label(top, m, u"打印", 20, 18, 150, 20, 0, black);
-    totalLabel_ = Label(top, m, kTotalUnknown, 20, 46, 155, 12, 12, black);
-    manualDataButton_ = Button(top, m, this, kLocalManualData, 20, 80, 100, 27, 13449, 13450);
-    editAllButton_ = Button(top, m, this, kLocalEditAll, 20, 80, 110, 27, 13494, 13495);
-    printButton_ = Button(top, m, this, kLocalPrint, 180, 80, 50, 27, 13387, 13388, 13386);
-    Button(top, m, this, kLocalClose, 240, 80, 50, 27, 13377, 13378);
-    manualDataButton_->SetVisible(false);
-    editAllButton_->SetVisible(false);
-    printButton_->SetEnabled(false);
-
-    statusLabel_ = Label(bottom, m, kStatusLogin, 10, 10, 280, 18, 12, win::RGB(0x11, 0x55, 0xCC));
+    totalLabel_ = screen.total;
+    statusLabel_ = screen.status;
     statusText_ = kStatusLogin;
-
-    options_ = BuildOptionPanel(left, m, this, this, this);
-    options_.chooseTarget->SetVisible(dialogs_ && dialogs_->HasTargetChooser());
+    manualDataButton_ = screen.dataButtons[0];
+    editAllButton_ = screen.editAll;
+    printButton_ = screen.print;
+    options_ = screen.options;
 }
 
 void UILocalPreview::Destroy(int flags) {

@@ -66,9 +66,9 @@
 #include "platform/framework/tests/WxTestSupport.h"
 #include "platform/http/tests/TlsTestServer.h"
 #include "platform/win/IniEngine.h"
-#include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
 #include "printing/tests/PrintRunTestSupport.h"
+#include "printing/wx/PreviewDialog.h"
 #include "ui/UIControl.h"
 
 using namespace apptest;

@@ -38,12 +38,12 @@
 #include "platform/framework/UIHostPanel.h"
 #include "platform/win/Files.h"
 #include "printing/CIniFile.h"
-#include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
 #include "printing/SQLiteHelper.h"
 #include "printing/UIBasePrint.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "printing/tests/SettingsTestSupport.h"
+#include "printing/wx/PreviewDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UINumericUpDown.h"
 

@@ -1,9 +1,9 @@
 #include "app/wx/PrintBridge.h"
 
 #include "data/entry/views/ProgramPrintDialogs.h"
-#include "printing/LogViewerView.h"
-#include "printing/PreviewDialog.h"
-#include "printing/SettingsViews.h"
+#include "printing/wx/LogViewerView.h"
+#include "printing/wx/PreviewDialog.h"
+#include "printing/wx/SettingsViews.h"
 
 void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job) {
     tarnok::ProgramPrintDialogFactory dataDialogs;

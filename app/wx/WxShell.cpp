@@ -18,7 +18,7 @@
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxEditorDialogFactory.h"
 #include "platform/win/Files.h"
-#include "printing/SettingsViews.h"
+#include "printing/wx/SettingsViews.h"
 
 void WxShellDialogs::SetParent(wxWindow* parent) {
     parent_ = parent;

@@ -3,7 +3,7 @@
 #include <wx/window.h>
 
 #include "data/wx/DataViews.h"
-#include "printing/SettingsViews.h"
+#include "printing/wx/SettingsViews.h"
 
 namespace tarnok {
 

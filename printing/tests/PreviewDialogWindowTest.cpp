@@ -15,11 +15,11 @@
 #include "platform/framework/UiThreadQueue.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/framework/tests/WxTestSupport.h"
-#include "printing/LoadingWindow.h"
-#include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
 #include "printing/UIBasePrint.h"
 #include "printing/tests/PrintRunTestSupport.h"
+#include "printing/wx/LoadingWindow.h"
+#include "printing/wx/PreviewDialog.h"
 #include "ui/UILabel.h"
 
 using namespace tarnok;

@@ -18,10 +18,10 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/win/Files.h"
-#include "printing/LogViewerView.h"
-#include "printing/SettingsViews.h"
 #include "printing/tests/PrintRunTestSupport.h"
 #include "printing/tests/SettingsTestSupport.h"
+#include "printing/wx/LogViewerView.h"
+#include "printing/wx/SettingsViews.h"
 
 namespace {
 

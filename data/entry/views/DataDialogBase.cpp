@@ -2,7 +2,7 @@
 
 #include "data/entry/views/DataViews.h"
 #include "printing/CLoadingDlg.h"
-#include "printing/LoadingWindow.h"
+#include "printing/wx/LoadingWindow.h"
 
 namespace tarnok {
 

@@ -1,4 +1,4 @@
-#include "printing/LogViewerView.h"
+#include "printing/wx/LogViewerView.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -18,8 +18,8 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
-#include "printing/PreviewDialog.h"
 #include "printing/ProgramIni.h"
+#include "printing/wx/PreviewDialog.h"
 
 namespace tarnok {
 

@@ -1,4 +1,4 @@
-#include "printing/SettingsViews.h"
+#include "printing/wx/SettingsViews.h"
 
 #include <wx/app.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "printing/LoadingWindow.h"
+#include "printing/wx/LoadingWindow.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>

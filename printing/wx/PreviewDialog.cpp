@@ -1,4 +1,4 @@
-#include "printing/PreviewDialog.h"
+#include "printing/wx/PreviewDialog.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
