@@ -544,14 +544,18 @@ struct LeftBehindLoop : wxTimer {
     LeftBehindLoop() { Start(200); }
     void Notify() override {
         for (wxWindow* w : wxTopLevelWindows) {
+            // Only a dialog whose modal loop still runs while it is hidden counts: one being
+            // built, or hidden after its loop ended and not yet destroyed, is fine however long
+            // a loaded machine takes.
             auto* d = dynamic_cast<tarnok::PreviewDialog*>(w);
-            if (!d || d->IsShown()) continue;
+            if (!d || d->IsShown() || !d->IsModal()) continue;
             if (++ticks < 15) return;
             left = true;
             Stop();
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->Exit();
             return;
         }
+        ticks = 0;
     }
 };
 
