@@ -14,8 +14,8 @@
 
 #include "addin/kernel/DesignerLibrary.h"
 #include "addin/kernel/UILocalExample.h"
-#include "app/ClientDoc.h"
-#include "app/ShellServices.h"
+#include "library/LabelMessages.h"
+#include "library/LibraryDialogs.h"
 #include "printing/PrintJob.h"
 #include "ui/CanvasTypes.h"
 #include "ui/UIListeners.h"
