@@ -12,6 +12,7 @@
 
 #include "app/ShellServices.h"
 #include "data/LabelDataBinding.h"
+#include "library/LabelFileSession.h"
 #include "library/LabelMessages.h"
 #include "printing/PrintJob.h"
 #include "ui/CanvasTypes.h"
@@ -104,9 +105,8 @@ protected:
     void FillLabelFields();
     ShellDialogs& Dialogs() const { return *ctx_.dialogs; }
     uint32_t Now() const { return ctx_.clock->TickMs(); }
-    // Encodes the canvas (paper may stand in for the canvas's own).
-    bool Encode(std::vector<uint8_t>& out, const tarnok::DPaper* paper = nullptr) const;
-    static bool WriteLabelFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
+    // The label's file: encoding, writing, the save commands and the close question.
+    tarnok::library::LabelFileSession File() { return {canvas, ctx_.dialogs}; }
     uint32_t AutoSaveIntervalMs() const;
 };
 
@@ -121,10 +121,6 @@ public:
     int AutoSave() override;
     void ShowPrintPreview(int offerQueryScheme, PrintJob* job) override;
     bool FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText) override;
-
-private:
-    // Encodes the label and writes it to path; false after showing why.
-    bool EncodeAndWrite(const std::u16string& path);
 };
 
 // Replaces the component sequence of oldText in path by newText's, at every
