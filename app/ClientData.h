@@ -1,35 +1,15 @@
 #pragma once
 // The program folders and the active label's data bindings. On Linux the
-// "program folder" is one data root: the executable's folder when it is
-// writable (a build tree or a portable copy), otherwise $XDG_DATA_HOME/tarnok;
-// the environment variable TARNOK_DATA_ROOT overrides both. Every layer below
-// reads the same root through win::GetProgramFolder, which InitFolders points
-// at it. Paths are UTF-16 with '/' separators.
+// "program folder" is one data root (library/DataRoot.h finds it). Every layer
+// below reads the same root through win::GetProgramFolder, which InitFolders
+// points at it. Paths are UTF-16 with '/' separators.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "library/DataRoot.h"
 #include "ui/CanvasTypes.h"
-
-inline constexpr const char* kDataRootEnv = "TARNOK_DATA_ROOT";
-
-// Where the data root is, from what the process sees. getenv returns null for
-// an unset variable; writable answers whether a folder may be written.
-struct DataRootSources {
-    std::string moduleFolder;  // the folder of the running executable
-    std::function<const char*(const char*)> getenv;
-    std::function<bool(const std::string&)> writable;
-};
-// The process's own sources: /proc/self/exe, ::getenv, access(W_OK).
-DataRootSources ProcessDataRootSources();
-// The root by the rule above; empty when no rule gives one (no HOME either).
-std::string ResolveDataRoot(const DataRootSources& sources);
-// The same rule for another program: envName overrides, then the executable's folder when
-// writable, then <XDG data home>/<xdgName>.
-std::string ResolveDataRootFor(const DataRootSources& sources, const char* envName,
-                               const std::string& xdgName);
 
 class CQOVClientData {
 public:

@@ -152,44 +152,19 @@ bool CQOVClientDoc::IsAutoSaveDue() {
 }
 
 bool CQOVClientDoc::OnCloseDocument() {
-    if (!IsModified()) return true;
-    return tarnok::AskSaveBeforeClose(Dialogs(), docmsg::kClosePrompt, [this] { return Save() != 0; });
-}
-
-bool CQOVClientDoc::Encode(std::vector<uint8_t>& out, const tarnok::DPaper* paper) const {
-    return tarnok::EncodeVMQ(paper ? *paper : canvas.paper, canvas.elements, out);
-}
-
-bool CQOVClientDoc::WriteLabelFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-    return !path.empty() && win::WriteFileAtomic(WideStringToUtf8(path), bytes.data(), bytes.size());
+    // The data binding is saved with the label: a changed one asks too.
+    return File().MayClose([this] { return Save() != 0; }, bindingChanged_);
 }
 
 void CQOVClientDoc::OnSaveAs() {
-    // The copy is a label of its own: a new id, so it keeps its own print log
-    // and query scheme instead of sharing the original's.
-    tarnok::DPaper copy = canvas.paper;
-    std::vector<uint8_t> bytes;
-    if (!tarnok::NewGuidStringW(copy.id) || !Encode(bytes, &copy)) {
-        Dialogs().MessageBox(docmsg::kSaveAsEncodeFailed);
-        return;
-    }
-    tarnok::FileDialogSpec spec;
-    spec.defaultExtension = u"vmq";
-    spec.fileName = title + u".vmq";
-    spec.filter = docmsg::kSaveAsFilter;
-    spec.overwritePrompt = true;
-    std::u16string path;
-    if (!Dialogs().SaveFile(spec, path)) return;
-    if (!WriteLabelFile(path, bytes)) {
-        Dialogs().MessageBox(docmsg::kSaveAsFailed);
-        return;
-    }
-    tarnok::SaveQueryScheme(copy.id, Binding(), Dialogs());
+    // The copy keeps its own query scheme: the binding goes with it under its new id.
+    std::u16string copyId;
+    if (File().SaveCopy(title, copyId)) tarnok::SaveQueryScheme(copyId, Binding(), Dialogs());
 }
 
 bool CQOVClientDoc::BuildPrintJob(PrintJob& job) {
     std::vector<uint8_t> bytes;
-    if (!Encode(bytes)) return false;
+    if (!File().Encode(bytes)) return false;
     job.labelBytes = std::move(bytes);
     job.mode = 1;
     job.labelKey = canvas.filePath;
@@ -416,39 +391,21 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
     return true;
 }
 
-bool CQOVProDoc::EncodeAndWrite(const std::u16string& path) {
-    std::vector<uint8_t> bytes;
-    if (!Encode(bytes)) {
-        Dialogs().MessageBox(docmsg::kEncodeFailed);
-        return false;
-    }
-    if (!WriteLabelFile(path, bytes)) {
-        Dialogs().MessageBox(docmsg::kWriteFailed);
-        return false;
-    }
-    return true;
-}
-
 int CQOVProDoc::Save() {
-    if (!canvas.filePath.empty()) {
-        if (!EncodeAndWrite(canvas.filePath)) return 0;
-        canvas.MarkSaved();
+    using Saved = tarnok::library::LabelFileSession::Saved;
+    SaveLabelChoice choice;
+    const Saved saved = File().Save(
+        [this](SaveLabelChoice& c) {
+            return ctx_.folders && Dialogs().RunSaveLabelDialog(ctx_.folders->UserLabelsFolder(), c);
+        },
+        choice);
+    if (saved == Saved::No) return 0;
+    if (saved == Saved::ToOwnFile) {
         LogStatus(docmsg::kSaved);
         lastSaveTick = Now();
         SaveBinding();
         return 1;
     }
-    SaveLabelChoice choice;
-    if (!ctx_.folders || !Dialogs().RunSaveLabelDialog(ctx_.folders->UserLabelsFolder(), choice)) return 0;
-    if (!tarnok::IsDirectory(choice.categoryFolder.c_str()) &&
-        !tarnok::CreateDirectoryPath(choice.categoryFolder.c_str())) {
-        Dialogs().MessageBox(docmsg::kCategoryFailed);
-        return 0;
-    }
-    tarnok::NewGuidStringW(canvas.paper.id);
-    if (!EncodeAndWrite(choice.filePath)) return 0;
-    canvas.SetFilePath(choice.filePath.c_str());
-    canvas.MarkSaved();
     if (ctx_.frame) {
         ctx_.frame->RefreshMyLabels();
         ctx_.frame->ShowMyLabel(choice.filePath);
@@ -468,11 +425,11 @@ int CQOVProDoc::AutoSave() {
     if (now - lastSaveTick <= AutoSaveIntervalMs() || canvas.filePath.empty()) return 0;
     lastSaveTick = now;
     std::vector<uint8_t> bytes;
-    if (!Encode(bytes)) {
+    if (!File().Encode(bytes)) {
         LogStatus(docmsg::kAutoEncodeFailed);
         return 0;
     }
-    if (!WriteLabelFile(canvas.filePath, bytes)) {
+    if (!tarnok::library::LabelFileSession::WriteBytes(canvas.filePath, bytes)) {
         LogStatus(docmsg::kAutoWriteFailed);
         return 0;
     }

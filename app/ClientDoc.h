@@ -12,6 +12,8 @@
 
 #include "app/ShellServices.h"
 #include "data/LabelDataBinding.h"
+#include "library/LabelFileSession.h"
+#include "library/LabelMessages.h"
 #include "printing/PrintJob.h"
 #include "ui/CanvasTypes.h"
 #include "ui/UICanvas.h"
@@ -19,26 +21,6 @@
 #include "ui/UIManager.h"
 
 class CQOVClientData;
-
-// Texts the document shows.
-namespace docmsg {
-inline constexpr const char16_t* kReadFailed = u"标签读取失败";
-inline constexpr const char16_t* kFlowMissing = u"流水因子 %s 不存在，请重新设置！";
-inline constexpr const char16_t* kCategoryFailed = u"保存失败：创建类别路径不存在！";
-inline constexpr const char16_t* kEncodeFailed = u"保存失败：VMQ编码失败！";
-inline constexpr const char16_t* kWriteFailed = u"保存失败：写入文件出错！";
-inline constexpr const char16_t* kSaved = u"保存成功！";
-inline constexpr const char16_t* kAutoEncodeFailed = u"自动保存失败：VMQ编码失败！";
-inline constexpr const char16_t* kAutoWriteFailed = u"自动保存失败：写入文件出错！";
-inline constexpr const char16_t* kAutoSaved = u"自动保存成功！";
-inline constexpr const char16_t* kSaveAsEncodeFailed = u"标签VMQ编码失败！";
-inline constexpr const char16_t* kSaveAsFailed = u"保存出错";
-inline constexpr const char16_t* kSaveFirst = u"请先保存标签！";
-inline constexpr const char16_t* kPrinted = u"打印成功！";
-inline constexpr const char16_t* kClosePrompt = u"设计器中的标签已改变，是否保存更改？";
-inline constexpr const char16_t* kNewLabelTitle = u"新建标签";
-inline constexpr const char16_t* kSaveAsFilter = u"乔码森文件 (*.vmq)|*.vmq||";
-}  // namespace docmsg
 
 class CQOVClientDoc : public tarnok::OnMouseMoveListener,
                       public tarnok::OnCheckIndexChangedListener,
@@ -123,9 +105,8 @@ protected:
     void FillLabelFields();
     ShellDialogs& Dialogs() const { return *ctx_.dialogs; }
     uint32_t Now() const { return ctx_.clock->TickMs(); }
-    // Encodes the canvas (paper may stand in for the canvas's own).
-    bool Encode(std::vector<uint8_t>& out, const tarnok::DPaper* paper = nullptr) const;
-    static bool WriteLabelFile(const std::u16string& path, const std::vector<uint8_t>& bytes);
+    // The label's file: encoding, writing, the save commands and the close question.
+    tarnok::library::LabelFileSession File() { return {canvas, ctx_.dialogs}; }
     uint32_t AutoSaveIntervalMs() const;
 };
 
@@ -140,10 +121,6 @@ public:
     int AutoSave() override;
     void ShowPrintPreview(int offerQueryScheme, PrintJob* job) override;
     bool FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText) override;
-
-private:
-    // Encodes the label and writes it to path; false after showing why.
-    bool EncodeAndWrite(const std::u16string& path);
 };
 
 // Replaces the component sequence of oldText in path by newText's, at every

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "library/LibraryDialogs.h"
 #include "platform/dialogs/DialogService.h"
 #include "printing/PrintJob.h"
 
@@ -18,13 +19,6 @@ class DPaper;
 class DElement;
 class UIBaseCanvas;
 }  // namespace tarnok
-
-// The save-label dialog's answer: the category folder and the full file path.
-struct SaveLabelChoice {
-    std::u16string categoryFolder;
-    std::u16string filePath;
-    std::u16string name;  // the label's name as typed (the window title)
-};
 
 // Message boxes and file dialogs come from the dialog service every dialog
 // uses; the rest are the dialogs of other subsystems the shell runs.

@@ -1,5 +1,5 @@
 # The label library: refreshing a pane's tree from a large library folder.
-if(TARGET app_core)
+if(TARGET library)
   add_executable(library_bench ${CMAKE_CURRENT_SOURCE_DIR}/library_bench.cpp)
-  target_link_libraries(library_bench PRIVATE app_core benchmark::benchmark)
+  target_link_libraries(library_bench PRIVATE library benchmark::benchmark)
 endif()

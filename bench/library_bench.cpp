@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/library/LabelTree.h"
-#include "app/library/LabelViews.h"
 #include "core/TextHelpers.h"
+#include "library/LabelTree.h"
+#include "library/LabelViews.h"
 
 namespace {
 

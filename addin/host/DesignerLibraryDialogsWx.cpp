@@ -1,4 +1,4 @@
-// Thin views: each dialog's rules are in its controller (app/library, CQOVSearch).
+// Thin views: each dialog's rules are in its controller (library/, CQOVSearch).
 #include "addin/host/DesignerLibraryDialogsWx.h"
 
 #include <wx/button.h>
@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/wx/LibraryDialogsWx.h"
+#include "library/wx/LibraryDialogsWx.h"
 #include "platform/dialogs/WxDialogService.h"
 
 namespace tarnok {

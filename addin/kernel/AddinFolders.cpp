@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/ClientData.h"
 #include "core/TextHelpers.h"
+#include "library/DataRoot.h"
 
 namespace tarnok {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/AboutBox.h"
 #include "core/TextHelpers.h"
+#include "library/AboutBox.h"
 #include "platform/module/ModuleInfo.h"
 
 namespace tarnok {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/library/LibraryDialogs.h"
+#include "library/LibraryDialogs.h"
 
 namespace tarnok {
 

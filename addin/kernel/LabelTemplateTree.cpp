@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
 #include "platform/dialogs/DialogService.h"
 
 namespace tarnok {

@@ -14,8 +14,9 @@
 
 #include "addin/kernel/DesignerLibrary.h"
 #include "addin/kernel/UILocalExample.h"
-#include "app/ClientDoc.h"
-#include "app/ShellServices.h"
+#include "library/LabelFileSession.h"
+#include "library/LabelMessages.h"
+#include "library/LibraryDialogs.h"
 #include "printing/PrintJob.h"
 #include "ui/CanvasTypes.h"
 #include "ui/UIListeners.h"
@@ -262,9 +263,8 @@ private:
     void RefreshProperties();
     void AddRow(const char16_t* name, const std::u16string& value);
     void ApplyPaneSizes();
-    bool EncodeLabel(std::vector<uint8_t>& out) const;
-    // Encodes and writes atomically; false after the message box of what failed.
-    bool WriteLabel(const std::u16string& path);
+    // The shown label's file: encoding, the save and the close question.
+    library::LabelFileSession File() const;
     void RunEditCommand(int command);
     void ShowTextToolMenu(UIControl* button);
     DialogService* Messages() const;

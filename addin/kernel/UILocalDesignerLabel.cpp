@@ -3,7 +3,6 @@
 
 #include "addin/kernel/UILocalDesigner.h"
 #include "core/TextHelpers.h"
-#include "labelfile/VMQCodec.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/win/Files.h"
 #include "ui/UICanvas.h"
@@ -53,65 +52,27 @@ void UILocalDesigner::OpenLabel() {
     SetLabelName(designermsg::kLocalLabel);
 }
 
-bool UILocalDesigner::EncodeLabel(std::vector<uint8_t>& out) const {
-    return EncodeVMQ(canvas_->paper, canvas_->elements, out);
-}
-
-bool UILocalDesigner::WriteLabel(const std::u16string& path) {
-    DialogService* dialogs = Messages();
-    std::vector<uint8_t> bytes;
-    if (!EncodeLabel(bytes)) {
-        if (dialogs) dialogs->MessageBox(designermsg::kEncodeFailed);
-        return false;
-    }
-    // Through a temporary file that is flushed and renamed: the old label or the new one, never half.
-    if (path.empty() || !win::WriteFileAtomic(WideStringToUtf8(path), bytes.data(), bytes.size())) {
-        if (dialogs) dialogs->MessageBox(designermsg::kWriteFailed);
-        return false;
-    }
-    return true;
-}
+library::LabelFileSession UILocalDesigner::File() const { return {*canvas_, Messages()}; }
 
 bool UILocalDesigner::Save() {
     if (!LabelShown()) return false;
-    if (!canvas_->filePath.empty()) {
-        if (!WriteLabel(canvas_->filePath)) return false;
-        SetStatusText(designermsg::kSaved);
-        canvas_->MarkSaved();
-        if (library_) library_->ReloadMyLabels();
-        return true;
-    }
     SaveLabelChoice choice;
-    if (!designerDialogs_ ||
-        !designerDialogs_->RunSaveLabelDialog(DialogParent(), Folders().userLabelsFolder, choice))
-        return false;
-    if (!IsDirectory(choice.categoryFolder.c_str()) && !CreateDirectoryPath(choice.categoryFolder.c_str())) {
-        if (DialogService* dialogs = Messages()) dialogs->MessageBox(designermsg::kCategoryFailed);
-        return false;
-    }
-    // A label without a file (new, opened from outside or a preset) becomes a label of its own at its
-    // first save: a new id, so it shares no print log, query scheme or keys with where it came from.
-    const std::u16string oldId = canvas_->paper.id;
-    NewGuidStringW(canvas_->paper.id);
-    if (!WriteLabel(choice.filePath)) {
-        canvas_->paper.id = oldId;
-        return false;
-    }
+    const auto saved = File().Save(
+        [this](SaveLabelChoice& c) {
+            return designerDialogs_ &&
+                   designerDialogs_->RunSaveLabelDialog(DialogParent(), Folders().userLabelsFolder, c);
+        },
+        choice);
+    if (saved == library::LabelFileSession::Saved::No) return false;
     SetStatusText(designermsg::kSaved);
-    SetLabelName(choice.name.c_str());
-    canvas_->SetFilePath(choice.filePath.c_str());
-    canvas_->MarkSaved();
+    if (saved == library::LabelFileSession::Saved::AsNew) SetLabelName(choice.name.c_str());
     if (library_) library_->ReloadMyLabels();
     return true;
 }
 
 bool UILocalDesigner::CloseCurrentLabel() {
     if (!LabelShown()) return true;
-    if (canvas_->IsModified()) {
-        DialogService* dialogs = Messages();
-        if (dialogs && !AskSaveBeforeClose(*dialogs, designermsg::kClosePrompt, [this] { return Save(); }))
-            return false;
-    }
+    if (!File().MayClose([this] { return Save(); })) return false;
     SetLabelName(u"");
     canvas_->CloseDocument();
     counts_ = SelectionCounts{};
@@ -133,7 +94,7 @@ void UILocalDesigner::Preview() {
     }
     PrintJob job;
     // The label as it stands in the designer, unsaved changes included.
-    if (!EncodeLabel(job.labelBytes)) {
+    if (!File().Encode(job.labelBytes)) {
         if (dialogs) dialogs->MessageBox(designermsg::kPreviewEncodeFailed);
         return;
     }

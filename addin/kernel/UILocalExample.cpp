@@ -4,8 +4,8 @@
 #include <json/writer.h>
 
 #include "addin/kernel/KernelMessages.h"
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
 #include "platform/framework/UIHost.h"
 #include "printing/ProgramIni.h"
 #include "ui/UIManager.h"

@@ -19,6 +19,7 @@
 #include "core/DPaper.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "library/tests/LibraryFixture.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
@@ -27,20 +28,10 @@ namespace apptest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed at the end.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tarnok-app-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-    std::u16string u16() const { return tarnok::Utf8StringToWide(path.string()); }
-};
+// The library tests' temporary folder and files, shared with these tests.
+using librarytest::TempDir;
+using librarytest::WriteEmptyLabel;
+using librarytest::WriteSolidPng;
 
 struct RecordingDialogs : ShellDialogs {
     std::vector<std::u16string> messages;
@@ -157,27 +148,6 @@ inline AppEnvironment TestEnvironment(std::map<std::string, std::string> vars, c
     e.exePath = exePath;
     e.writable = [](const std::string&) { return false; };
     return e;
-}
-
-// Writes a PNG of w x h pixels of one colour.
-inline void WriteSolidPng(const fs::path& path, int w, int h, Gdiplus::Color colour) {
-    Gdiplus::Bitmap b(w, h, Gdiplus::PixelFormat24bppRGB, colour);
-    std::vector<uint8_t> bytes;
-    ASSERT_EQ(b.SaveToMemory(bytes, "image/png"), Gdiplus::Ok);
-    fs::create_directories(path.parent_path());
-    ASSERT_TRUE(win::WriteFileAtomic(path.string(), bytes.data(), bytes.size()));
-}
-
-// Writes an empty label of w x h hundredths of a millimetre with a new id; returns the id.
-inline std::u16string WriteEmptyLabel(const std::string& path, int w = 5000, int h = 3000) {
-    tarnok::DPaper paper;
-    paper.labelWidth = w;
-    paper.labelHeight = h;
-    tarnok::NewGuidStringW(paper.id);
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(tarnok::EncodeVMQ(paper, tarnok::DElementMap{}, bytes));
-    EXPECT_TRUE(win::WriteFileAtomic(path, bytes.data(), bytes.size()));
-    return paper.id;
 }
 
 // A data root in a temporary folder, taken by the folders object (and so by

@@ -33,7 +33,6 @@
 
 #include "app/ClientApp.h"
 #include "app/cloud/CBackupDlg.h"
-#include "app/library/ClassDialogs.h"
 #include "app/tests/AppFixture.h"
 #include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/CommandIds.h"
@@ -59,6 +58,7 @@
 #include "editors/wx/PropertiesWnd.h"
 #include "editors/wx/WxDialogHost.h"
 #include "labelfile/VMQCodec.h"
+#include "library/ClassDialogs.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/WindowShot.h"

@@ -8,7 +8,6 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include "app/library/ClassDialogs.h"
 #include "app/tests/DesignerWindowFixture.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/LabelViewsWx.h"
@@ -17,6 +16,7 @@
 #include "editors/DialogHost.h"
 #include "editors/PaperWizard.h"
 #include "editors/wx/WxDialogHost.h"
+#include "library/ClassDialogs.h"
 #include "platform/dialogs/WxBalloonTip.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 // The about box: a borderless HTML dialog over the program's page html/3077.html
 // (title bar drawn by the page and dragged by it), showing the version and
-// copyright lines of app/AboutBox.h. "btnOK" and the close image "btnCancel"
+// copyright lines of library/AboutBox.h. "btnOK" and the close image "btnCancel"
 // close it; the page's two links open in the user's browser.
 
 #include <functional>
 #include <string>
 
-#include "app/AboutBox.h"
+#include "library/AboutBox.h"
 #include "platform/framework/HtmlDialog.h"
 
 class CAboutDlg : public tarnok::framework::HtmlDialog {

@@ -15,11 +15,11 @@
 #include <cstdlib>
 
 #include "app/ClientData.h"
-#include "app/library/UserImages.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
+#include "library/UserImages.h"
 #include "platform/dialogs/DialogService.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxImage.h"

@@ -6,7 +6,7 @@
 // while the button is down, shows the arrow over a design view and the "no"
 // cursor elsewhere, and on release over a view hands it a new picture bitmap
 // (DropImage) or a copy of the glyph's outline (DropIcon). Listing, thumbnails,
-// the add and delete commands and the fonts live in app/library.
+// the add and delete commands and the fonts live in library/.
 
 #include <wx/panel.h>
 
@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/library/IconFonts.h"
+#include "library/IconFonts.h"
 
 class wxAuiManager;
 class wxChoice;

@@ -11,12 +11,12 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "app/AppLibraryDocuments.h"
 #include "app/ClientApp.h"
-#include "app/library/LibraryDocuments.h"
 #include "app/wx/CommandIds.h"
 #include "app/wx/DesignView.h"
-#include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
+#include "library/wx/LibraryDialogsWx.h"
 #include "platform/dialogs/WxDialogService.h"
 
 using tarnok::FromWx;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/library/LabelViews.h"
+#include "library/LabelViews.h"
 
 class wxTextCtrl;
 class wxButton;

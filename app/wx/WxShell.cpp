@@ -7,7 +7,6 @@
 
 #include "app/wx/AboutDlg.h"
 #include "app/wx/AddinDlg.h"
-#include "app/wx/LibraryDialogsWx.h"
 #include "app/wx/MainFrame.h"
 #include "app/wx/PrintBridge.h"
 #include "app/wx/WelcomeWindow.h"
@@ -17,6 +16,7 @@
 #include "editors/PaperWizard.h"
 #include "editors/wx/WxDialogHost.h"
 #include "editors/wx/WxEditorDialogFactory.h"
+#include "library/wx/LibraryDialogsWx.h"
 #include "platform/win/Files.h"
 #include "printing/wx/SettingsViews.h"
 

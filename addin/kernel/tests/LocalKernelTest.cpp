@@ -12,7 +12,7 @@
 #include "addin/kernel/UILocalExample.h"
 #include "addin/kernel/UILocalPreview.h"
 #include "addin/kernel/tests/KernelTestSupport.h"
-#include "app/ClientData.h"
+#include "library/DataRoot.h"
 #include "ui/UIManager.h"
 
 namespace {

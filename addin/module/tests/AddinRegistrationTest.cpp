@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "addin/module/AddinRegistration.h"
-#include "app/AddinManager.h"
 #include "platform/module/ClassRegistry.h"
 #include "platform/module/ModuleInfo.h"
 #include "platform/module/SharedLibrary.h"
@@ -192,28 +191,4 @@ TEST_F(AddinModuleTest, InstallForTheUserAndClassObjects) {
     EXPECT_EQ(canUnload(), 1);
     object->release(object);
     EXPECT_EQ(canUnload(), 0);
-}
-
-// The desktop program's add-in manager installs and removes the module through its exports.
-TEST_F(AddinModuleTest, TheAddinManagerInstallsAndRemovesIt) {
-    module::ClassRegistry registry(module::ClassRegistry::DefaultPath());
-    tarnok::ScriptedDialogService dialogs;
-    AddinFiles files;
-    files.spreadsheet = TARNOK_ADDIN_MODULE;
-    AddinManager manager(files, registry, dialogs);
-    ASSERT_EQ(manager.Rows().size(), 1u);
-    EXPECT_FALSE(manager.Rows()[0].installed);
-    EXPECT_TRUE(manager.RegistDll(u"0"));
-    EXPECT_EQ(dialogs.Last(), addin::kRegistered);
-    EXPECT_TRUE(manager.Rows()[0].installed);
-    EXPECT_NE(Log().find("add --force --suppress-license"), std::string::npos);
-    EXPECT_TRUE(manager.UnRegistDll(u"0"));
-    EXPECT_EQ(dialogs.Last(), addin::kUnregistered);
-    EXPECT_FALSE(manager.Rows()[0].installed);
-    EXPECT_TRUE(Classes().empty());
-    // The package tool failing: the manager reports it and the row stays as it was.
-    ToolExits(1);
-    EXPECT_FALSE(manager.RegistDll(u"0"));
-    EXPECT_EQ(dialogs.Last(), addin::kRegisterFailed);
-    EXPECT_FALSE(manager.Rows()[0].installed);
 }

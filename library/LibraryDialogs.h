@@ -1,12 +1,20 @@
 // The dialogs the label library panes run: name, category picker, copy name,
 // new category and the category manager. The panes hold only this interface,
 // so their commands run headless in tests against a scripted implementation;
-// the program installs the wx dialogs.
+// the program installs the wx dialogs. The save-label dialog (wx only) answers
+// with a SaveLabelChoice.
 #pragma once
 
 #include <functional>
 #include <set>
 #include <string>
+
+// The save-label dialog's answer: the category folder and the full file path.
+struct SaveLabelChoice {
+    std::u16string categoryFolder;
+    std::u16string filePath;
+    std::u16string name;  // the label's name as typed (the window title)
+};
 
 namespace tarnok::library {
 

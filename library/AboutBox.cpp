@@ -1,4 +1,4 @@
-#include "app/AboutBox.h"
+#include "library/AboutBox.h"
 
 #include <ctime>
 #include <string>

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/library/ClassDialogs.h"
-#include "app/library/NameDialogs.h"
-#include "app/wx/LibraryDialogsWx.h"
 #include "core/TextHelpers.h"
+#include "library/ClassDialogs.h"
+#include "library/NameDialogs.h"
+#include "library/wx/LibraryDialogsWx.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 

@@ -1,7 +1,7 @@
-#include "app/library/LabelTree.h"
+#include "library/LabelTree.h"
 
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
 
 namespace tarnok::library {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/library/IconFonts.h"
-#include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
+#include "library/IconFonts.h"
+#include "library/tests/LibraryFixture.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ const fs::path kFonts = TARNOK_TEST_FONT_DIR;
 
 class IconFonts : public ::testing::Test {
 protected:
-    apptest::TempDir dir;
+    librarytest::TempDir dir;
     fs::path sysFonts = dir.path / "SysFonts";
     IconFontCollection fonts;
 

@@ -7,61 +7,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/ClientApp.h"
-#include "app/library/LabelLibrary.h"
-#include "app/library/LabelViews.h"
-#include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "library/LabelLibrary.h"
+#include "library/LabelViews.h"
+#include "library/tests/LibraryFixture.h"
 
 namespace fs = std::filesystem;
 using namespace tarnok;
 using namespace tarnok::library;
-using apptest::WriteEmptyLabel;
+using librarytest::ScriptedLibraryDialogs;
+using librarytest::WriteEmptyLabel;
 
 namespace {
 
 std::u16string W(const std::string& s) { return Utf8StringToWide(s); }
-
-// The library dialogs answered from queues; an empty queue cancels.
-struct ScriptedLibraryDialogs : LibraryDialogs {
-    std::deque<std::u16string> names, folders, copyPaths, newFolders;
-    std::vector<std::u16string> newParents;
-    struct Pick {
-        std::u16string excluded;
-        bool excludeFlag;
-    };
-    std::vector<Pick> picks;
-    std::vector<std::u16string> copyAsked;  // the source names the copy dialog was given
-    std::function<int(const LibraryChangeSink&)> manage;
-
-    static bool Take(std::deque<std::u16string>& q, std::u16string& out) {
-        if (q.empty()) return false;
-        out = q.front();
-        q.pop_front();
-        return true;
-    }
-    bool AskName(const std::u16string&, const std::set<std::u16string>&, std::u16string& name) override {
-        return Take(names, name);
-    }
-    bool PickCategory(const std::u16string&, const std::u16string& excluded, bool excludeFlag,
-                      std::u16string& selected) override {
-        picks.push_back({excluded, excludeFlag});
-        return Take(folders, selected);
-    }
-    bool AskCopyName(const std::u16string&, const std::u16string& sourceName,
-                     std::u16string& result) override {
-        copyAsked.push_back(sourceName);
-        return Take(copyPaths, result);
-    }
-    bool NewCategory(const std::u16string&, const std::u16string& parent, std::u16string& result) override {
-        newParents.push_back(parent);
-        return Take(newFolders, result);
-    }
-    int ManageCategories(const std::u16string&, const LibraryChangeSink& sink) override {
-        return manage ? manage(sink) : 0;
-    }
-};
 
 struct RecordingDocuments : LibraryDocuments {
     std::vector<std::u16string> opened, closed;
@@ -75,7 +35,7 @@ struct RecordingDocuments : LibraryDocuments {
 
 class LabelPanes : public ::testing::Test {
 protected:
-    apptest::TempDir dir;
+    librarytest::TempDir dir;
     fs::path user = dir.path / "Files/UserLabels", sys = dir.path / "Files/SysLabels";
     ScriptedDialogService messages;
     ScriptedLibraryDialogs dialogs;
@@ -485,65 +445,6 @@ TEST_F(LabelPanes, ManagerChangesReachDocumentsAndRefreshTheTree) {
     EXPECT_EQ(docs.followed, (decltype(docs.followed){{U("a"), U("b")}}));
     EXPECT_EQ(docs.closed, std::vector<std::u16string>{U("c")});
     EXPECT_EQ(userTree.Dump(), "我的标签/+\n  新/\n");
-}
-
-// ---- with the application's open documents
-
-class LabelPanesWithDocuments : public apptest::AppTest {};
-
-TEST_F(LabelPanesWithDocuments, OpenDocumentsFollowARenameAndCloseOnDeleteWithoutAsking) {
-    apptest::NoWindows windows;
-    CQOVProApp app(folders, dialogs, &windows,
-                   apptest::TestEnvironment({{kDataRootEnv, root.str()}}, root.str() + "/tarnok"));
-    AppLibraryDocuments documents(app);
-    int releases = 0;
-    documents.beforeClose = [&] { ++releases; };
-    ScriptedLibraryDialogs library;
-    LabelTreeModel tree;
-    CUserLabelViewPro pane(tree,
-                           LabelPaneContext{folders.UserLabelsFolder(), &dialogs, &library, &documents});
-
-    const std::string lib = WideStringToUtf8(folders.UserLabelsFolder());
-    fs::create_directories(lib + "/中国");
-    WriteEmptyLabel(lib + "/中国/a.vmq");
-    WriteEmptyLabel(lib + "/中国/b.vmq");
-    pane.RefreshTree();
-    tree.SelectItem(tree.ItemAt({u"我的标签", u"中国", u"a"}));
-    pane.RunCommand(libcmd::kOpen);
-    tree.SelectItem(tree.ItemAt({u"我的标签", u"中国", u"b"}));
-    pane.RunCommand(libcmd::kOpen);
-    pane.RunCommand(libcmd::kOpen);  // already open: no second document
-    ASSERT_EQ(app.documents.size(), 2u);
-    // b has changes: closing it for a delete must not ask to save them.
-    tarnok::PropertyValue v = 15.0f;
-    ASSERT_TRUE(app.documents[1]->canvas.SetElementProperty(0, u"宽度", &v));
-
-    tree.SelectItem(tree.ItemAt({u"我的标签", u"中国"}));
-    library.names = {u"东京"};
-    pane.RunCommand(libcmd::kRename);
-    EXPECT_EQ(app.documents[0]->openedPath, Under("Files/UserLabels/东京/a.vmq"));
-    EXPECT_EQ(app.documents[1]->openedPath, Under("Files/UserLabels/东京/b.vmq"));
-
-    tree.SelectItem(tree.ItemAt({u"我的标签", u"东京", u"b"}));
-    library.names = {u"B"};
-    pane.RunCommand(libcmd::kRename);
-    EXPECT_EQ(app.documents[1]->openedPath, Under("Files/UserLabels/东京/B.vmq"));
-    EXPECT_EQ(app.documents[1]->title, u"B");
-
-    pane.RunCommand(libcmd::kDelete);
-    ASSERT_EQ(app.documents.size(), 1u);
-    EXPECT_EQ(app.documents[0]->openedPath, Under("Files/UserLabels/东京/a.vmq"));
-    EXPECT_EQ(dialogs.questions, std::vector<std::u16string>{u"您确定要删除标签“B”吗？"});
-    EXPECT_EQ(releases, 1) << "the window is told only when a document closes";
-
-    // A category delete closes the documents of its labels; files nobody has open close nothing.
-    WriteEmptyLabel(lib + "/东京/c.vmq");
-    pane.RefreshTree();
-    tree.SelectItem(tree.ItemAt({u"我的标签", u"东京"}));
-    pane.RunCommand(libcmd::kDelete);
-    EXPECT_TRUE(app.documents.empty());
-    EXPECT_FALSE(fs::exists(lib + "/东京"));
-    EXPECT_EQ(releases, 2);
 }
 
 }  // namespace

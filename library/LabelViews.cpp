@@ -1,4 +1,4 @@
-#include "app/library/LabelViews.h"
+#include "library/LabelViews.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "library/LabelLibrary.h"
 #include "platform/win/Files.h"
 
 namespace tarnok::library {

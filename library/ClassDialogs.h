@@ -1,14 +1,14 @@
 // The category dialogs of the label library: the category pickers, the
 // category editor, the category manager and the save-label dialog. Controllers
 // only: each holds its tree model, box texts and OK rules and runs headless;
-// the wx views in app/wx/LibraryDialogsWx.cpp show them.
+// the wx views in library/wx/LibraryDialogsWx.cpp show them.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/library/LibraryDialogs.h"
+#include "library/LibraryDialogs.h"
 #include "platform/dialogs/DialogService.h"
 
 namespace tarnok::library {

@@ -1,4 +1,4 @@
-#include "app/library/LabelLibrary.h"
+#include "library/LabelLibrary.h"
 
 #include <dirent.h>
 #include <fcntl.h>

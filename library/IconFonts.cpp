@@ -1,4 +1,4 @@
-#include "app/library/IconFonts.h"
+#include "library/IconFonts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "app/library/LabelLibrary.h"
-#include "app/library/UserImages.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
+#include "library/UserImages.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace tarnok::library {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 
-#include "app/library/ClassDialogs.h"
-#include "app/library/NameDialogs.h"
 #include "core/TextHelpers.h"
+#include "library/ClassDialogs.h"
+#include "library/NameDialogs.h"
 
 namespace fs = std::filesystem;
 using namespace tarnok;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/library/LibraryDialogs.h"
+#include "library/LibraryDialogs.h"
 
 class wxWindow;
 namespace tarnok {

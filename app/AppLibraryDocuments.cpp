@@ -1,4 +1,4 @@
-#include "app/library/LibraryDocuments.h"
+#include "app/AppLibraryDocuments.h"
 
 #include "app/ClientApp.h"
 

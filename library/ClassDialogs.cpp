@@ -1,12 +1,12 @@
-#include "app/library/ClassDialogs.h"
+#include "library/ClassDialogs.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "app/library/LabelLibrary.h"
-#include "app/library/NameDialogs.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
+#include "library/NameDialogs.h"
 #include "platform/win/Files.h"
 
 namespace tarnok::library {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/library/LabelTree.h"
-#include "app/library/LibraryDialogs.h"
-#include "app/library/LibraryDocuments.h"
+#include "library/LabelTree.h"
+#include "library/LibraryDialogs.h"
+#include "library/LibraryDocuments.h"
 #include "platform/dialogs/DialogService.h"
 
 namespace tarnok::library {

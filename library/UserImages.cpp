@@ -1,4 +1,4 @@
-#include "app/library/UserImages.h"
+#include "library/UserImages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "app/library/LabelLibrary.h"
-#include "app/library/LabelViews.h"
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
+#include "library/LabelViews.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
 
 namespace fs = std::filesystem;
 using namespace tarnok;

@@ -1,7 +1,7 @@
 // The thin wx views of the label library's dialogs: each feeds its controller
-// (app/library) the box texts and tree selection and closes when the
+// (library/) the box texts and tree selection and closes when the
 // controller's OK rule lets it. Control ids are the dialogs' own.
-#include "app/wx/LibraryDialogsWx.h"
+#include "library/wx/LibraryDialogsWx.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -20,8 +20,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/library/ClassDialogs.h"
-#include "app/library/NameDialogs.h"
+#include "library/ClassDialogs.h"
+#include "library/NameDialogs.h"
 #include "platform/dialogs/WxDialogService.h"
 
 namespace tarnok::library {

@@ -1,7 +1,7 @@
-#include "app/library/NameDialogs.h"
+#include "library/NameDialogs.h"
 
-#include "app/library/LabelLibrary.h"
 #include "core/TextHelpers.h"
+#include "library/LabelLibrary.h"
 #include "platform/win/Files.h"
 
 namespace tarnok::library {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/library/UserImages.h"
-#include "app/tests/AppFixture.h"
 #include "core/TextHelpers.h"
+#include "library/UserImages.h"
+#include "library/tests/LibraryFixture.h"
 #include "platform/gdiplus/GdiPlus.h"
 
 namespace fs = std::filesystem;
@@ -39,14 +39,14 @@ std::vector<std::string> Names(const std::vector<PictureItem>& items) {
 }
 
 TEST(UserImages, ListsPicturesOfTheFourKindsInAnyCaseWithThumbnails) {
-    apptest::TempDir dir;
+    librarytest::TempDir dir;
     const fs::path folder = dir.path / "UserImages";
-    apptest::WriteSolidPng(folder / "a.PNG", 10, 10, Gdiplus::Color(255, 0, 0));
-    apptest::WriteSolidPng(folder / "b.jpg", 10, 10,
-                           Gdiplus::Color(255, 0, 0));  // PNG bytes: the decoder goes by content
+    librarytest::WriteSolidPng(folder / "a.PNG", 10, 10, Gdiplus::Color(255, 0, 0));
+    librarytest::WriteSolidPng(folder / "b.jpg", 10, 10,
+                               Gdiplus::Color(255, 0, 0));  // PNG bytes: the decoder goes by content
     WriteText(folder / "c.jpeg", "not a picture");
-    apptest::WriteSolidPng(folder / "d.Bmp", 10, 10, Gdiplus::Color(255, 0, 0));
-    apptest::WriteSolidPng(folder / "e.gif", 10, 10, Gdiplus::Color(255, 0, 0));
+    librarytest::WriteSolidPng(folder / "d.Bmp", 10, 10, Gdiplus::Color(255, 0, 0));
+    librarytest::WriteSolidPng(folder / "e.gif", 10, 10, Gdiplus::Color(255, 0, 0));
     WriteText(folder / "f.txt", "x");
     fs::create_directories(folder / "g.png");  // a folder is no picture
     fs::create_symlink(folder / "a.PNG", folder / "h.png");
@@ -94,7 +94,7 @@ TEST(UserImages, ThumbnailScalesTheLargerSideToSixtyAndCentres) {
 
 class AddImages : public ::testing::Test {
 protected:
-    apptest::TempDir dir;
+    librarytest::TempDir dir;
     fs::path folder = dir.path / "Files" / "UserImages";
     ScriptedDialogService dialogs;
     UserImageCommands commands{dialogs, U(folder)};
@@ -156,7 +156,7 @@ struct RacingDialogs : ScriptedDialogService {
 };
 
 TEST(DeleteImage, AsksFirstAndDeletesOnlyOnYes) {
-    apptest::TempDir dir;
+    librarytest::TempDir dir;
     const fs::path pic = dir.path / "UserImages" / "图标.png";
     WriteText(pic, "x");
     RacingDialogs dialogs;

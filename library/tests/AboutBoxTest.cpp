@@ -4,8 +4,8 @@
 
 #include <ctime>
 
-#include "app/AboutBox.h"
 #include "core/TextHelpers.h"
+#include "library/AboutBox.h"
 #include "platform/module/tests/FakeModules.h"
 
 TEST(AboutBox, VersionAndCopyrightLines) {
