@@ -39,6 +39,7 @@
 #include "addin/sheet/SheetRequest.h"
 #include "addin/sheet/wx/PrintSettingWx.h"
 #include "core/TextHelpers.h"
+#include "platform/dialogs/ToolkitLanguage.h"
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/win/Files.h"
@@ -344,6 +345,8 @@ int main(int argc, char** argv) {
     wxInitializer windows(toolkitArgc, argv);
     auto fail = [&](const std::string& text) { return start.sheet ? FailSheet(text) : Fail(text); };
     if (!windows.IsOk()) return fail("no display: the add-in's windows need an X display (is DISPLAY set?)");
+    // The file dialogs' buttons in Chinese whatever the locale, before the host starts its threads.
+    tarnok::UseChineseToolkitTexts();
     if (!wxTheApp->CallOnInit()) return fail("the add-in's windows cannot be started");
     const int status = wxTheApp->OnRun();
     wxTheApp->OnExit();

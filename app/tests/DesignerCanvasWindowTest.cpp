@@ -469,6 +469,33 @@ TEST_F(CanvasSession, TheStatusBarFieldsFitTheirTexts) {
     }
 }
 
+// A menu's prompt replaces the status text whole: its Chinese text lies inside its field, so the
+// field's repaint leaves nothing of it on screen (the rows below the field kept the old text's foot
+// under every new prompt).
+TEST_F(DesignerWindowSession, AMenuPromptLeavesNothingOfTheStatusTextBefore) {
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetStatusText(0), wxString::FromUTF8("就绪"));
+    bar->Refresh();
+    Pump(200);
+    // The file menu opened from the keyboard: its first entry is highlighted and gives its prompt.
+    ASSERT_TRUE(OpenMenu(frame, 'f'));
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetStatusText(0) != wxString::FromUTF8("就绪"); }));
+    Pump(300);
+    const wxImage shown = ScreenImage(bar);
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    int ink = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = field.x; x < field.GetRight() && x < shown.GetWidth(); ++x)
+            ink += shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) < 3 * 128;
+    const std::string prompt = bar->GetStatusText(0).utf8_string();
+    SaveShot(bar, "status_bar_menu_prompt.png");
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    Pump(200);
+    EXPECT_EQ(ink, 0) << "text left in the status bar under the prompt \"" << prompt << "\"";
+}
+
 TEST_F(CanvasSession, ObjectMenuButtonsStartTheirFirstKindWhenClicked) {
     ASSERT_NO_FATAL_FAILURE(OpenNewLabel());
     ClickTool(cmd::kToolText);

@@ -41,20 +41,26 @@ inline void ConfirmPaperWizard(editors::WxDialogHost& wizard) {
         ok, [&] { return !wizard.IsModal(); }, ok);
 }
 
-// Opens a menu of the frame's bar and chooses an entry by their mnemonics, as a user does.
-inline void ChooseFromMenu(wxFrame* f, char menu, char entry) {
+// Opens a menu of the frame's bar by its mnemonic, as a user does: Alt and the menu's letter again,
+// with the frame focused, until the menu is open. Whether it opened.
+inline bool OpenMenu(wxFrame* f, char menu) {
     bool open = false;
     auto opened = [&](wxMenuEvent& e) {
         open = true;
         e.Skip();
     };
     f->Bind(wxEVT_MENU_OPEN, opened);
-    // The entry's key counts only in the open menu: Alt and the menu's letter again, with the frame
-    // focused, until the menu is open.
     wxUIActionSimulator keys;
     GiveUntil([&] { keys.Char(menu, wxMOD_ALT); }, [&] { return open; }, f);
     f->Unbind(wxEVT_MENU_OPEN, opened);
-    keys.Char(entry);
+    return open;
+}
+
+// Opens a menu of the frame's bar and chooses an entry by their mnemonics, as a user does (the
+// entry's key counts only in the open menu).
+inline void ChooseFromMenu(wxFrame* f, char menu, char entry) {
+    OpenMenu(f, menu);
+    wxUIActionSimulator().Char(entry);
 }
 
 class DesignerWindowSession : public ::testing::Test {

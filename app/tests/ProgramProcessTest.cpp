@@ -9,19 +9,28 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "app/ClientApp.h"
 #include "app/tests/AppFixture.h"
+#include "app/tests/XWindowManager.h"
 #include "core/DBarcode.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/tests/UserLocales.h"
 
 extern char** environ;
+
+// The X screen's pixels (XInput.cpp).
+bool XScreenPixels(int x, int y, int width, int height, std::vector<unsigned char>& rgb);
 
 using namespace apptest;
 
@@ -432,6 +441,80 @@ TEST_F(ProgramProcess, ALabelThatCannotBeReadIsRefusedWithItsMessage) {
             waitpid(pid, &status, 0);
         }
         EXPECT_TRUE(told) << Slurp(err);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Polls what another process shows until done() holds (a guard against a hang, not a timing).
+bool Within(int seconds, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The program's file dialogs speak Chinese whatever the locale it was started under: Ctrl+O on the
+// main window opens the system's file dialog titled "打开" with the system's Chinese buttons. The
+// program is started with a GTK module that reports what its file dialogs show.
+TEST_F(ProgramProcess, CtrlOOpensAChineseFileDialogUnderEveryLocale) {
+    std::string why;
+    const auto locales = testlocale::UserLocales(std::string(TARNOK_ARTIFACT_DIR) + "/locales", why);
+    ASSERT_FALSE(locales.empty()) << why;
+    const std::string report = dir.str() + "/file-dialog.txt";
+    for (const auto& locale : locales) {
+        SCOPED_TRACE(locale.name);
+        auto env = locale.env;
+        env["TARNOK_DATA_ROOT"] = dir.str() + "/root";
+        env["HOME"] = dir.str();
+        env["XDG_RUNTIME_DIR"] = Runtime();
+        env["XDG_CONFIG_HOME"] = dir.str() + "/config";
+        env["TARNOK_NO_SPLASH"] = "1";
+        // No session bus here: the chooser keeps its settings in memory.
+        env["GSETTINGS_BACKEND"] = "memory";
+        env["GTK_MODULES"] = FILE_CHOOSER_PROBE;
+        env["FILE_CHOOSER_PROBE_OUT"] = report;
+        fs::remove(report);
+        const pid_t pid = StartProgram({}, env, dir.str(), Err());
+        ASSERT_GT(pid, 0);
+        auto stop = [&] {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        };
+        unsigned long window = 0, dialog = 0;
+        if (!Within(60, [&] { return (window = XMainWindowOf(pid)) != 0; })) {
+            stop();
+            FAIL() << "no main window " << Slurp(Err());
+        }
+        // Ctrl+O as the user types it; again while no dialog comes (keys that come before the frame
+        // takes input are lost).
+        for (int i = 0; i < 5 && !dialog; ++i) {
+            XPressKeysIn(window, {"Control_L", "o"});
+            Within(10, [&] { return (dialog = XWindowNamed(pid, tarnok::kFileOpenTitle)) != 0; });
+        }
+        const bool reported = Within(10, [&] { return fs::exists(report); });
+        std::vector<unsigned char> rgb;
+        if (dialog && XScreenPixels(0, 0, wxGetDisplaySize().x, wxGetDisplaySize().y, rgb)) {
+            wxImage shot(wxGetDisplaySize().x, wxGetDisplaySize().y, rgb.data(), true);
+            shot.SaveFile(std::string(TARNOK_ARTIFACT_DIR) + "/file_dialog_" + locale.name + ".png",
+                          wxBITMAP_TYPE_PNG);
+        }
+        stop();
+        ASSERT_NE(dialog, 0u) << "no file dialog titled " << tarnok::kFileOpenTitle << " " << Slurp(Err());
+        ASSERT_TRUE(reported);
+        std::istringstream lines(Slurp(report));
+        std::string title, cancel, accept;
+        std::getline(lines, title);
+        std::getline(lines, cancel);
+        std::getline(lines, accept);
+        EXPECT_EQ(title, tarnok::kFileOpenTitle);
+        // The toolkit's own texts, as its catalog has them ("取消(C)", "打开(O)").
+        EXPECT_NE(cancel.find("取消"), std::string::npos) << "[" << cancel << "]";
+        EXPECT_NE(accept.find("打开"), std::string::npos) << "[" << accept << "]";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -138,6 +139,28 @@ unsigned long XMainWindowOf(int pid) {
     return best;
 }
 
+unsigned long XWindowNamed(int pid, const std::string& title) {
+    Connection x;
+    if (!x.get()) return 0;
+    std::vector<Window> found;
+    FindWindows(x, DefaultRootWindow(x.get()), static_cast<unsigned long>(pid), 2, found);
+    for (Window w : found) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool named = false;
+        if (XGetWindowProperty(x.get(), w, x.atom("_NET_WM_NAME"), 0, 1024, False, x.atom("UTF8_STRING"),
+                               &actual, &format, &count, &after, &data) == Success &&
+            data) {
+            named = format == 8 && std::string(reinterpret_cast<char*>(data), count) == title;
+            XFree(data);
+        }
+        if (named) return w;
+    }
+    return 0;
+}
+
 bool XWindowSize(unsigned long window, int& width, int& height) {
     Connection x;
     XWindowAttributes a{};
@@ -185,4 +208,21 @@ void XAskClose(unsigned long window) {
     event.xclient.data.l[0] = static_cast<long>(x.atom("WM_DELETE_WINDOW"));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x.get(), window, False, NoEventMask, &event);
+}
+
+void XPressKeysIn(unsigned long window, const std::vector<std::string>& keysyms) {
+    Connection x;
+    XWindowAttributes a{};
+    if (!x.get() || !XGetWindowAttributes(x.get(), window, &a)) return;
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(x.get(), window, DefaultRootWindow(x.get()), a.width / 2, a.height / 2, &rootX,
+                          &rootY, &child);
+    XTestFakeMotionEvent(x.get(), -1, rootX, rootY, CurrentTime);
+    std::vector<KeyCode> codes;
+    for (const std::string& k : keysyms)
+        codes.push_back(XKeysymToKeycode(x.get(), XStringToKeysym(k.c_str())));
+    for (KeyCode c : codes) XTestFakeKeyEvent(x.get(), c, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(x.get(), *it, False, CurrentTime);
 }

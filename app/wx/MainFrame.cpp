@@ -131,6 +131,29 @@ public:
 
 namespace {
 
+// The status bar measures its height and places its texts by its font's character height, but
+// its Chinese texts are drawn in a taller fallback face: their foot fell below the field, where a
+// new text's repaint of the field never reached, and the old text's foot stayed under each menu
+// prompt. Here the height and each text's place follow the texts as drawn.
+class ChineseStatusBar : public wxStatusBar {
+public:
+    ChineseStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+        : wxStatusBar(parent, id, style, name) {
+        SetMinHeight(LineHeight() * 11 / 10);  // the toolkit's own proportion of height to line
+    }
+
+protected:
+    void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override {
+        const int drawn = dc.GetTextExtent(GetStatusText(i)).y;
+        wxStatusBar::DrawFieldText(dc, rect, i, std::max(textHeight, drawn));
+    }
+
+private:
+    int LineHeight() const {
+        return std::max(GetCharHeight(), GetTextExtent(wxString::FromUTF8("就绪Ag")).y);
+    }
+};
+
 wxBitmap FrameBitmap(tarnok::CTIFBitmap* image, int frame, int padW, int padH) {
     const int w = static_cast<int>(image->GetBitmap()->GetWidth()) + padW;
     const int h = static_cast<int>(image->GetBitmap()->GetHeight()) + padH;
@@ -764,6 +787,12 @@ int CMainFrame::PenWidthSelection() { return penWidthBox ? penWidthBox->GetSelec
 int CMainFrame::PenStyleSelection() { return penStyleBox ? penStyleBox->GetSelection() : -1; }
 
 // ---- FrameSink
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) {
+    auto* bar = new ChineseStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
 
 void CMainFrame::SetStatusText(int pane, const std::u16string& text) {
     if (wxStatusBar* s = GetStatusBar(); s && pane >= 0 && pane < s->GetFieldsCount()) {

@@ -143,6 +143,8 @@ public:
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 
 protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
+
     CQOVClientApp& app_;
     WxShellDialogs& dialogs_;
 

@@ -18,6 +18,7 @@
 #include "core/TextHelpers.h"
 #include "data/entry/CloudPrint.h"
 #include "data/entry/views/DataViews.h"
+#include "platform/dialogs/ToolkitLanguage.h"
 #include "platform/framework/WindowShot.h"
 #include "platform/framework/WxUiQueue.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(app);
     int toolkitArgc = 1;
     if (!wxEntryStart(toolkitArgc, argv)) return 1;
+    // The file dialogs' buttons in Chinese whatever the locale, before the program starts its threads.
+    tarnok::UseChineseToolkitTexts();
     int rc;
     if (!app->CallOnInit()) {
         rc = app->startCode;

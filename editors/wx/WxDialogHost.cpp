@@ -309,8 +309,8 @@ WxDialogServices WxDialogServices::Native() {
         // "text|patterns||" as the editors write it; wx wants no trailing bars.
         wxString filter = Wx(request.filter);
         while (filter.EndsWith("|")) filter.RemoveLast();
-        wxFileDialog dlg(parent, wxEmptyString, wxEmptyString, wxEmptyString, filter,
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        wxFileDialog dlg(parent, wxString::FromUTF8(tarnok::kFileOpenTitle), wxEmptyString, wxEmptyString,
+                         filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() != wxID_OK) return false;
         wxString chosen = dlg.GetPath();
         if (!request.defaultExtension.empty() && !chosen.AfterLast('/').Contains("."))

@@ -133,7 +133,7 @@ void WxDialogService::BalloonTip(int controlId, const std::u16string& text) {
 }
 
 bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+    wxFileDialog dlg(parent_, wxString::FromUTF8(kFileOpenTitle), wxEmptyString, ToWx(spec.fileName),
                      Filter(spec.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dlg.ShowModal() != wxID_OK) return false;
     path = FromWx(dlg.GetPath());
@@ -141,7 +141,7 @@ bool WxDialogService::OpenFile(const FileDialogSpec& spec, std::u16string& path)
 }
 
 bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+    wxFileDialog dlg(parent_, wxString::FromUTF8(kFileSaveTitle), wxEmptyString, ToWx(spec.fileName),
                      Filter(spec.filter), wxFD_SAVE | (spec.overwritePrompt ? wxFD_OVERWRITE_PROMPT : 0));
     if (dlg.ShowModal() != wxID_OK) return false;
     wxString p = dlg.GetPath();
@@ -155,7 +155,7 @@ bool WxDialogService::SaveFile(const FileDialogSpec& spec, std::u16string& path)
 }
 
 bool WxDialogService::OpenFiles(const FileDialogSpec& spec, std::vector<std::u16string>& paths) {
-    wxFileDialog dlg(parent_, wxFileSelectorPromptStr, wxEmptyString, ToWx(spec.fileName),
+    wxFileDialog dlg(parent_, wxString::FromUTF8(kFileOpenTitle), wxEmptyString, ToWx(spec.fileName),
                      Filter(spec.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dlg.ShowModal() != wxID_OK) return false;
     wxArrayString chosen;

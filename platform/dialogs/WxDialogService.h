@@ -17,6 +17,9 @@ inline constexpr const char* kMsgYes = "是(&Y)";
 inline constexpr const char* kMsgNo = "否(&N)";
 inline constexpr const char* kMsgOk = "确定";
 inline constexpr const char* kMsgCancel = "取消";
+// The titles of the file dialogs: the toolkit's own ("Select a file") are not the program's language.
+inline constexpr const char* kFileOpenTitle = "打开";
+inline constexpr const char* kFileSaveTitle = "另存为";
 
 class WxDialogService : public DialogService {
 public:

@@ -20,6 +20,7 @@
 #include "addin/host/tests/HostProcess.h"
 #include "addin/host/tests/HostScreen.h"
 #include "addin/kernel/AddinFolders.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/tests/UserLocales.h"
 #include "printing/CIniFile.h"
 #include "printing/ProgramIni.h"
@@ -377,6 +378,54 @@ TEST(AddinHostWindow, ChineseLabelAndRowsPathsPrintUnderEveryLocale) {
             std::filesystem::remove(e.path());
         }
         EXPECT_EQ(1u, pdfs);
+    }
+    std::filesystem::remove_all(base);
+}
+
+// The designer's file dialogs speak Chinese whatever the locale the host was started under: 打开 on
+// its toolbar opens the system's file dialog titled "打开" with the system's Chinese buttons. The host is
+// started with a GTK module that reports what its file dialogs show.
+TEST(AddinHostWindow, TheDesignersOpenDialogIsChineseUnderEveryLocale) {
+    hostscreen::Screen screen;
+    ASSERT_TRUE(screen.Open()) << "no X display";
+    std::string why;
+    const auto locales = testlocale::UserLocales(std::string(TARNOK_ARTIFACT_DIR) + "/locales", why);
+    ASSERT_FALSE(locales.empty()) << why;
+    char tmpl[] = "/tmp/addin-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string base = tmpl, report = base + "/file-dialog.txt";
+    // 打开: the second button of the designer's toolbar.
+    constexpr int kOpenX = 66, kOpenY = 18;
+    for (const auto& locale : locales) {
+        SCOPED_TRACE(locale.name);
+        auto env = locale.env;
+        env["HOME"] = base;
+        // No session bus here: the chooser keeps its settings in memory.
+        env["GSETTINGS_BACKEND"] = "memory";
+        env["GTK_MODULES"] = FILE_CHOOSER_PROBE;
+        env["FILE_CHOOSER_PROBE_OUT"] = report;
+        std::filesystem::remove(report);
+        HostProcess host(base + "/root", "", {.args = {"--designer"}, .env = env});
+        unsigned long w = 0, dialog = 0;
+        ASSERT_TRUE(WaitFor([&] { return (w = screen.WindowOf(host.pid())) != 0; }, 60)) << "no designer";
+        // Again while no dialog comes: a click before the window takes input is lost.
+        for (int i = 0; i < 5 && !dialog; ++i) {
+            screen.Click(w, kOpenX, kOpenY);
+            WaitFor([&] { return (dialog = screen.WindowNamed(kFileOpenTitle)) != 0; }, 10);
+        }
+        ASSERT_NE(0u, dialog) << "no file dialog titled " << kFileOpenTitle;
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(report); }, 10));
+        screen.Shot(screen.Root(),
+                    std::string(TARNOK_ARTIFACT_DIR) + "/addin_file_dialog_" + locale.name + ".png");
+        std::ifstream lines(report);
+        std::string title, cancel, accept;
+        std::getline(lines, title);
+        std::getline(lines, cancel);
+        std::getline(lines, accept);
+        EXPECT_EQ(kFileOpenTitle, title);
+        // The toolkit's own texts, as its catalog has them ("取消(C)", "打开(O)").
+        EXPECT_NE(std::string::npos, cancel.find("取消")) << "[" << cancel << "]";
+        EXPECT_NE(std::string::npos, accept.find("打开")) << "[" << accept << "]";
     }
     std::filesystem::remove_all(base);
 }

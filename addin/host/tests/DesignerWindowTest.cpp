@@ -40,6 +40,7 @@
 #include "editors/wx/WxDialogHost.h"
 #include "library/ClassDialogs.h"
 #include "library/NameDialogs.h"
+#include "platform/dialogs/WxDialogService.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 #include "platform/framework/UIHostPanel.h"
 #include "platform/framework/tests/WxShotDecode.h"
@@ -610,7 +611,7 @@ TEST_F(AddinDesignerWindow, TheLibraryPanesBottomBarButtonsActOnARealClick) {
         ASSERT_TRUE(red.SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG));
     }
     bool fileDialogSeen = false;
-    WhenXWindowShown files(xscreen_, wxFileSelectorPromptStr, [&](unsigned long dialog) {
+    WhenXWindowShown files(xscreen_, kFileOpenTitle, [&](unsigned long dialog) {
         fileDialogSeen = true;
         // Typed into the chooser, the path opens its location box; Enter takes it.
         for (char c : picture) xscreen_.Key(dialog, KeysymOf(c).c_str());
@@ -620,8 +621,7 @@ TEST_F(AddinDesignerWindow, TheLibraryPanesBottomBarButtonsActOnARealClick) {
     ASSERT_TRUE(press(210, [&] { return fileDialogSeen; })) << "上传图标 opened no file dialog";
     const bool uploadedIt = PumpUntil([&] { return fs::exists(uploaded); }, 10000);
     if (!uploadedIt)
-        if (unsigned long dialog = xscreen_.WindowNamed(wxFileSelectorPromptStr))
-            xscreen_.Key(dialog, "Escape");
+        if (unsigned long dialog = xscreen_.WindowNamed(kFileOpenTitle)) xscreen_.Key(dialog, "Escape");
     fs::remove(picture);
     EXPECT_TRUE(uploadedIt) << "the picture was not uploaded";
     Shot("library_buttons_done");
