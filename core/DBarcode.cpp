@@ -523,4 +523,22 @@ void DBarcode2D::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
     if (selected) DrawSelectionFrame(g, X, Y, W, H);
 }
 
+// Every field the drawing reads, the shared symbol by identity.
+void DBarcode::AddDrawKey(DDrawKey& key) const {
+    key.Add(symbol.get()).Add(printFlag).Add(showText).Add(textOnTop).Add(autoCheckDigit);
+    key.Add(showStars).Add(customFont).Add(printAsGraphic).Add(serialFactor).Add(formatType);
+    key.Add(formInput).Add(keyField).Add(textAlign).Add(width).Add(height).Add(narrowWidth);
+    key.Add(symbolHeight).Add(color).Add(backgroundColor).Add(quietZone).Add(wideRatio).Add(font);
+    key.Add(dataSource).Add(content).Add(symbology).Add(defaultContent).Add(format);
+}
+
+// Every field the drawing reads, the shared symbol and logo by identity.
+void DBarcode2D::AddDrawKey(DDrawKey& key) const {
+    key.Add(symbol.get()).Add(logo.get()).Add(printAsGraphic).Add(qrAutoExtend).Add(serialFactor);
+    key.Add(formatType).Add(formInput).Add(keyField).Add(fixedSize).Add(width).Add(height);
+    key.Add(magnificationX).Add(magnificationY).Add(qrLevel).Add(qrVersion).Add(qrMask);
+    key.Add(color).Add(backgroundColor).Add(quietZone);
+    key.Add(dataSource).Add(content).Add(symbology).Add(defaultContent).Add(format);
+}
+
 }  // namespace tarnok

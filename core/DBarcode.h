@@ -61,6 +61,9 @@ public:
     // Sets a value bound at print time: like SetContent, but a value that cannot
     // be encoded clears the symbol instead of leaving the previous record's.
     bool SetBoundContent(const char16_t* text);
+    // A sample is a designer edit: refused when the symbology cannot encode it.
+    DElementBinding Binding() { return BoundTextBinding<DBarcode, &DBarcode::SetContent>(*this); }
+    void AddDrawKey(DDrawKey& key) const;
     bool Configure(const char16_t* content, const char16_t* symbology, int narrowWidth, int symbolHeight,
                    int quietZone, int textAlign, float wideRatio, bool autoCheckDigit, bool showText,
                    bool textOnTop, bool showStars, bool customFont, const LOGFONTW* font);
@@ -117,6 +120,9 @@ public:
     bool SetContent(const char16_t* text);
     // Print-time binding: a value that cannot be encoded clears the symbol.
     bool SetBoundContent(const char16_t* text);
+    // A sample is a designer edit: refused when the symbology cannot encode it.
+    DElementBinding Binding() { return BoundTextBinding<DBarcode2D, &DBarcode2D::SetContent>(*this); }
+    void AddDrawKey(DDrawKey& key) const;
     bool SetDataSource(const char16_t* field);
     // Encodes defaultContent, through the format rule when there is one.
     bool ApplyDefaultContent();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/DElementFacets.h"
 #include "platform/win/WinTypes.h"
 
 namespace Gdiplus {

@@ -62,6 +62,11 @@ public:
     bool SetColumns(const DGridColumns& cols);
     bool SetDataSource(const char16_t* field);
     bool SetFont(const LOGFONTW* font);
+    // Only the pane's font: the toolbar leaves a grid alone.
+    DElementFormat Format() {
+        return {.setFont = [](DElement& e, const LOGFONTW* f) { return static_cast<DGrid&>(e).SetFont(f); }};
+    }
+    DElementBinding Binding() { return {.dataSource = &dataSource}; }
     void ColumnsToJson(std::string& out) const { GridColumnsToJson(columns, out); }
     void ColumnsFromJson(const char* utf8, int length) { GridColumnsFromJson(utf8, length, columns); }
 

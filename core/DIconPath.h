@@ -31,6 +31,8 @@ public:
 
     // Fills points from the path; leaves it untouched without a path or points.
     void GetPoints(std::vector<DPathPoint>& points) const;
+    // The icon's colour is its line colour on the toolbar, its background the fill.
+    DElementFormat Format() { return {.fillColor = &backgroundColor, .lineColor = &fillColor}; }
 
     std::u16string GetTypeName() const override;
     void GetRect(RECT* out) const override;

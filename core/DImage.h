@@ -22,6 +22,7 @@ public:
     ~DImage() override;
 
     bool SetDataSource(const char16_t* field);
+    DElementBinding Binding() { return {.dataSource = &dataSource}; }
 
     bool IsDataBound() const override { return !dataSource.empty(); }
     std::u16string GetTypeName() const override;

@@ -17,6 +17,10 @@ public:
     DLine(const DLine&) = default;
     DLine(const DLine& other, int newId) : DLine(other) { id = newId; }
 
+    DElementFormat Format() {
+        return {.lineColor = &color, .lineWidth = &lineWidth, .lineStyle = &dashStyle};
+    }
+
     std::u16string GetTypeName() const override;
     void GetRect(RECT* out) const override;
     void SetRect(const RECT* rect) override;

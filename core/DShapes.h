@@ -15,6 +15,13 @@ public:
     COLORREF fillColor = win::kNoColor;  // negative = no fill
     int dashStyle = 0;
 
+    DElementFormat Format() {
+        return {.fillColor = &fillColor,
+                .lineColor = &lineColor,
+                .lineWidth = &lineWidth,
+                .lineStyle = &dashStyle};
+    }
+
     void GetRect(RECT* out) const override;
     void SetRect(const RECT* rect) override;
 

@@ -55,6 +55,12 @@ public:
     // Makes the arrays match rows and columns and clamps every cell's spans so
     // that no span reaches past the table (spans read from a file included).
     void Normalize();
+    DElementFormat Format() {
+        return {.fillColor = &fillColor,
+                .lineColor = &lineColor,
+                .lineWidth = &lineWidth,
+                .lineStyle = &dashStyle};
+    }
 
     void BeginResize(const RECT& rect) override;
     std::u16string GetTypeName() const override;

@@ -340,4 +340,14 @@ void DLabelMultiline::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
     DrawSelectionFrame(g, frame.X, frame.Y, frame.Width, frame.Height);
 }
 
+// Every field the drawing reads.
+void DLabel::AddDrawKey(DDrawKey& key) const {
+    key.Add(inverse).Add(autoSize).Add(fillBox).Add(serialFactor).Add(shrinkToFit);
+    key.Add(formInput).Add(formatType).Add(keyField).Add(inputType).Add(width).Add(height);
+    key.Add(hAlign).Add(vAlign).Add(textColor).Add(backgroundColor).Add(lineHeight).Add(font);
+    key.Add(measuredWidth).Add(measuredHeight).Add(measuredX).Add(measuredY);
+    key.Add(dataSource).Add(format).Add(content).Add(defaultContent);
+    key.Add(serialFactorId).Add(serialFactorName).Add(inputDefinition);
+}
+
 }  // namespace tarnok

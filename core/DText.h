@@ -53,6 +53,14 @@ public:
     bool ApplyDefaultContent();
     bool SetDataSource(const char16_t* field);
     bool SetFont(const LOGFONTW* font);
+    DElementFormat Format() {
+        return {.font = &font,
+                .textColor = &textColor,
+                .textBackColor = &backgroundColor,
+                .setFont = [](DElement& e, const LOGFONTW* f) { return static_cast<DLabel&>(e).SetFont(f); }};
+    }
+    DElementBinding Binding() { return BoundTextBinding<DLabel, &DLabel::SetText>(*this); }
+    void AddDrawKey(DDrawKey& key) const;
 
     virtual void Relayout(bool fitBox) = 0;
     virtual bool IsSingleLine() const = 0;

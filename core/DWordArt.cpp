@@ -74,4 +74,10 @@ void DWordArt::Draw(Gdiplus::Graphics& g, bool selected, float s) const {
     if (selected) DrawSelectionFrame(g, X, Y, W, H);
 }
 
+// Every field the drawing reads.
+void DWordArt::AddDrawKey(DDrawKey& key) const {
+    key.Add(outline).Add(width).Add(height).Add(style).Add(color).Add(angleStep);
+    key.Add(outlineWidth).Add(font).Add(text);
+}
+
 }  // namespace tarnok

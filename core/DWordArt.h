@@ -29,6 +29,12 @@ public:
     static int StyleFromName(const char16_t* name);
     bool SetText(const char16_t* text);
     bool SetFont(const LOGFONTW* font);
+    DElementFormat Format() {
+        return {.font = &font, .textColor = &color, .setFont = [](DElement& e, const LOGFONTW* f) {
+                    return static_cast<DWordArt&>(e).SetFont(f);
+                }};
+    }
+    void AddDrawKey(DDrawKey& key) const;
 
     std::u16string GetTypeName() const override;
     void GetRect(RECT* out) const override;

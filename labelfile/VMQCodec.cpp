@@ -94,366 +94,254 @@ bool EncodePng(const Gdiplus::Bitmap* bitmap, std::vector<uint8_t>& out) {
 
 // ---------------------------------------------------------------- writing
 
-bool AddRecord(const DElement& e, vmq::Image& img, Json::Value& fields) {
-    const DElementKind* kind = FindElementKind(e.type);
-    if (kind == nullptr) return true;  // rubber band and unknown kinds are not stored
-    auto bound = [&fields](const std::u16string& ds) {
-        if (!ds.empty()) fields.append(U8(ds));
-    };
-    switch (e.type) {
-        case kElementLine: {
-            auto* v = dynamic_cast<const DLine*>(&e);
-            if (!v) return true;
-            vmq::LineRecord r;
-            r.printable = v->printable != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.x2 = v->x2;
-            r.y2 = v->y2;
-            r.lineWidth = v->lineWidth;
-            r.color = Color(v->color);
-            r.dashStyle = v->dashStyle;
-            img.records.push_back({vmq::RecordType::Line, r});
-            return true;
-        }
-        case kElementEllipse:
-        case kElementDiamond: {
-            const DShape* v = e.type == kElementEllipse
-                                  ? static_cast<const DShape*>(dynamic_cast<const DEllipse*>(&e))
-                                  : static_cast<const DShape*>(dynamic_cast<const DDiamond*>(&e));
-            if (!v) return true;
-            vmq::ShapeRecord r;
-            r.printable = v->printable != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.lineWidth = v->lineWidth;
-            r.lineColor = Color(v->lineColor);
-            r.fillColor = Color(v->fillColor);
-            r.dashStyle = v->dashStyle;
-            img.records.push_back(
-                {e.type == kElementEllipse ? vmq::RecordType::Ellipse : vmq::RecordType::Diamond, r});
-            return true;
-        }
-        case kElementBox: {
-            auto* v = dynamic_cast<const DBox*>(&e);
-            if (!v) return true;
-            vmq::RectangleRecord r;
-            r.printable = v->printable != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.lineWidth = v->lineWidth;
-            r.cornerRadius = v->cornerRadius;
-            r.lineColor = Color(v->lineColor);
-            r.fillColor = Color(v->fillColor);
-            r.dashStyle = v->dashStyle;
-            r.angle = v->angle;
-            img.records.push_back({vmq::RecordType::Rectangle, r});
-            return true;
-        }
-        case kElementTable: {
-            auto* v = dynamic_cast<const DTable*>(&e);
-            if (!v) return true;
-            // The arrays must match the counts in the file; an inconsistent table
-            // is written as the reader would normalise it.
-            DTable t(*v);
-            t.Normalize();
-            vmq::TableRecord r;
-            r.printable = t.printable != 0;
-            r.x = t.x;
-            r.y = t.y;
-            r.angle = t.angle;
-            r.rows = t.rows;
-            r.columns = t.columns;
-            r.lineWidth = t.lineWidth;
-            r.lineColor = Color(t.lineColor);
-            r.fillColor = Color(t.fillColor);
-            r.dashStyle = t.dashStyle;
-            r.rowHeights.assign(t.rowHeights.begin(), t.rowHeights.end());
-            r.columnWidths.assign(t.columnWidths.begin(), t.columnWidths.end());
-            if (t.rows > 0 && t.columns > 0) {
-                for (const auto& row : t.cells) {
-                    for (const TableCell& c : row) r.cells.push_back({c.rowSpan, c.colSpan, c.merged != 0});
-                }
-            }
-            img.records.push_back({vmq::RecordType::Table, std::move(r)});
-            return true;
-        }
-        case kElementImage: {
-            auto* v = dynamic_cast<const DImage*>(&e);
-            if (!v) return true;
-            vmq::PictureRecord r;
-            r.printable = v->printable != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.dataSource = U8(v->dataSource);
-            if (!EncodePng(v->bitmap.get(), r.png)) return false;
-            bound(v->dataSource);
-            img.records.push_back({vmq::RecordType::Picture, std::move(r)});
-            return true;
-        }
-        case kElementSingleLine:
-        case kElementMultiLine: {
-            auto* v = dynamic_cast<const DLabel*>(&e);
-            if (!v) return true;
-            bool isBound = !v->dataSource.empty();
-            vmq::TextRecord r;
-            r.printable = v->printable != 0;
-            r.inverse = v->inverse != 0;
-            r.autoSize = v->autoSize != 0;
-            r.singleLine = v->IsSingleLine();
-            r.fillBox = v->fillBox != 0;
-            r.serialFactor = isBound && v->serialFactor != 0 && !v->serialFactorId.empty();
-            r.formInput = v->formInput != 0;
-            r.keyField = v->keyField != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.textColor = Color(v->textColor);
-            r.backgroundColor = Color(v->backgroundColor);
-            r.hAlign = v->hAlign;
-            r.vAlign = v->vAlign;
-            r.font = StoredFont(v->font);
-            r.dataSource = U8(v->dataSource);
-            if (r.serialFactor) {
-                r.serialFactorId = U8(v->serialFactorId);
-                r.serialFactorName = U8(v->serialFactorName);
-            }
-            r.content = Part(v->defaultContent);
-            if (isBound && !v->format.empty()) {
-                r.format = U8(v->format);
-                r.formatType = v->formatType;
-            }
-            r.shrinkToFit = v->shrinkToFit != 0;
-            if (isBound && r.singleLine && v->inputType != 0 && !v->inputDefinition.empty()) {
-                r.inputType = v->inputType;
-                r.inputDefinition = U8(v->inputDefinition);
-            }
-            r.lineHeight = v->lineHeight;
-            bound(v->dataSource);
-            img.records.push_back({vmq::RecordType::Text, std::move(r)});
-            return true;
-        }
-        case kElementBarcode: {
-            auto* v = dynamic_cast<const DBarcode*>(&e);
-            if (!v) return true;
-            bool isBound = !v->dataSource.empty();
-            vmq::Barcode1DRecord r;
-            r.printFlag = v->printFlag;
-            r.showText = v->showText;
-            r.textOnTop = v->textOnTop;
-            r.autoCheckDigit = v->autoCheckDigit;
-            r.showStars = v->showStars;
-            r.printAsGraphic = v->printAsGraphic;
-            r.customFont = v->customFont;
-            r.serialFactor = isBound && v->serialFactor && !v->serialFactorId.empty();
-            r.formInput = v->formInput;
-            r.keyField = v->keyField;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.narrowWidth = v->narrowWidth;
-            r.symbolHeight = v->symbolHeight;
-            r.angle = v->angle;
-            r.textAlign = v->textAlign;
-            r.wideRatio = v->wideRatio;
-            r.font = v->font;  // the human-readable height is in bar widths: stored as is
-            r.symbology = U8(v->symbology);
-            r.dataSource = U8(v->dataSource);
-            if (r.serialFactor) {
-                r.serialFactorId = U8(v->serialFactorId);
-                r.serialFactorName = U8(v->serialFactorName);
-            }
-            r.content = Part(v->defaultContent);
-            if (isBound && !v->format.empty()) {
-                r.format = U8(v->format);
-                r.formatType = v->formatType;
-            }
-            r.color = Color(v->color);
-            r.backgroundColor = Color(v->backgroundColor);
-            r.quietZone = v->quietZone;
-            bound(v->dataSource);
-            img.records.push_back({vmq::RecordType::Barcode1D, std::move(r)});
-            return true;
-        }
-        case kElementBarcode2D: {
-            auto* v = dynamic_cast<const DBarcode2D*>(&e);
-            if (!v) return true;
-            bool isBound = !v->dataSource.empty();
-            vmq::Barcode2DRecord r;
-            r.printable = v->printable != 0;
-            r.printAsGraphic = v->printAsGraphic;
-            r.qrAutoExtend = v->qrAutoExtend;
-            r.serialFactor = isBound && v->serialFactor && !v->serialFactorId.empty();
-            r.formInput = v->formInput;
-            r.keyField = v->keyField;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.magnificationX = v->magnificationX;
-            r.magnificationY = v->magnificationY;
-            r.qrLevel = v->qrLevel;
-            r.qrVersion = v->qrVersion;
-            r.qrMask = v->qrMask;
-            r.symbology = U8(v->symbology);
-            r.dataSource = U8(v->dataSource);
-            if (r.serialFactor) {
-                r.serialFactorId = U8(v->serialFactorId);
-                r.serialFactorName = U8(v->serialFactorName);
-            }
-            r.content = Part(v->defaultContent);
-            if (isBound && !v->format.empty()) {
-                r.format = U8(v->format);
-                r.formatType = v->formatType;
-            }
-            if (!EncodePng(v->logo.get(), r.logo)) return false;
-            r.color = Color(v->color);
-            r.backgroundColor = Color(v->backgroundColor);
-            r.quietZone = v->quietZone;
-            r.fixedSize = v->fixedSize;
-            bound(v->dataSource);
-            img.records.push_back({vmq::RecordType::Barcode2D, std::move(r)});
-            return true;
-        }
-        case kElementPath: {
-            auto* v = dynamic_cast<const DPath*>(&e);
-            if (!v) return true;
-            vmq::IconPathRecord r;
-            r.printable = v->printable != 0;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.fillColor = Color(v->fillColor);
-            r.backgroundColor = Color(v->backgroundColor);
-            if (v->path) {
-                // A path whose points cannot be taken would be saved as an empty
-                // icon, which the reader drops: refuse instead.
-                if (v->path->GetLastStatus() != Gdiplus::Ok ||
-                    v->path->Types().size() != v->path->Points().size())
-                    return false;
-                std::vector<DPathPoint> pts;
-                v->GetPoints(pts);
-                for (const DPathPoint& p : pts) r.points.push_back({p.type, p.x, p.y});
-            }
-            img.records.push_back({vmq::RecordType::IconPath, std::move(r)});
-            return true;
-        }
-        case kElementWordArt: {
-            auto* v = dynamic_cast<const DWordArt*>(&e);
-            if (!v) return true;
-            vmq::WordArtRecord r;
-            r.printable = v->printable != 0;
-            r.outline = v->outline;
-            r.style = v->style;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.color = Color(v->color);
-            r.angleStep = v->angleStep;
-            r.outlineWidth = v->outlineWidth;
-            r.font = StoredFont(v->font);
-            r.text = Part(v->text);
-            img.records.push_back({vmq::RecordType::WordArt, std::move(r)});
-            return true;
-        }
-        case kElementVariable: {
-            auto* v = dynamic_cast<const DVariable*>(&e);
-            if (!v) return true;
-            vmq::SerialTextRecord r;
-            r.printable = v->printable != 0;
-            r.inverse = v->inverse;
-            r.secondFlag = v->secondFlag;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.height = v->height;
-            r.angle = v->angle;
-            r.color = Color(v->color);
-            r.backgroundColor = Color(v->backgroundColor);
-            r.font = StoredFont(v->font);
-            r.text = U8(v->text);
-            if (!v->definition.empty()) r.definition = v->definition;
-            img.records.push_back({vmq::RecordType::SerialText, std::move(r)});
-            return true;
-        }
-        case kElementGrid: {
-            auto* v = dynamic_cast<const DGrid*>(&e);
-            if (!v) return true;
-            vmq::GridRecord r;
-            r.x = v->x;
-            r.y = v->y;
-            r.width = v->width;
-            r.rowHeight = v->rowHeight;
-            r.rowsFollowData = v->rowsFollowData;
-            r.rows = v->rows;
-            r.lineWidth = v->lineWidth;
-            r.dashStyle = v->dashStyle;
-            r.lineColor = Color(v->lineColor);
-            r.reservedValue = v->reservedValue;
-            r.font = StoredFont(v->font);
-            r.dataSource = U8(v->dataSource);
-            std::string json;
-            v->ColumnsToJson(json);
-            r.columnsJson = std::move(json);
-            img.records.push_back({vmq::RecordType::Grid, std::move(r)});
-            return true;
-        }
-        default:
-            return true;
+// The binding a text, 1-D or 2-D code shares: its field, serial factor, typed
+// content and format rule. The factor and the rule are kept only while the
+// element is bound; the field goes into the image's field list.
+template <class T, class R>
+void WriteBinding(const T& v, R& r, Json::Value& fields) {
+    const bool isBound = !v.dataSource.empty();
+    r.serialFactor = isBound && v.serialFactor && !v.serialFactorId.empty();
+    r.formInput = v.formInput;
+    r.keyField = v.keyField;
+    r.dataSource = U8(v.dataSource);
+    if (r.serialFactor) {
+        r.serialFactorId = U8(v.serialFactorId);
+        r.serialFactorName = U8(v.serialFactorName);
     }
+    r.content = Part(v.defaultContent);
+    if (isBound && !v.format.empty()) {
+        r.format = U8(v.format);
+        r.formatType = v.formatType;
+    }
+    if (isBound) fields.append(U8(v.dataSource));
 }
 
-template <class Map>
-bool EncodeMap(const DPaper& paper, const Map& elements, std::vector<uint8_t>& out) {
-    vmq::Image img;
-    vmq::PaperBlock& p = img.paper;
-    p.marginLeft = paper.marginLeft;
-    p.marginTop = paper.marginTop;
-    p.marginRight = paper.marginRight;
-    p.marginBottom = paper.marginBottom;
-    p.labelWidth = paper.labelWidth;
-    p.labelHeight = paper.labelHeight;
-    p.rows = paper.rows;
-    p.columns = paper.columns;
-    p.rowGap = paper.rowGap;
-    p.columnGap = paper.columnGap;
-    p.dpi = paper.dpi;
-    p.backgroundColor = Color(paper.backgroundColor);
-    p.cornerRadius = paper.cornerRadius;
-    p.texture = paper.texture;
-    p.rotation = paper.rotation;
-    p.id = U8(paper.id);
-    p.language = U8(paper.language);
-    p.offsetHorizontal = paper.offsetHorizontal;
-    p.offsetVertical = paper.offsetVertical;
+bool WriteLine(const DLine& v, vmq::LineRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.x2 = v.x2;
+    r.y2 = v.y2;
+    r.lineWidth = v.lineWidth;
+    r.color = Color(v.color);
+    r.dashStyle = v.dashStyle;
+    return true;
+}
 
-    Json::Value fields(Json::arrayValue);
-    for (const auto& [id, element] : elements) {
-        if (element == nullptr) continue;
-        if (!AddRecord(*element, img, fields)) return false;
+bool WriteShape(const DShape& v, vmq::ShapeRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.lineWidth = v.lineWidth;
+    r.lineColor = Color(v.lineColor);
+    r.fillColor = Color(v.fillColor);
+    r.dashStyle = v.dashStyle;
+    return true;
+}
+
+bool WriteRectangle(const DBox& v, vmq::RectangleRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.lineWidth = v.lineWidth;
+    r.cornerRadius = v.cornerRadius;
+    r.lineColor = Color(v.lineColor);
+    r.fillColor = Color(v.fillColor);
+    r.dashStyle = v.dashStyle;
+    r.angle = v.angle;
+    return true;
+}
+
+bool WriteTable(const DTable& v, vmq::TableRecord& r, Json::Value&) {
+    // The arrays must match the counts in the file; an inconsistent table
+    // is written as the reader would normalise it.
+    DTable t(v);
+    t.Normalize();
+    r.printable = t.printable != 0;
+    r.x = t.x;
+    r.y = t.y;
+    r.angle = t.angle;
+    r.rows = t.rows;
+    r.columns = t.columns;
+    r.lineWidth = t.lineWidth;
+    r.lineColor = Color(t.lineColor);
+    r.fillColor = Color(t.fillColor);
+    r.dashStyle = t.dashStyle;
+    r.rowHeights.assign(t.rowHeights.begin(), t.rowHeights.end());
+    r.columnWidths.assign(t.columnWidths.begin(), t.columnWidths.end());
+    if (t.rows > 0 && t.columns > 0) {
+        for (const auto& row : t.cells) {
+            for (const TableCell& c : row) r.cells.push_back({c.rowSpan, c.colSpan, c.merged != 0});
+        }
     }
-    if (!fields.empty()) img.fieldList = WriteStyledJson(fields);
-    if (!paper.rfidJson.empty()) img.rfidJson = paper.rfidJson;
+    return true;
+}
 
-    std::vector<uint8_t> bytes;
-    if (!vmq::WriteImage(img, bytes)) return false;
-    out = std::move(bytes);
+bool WritePicture(const DImage& v, vmq::PictureRecord& r, Json::Value& fields) {
+    r.printable = v.printable != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.dataSource = U8(v.dataSource);
+    if (!EncodePng(v.bitmap.get(), r.png)) return false;
+    if (!v.dataSource.empty()) fields.append(U8(v.dataSource));
+    return true;
+}
+
+bool WriteText(const DLabel& v, vmq::TextRecord& r, Json::Value& fields) {
+    r.printable = v.printable != 0;
+    r.inverse = v.inverse != 0;
+    r.autoSize = v.autoSize != 0;
+    r.singleLine = v.IsSingleLine();
+    r.fillBox = v.fillBox != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.textColor = Color(v.textColor);
+    r.backgroundColor = Color(v.backgroundColor);
+    r.hAlign = v.hAlign;
+    r.vAlign = v.vAlign;
+    r.font = StoredFont(v.font);
+    r.shrinkToFit = v.shrinkToFit != 0;
+    if (!v.dataSource.empty() && r.singleLine && v.inputType != 0 && !v.inputDefinition.empty()) {
+        r.inputType = v.inputType;
+        r.inputDefinition = U8(v.inputDefinition);
+    }
+    r.lineHeight = v.lineHeight;
+    WriteBinding(v, r, fields);
+    return true;
+}
+
+bool WriteBarcode(const DBarcode& v, vmq::Barcode1DRecord& r, Json::Value& fields) {
+    r.printFlag = v.printFlag;
+    r.showText = v.showText;
+    r.textOnTop = v.textOnTop;
+    r.autoCheckDigit = v.autoCheckDigit;
+    r.showStars = v.showStars;
+    r.printAsGraphic = v.printAsGraphic;
+    r.customFont = v.customFont;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.narrowWidth = v.narrowWidth;
+    r.symbolHeight = v.symbolHeight;
+    r.angle = v.angle;
+    r.textAlign = v.textAlign;
+    r.wideRatio = v.wideRatio;
+    r.font = v.font;  // the human-readable height is in bar widths: stored as is
+    r.symbology = U8(v.symbology);
+    r.color = Color(v.color);
+    r.backgroundColor = Color(v.backgroundColor);
+    r.quietZone = v.quietZone;
+    WriteBinding(v, r, fields);
+    return true;
+}
+
+bool WriteBarcode2D(const DBarcode2D& v, vmq::Barcode2DRecord& r, Json::Value& fields) {
+    r.printable = v.printable != 0;
+    r.printAsGraphic = v.printAsGraphic;
+    r.qrAutoExtend = v.qrAutoExtend;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.magnificationX = v.magnificationX;
+    r.magnificationY = v.magnificationY;
+    r.qrLevel = v.qrLevel;
+    r.qrVersion = v.qrVersion;
+    r.qrMask = v.qrMask;
+    r.symbology = U8(v.symbology);
+    if (!EncodePng(v.logo.get(), r.logo)) return false;
+    r.color = Color(v.color);
+    r.backgroundColor = Color(v.backgroundColor);
+    r.quietZone = v.quietZone;
+    r.fixedSize = v.fixedSize;
+    WriteBinding(v, r, fields);
+    return true;
+}
+
+bool WriteIconPath(const DPath& v, vmq::IconPathRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.fillColor = Color(v.fillColor);
+    r.backgroundColor = Color(v.backgroundColor);
+    if (v.path) {
+        // A path whose points cannot be taken would be saved as an empty
+        // icon, which the reader drops: refuse instead.
+        if (v.path->GetLastStatus() != Gdiplus::Ok || v.path->Types().size() != v.path->Points().size())
+            return false;
+        std::vector<DPathPoint> pts;
+        v.GetPoints(pts);
+        for (const DPathPoint& p : pts) r.points.push_back({p.type, p.x, p.y});
+    }
+    return true;
+}
+
+bool WriteWordArt(const DWordArt& v, vmq::WordArtRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.outline = v.outline;
+    r.style = v.style;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.color = Color(v.color);
+    r.angleStep = v.angleStep;
+    r.outlineWidth = v.outlineWidth;
+    r.font = StoredFont(v.font);
+    r.text = Part(v.text);
+    return true;
+}
+
+bool WriteSerialText(const DVariable& v, vmq::SerialTextRecord& r, Json::Value&) {
+    r.printable = v.printable != 0;
+    r.inverse = v.inverse;
+    r.secondFlag = v.secondFlag;
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.height = v.height;
+    r.angle = v.angle;
+    r.color = Color(v.color);
+    r.backgroundColor = Color(v.backgroundColor);
+    r.font = StoredFont(v.font);
+    r.text = U8(v.text);
+    if (!v.definition.empty()) r.definition = v.definition;
+    return true;
+}
+
+bool WriteGrid(const DGrid& v, vmq::GridRecord& r, Json::Value&) {
+    r.x = v.x;
+    r.y = v.y;
+    r.width = v.width;
+    r.rowHeight = v.rowHeight;
+    r.rowsFollowData = v.rowsFollowData;
+    r.rows = v.rows;
+    r.lineWidth = v.lineWidth;
+    r.dashStyle = v.dashStyle;
+    r.lineColor = Color(v.lineColor);
+    r.reservedValue = v.reservedValue;
+    r.font = StoredFont(v.font);
+    r.dataSource = U8(v.dataSource);
+    std::string json;
+    v.ColumnsToJson(json);
+    r.columnsJson = std::move(json);
     return true;
 }
 
@@ -546,8 +434,31 @@ struct DecodeContext {
     }
 };
 
-std::unique_ptr<DElement> MakeLine(const vmq::LineRecord& r, DPaper* paper) {
-    auto e = CreateElement(paper, kElementLine);
+// The binding of a text, 1-D or 2-D code as WriteBinding stores it. The
+// caller sets the shown content first; a version-7 format rule replaces it
+// with the rule's value of the sample record.
+template <class R, class T>
+void ReadBinding(const R& r, T& v, bool humanReadable, const DecodeContext& cx) {
+    v.formInput = r.formInput;
+    v.keyField = r.keyField;
+    v.dataSource = U16(r.dataSource);
+    v.defaultContent = ContentOf(r.content);
+    if (r.version < 7) return;
+    v.serialFactor = r.serialFactor;
+    if (v.dataSource.empty()) return;
+    if (r.serialFactor) {
+        v.serialFactorId = U16(r.serialFactorId);
+        v.serialFactorName = U16(r.serialFactorName);
+    }
+    if (r.format) {
+        v.format = U16(*r.format);
+        v.formatType = r.formatType;
+        v.content = Formatted(humanReadable, v.formatType, v.format, v.dataSource, cx.sample);
+    }
+}
+
+std::unique_ptr<DElement> MakeLine(const vmq::LineRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, kElementLine);
     auto* v = static_cast<DLine*>(e.get());
     v->printable = r.printable;
     v->x = Len(r.x);
@@ -560,8 +471,9 @@ std::unique_ptr<DElement> MakeLine(const vmq::LineRecord& r, DPaper* paper) {
     return e;
 }
 
-std::unique_ptr<DElement> MakeShape(const vmq::ShapeRecord& r, DPaper* paper, int type) {
-    auto e = CreateElement(paper, type);
+template <int Type>
+std::unique_ptr<DElement> MakeShape(const vmq::ShapeRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, Type);
     auto* v = static_cast<DShape*>(e.get());
     v->printable = r.printable;
     v->x = Len(r.x);
@@ -576,8 +488,8 @@ std::unique_ptr<DElement> MakeShape(const vmq::ShapeRecord& r, DPaper* paper, in
     return e;
 }
 
-std::unique_ptr<DElement> MakeRectangle(const vmq::RectangleRecord& r, DPaper* paper) {
-    auto e = CreateElement(paper, kElementBox);
+std::unique_ptr<DElement> MakeRectangle(const vmq::RectangleRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, kElementBox);
     auto* v = static_cast<DBox*>(e.get());
     v->printable = r.printable;
     v->x = Len(r.x);
@@ -593,8 +505,8 @@ std::unique_ptr<DElement> MakeRectangle(const vmq::RectangleRecord& r, DPaper* p
     return e;
 }
 
-std::unique_ptr<DElement> MakeTable(const vmq::TableRecord& r, DPaper* paper) {
-    auto e = CreateElement(paper, kElementTable);
+std::unique_ptr<DElement> MakeTable(const vmq::TableRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, kElementTable);
     auto* v = static_cast<DTable*>(e.get());
     v->printable = r.printable;
     v->x = Len(r.x);
@@ -651,8 +563,6 @@ std::unique_ptr<DElement> MakeText(const vmq::TextRecord& r, const DecodeContext
     v->inverse = r.inverse;
     v->autoSize = r.autoSize;
     v->fillBox = r.fillBox;
-    v->formInput = r.formInput;
-    v->keyField = r.keyField;
     v->x = Len(r.x);
     v->y = Len(r.y);
     v->width = Len(r.width);
@@ -664,31 +574,17 @@ std::unique_ptr<DElement> MakeText(const vmq::TextRecord& r, const DecodeContext
     v->vAlign = r.vAlign;
     v->font = r.font;
     v->font.lfHeight = Clamp(r.font.lfHeight, -kMaxFontHeight, kMaxFontHeight);
-    v->dataSource = U16(r.dataSource);
-    std::u16string content = ContentOf(r.content);
-    v->content = content;
-    v->defaultContent = content;
+    v->content = ContentOf(r.content);
+    ReadBinding(r, *v, true, cx);
     if (r.version >= 7) {
-        v->serialFactor = r.serialFactor;
         v->shrinkToFit = r.shrinkToFit;
         v->lineHeight = r.lineHeight;
-        if (!v->dataSource.empty()) {
-            if (r.serialFactor) {
-                v->serialFactorId = U16(r.serialFactorId);
-                v->serialFactorName = U16(r.serialFactorName);
-            }
-            if (r.format) {
-                v->format = U16(*r.format);
-                v->formatType = r.formatType;
-                v->content = Formatted(true, v->formatType, v->format, v->dataSource, cx.sample);
-            }
-            if (r.inputDefinition) {
-                v->inputDefinition = U16(*r.inputDefinition);
-                v->inputType = r.inputType;
-            }
+        if (!v->dataSource.empty() && r.inputDefinition) {
+            v->inputDefinition = U16(*r.inputDefinition);
+            v->inputType = r.inputType;
         }
     } else if (r.contentIsFormat) {
-        v->format = content;
+        v->format = v->defaultContent;
     }
     v->Relayout(false);
     return e;
@@ -712,8 +608,6 @@ std::unique_ptr<DElement> MakeBarcode(const vmq::Barcode1DRecord& r, const Decod
     v->showStars = r.showStars;
     v->printAsGraphic = r.printAsGraphic;
     v->customFont = r.customFont;
-    v->formInput = r.formInput;
-    v->keyField = r.keyField;
     v->x = Len(r.x);
     v->y = Len(r.y);
     v->narrowWidth = Clamp(r.narrowWidth, 0, kMaxNarrowWidth);
@@ -723,25 +617,13 @@ std::unique_ptr<DElement> MakeBarcode(const vmq::Barcode1DRecord& r, const Decod
     v->wideRatio = std::isfinite(r.wideRatio) ? std::clamp(r.wideRatio, 1.0f, 10.0f) : 2.0f;
     v->font = r.font;
     v->symbology = U16(r.symbology);
-    v->dataSource = U16(r.dataSource);
-    v->defaultContent = v->content = ContentOf(r.content);
+    v->content = ContentOf(r.content);
     if (r.version >= 7) {
-        v->serialFactor = r.serialFactor;
         v->color = Colorref(r.color);
         v->backgroundColor = Colorref(r.backgroundColor);
         v->quietZone = Clamp(r.quietZone, 0, kMaxQuietZone);
-        if (!v->dataSource.empty()) {
-            if (r.serialFactor) {
-                v->serialFactorId = U16(r.serialFactorId);
-                v->serialFactorName = U16(r.serialFactorName);
-            }
-            if (r.format) {
-                v->format = U16(*r.format);
-                v->formatType = r.formatType;
-                v->content = Formatted(false, v->formatType, v->format, v->dataSource, cx.sample);
-            }
-        }
     }
+    ReadBinding(r, *v, false, cx);
     // A content far beyond any printable code keeps its texts and gets no
     // symbol (the model refuses to size it), the same after an undo.
     v->Regenerate();
@@ -755,8 +637,6 @@ std::unique_ptr<DElement> MakeBarcode2D(const vmq::Barcode2DRecord& r, const Dec
     v->printable = r.printable;
     v->printAsGraphic = r.printAsGraphic;
     v->qrAutoExtend = r.qrAutoExtend;
-    v->formInput = r.formInput;
-    v->keyField = r.keyField;
     v->x = Len(r.x);
     v->y = Len(r.y);
     v->width = Len(r.width);
@@ -768,33 +648,21 @@ std::unique_ptr<DElement> MakeBarcode2D(const vmq::Barcode2DRecord& r, const Dec
     v->qrVersion = Clamp(r.qrVersion, 0, 40);
     v->qrMask = Clamp(r.qrMask, -1, 7);
     v->symbology = U16(r.symbology);
-    v->dataSource = U16(r.dataSource);
-    std::u16string content = ContentOf(r.content);
-    v->defaultContent = content;
     v->logo = DecodePng(r.logo);
     cx.Keep(v->logo);
     if (r.version >= 7) {
-        v->content = content;
-        v->serialFactor = r.serialFactor;
+        v->content = ContentOf(r.content);
         v->color = Colorref(r.color);
         v->backgroundColor = Colorref(r.backgroundColor);
         v->quietZone = Clamp(r.quietZone, 0, kMaxQuietZone);
         v->fixedSize = r.fixedSize;
-        if (!v->dataSource.empty()) {
-            if (r.serialFactor) {
-                v->serialFactorId = U16(r.serialFactorId);
-                v->serialFactorName = U16(r.serialFactorName);
-            }
-            if (r.format) {
-                v->format = U16(*r.format);
-                v->formatType = r.formatType;
-                v->content = Formatted(false, v->formatType, v->format, v->dataSource, cx.sample);
-            }
-        }
+    }
+    ReadBinding(r, *v, false, cx);
+    if (r.version >= 7) {
         v->Regenerate(false);
     } else {
-        if (r.contentIsFormat) v->format = content;
-        v->SetContent(content.c_str());
+        if (r.contentIsFormat) v->format = v->defaultContent;
+        v->SetContent(v->defaultContent.c_str());
     }
     return e;
 }
@@ -831,8 +699,8 @@ std::unique_ptr<DElement> MakeIconPath(const vmq::IconPathRecord& r, const Decod
     return e;
 }
 
-std::unique_ptr<DElement> MakeWordArt(const vmq::WordArtRecord& r, DPaper* paper) {
-    auto e = CreateElement(paper, kElementWordArt);
+std::unique_ptr<DElement> MakeWordArt(const vmq::WordArtRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, kElementWordArt);
     auto* v = static_cast<DWordArt*>(e.get());
     v->printable = r.printable;
     v->outline = r.outline;
@@ -850,8 +718,8 @@ std::unique_ptr<DElement> MakeWordArt(const vmq::WordArtRecord& r, DPaper* paper
     return e;
 }
 
-std::unique_ptr<DElement> MakeSerialText(const vmq::SerialTextRecord& r, DPaper* paper) {
-    auto e = CreateElement(paper, kElementVariable);
+std::unique_ptr<DElement> MakeSerialText(const vmq::SerialTextRecord& r, const DecodeContext& cx) {
+    auto e = CreateElement(cx.paper, kElementVariable);
     auto* v = static_cast<DVariable*>(e.get());
     v->printable = r.printable;
     v->inverse = r.inverse;
@@ -895,36 +763,115 @@ std::unique_ptr<DElement> MakeGrid(const vmq::GridRecord& r, const DecodeContext
     return e;
 }
 
-std::unique_ptr<DElement> MakeElement(const vmq::Record& rec, const DecodeContext& cx) {
-    switch (rec.type) {
-        case vmq::RecordType::Line:
-            return MakeLine(std::get<vmq::LineRecord>(rec.body), cx.paper);
-        case vmq::RecordType::Ellipse:
-            return MakeShape(std::get<vmq::ShapeRecord>(rec.body), cx.paper, kElementEllipse);
-        case vmq::RecordType::Diamond:
-            return MakeShape(std::get<vmq::ShapeRecord>(rec.body), cx.paper, kElementDiamond);
-        case vmq::RecordType::Rectangle:
-            return MakeRectangle(std::get<vmq::RectangleRecord>(rec.body), cx.paper);
-        case vmq::RecordType::Table:
-            return MakeTable(std::get<vmq::TableRecord>(rec.body), cx.paper);
-        case vmq::RecordType::Picture:
-            return MakePicture(std::get<vmq::PictureRecord>(rec.body), cx);
-        case vmq::RecordType::Text:
-            return MakeText(std::get<vmq::TextRecord>(rec.body), cx);
-        case vmq::RecordType::Barcode1D:
-            return MakeBarcode(std::get<vmq::Barcode1DRecord>(rec.body), cx);
-        case vmq::RecordType::Barcode2D:
-            return MakeBarcode2D(std::get<vmq::Barcode2DRecord>(rec.body), cx);
-        case vmq::RecordType::IconPath:
-            return MakeIconPath(std::get<vmq::IconPathRecord>(rec.body), cx);
-        case vmq::RecordType::WordArt:
-            return MakeWordArt(std::get<vmq::WordArtRecord>(rec.body), cx.paper);
-        case vmq::RecordType::SerialText:
-            return MakeSerialText(std::get<vmq::SerialTextRecord>(rec.body), cx.paper);
-        case vmq::RecordType::Grid:
-            return MakeGrid(std::get<vmq::GridRecord>(rec.body), cx);
+// ---------------------------------------------------------------- the record of each kind
+
+// Each kind's record is the kinds table's file code; this table says how an
+// element of the kind becomes its record and back. Elements whose class does
+// not match their type are not stored.
+template <class T, class R, auto Write>
+bool WriteAs(const DElement& e, vmq::RecordType type, vmq::Image& img, Json::Value& fields) {
+    const T* v = dynamic_cast<const T*>(&e);
+    if (v == nullptr) return true;
+    R r;
+    if (!Write(*v, r, fields)) return false;
+    img.records.push_back({type, std::move(r)});
+    return true;
+}
+
+template <class R, auto Make>
+std::unique_ptr<DElement> ReadAs(const vmq::Record& rec, const DecodeContext& cx) {
+    return Make(std::get<R>(rec.body), cx);
+}
+
+struct RecordCodec {
+    vmq::RecordType record;
+    bool (*write)(const DElement& e, vmq::RecordType type, vmq::Image& img, Json::Value& fields);
+    std::unique_ptr<DElement> (*read)(const vmq::Record& rec, const DecodeContext& cx);
+};
+
+// Both texts are record 7; the record's single-line flag picks the kind.
+constexpr RecordCodec kRecordCodecs[] = {
+    {vmq::RecordType::Line, WriteAs<DLine, vmq::LineRecord, WriteLine>, ReadAs<vmq::LineRecord, MakeLine>},
+    {vmq::RecordType::Ellipse, WriteAs<DEllipse, vmq::ShapeRecord, WriteShape>,
+     ReadAs<vmq::ShapeRecord, MakeShape<kElementEllipse>>},
+    {vmq::RecordType::Rectangle, WriteAs<DBox, vmq::RectangleRecord, WriteRectangle>,
+     ReadAs<vmq::RectangleRecord, MakeRectangle>},
+    {vmq::RecordType::Diamond, WriteAs<DDiamond, vmq::ShapeRecord, WriteShape>,
+     ReadAs<vmq::ShapeRecord, MakeShape<kElementDiamond>>},
+    {vmq::RecordType::Table, WriteAs<DTable, vmq::TableRecord, WriteTable>,
+     ReadAs<vmq::TableRecord, MakeTable>},
+    {vmq::RecordType::Picture, WriteAs<DImage, vmq::PictureRecord, WritePicture>,
+     ReadAs<vmq::PictureRecord, MakePicture>},
+    {vmq::RecordType::Text, WriteAs<DLabel, vmq::TextRecord, WriteText>, ReadAs<vmq::TextRecord, MakeText>},
+    {vmq::RecordType::Barcode1D, WriteAs<DBarcode, vmq::Barcode1DRecord, WriteBarcode>,
+     ReadAs<vmq::Barcode1DRecord, MakeBarcode>},
+    {vmq::RecordType::Barcode2D, WriteAs<DBarcode2D, vmq::Barcode2DRecord, WriteBarcode2D>,
+     ReadAs<vmq::Barcode2DRecord, MakeBarcode2D>},
+    {vmq::RecordType::IconPath, WriteAs<DPath, vmq::IconPathRecord, WriteIconPath>,
+     ReadAs<vmq::IconPathRecord, MakeIconPath>},
+    {vmq::RecordType::WordArt, WriteAs<DWordArt, vmq::WordArtRecord, WriteWordArt>,
+     ReadAs<vmq::WordArtRecord, MakeWordArt>},
+    {vmq::RecordType::SerialText, WriteAs<DVariable, vmq::SerialTextRecord, WriteSerialText>,
+     ReadAs<vmq::SerialTextRecord, MakeSerialText>},
+    {vmq::RecordType::Grid, WriteAs<DGrid, vmq::GridRecord, WriteGrid>, ReadAs<vmq::GridRecord, MakeGrid>},
+};
+
+const RecordCodec* FindRecordCodec(uint32_t record) {
+    for (const RecordCodec& c : kRecordCodecs) {
+        if (static_cast<uint32_t>(c.record) == record) return &c;
     }
     return nullptr;
+}
+
+bool AddRecord(const DElement& e, vmq::Image& img, Json::Value& fields) {
+    const DElementKind* kind = FindElementKind(e.type);
+    // The rubber band and unknown kinds are not stored.
+    const RecordCodec* codec =
+        kind != nullptr ? FindRecordCodec(static_cast<uint32_t>(kind->fileCode)) : nullptr;
+    return codec == nullptr || codec->write(e, codec->record, img, fields);
+}
+
+std::unique_ptr<DElement> MakeElement(const vmq::Record& rec, const DecodeContext& cx) {
+    const RecordCodec* codec = FindRecordCodec(static_cast<uint32_t>(rec.type));
+    return codec != nullptr ? codec->read(rec, cx) : nullptr;
+}
+
+template <class Map>
+bool EncodeMap(const DPaper& paper, const Map& elements, std::vector<uint8_t>& out) {
+    vmq::Image img;
+    vmq::PaperBlock& p = img.paper;
+    p.marginLeft = paper.marginLeft;
+    p.marginTop = paper.marginTop;
+    p.marginRight = paper.marginRight;
+    p.marginBottom = paper.marginBottom;
+    p.labelWidth = paper.labelWidth;
+    p.labelHeight = paper.labelHeight;
+    p.rows = paper.rows;
+    p.columns = paper.columns;
+    p.rowGap = paper.rowGap;
+    p.columnGap = paper.columnGap;
+    p.dpi = paper.dpi;
+    p.backgroundColor = Color(paper.backgroundColor);
+    p.cornerRadius = paper.cornerRadius;
+    p.texture = paper.texture;
+    p.rotation = paper.rotation;
+    p.id = U8(paper.id);
+    p.language = U8(paper.language);
+    p.offsetHorizontal = paper.offsetHorizontal;
+    p.offsetVertical = paper.offsetVertical;
+
+    Json::Value fields(Json::arrayValue);
+    for (const auto& [id, element] : elements) {
+        if (element == nullptr) continue;
+        if (!AddRecord(*element, img, fields)) return false;
+    }
+    if (!fields.empty()) img.fieldList = WriteStyledJson(fields);
+    if (!paper.rfidJson.empty()) img.rfidJson = paper.rfidJson;
+
+    std::vector<uint8_t> bytes;
+    if (!vmq::WriteImage(img, bytes)) return false;
+    out = std::move(bytes);
+    return true;
 }
 
 void LoadPaper(const vmq::Image& img, DPaper& paper) {

@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "core/DBarcode.h"
+#include "core/DElementKinds.h"
 #include "core/DGrid.h"
-#include "core/DImage.h"
-#include "core/DText.h"
 #include "core/JsonUtil.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQFormat.h"
@@ -18,53 +16,10 @@ namespace tarnok {
 
 namespace {
 
-// The serial binding of a text, 1-D or 2-D code: its flag and its factor id
-// and name fields; null pointers for every other element.
-struct SerialFields {
-    const std::u16string* dataSource = nullptr;
-    bool flag = false;
-    std::u16string* factorId = nullptr;
-    std::u16string* factorName = nullptr;
-};
-
-SerialFields SerialOf(DElement& e) {
-    if (auto* text = dynamic_cast<DLabel*>(&e))
-        return {&text->dataSource, text->serialFactor != 0, &text->serialFactorId, &text->serialFactorName};
-    if (auto* code = dynamic_cast<DBarcode*>(&e))
-        return {&code->dataSource, code->serialFactor, &code->serialFactorId, &code->serialFactorName};
-    if (auto* code2 = dynamic_cast<DBarcode2D*>(&e))
-        return {&code2->dataSource, code2->serialFactor, &code2->serialFactorId, &code2->serialFactorName};
-    return {};
-}
-
-bool IsSerialBound(const SerialFields& s) {
-    return s.dataSource != nullptr && !s.dataSource->empty() && s.flag && !s.factorId->empty();
-}
-
-void Unbind(DElement& e) {
-    if (auto* text = dynamic_cast<DLabel*>(&e)) text->serialFactor = 0;
-    if (auto* code = dynamic_cast<DBarcode*>(&e)) code->serialFactor = false;
-    if (auto* code2 = dynamic_cast<DBarcode2D*>(&e)) code2->serialFactor = false;
-    SerialFields s = SerialOf(e);
-    s.factorId->clear();
-    s.factorName->clear();
-}
-
-// The typed content of a bound text or code, or null.
-const std::u16string* DefaultValueOf(const DElement& e, const std::u16string** dataSource) {
-    if (auto* text = dynamic_cast<const DLabel*>(&e)) {
-        *dataSource = &text->dataSource;
-        return &text->defaultContent;
-    }
-    if (auto* code = dynamic_cast<const DBarcode*>(&e)) {
-        *dataSource = &code->dataSource;
-        return &code->defaultContent;
-    }
-    if (auto* code2 = dynamic_cast<const DBarcode2D*>(&e)) {
-        *dataSource = &code2->dataSource;
-        return &code2->defaultContent;
-    }
-    return nullptr;
+// A serial binding needs a bound field, the flag and a factor id.
+bool IsSerialBound(const DElementBinding& b) {
+    return b.dataSource != nullptr && !b.dataSource->empty() && b.serialFactor.Get() &&
+           b.serialFactorId != nullptr && !b.serialFactorId->empty();
 }
 
 }  // namespace
@@ -72,25 +27,23 @@ const std::u16string* DefaultValueOf(const DElement& e, const std::u16string** d
 void UIBaseCanvas::CollectFlowBindings(FlowBindingList& out) const {
     std::set<std::u16string> seen;
     for (const auto& [id, e] : elements) {
-        SerialFields s = SerialOf(*e);
-        if (!IsSerialBound(s) || !seen.insert(*s.factorId).second) continue;
-        out.emplace_back(*s.factorId, *s.factorName);
+        const DElementBinding b = BindingOf(*e);
+        if (!IsSerialBound(b) || !seen.insert(*b.serialFactorId).second) continue;
+        out.emplace_back(*b.serialFactorId, *b.serialFactorName);
     }
 }
 
 void UIBaseCanvas::ApplyFlowDefinitions(const FlowBindingList& definitions) {
     for (const auto& [factor, sample] : definitions) {
         for (auto& [id, e] : elements) {
-            SerialFields s = SerialOf(*e);
-            if (!IsSerialBound(s) || *s.factorId != factor) continue;
+            const DElementBinding b = BindingOf(*e);
+            if (!IsSerialBound(b) || *b.serialFactorId != factor) continue;
             if (sample.empty()) {
-                Unbind(*e);
-            } else if (auto* text = dynamic_cast<DLabel*>(e.get())) {
-                text->SetText(sample.c_str());
-            } else if (auto* code = dynamic_cast<DBarcode*>(e.get())) {
-                code->SetContent(sample.c_str());  // refused when the symbology cannot encode it
-            } else if (auto* code2 = dynamic_cast<DBarcode2D*>(e.get())) {
-                code2->SetContent(sample.c_str());
+                b.serialFactor.Set(false);
+                b.serialFactorId->clear();
+                b.serialFactorName->clear();
+            } else if (b.setSample != nullptr) {
+                b.setSample(*e, sample.c_str());
             }
         }
     }
@@ -98,9 +51,10 @@ void UIBaseCanvas::ApplyFlowDefinitions(const FlowBindingList& definitions) {
 
 void UIBaseCanvas::BuildDefaultRecord(Json::Value& record) const {
     for (const auto& [id, e] : elements) {
-        const std::u16string* dataSource = nullptr;
-        if (const std::u16string* value = DefaultValueOf(*e, &dataSource)) {
-            if (!dataSource->empty()) record[WideStringToUtf8(*dataSource)] = WideStringToUtf8(*value);
+        const DElementBinding b = BindingOf(*e);
+        if (b.defaultContent != nullptr) {
+            if (!b.dataSource->empty())
+                record[WideStringToUtf8(*b.dataSource)] = WideStringToUtf8(*b.defaultContent);
             continue;
         }
         auto* grid = dynamic_cast<const DGrid*>(e.get());
@@ -141,13 +95,7 @@ void UIBaseCanvas::CollectDataFieldNames(Json::Value& array) const {
         if (!name.empty() && seen.insert(name).second) array.append(WideStringToUtf8(name));
     };
     for (const auto& [id, e] : elements) {
-        const std::u16string* dataSource = nullptr;
-        if (DefaultValueOf(*e, &dataSource) != nullptr)
-            add(*dataSource);
-        else if (auto* image = dynamic_cast<const DImage*>(e.get()))
-            add(image->dataSource);
-        else if (auto* grid = dynamic_cast<const DGrid*>(e.get()))
-            add(grid->dataSource);
+        if (const std::u16string* dataSource = BindingOf(*e).dataSource) add(*dataSource);
     }
     add(u"$打印份数$");
 }

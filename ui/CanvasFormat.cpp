@@ -4,13 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/DGrid.h"
-#include "core/DIconPath.h"
-#include "core/DLine.h"
-#include "core/DShapes.h"
-#include "core/DTable.h"
+#include "core/DElementKinds.h"
 #include "core/DText.h"
-#include "core/DWordArt.h"
 #include "ui/UIBaseCanvas.h"
 
 namespace tarnok {
@@ -52,6 +47,10 @@ void FlipFontState(LOGFONTW& f, int which) {
 // The toolbar's point size as a font height in label units.
 int PointsToUnits(int points) { return win::MulDiv(std::abs(points), 2540, 72); }
 
+// Texts alone take alignment, inverse and the format painter; every other
+// format field is found through the kind's row.
+DLabel* AsText(DElement* e) { return dynamic_cast<DLabel*>(e); }
+
 }  // namespace
 
 // Gives each selected text (and, for font values, word art) the value through
@@ -60,22 +59,19 @@ template <class Apply>
 bool UIBaseCanvas::ApplyTextFormat(Apply apply, bool fontChange) {
     bool changed = false;
     for (auto& [order, e] : selection) {
-        if (auto* text = dynamic_cast<DLabel*>(e)) {
-            LOGFONTW font = text->font;
-            if (!apply(font, text)) continue;
-            changed = true;
-            if (fontChange) {
-                text->font = font;
-                text->Relayout(text->autoSize != 0);
-            } else if (!text->autoSize) {
-                text->Relayout(false);
-            }
-        } else if (auto* art = dynamic_cast<DWordArt*>(e); art != nullptr && fontChange) {
-            LOGFONTW font = art->font;
-            if (!apply(font, nullptr)) continue;
-            art->font = font;
-            changed = true;
-        }
+        DLabel* text = AsText(e);
+        const DElementFormat format = FormatOf(*e);
+        // Other kinds with a font (word art) take the font values only.
+        if (format.font == nullptr || (text == nullptr && !fontChange)) continue;
+        LOGFONTW font = *format.font;
+        if (!apply(font, text)) continue;
+        changed = true;
+        if (fontChange) *format.font = font;
+        if (text == nullptr) continue;
+        if (fontChange)
+            text->Relayout(text->autoSize != 0);
+        else if (!text->autoSize)
+            text->Relayout(false);
     }
     if (!changed) return false;
     PushUndo(kUndoProperties);
@@ -180,16 +176,16 @@ bool UIBaseCanvas::SetTextVAlign(int align) {
 
 const DLabel* UIBaseCanvas::SingleSelectedText() const {
     if (selection.size() != 1) return nullptr;
-    return dynamic_cast<const DLabel*>(selection.begin()->second);
+    return AsText(selection.begin()->second);
 }
 
 bool UIBaseCanvas::QueryTextState(int which) const {
     if (selection.size() == 1) {
-        const DElement* e = selection.begin()->second;
-        if (auto* text = dynamic_cast<const DLabel*>(e))
+        DElement* e = selection.begin()->second;
+        if (const DLabel* text = AsText(e))
             return which == kInverse ? text->inverse != 0 : FontState(text->font, which);
-        if (auto* art = dynamic_cast<const DWordArt*>(e); art != nullptr && which != kInverse)
-            return FontState(art->font, which);
+        if (const LOGFONTW* font = FormatOf(*e).font; font != nullptr && which != kInverse)
+            return FontState(*font, which);
     }
     return which == kInverse ? currentFormat.inverse != 0 : FontState(currentFormat.font, which);
 }
@@ -204,15 +200,15 @@ bool UIBaseCanvas::ToggleTextState(int which) {
     }
     if (selection.size() == 1) {
         DElement* e = selection.begin()->second;
-        if (auto* text = dynamic_cast<DLabel*>(e)) {
+        if (DLabel* text = AsText(e)) {
             if (which == kInverse) {
                 text->inverse = text->inverse ? 0 : 1;
             } else {
                 FlipFontState(text->font, which);
                 text->Relayout(text->autoSize != 0);
             }
-        } else if (auto* art = dynamic_cast<DWordArt*>(e); art != nullptr && which != kInverse) {
-            FlipFontState(art->font, which);
+        } else if (LOGFONTW* font = FormatOf(*e).font; font != nullptr && which != kInverse) {
+            FlipFontState(*font, which);
         } else {
             return false;
         }
@@ -258,10 +254,12 @@ int UIBaseCanvas::GetTextVAlign() const {
 
 namespace {
 
+// Stores the value in a format field of the selected element; false when the
+// kind has no such field or it holds the value already.
 template <class T>
-bool Store(T& field, T value) {
-    if (field == value) return false;
-    field = value;
+bool Store(T* field, T value) {
+    if (field == nullptr || *field == value) return false;
+    *field = value;
     return true;
 }
 
@@ -277,65 +275,37 @@ bool UIBaseCanvas::ApplyColourFormat(Apply apply) {
 }
 
 bool UIBaseCanvas::SetFontColour(COLORREF c) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* text = dynamic_cast<DLabel*>(&e)) return Store(text->textColor, c);
-        if (auto* art = dynamic_cast<DWordArt*>(&e)) return Store(art->color, c);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).textColor, c); });
     if (!changed) currentFormat.textColor = c;
     return changed;
 }
 
 bool UIBaseCanvas::SetTextBackColour(COLORREF c) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* text = dynamic_cast<DLabel*>(&e)) return Store(text->backgroundColor, c);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).textBackColor, c); });
     if (!changed) currentFormat.textBackColor = c;
     return changed;
 }
 
 bool UIBaseCanvas::SetFillColour(COLORREF c) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* shape = dynamic_cast<DShape*>(&e)) return Store(shape->fillColor, c);
-        if (auto* table = dynamic_cast<DTable*>(&e)) return Store(table->fillColor, c);
-        if (auto* icon = dynamic_cast<DPath*>(&e)) return Store(icon->backgroundColor, c);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).fillColor, c); });
     if (!changed) currentFormat.fillColor = c;
     return changed;
 }
 
 bool UIBaseCanvas::SetLineColour(COLORREF c) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* line = dynamic_cast<DLine*>(&e)) return Store(line->color, c);
-        if (auto* shape = dynamic_cast<DShape*>(&e)) return Store(shape->lineColor, c);
-        if (auto* table = dynamic_cast<DTable*>(&e)) return Store(table->lineColor, c);
-        if (auto* icon = dynamic_cast<DPath*>(&e)) return Store(icon->fillColor, c);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).lineColor, c); });
     if (!changed) currentFormat.lineColor = c;
     return changed;
 }
 
 bool UIBaseCanvas::SetLineWidth(int units) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* line = dynamic_cast<DLine*>(&e)) return Store(line->lineWidth, units);
-        if (auto* shape = dynamic_cast<DShape*>(&e)) return Store(shape->lineWidth, units);
-        if (auto* table = dynamic_cast<DTable*>(&e)) return Store(table->lineWidth, units);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).lineWidth, units); });
     if (!changed) currentFormat.lineWidth = units;
     return changed;
 }
 
 bool UIBaseCanvas::SetLineStyle(int style) {
-    bool changed = ApplyColourFormat([&](DElement& e) {
-        if (auto* line = dynamic_cast<DLine*>(&e)) return Store(line->dashStyle, style);
-        if (auto* shape = dynamic_cast<DShape*>(&e)) return Store(shape->dashStyle, style);
-        if (auto* table = dynamic_cast<DTable*>(&e)) return Store(table->dashStyle, style);
-        return false;
-    });
+    bool changed = ApplyColourFormat([&](DElement& e) { return Store(FormatOf(e).lineStyle, style); });
     if (!changed) currentFormat.lineStyle = style;
     return changed;
 }
@@ -352,14 +322,8 @@ bool UIBaseCanvas::SetElementFont(int elementId, const char16_t* property, const
     auto it = elements.find(elementId);
     if (it == elements.end() || std::u16string(property) != u"字体") return false;
     DElement* e = it->second.get();
-    bool changed = false;
-    if (auto* text = dynamic_cast<DLabel*>(e))
-        changed = text->SetFont(&f);
-    else if (auto* art = dynamic_cast<DWordArt*>(e))
-        changed = art->SetFont(&f);
-    else if (auto* grid = dynamic_cast<DGrid*>(e))
-        changed = grid->SetFont(&f);
-    if (!changed) return false;
+    const DElementFormat format = FormatOf(*e);
+    if (format.setFont == nullptr || !format.setFont(*e, &f)) return false;
     PushUndo(kUndoProperties);
     Repaint();
     return true;
@@ -372,7 +336,7 @@ bool UIBaseCanvas::SetFormatPainter(bool on) {
     if (on) {
         const DLabel* source = nullptr;
         for (auto& [order, e] : selection) {
-            if ((source = dynamic_cast<const DLabel*>(e)) != nullptr) break;
+            if ((source = AsText(e)) != nullptr) break;
         }
         if (source == nullptr) return false;
         painterAngle = source->angle;
@@ -395,7 +359,7 @@ bool UIBaseCanvas::ApplyFormatPainter() {
     bool changed = false;
     if (!selection.empty()) {
         for (auto& [order, e] : selection) {
-            if (auto* text = dynamic_cast<DLabel*>(e)) {
+            if (DLabel* text = AsText(e)) {
                 bool differs = text->angle != painterAngle || text->textColor != painterTextColor ||
                                text->backgroundColor != painterBackColor;
                 text->angle = painterAngle;

@@ -10,13 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 
-#include "core/DBarcode.h"
+#include "core/DElementKinds.h"
 #include "core/DLine.h"
 #include "core/DShapes.h"
-#include "core/DText.h"
-#include "core/DWordArt.h"
 #include "core/TextHelpers.h"
 #include "platform/resources/Resources.h"
 #include "ui/PaperTextures.h"
@@ -288,90 +285,6 @@ void UIBaseCanvas::PaintContent(CDC* dc, RECT* rect) {
 }
 
 namespace {
-
-// A byte string that changes whenever anything the element's drawing reads
-// changes: every field of the cached kinds (see their headers), the symbol
-// and picture it shares by identity, the selection state and the dpi. The
-// scale is kept beside it: a picture of another scale can stand in for a
-// frame. Empty for kinds that are drawn each time.
-class DrawKey {
-public:
-    template <class T>
-    DrawKey& Add(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
-        return *this;
-    }
-    DrawKey& Add(const std::u16string& text) {
-        Add(static_cast<uint32_t>(text.size()));
-        bytes_.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-        return *this;
-    }
-    std::string Take() { return std::move(bytes_); }
-
-private:
-    std::string bytes_;
-};
-
-std::string DrawKeyOf(const DElement& e) {
-    DrawKey k;
-    k.Add(e.type).Add(e.selectionOrder > 0).Add(e.printable).Add(e.angle).Add(e.x).Add(e.y).Add(e.Dpi());
-    if (auto* t = dynamic_cast<const DLabel*>(&e)) {
-        k.Add(t->inverse).Add(t->autoSize).Add(t->fillBox).Add(t->serialFactor).Add(t->shrinkToFit);
-        k.Add(t->formInput)
-            .Add(t->formatType)
-            .Add(t->keyField)
-            .Add(t->inputType)
-            .Add(t->width)
-            .Add(t->height);
-        k.Add(t->hAlign)
-            .Add(t->vAlign)
-            .Add(t->textColor)
-            .Add(t->backgroundColor)
-            .Add(t->lineHeight)
-            .Add(t->font);
-        k.Add(t->measuredWidth).Add(t->measuredHeight).Add(t->measuredX).Add(t->measuredY);
-        k.Add(t->dataSource).Add(t->format).Add(t->content).Add(t->defaultContent);
-        k.Add(t->serialFactorId).Add(t->serialFactorName).Add(t->inputDefinition);
-    } else if (auto* b = dynamic_cast<const DBarcode*>(&e)) {
-        k.Add(b->symbol.get()).Add(b->printFlag).Add(b->showText).Add(b->textOnTop).Add(b->autoCheckDigit);
-        k.Add(b->showStars).Add(b->customFont).Add(b->printAsGraphic).Add(b->serialFactor).Add(b->formatType);
-        k.Add(b->formInput)
-            .Add(b->keyField)
-            .Add(b->textAlign)
-            .Add(b->width)
-            .Add(b->height)
-            .Add(b->narrowWidth);
-        k.Add(b->symbolHeight)
-            .Add(b->color)
-            .Add(b->backgroundColor)
-            .Add(b->quietZone)
-            .Add(b->wideRatio)
-            .Add(b->font);
-        k.Add(b->dataSource).Add(b->content).Add(b->symbology).Add(b->defaultContent).Add(b->format);
-    } else if (auto* q = dynamic_cast<const DBarcode2D*>(&e)) {
-        k.Add(q->symbol.get())
-            .Add(q->logo.get())
-            .Add(q->printAsGraphic)
-            .Add(q->qrAutoExtend)
-            .Add(q->serialFactor);
-        k.Add(q->formatType)
-            .Add(q->formInput)
-            .Add(q->keyField)
-            .Add(q->fixedSize)
-            .Add(q->width)
-            .Add(q->height);
-        k.Add(q->magnificationX).Add(q->magnificationY).Add(q->qrLevel).Add(q->qrVersion).Add(q->qrMask);
-        k.Add(q->color).Add(q->backgroundColor).Add(q->quietZone);
-        k.Add(q->dataSource).Add(q->content).Add(q->symbology).Add(q->defaultContent).Add(q->format);
-    } else if (auto* w = dynamic_cast<const DWordArt*>(&e)) {
-        k.Add(w->outline).Add(w->width).Add(w->height).Add(w->style).Add(w->color).Add(w->angleStep);
-        k.Add(w->outlineWidth).Add(w->font).Add(w->text);
-    } else {
-        return std::string();
-    }
-    return k.Take();
-}
 
 // Pictures larger than this are drawn directly (a code at a high zoom), and
 // all pictures together stay within a budget (64 MB of pixels).

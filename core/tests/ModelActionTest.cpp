@@ -248,6 +248,10 @@ TEST(ModelKinds, EveryRowMakesCopiesAndDuplicatesOfItsOwnClass) {
         // A row never copies an element of another class.
         DSelect band(&paper, {0, 0}, {1, 1});
         EXPECT_EQ(kind.copy(band), nullptr);
+        DDrawKey key;
+        if (kind.format != nullptr) EXPECT_TRUE(kind.format(band) == DElementFormat{});
+        if (kind.binding != nullptr) EXPECT_EQ(kind.binding(band).dataSource, nullptr);
+        if (kind.drawKey != nullptr) EXPECT_FALSE(kind.drawKey(band, key));
         EXPECT_EQ(FindElementKindByFileCode(kind.fileCode)->fileCode, kind.fileCode);
     }
     EXPECT_EQ(types.size(), 14u);

@@ -24,6 +24,7 @@
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
 #include "labelfile/VMQCodec.h"
+#include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/Files.h"
 
@@ -629,6 +630,37 @@ TEST(VMQCodec, EncodeThenDecodeThenEncodeIsIdentical) {
     EXPECT_EQ(paths.size(), 1u);
     ASSERT_TRUE(EncodeVMQ(loaded, back, second));
     EXPECT_EQ(first, second);
+}
+
+// Every row of the kinds table is stored: an element of each kind, written
+// alone, is one record of the row's file code and reads back as its kind. A
+// kind with a row but no record of its own would be left out of every save.
+TEST(VMQCodec, EveryKindIsStoredAsItsRecordAndReadBack) {
+    for (const DElementKind& kind : ElementKinds()) {
+        SCOPED_TRACE(kind.className);
+        DPaper paper;
+        FillPaper(paper);
+        DElementMap map;
+        auto e = CreateElement(&paper, kind.type);
+        ASSERT_NE(e, nullptr);
+        // Codes stay only with content or a field; an icon only with points.
+        if (const DElementBinding b = BindingOf(*e); b.defaultContent != nullptr) *b.dataSource = u"field";
+        if (auto* icon = dynamic_cast<DPath*>(e.get()))
+            icon->path = std::make_shared<Gdiplus::GraphicsPath>(kIconPoints.data(), kIconTypes.data(), 3,
+                                                                 Gdiplus::FillModeAlternate);
+        map[e->id] = std::move(e);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(EncodeVMQ(paper, map, bytes));
+        vmq::Image img;
+        ASSERT_EQ(vmq::ParseImage(bytes.data(), bytes.size(), img), vmq::ParseStatus::Ok);
+        ASSERT_EQ(img.records.size(), 1u);
+        EXPECT_EQ(static_cast<int>(img.records[0].type), kind.fileCode);
+        DPaper loaded;
+        DElementMap back;
+        ASSERT_TRUE(DecodeVMQ(bytes.data(), bytes.size(), &loaded, &back, nullptr, nullptr, true));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back.begin()->second->type, kind.type);
+    }
 }
 
 TEST(VMQCodec, WritesOnlyWhatTheReaderNeeds) {
