@@ -129,7 +129,7 @@ bool CQOVClientDoc::OnNewDocument() {
             std::u16string(docmsg::kNewLabelTitle) + u" (" + Ascii(std::to_string(NewLabelCounter)) + u")";
     }
     fieldMapping.clear();
-    canvas.NewLabelFromParams(params);
+    canvas.NewLabel(params);
     canvas.SetVisible(true);
     OnSelectItemsChanged(&canvas, 0);
     lastSaveTick = Now();
