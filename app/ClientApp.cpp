@@ -90,7 +90,7 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
 
     startPath = StartPath::Normal;
     data.SeedShippedFiles();
-    LoadProgramSettings();
+    tarnok::LoadProgramSettings();
     if (windows && !windows->InitFramework()) {
         dialogs.MessageBox(appmsg::kOleFailed);
         return false;
@@ -142,7 +142,7 @@ bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16st
         dialogs.MessageBox(appmsg::kDataMissing);
         return false;
     }
-    PrintJob job;
+    tarnok::PrintJob job;
     job.mode = 0;
     if (!win::ReadWholeFile(label, job.labelBytes, 256u << 20)) {
         dialogs.MessageBox(appmsg::kLabelReadFailed);
@@ -365,7 +365,7 @@ CQOVProApp::CQOVProApp(CQOVClientData& d, ShellDialogs& dlg, AppWindows* w, AppE
     logFolder = data.LogsFolder();
     highColorIcons = 1;
     // The print settings show only the printer, port and file pages in the designer.
-    PrintSettingServicesEnabled = 0;
+    tarnok::PrintSettingServicesEnabled = 0;
 }
 
 int CQOVProApp::ExitInstance() { return CQOVClientApp::ExitInstance(); }

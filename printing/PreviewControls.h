@@ -12,10 +12,9 @@
 #include "ui/UIImage.h"
 #include "ui/UIListeners.h"
 
-class CIniFile;
-
 namespace tarnok {
 
+class CIniFile;
 class UIBaseManager;
 class UIControl;
 class UILabel;

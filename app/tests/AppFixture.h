@@ -52,7 +52,7 @@ struct RecordingDialogs : ShellDialogs {
     tarnok::DPaper paper;
     std::deque<SaveLabelChoice> saveLabel;  // cancelled when empty
     int saveLabelRuns = 0;
-    std::vector<PrintJob> printJobs;
+    std::vector<tarnok::PrintJob> printJobs;
     std::vector<int> printOffers;
     std::function<void()> duringPrint;
     bool sampleOk = true;
@@ -95,7 +95,7 @@ struct RecordingDialogs : ShellDialogs {
         saveLabel.pop_front();
         return true;
     }
-    void RunPrintDialog(int offer, const PrintJob& job) override {
+    void RunPrintDialog(int offer, const tarnok::PrintJob& job) override {
         printOffers.push_back(offer);
         printJobs.push_back(job);
         if (duringPrint) duringPrint();

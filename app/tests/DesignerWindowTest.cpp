@@ -255,7 +255,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     const std::string pdfFolder = dir.str() + "/pdf";
     std::filesystem::create_directories(pdfFolder);
     {
-        CIniFile ini(GetProgramIniPath());
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
         runtest::ChooseFileTarget(ini, pdfFolder);
     }
     auto pdfs = [&] {
@@ -1003,7 +1003,7 @@ TEST_F(DesignerSession, CloudLabelOpensFromTheStore) {
                                                      "application/octet-stream");
     });
     ASSERT_TRUE(store.Ok());
-    CIniFile ini(GetProgramIniPath());
+    tarnok::CIniFile ini(tarnok::GetProgramIniPath());
     std::filesystem::create_directories(dir.str() + "/root");
     ASSERT_TRUE(ini.WriteString(u"CloudStore", u"Host", u"127.0.0.1"));
     ASSERT_TRUE(ini.WriteInt(u"CloudStore", u"Port", store.Port()));

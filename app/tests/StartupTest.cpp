@@ -150,7 +150,7 @@ TEST_F(StartTest, NormalStartsAndTheirFailures) {
         // No plug-in beside this program: said once, after the frame is up.
         EXPECT_EQ(windows.messagesWhenShown, 0u);
         EXPECT_EQ(dialogs.messages, (std::vector<std::u16string>{u"快速录入插件加载失败！"}));
-        EXPECT_EQ(PrintSettingServicesEnabled, 0);
+        EXPECT_EQ(tarnok::PrintSettingServicesEnabled, 0);
         EXPECT_EQ(app.logFolder, Utf8StringToWide(dir.str() + "/root/Files/Logs"));
     }
 

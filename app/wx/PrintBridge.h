@@ -7,7 +7,7 @@
 
 class wxWindow;
 
-void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job);
+void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const tarnok::PrintJob& job);
 
 // The program settings dialog ("设置") and the print-log viewer.
 void RunProgramSettings(wxWindow* parent);

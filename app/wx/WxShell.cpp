@@ -67,7 +67,7 @@ bool WxShellDialogs::RunSaveLabelDialog(const std::u16string& userLabelsFolder, 
                                                out.filePath);
 }
 
-void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
+void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const tarnok::PrintJob& job) {
     if (printDialog) {
         printDialog(parent_, offerQueryScheme, job);
         return;

@@ -36,7 +36,7 @@ public:
     bool RunPaperWizard(int localMode, tarnok::DPaper& params) override;
     // "保存标签": a category picked from the user's label folder and a name.
     bool RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) override;
-    void RunPrintDialog(int offerQueryScheme, const PrintJob& job) override;
+    void RunPrintDialog(int offerQueryScheme, const tarnok::PrintJob& job) override;
     bool RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int flag) override;
     bool ChooseDataSet(std::u16string& name, std::map<std::u16string, int>& fieldTypes) override;
 
@@ -49,7 +49,7 @@ public:
     std::function<void(editors::WxDialogHost&)> onPaperWizardShown;
 
     // Another window form of the print dialog (tests); the program's own when unset.
-    std::function<void(wxWindow* parent, int offerQueryScheme, const PrintJob& job)> printDialog;
+    std::function<void(wxWindow* parent, int offerQueryScheme, const tarnok::PrintJob& job)> printDialog;
 
 private:
     wxWindow* parent_ = nullptr;

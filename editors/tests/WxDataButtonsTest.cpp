@@ -60,7 +60,7 @@ TEST(WxDataButtons, EachButtonOpensItsDataDialogAndTakesItsAnswer) {
     flow.FName = u"批次";
     flow.FPrefix = u"LOT";
     flow.FIndex = flow.FIndexMin = 1;
-    ASSERT_TRUE(DBFlowHelper::GetInstance()->Insert(flow));
+    ASSERT_TRUE(tarnok::DBFlowHelper::GetInstance()->Insert(flow));
 
     editors::WxEditorDialogFactory factory(static_cast<wxWindow*>(nullptr));
     CBarcodeWizard w(1, {{u"品名", u"商品名称"}, {u"批号", u"生产批号"}}, 203);
