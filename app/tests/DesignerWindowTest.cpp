@@ -71,6 +71,7 @@
 #include "printing/tests/PrintRunTestSupport.h"
 #include "ui/UIControl.h"
 
+using tarnok::CBarcodeWizard;
 using namespace apptest;
 using namespace wxtest;
 

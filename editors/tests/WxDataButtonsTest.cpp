@@ -25,6 +25,7 @@
 #include "platform/win/System.h"
 #include "printing/DBFlowHelper.h"
 
+using tarnok::CBarcodeWizard;
 using namespace editors;
 using namespace editors::test;
 
