@@ -9,6 +9,8 @@
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
+namespace tarnok {
+
 DataRootSources ProcessDataRootSources() {
     DataRootSources s;
     s.moduleFolder = win::DirName(win::GetModuleFileName());
@@ -81,3 +83,5 @@ int CQOVClientData::SeedShippedFiles() const {
     }
     return copied;
 }
+
+}  // namespace tarnok

@@ -13,6 +13,8 @@
 
 #include "ui/CanvasTypes.h"
 
+namespace tarnok {
+
 inline constexpr const char* kDataRootEnv = "TARNOK_DATA_ROOT";
 
 // Where the data root is, from what the process sees. getenv returns null for
@@ -66,3 +68,5 @@ public:
     std::u16string SolutionFolder() const { return exeFolder + u"/Solution"; }
     std::u16string DataSetFolder() const { return exeFolder + u"/DataSet"; }
 };
+
+}  // namespace tarnok

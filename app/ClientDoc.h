@@ -18,7 +18,9 @@
 #include "ui/UIListeners.h"
 #include "ui/UIManager.h"
 
+namespace tarnok {
 class CQOVClientData;
+}  // namespace tarnok
 
 // Texts the document shows.
 namespace docmsg {

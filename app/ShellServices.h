@@ -14,6 +14,7 @@
 #include "printing/PrintJob.h"
 
 namespace tarnok {
+class CQOVClientData;
 class DPaper;
 class DElement;
 class UIBaseCanvas;
@@ -86,7 +87,7 @@ public:
 
 // What one document needs, handed in by its owner (the app, or a test).
 struct ShellContext {
-    class CQOVClientData* folders = nullptr;
+    tarnok::CQOVClientData* folders = nullptr;
     ShellDialogs* dialogs = nullptr;
     FrameSink* frame = nullptr;  // may be null
     ShellClock* clock = nullptr;

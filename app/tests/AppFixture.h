@@ -185,7 +185,7 @@ inline std::u16string WriteEmptyLabel(const std::string& path, int w = 5000, int
 class AppTest : public ::testing::Test {
 protected:
     TempDir root;
-    CQOVClientData folders;
+    tarnok::CQOVClientData folders;
     RecordingDialogs dialogs;
     RecordingFrame frame;
     FakeClock clock;

@@ -87,7 +87,7 @@ protected:
                                                    TestEnvironment(vars, dir.str() + "/bin/tarnok"));
         windows.app = &objects->app();
         BeforeStart();
-        CQOVCommandLineInfo cmd;
+        tarnok::CQOVCommandLineInfo cmd;
         ASSERT_TRUE(objects->app().InitInstance(cmd));
         frame = windows.MainFrame();
         ASSERT_NE(frame, nullptr);

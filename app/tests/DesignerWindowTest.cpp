@@ -72,6 +72,8 @@
 #include "ui/UIControl.h"
 
 using tarnok::CBarcodeWizard;
+using tarnok::CMFCToolTipCtrlEx;
+using tarnok::CWindowsManagerDlg;
 using namespace apptest;
 using namespace wxtest;
 

@@ -21,6 +21,9 @@
 #include "core/DBarcode.h"
 #include "platform/framework/tests/UserLocales.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+
 extern char** environ;
 
 using namespace apptest;

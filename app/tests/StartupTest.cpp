@@ -12,6 +12,9 @@
 #include "platform/win/Files.h"
 #include "printing/ProgramIni.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+using tarnok::QuoteExecArgument;
 using namespace apptest;
 using tarnok::Utf8StringToWide;
 using tarnok::WideStringToUtf8;

@@ -322,7 +322,7 @@ bool CSysImageView::DropItem(CQOVClientView& view, int index, const wxPoint& scr
 
 // ---- docking
 
-void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const CQOVClientData& folders,
+void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const tarnok::CQOVClientData& folders,
                     tarnok::DialogService& dialogs) {
     auto* userImages = new CUserImageViewPro(frame, folders.userImagesFolder, dialogs);
     auto* sysImages = new CSysImageView(frame, folders.sysFontsFolder);

@@ -31,7 +31,7 @@ private:
     void OnMotion(wxAuiToolBar* bar, wxMouseEvent& e);
     void Forget();
 
-    CMFCToolTipCtrlEx ctrl_;
+    tarnok::CMFCToolTipCtrlEx ctrl_;
     wxBitmap bitmap_;
     wxTimer timer_;
     wxAuiToolBar* bar_ = nullptr;  // the toolbar under the pointer

@@ -11,10 +11,10 @@ class CMainFrame;
 class wxListBox;
 
 // The frame's label windows: the tabs of its notebook, in their order on screen.
-class FrameLabelWindows : public LabelWindows {
+class FrameLabelWindows : public tarnok::LabelWindows {
 public:
     explicit FrameLabelWindows(CMainFrame& frame) : frame_(frame) {}
-    std::vector<LabelWindowEntry> Windows() override;
+    std::vector<tarnok::LabelWindowEntry> Windows() override;
     uint64_t ActiveWindow() override;
     void ActivateWindow(uint64_t id) override;
     bool SaveWindow(uint64_t id) override;
@@ -26,7 +26,7 @@ private:
 
 class WindowsManagerView : public wxDialog {
 public:
-    WindowsManagerView(wxWindow* parent, CWindowsManagerDlg& logic);
+    WindowsManagerView(wxWindow* parent, tarnok::CWindowsManagerDlg& logic);
     // Shows the logic's list and choice and enables the buttons to match.
     void Sync();
 
@@ -34,7 +34,7 @@ private:
     void Chosen();
     void EnableButtons();
 
-    CWindowsManagerDlg& logic_;
+    tarnok::CWindowsManagerDlg& logic_;
     wxListBox* list_ = nullptr;
 };
 
