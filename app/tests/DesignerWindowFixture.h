@@ -113,7 +113,7 @@ protected:
     void ClickTool(int command) {
         for (int i = 0; i < 4; ++i) {
             wxAuiToolBar* bar = frame->ToolBar(i);
-            const wxRect r = bar->GetToolRect(WxIdOf(command));
+            const wxRect r = bar->GetToolRect(tarnok::WxIdOf(command));
             if (r.IsEmpty()) continue;
             ClickAt(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
             return;

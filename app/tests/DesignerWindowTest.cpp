@@ -72,8 +72,19 @@
 #include "ui/UIControl.h"
 
 using tarnok::CBarcodeWizard;
+using tarnok::CDataSourceWnd;
 using tarnok::CMFCToolTipCtrlEx;
+using tarnok::CommandOfWxId;
+using tarnok::CSysLabelView;
+using tarnok::CUserLabelView;
+using tarnok::CViewTree;
+using tarnok::CWelcomeWindow;
 using tarnok::CWindowsManagerDlg;
+using tarnok::kPaneMenuFirst;
+using tarnok::PaneMenuEntries;
+using tarnok::PaneMenuEntry;
+using tarnok::ToolTipPopup;
+using tarnok::WxIdOf;
 using namespace apptest;
 using namespace wxtest;
 

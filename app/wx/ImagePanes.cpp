@@ -25,6 +25,7 @@
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::WxIdOf;
 using tarnok::library::kThumbnailSize;
 
 namespace {

@@ -20,6 +20,12 @@
 #include "platform/win/Files.h"
 #include "printing/SettingsViews.h"
 
+using tarnok::RunAddinManager;
+using tarnok::RunProgramPrintDialog;
+using tarnok::RunProgramPrintLog;
+using tarnok::RunProgramSettings;
+using tarnok::RunWelcomeDialog;
+
 void WxShellDialogs::SetParent(wxWindow* parent) {
     parent_ = parent;
     service_.SetParent(parent);

@@ -14,13 +14,13 @@
 
 class wxWindow;
 class CMainFramePro;
-class CWelcomeWindow;
 namespace editors {
 class WxDialogHost;
 }
 namespace tarnok {
 class CanvasDialogFactory;
-}
+class CWelcomeWindow;
+}  // namespace tarnok
 
 class WxShellDialogs : public ShellDialogs {
 public:
@@ -69,7 +69,7 @@ public:
     // TARNOK_NO_SPLASH (tests and unattended runs do not wait for it).
     bool showSplash = true;
     // Called once the splash is on screen (window tests look at it here).
-    std::function<void(CWelcomeWindow&)> onSplashShown;
+    std::function<void(tarnok::CWelcomeWindow&)> onSplashShown;
 
     bool InitFramework() override;
     bool CreateMainFrame() override;
