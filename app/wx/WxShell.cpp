@@ -20,6 +20,7 @@
 #include "platform/win/Files.h"
 #include "printing/SettingsViews.h"
 
+using tarnok::RunAboutBox;
 using tarnok::RunAddinManager;
 using tarnok::RunProgramPrintDialog;
 using tarnok::RunProgramPrintLog;
