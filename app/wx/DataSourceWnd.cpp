@@ -93,7 +93,7 @@ bool IconNameRenderer::Render(wxDC& dc, const wxRect& rect, const wxPropertyGrid
     return true;
 }
 
-CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const tarnok::CQOVClientData* folders, wxWindowID id)
+CDataSourceWnd::CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(200, 200)), controller_(folders) {
     dataSetBox_ = new wxTextCtrl(this, datafield::kDataSetBox, wxEmptyString, wxDefaultPosition,
                                  wxDefaultSize, wxBORDER_SUNKEN | wxTE_READONLY);

@@ -26,8 +26,7 @@ namespace tarnok {
 class CDataSourceWnd : public wxPanel {
 public:
     // folders: the active label's data bindings (the document refills them).
-    CDataSourceWnd(wxWindow* parent, const tarnok::CQOVClientData* folders,
-                   wxWindowID id = datafield::kPaneId);
+    CDataSourceWnd(wxWindow* parent, const CQOVClientData* folders, wxWindowID id = datafield::kPaneId);
     ~CDataSourceWnd() override;
 
     // The document's refresh: the rows from the bindings with the data set's name, mapping and fields.

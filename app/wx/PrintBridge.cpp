@@ -7,10 +7,10 @@
 
 namespace tarnok {
 
-void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const tarnok::PrintJob& job) {
+void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job) {
     tarnok::ProgramPrintDialogFactory dataDialogs;
     // The print dialog reads the job only while it runs; it never changes it.
-    tarnok::RunPrintPreview(parent, offerQueryScheme, const_cast<tarnok::PrintJob*>(&job), &dataDialogs);
+    tarnok::RunPrintPreview(parent, offerQueryScheme, const_cast<PrintJob*>(&job), &dataDialogs);
 }
 
 void RunProgramSettings(wxWindow* parent) { tarnok::RunProgramSetup(parent); }

@@ -9,7 +9,7 @@ class wxWindow;
 
 namespace tarnok {
 
-void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const tarnok::PrintJob& job);
+void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job);
 
 // The program settings dialog ("设置") and the print-log viewer.
 void RunProgramSettings(wxWindow* parent);

@@ -33,7 +33,7 @@ private:
     void OnMotion(wxAuiToolBar* bar, wxMouseEvent& e);
     void Forget();
 
-    tarnok::CMFCToolTipCtrlEx ctrl_;
+    CMFCToolTipCtrlEx ctrl_;
     wxBitmap bitmap_;
     wxTimer timer_;
     wxAuiToolBar* bar_ = nullptr;  // the toolbar under the pointer

@@ -23,8 +23,8 @@ uint64_t IdOf(const CQOVProDoc* doc) { return reinterpret_cast<uintptr_t>(doc); 
 
 }  // namespace
 
-std::vector<tarnok::LabelWindowEntry> FrameLabelWindows::Windows() {
-    std::vector<tarnok::LabelWindowEntry> out;
+std::vector<LabelWindowEntry> FrameLabelWindows::Windows() {
+    std::vector<LabelWindowEntry> out;
     wxAuiNotebook* book = frame_.Notebook();
     if (!book) return out;
     for (size_t i = 0; i < book->GetPageCount(); ++i) {
@@ -63,11 +63,11 @@ bool FrameLabelWindows::CloseWindow(uint64_t id) {
     return true;  // already gone
 }
 
-WindowsManagerView::WindowsManagerView(wxWindow* parent, tarnok::CWindowsManagerDlg& logic)
-    : wxDialog(parent, wxID_ANY, ToWx(tarnok::CWindowsManagerDlg::kTitle)), logic_(logic) {
+WindowsManagerView::WindowsManagerView(wxWindow* parent, CWindowsManagerDlg& logic)
+    : wxDialog(parent, wxID_ANY, ToWx(CWindowsManagerDlg::kTitle)), logic_(logic) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    list_ = new wxListBox(this, tarnok::CWindowsManagerDlg::kList, wxDefaultPosition, wxSize(300, 220), 0,
-                          nullptr, wxLB_EXTENDED);
+    list_ = new wxListBox(this, CWindowsManagerDlg::kList, wxDefaultPosition, wxSize(300, 220), 0, nullptr,
+                          wxLB_EXTENDED);
     row->Add(list_, 1, wxALL | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     auto add = [&](int id, const char16_t* text) {
@@ -75,10 +75,10 @@ WindowsManagerView::WindowsManagerView(wxWindow* parent, tarnok::CWindowsManager
         buttons->Add(b, 0, wxBOTTOM | wxEXPAND, 6);
         return b;
     };
-    add(tarnok::CWindowsManagerDlg::kActivate, tarnok::CWindowsManagerDlg::kActivateText)->SetDefault();
-    add(tarnok::CWindowsManagerDlg::kOk, tarnok::CWindowsManagerDlg::kOkText);
-    add(tarnok::CWindowsManagerDlg::kSave, tarnok::CWindowsManagerDlg::kSaveText);
-    add(tarnok::CWindowsManagerDlg::kClose, tarnok::CWindowsManagerDlg::kCloseText);
+    add(CWindowsManagerDlg::kActivate, CWindowsManagerDlg::kActivateText)->SetDefault();
+    add(CWindowsManagerDlg::kOk, CWindowsManagerDlg::kOkText);
+    add(CWindowsManagerDlg::kSave, CWindowsManagerDlg::kSaveText);
+    add(CWindowsManagerDlg::kClose, CWindowsManagerDlg::kCloseText);
     row->Add(buttons, 0, wxTOP | wxRIGHT, 8);
     SetSizerAndFit(row);
     CentreOnParent();
@@ -93,16 +93,16 @@ WindowsManagerView::WindowsManagerView(wxWindow* parent, tarnok::CWindowsManager
         [this](wxCommandEvent&) {
             if (logic_.OnActivate()) EndModal(wxID_OK);
         },
-        tarnok::CWindowsManagerDlg::kActivate);
+        CWindowsManagerDlg::kActivate);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, tarnok::CWindowsManagerDlg::kOk);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, CWindowsManagerDlg::kOk);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             logic_.OnSave();
             Sync();
         },
-        tarnok::CWindowsManagerDlg::kSave);
+        CWindowsManagerDlg::kSave);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
@@ -111,7 +111,7 @@ WindowsManagerView::WindowsManagerView(wxWindow* parent, tarnok::CWindowsManager
             else
                 Sync();
         },
-        tarnok::CWindowsManagerDlg::kClose);
+        CWindowsManagerDlg::kClose);
     Sync();
 }
 
@@ -124,9 +124,9 @@ void WindowsManagerView::Sync() {
 }
 
 void WindowsManagerView::EnableButtons() {
-    FindWindow(tarnok::CWindowsManagerDlg::kActivate)->Enable(logic_.ActivateEnabled());
-    FindWindow(tarnok::CWindowsManagerDlg::kSave)->Enable(logic_.SaveEnabled());
-    FindWindow(tarnok::CWindowsManagerDlg::kClose)->Enable(logic_.CloseEnabled());
+    FindWindow(CWindowsManagerDlg::kActivate)->Enable(logic_.ActivateEnabled());
+    FindWindow(CWindowsManagerDlg::kSave)->Enable(logic_.SaveEnabled());
+    FindWindow(CWindowsManagerDlg::kClose)->Enable(logic_.CloseEnabled());
 }
 
 void WindowsManagerView::Chosen() {
@@ -138,7 +138,7 @@ void WindowsManagerView::Chosen() {
 
 void RunWindowsManager(CMainFrame& frame, std::function<void(WindowsManagerView&)> onShown) {
     FrameLabelWindows windows(frame);
-    tarnok::CWindowsManagerDlg logic(windows);
+    CWindowsManagerDlg logic(windows);
     logic.OnInitDialog();
     WindowsManagerView view(&frame, logic);
     if (onShown) view.CallAfter([&view, onShown] { onShown(view); });

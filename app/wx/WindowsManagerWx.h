@@ -13,10 +13,10 @@ class wxListBox;
 namespace tarnok {
 
 // The frame's label windows: the tabs of its notebook, in their order on screen.
-class FrameLabelWindows : public tarnok::LabelWindows {
+class FrameLabelWindows : public LabelWindows {
 public:
     explicit FrameLabelWindows(CMainFrame& frame) : frame_(frame) {}
-    std::vector<tarnok::LabelWindowEntry> Windows() override;
+    std::vector<LabelWindowEntry> Windows() override;
     uint64_t ActiveWindow() override;
     void ActivateWindow(uint64_t id) override;
     bool SaveWindow(uint64_t id) override;
@@ -28,7 +28,7 @@ private:
 
 class WindowsManagerView : public wxDialog {
 public:
-    WindowsManagerView(wxWindow* parent, tarnok::CWindowsManagerDlg& logic);
+    WindowsManagerView(wxWindow* parent, CWindowsManagerDlg& logic);
     // Shows the logic's list and choice and enables the buttons to match.
     void Sync();
 
@@ -36,7 +36,7 @@ private:
     void Chosen();
     void EnableButtons();
 
-    tarnok::CWindowsManagerDlg& logic_;
+    CWindowsManagerDlg& logic_;
     wxListBox* list_ = nullptr;
 };
 
