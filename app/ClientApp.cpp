@@ -25,19 +25,19 @@ AppEnvironment ProcessEnvironment() {
     env.getenv = [](const char* name) -> const char* { return std::getenv(name); };
     env.exePath = win::GetModuleFileName();
     env.writable = [](const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; };
-    env.mimeUpdate = RunUpdateMimeDatabase;
+    env.mimeUpdate = tarnok::RunUpdateMimeDatabase;
     return env;
 }
 
 // ---- CQOVClientApp
 
-CQOVClientApp::CQOVClientApp(CQOVClientData& d, ShellDialogs& dlg, AppWindows* w, AppEnvironment e)
+CQOVClientApp::CQOVClientApp(tarnok::CQOVClientData& d, ShellDialogs& dlg, AppWindows* w, AppEnvironment e)
     : data(d),
       dialogs(dlg),
       windows(w),
       env(std::move(e)),
       labelMessages_([&dlg](const std::u16string& text) { dlg.MessageBox(text, tarnok::MsgButtons::Ok); }) {
-    DataRootSources sources;
+    tarnok::DataRootSources sources;
     sources.moduleFolder = win::DirName(env.exePath);
     sources.getenv = env.getenv;
     sources.writable = env.writable;
@@ -49,7 +49,7 @@ CQOVClientApp::~CQOVClientApp() {
     documents.clear();
 }
 
-bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
+bool CQOVClientApp::InitInstance(const tarnok::CQOVCommandLineInfo& cmd) {
     if (cmd.ParamIs(0, u"install")) {
         startPath = StartPath::Install;
         exitCode = Install() ? 0 : 1;
@@ -68,14 +68,14 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
     // "open" with label files is what the desktop entry runs: a designer that
     // already runs takes them; otherwise this start becomes that designer.
     std::vector<std::u16string> toOpen = FilesToOpen(cmd);
-    std::string socketPath = SingleInstance::DefaultSocketPath(env.getenv);
+    std::string socketPath = tarnok::SingleInstance::DefaultSocketPath(env.getenv);
     if (!socketPath.empty()) {
-        auto instance = std::make_unique<SingleInstance>();
+        auto instance = std::make_unique<tarnok::SingleInstance>();
         instance->check = AcceptableRequests;
         std::string error;
         // Served from here on, before anything modal, so a later start is answered at once.
         auto listened = instance->Listen(socketPath, error);
-        if (listened == SingleInstance::ListenResult::OtherRunning) {
+        if (listened == tarnok::SingleInstance::ListenResult::OtherRunning) {
             const HandOverResult handed = HandOverToRunning(toOpen, socketPath);
             if (handed != HandOverResult::NotRunning) {
                 startPath = StartPath::HandedOver;
@@ -83,14 +83,14 @@ bool CQOVClientApp::InitInstance(const CQOVCommandLineInfo& cmd) {
                 return false;
             }
             // Another user's or a damaged socket: this start runs on its own.
-        } else if (listened == SingleInstance::ListenResult::Listening) {
+        } else if (listened == tarnok::SingleInstance::ListenResult::Listening) {
             instance_ = std::move(instance);
         }
     }
 
     startPath = StartPath::Normal;
     data.SeedShippedFiles();
-    LoadProgramSettings();
+    tarnok::LoadProgramSettings();
     if (windows && !windows->InitFramework()) {
         dialogs.MessageBox(appmsg::kOleFailed);
         return false;
@@ -109,18 +109,18 @@ int CQOVClientApp::PollInstance(int timeoutMs) {
     if (!instance_) return 0;
     return instance_->Poll(
         timeoutMs,
-        [&](const InstanceRequest& req) {
-            if (req.kind == InstanceRequest::kOpen) {
+        [&](const tarnok::InstanceRequest& req) {
+            if (req.kind == tarnok::InstanceRequest::kOpen) {
                 HandleOpenRequest(Utf8StringToWide(req.payload));
-            } else if (req.kind == InstanceRequest::kRows) {
+            } else if (req.kind == tarnok::InstanceRequest::kRows) {
                 // Rows from outside go to the active label, as a quick-input answer would.
                 if (!documents.empty()) documents.back()->PrintReceivedRows(req.payload);
             }
         },
-        [&](const InstanceRequest& req) {
+        [&](const tarnok::InstanceRequest& req) {
             // The caller that started the open (a double click) has no window: the designer tells
             // the user, as it does for a label it cannot read itself.
-            if (req.kind == InstanceRequest::kOpen && !AcceptableRequests({req}))
+            if (req.kind == tarnok::InstanceRequest::kOpen && !AcceptableRequests({req}))
                 dialogs.MessageBox(docmsg::kReadFailed);
         });
 }
@@ -142,7 +142,7 @@ bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16st
         dialogs.MessageBox(appmsg::kDataMissing);
         return false;
     }
-    PrintJob job;
+    tarnok::PrintJob job;
     job.mode = 0;
     if (!win::ReadWholeFile(label, job.labelBytes, 256u << 20)) {
         dialogs.MessageBox(appmsg::kLabelReadFailed);
@@ -173,17 +173,18 @@ bool CQOVClientApp::RunPreview(const std::u16string& labelPath, const std::u16st
 
 bool CQOVClientApp::Install() {
     // The launcher's icon is the program's own picture, when it carries one.
-    const resources::ResourceBlob* icon = resources::FindResource("SVG", kProgramIconId);
+    const resources::ResourceBlob* icon = resources::FindResource("SVG", tarnok::kProgramIconId);
     std::string svg =
         icon ? std::string(reinterpret_cast<const char*>(icon->data), icon->size) : std::string();
-    return InstallDesktopIntegration(FindDesktopFolders(env.getenv), env.exePath, env.mimeUpdate, svg);
+    return tarnok::InstallDesktopIntegration(tarnok::FindDesktopFolders(env.getenv), env.exePath,
+                                             env.mimeUpdate, svg);
 }
 
 bool CQOVClientApp::Uninstall() {
-    return UninstallDesktopIntegration(FindDesktopFolders(env.getenv), env.mimeUpdate);
+    return tarnok::UninstallDesktopIntegration(tarnok::FindDesktopFolders(env.getenv), env.mimeUpdate);
 }
 
-std::vector<std::u16string> CQOVClientApp::FilesToOpen(const CQOVCommandLineInfo& cmd) {
+std::vector<std::u16string> CQOVClientApp::FilesToOpen(const tarnok::CQOVCommandLineInfo& cmd) {
     // Paths are taken relative to the folder the caller started in: the
     // designer that takes them over runs in a folder of its own.
     std::vector<std::u16string> files;
@@ -196,11 +197,12 @@ std::vector<std::u16string> CQOVClientApp::FilesToOpen(const CQOVCommandLineInfo
 CQOVClientApp::HandOverResult CQOVClientApp::HandOverToRunning(const std::vector<std::u16string>& files,
                                                                const std::string& socketPath) {
     if (socketPath.empty()) return HandOverResult::NotRunning;
-    std::vector<InstanceRequest> requests;
-    for (const auto& p : files) requests.push_back({InstanceRequest::kOpen, WideStringToUtf8(p)});
+    std::vector<tarnok::InstanceRequest> requests;
+    for (const auto& p : files) requests.push_back({tarnok::InstanceRequest::kOpen, WideStringToUtf8(p)});
     std::string error;
     bool refused = false;
-    if (SingleInstance::HandOver(socketPath, requests, error, &refused)) return HandOverResult::Handed;
+    if (tarnok::SingleInstance::HandOver(socketPath, requests, error, &refused))
+        return HandOverResult::Handed;
     if (!refused) return HandOverResult::NotRunning;
     std::fprintf(stderr, "tarnok: %s\n", error.c_str());
     return HandOverResult::Refused;
@@ -213,9 +215,9 @@ std::u16string CQOVClientApp::AbsoluteFromCaller(const std::u16string& path) {
     return Utf8StringToWide(p.lexically_normal().string());
 }
 
-bool CQOVClientApp::AcceptableRequests(const std::vector<InstanceRequest>& requests) {
+bool CQOVClientApp::AcceptableRequests(const std::vector<tarnok::InstanceRequest>& requests) {
     for (const auto& r : requests) {
-        if (r.kind != InstanceRequest::kOpen) continue;
+        if (r.kind != tarnok::InstanceRequest::kOpen) continue;
         struct stat st {};
         if (r.payload.empty() || r.payload[0] != '/' || stat(r.payload.c_str(), &st) != 0 ||
             !S_ISREG(st.st_mode) || access(r.payload.c_str(), R_OK) != 0)
@@ -360,12 +362,12 @@ void CQOVClientApp::DeliverQuickInputAnswers() {
 
 // ---- CQOVProApp
 
-CQOVProApp::CQOVProApp(CQOVClientData& d, ShellDialogs& dlg, AppWindows* w, AppEnvironment e)
+CQOVProApp::CQOVProApp(tarnok::CQOVClientData& d, ShellDialogs& dlg, AppWindows* w, AppEnvironment e)
     : CQOVClientApp(d, dlg, w, std::move(e)) {
     logFolder = data.LogsFolder();
     highColorIcons = 1;
     // The print settings show only the printer, port and file pages in the designer.
-    PrintSettingServicesEnabled = 0;
+    tarnok::PrintSettingServicesEnabled = 0;
 }
 
 int CQOVProApp::ExitInstance() { return CQOVClientApp::ExitInstance(); }
@@ -379,7 +381,7 @@ void ProgramObjects::Made(std::string name, std::function<void()> destroy) {
 
 ProgramObjects::ProgramObjects(ShellDialogs& dialogs, AppWindows* windows, AppEnvironment env, Trace trace)
     : trace_(std::move(trace)) {
-    data_ = std::make_unique<CQOVClientData>();
+    data_ = std::make_unique<tarnok::CQOVClientData>();
     Made("CQOVClientData", [this] { data_.reset(); });
     app_ = std::make_unique<CQOVProApp>(*data_, dialogs, windows, std::move(env));
     Made("CQOVProApp", [this] { app_.reset(); });

@@ -51,7 +51,7 @@ struct AppEnvironment {
     std::function<const char*(const char*)> getenv;
     std::string exePath;
     std::function<bool(const std::string&)> writable;  // the data root rule's check
-    MimeUpdater mimeUpdate;
+    tarnok::MimeUpdater mimeUpdate;
     ShellClock* clock = nullptr;  // the system clock when null
 };
 AppEnvironment ProcessEnvironment();
@@ -60,7 +60,7 @@ enum class StartPath { None, Install, Uninstall, Preview, Normal, HandedOver };
 
 class CQOVClientApp {
 public:
-    CQOVClientData& data;
+    tarnok::CQOVClientData& data;
     ShellDialogs& dialogs;
     AppWindows* windows;
     AppEnvironment env;
@@ -76,13 +76,14 @@ public:
     std::vector<std::unique_ptr<CQOVProDoc>> documents;
     bool printDialogOpen = false;
 
-    CQOVClientApp(CQOVClientData& data, ShellDialogs& dialogs, AppWindows* windows, AppEnvironment env);
+    CQOVClientApp(tarnok::CQOVClientData& data, ShellDialogs& dialogs, AppWindows* windows,
+                  AppEnvironment env);
     virtual ~CQOVClientApp();
     CQOVClientApp(const CQOVClientApp&) = delete;
     CQOVClientApp& operator=(const CQOVClientApp&) = delete;
 
     // True only for a normal designer start (the main loop then runs).
-    virtual bool InitInstance(const CQOVCommandLineInfo& cmd);
+    virtual bool InitInstance(const tarnok::CQOVCommandLineInfo& cmd);
     virtual int ExitInstance();
 
     // ---- documents
@@ -116,7 +117,7 @@ public:
 
     // ---- single instance
     // The label files of an "open" start, made absolute against the caller's folder.
-    static std::vector<std::u16string> FilesToOpen(const CQOVCommandLineInfo& cmd);
+    static std::vector<std::u16string> FilesToOpen(const tarnok::CQOVCommandLineInfo& cmd);
     enum class HandOverResult { NotRunning, Handed, Refused };
     // Hands files to the designer listening at socketPath. NotRunning when
     // none answers there (this start may become the designer); Refused (told
@@ -127,7 +128,7 @@ public:
     void HandleOpenRequest(const std::u16string& path);
     // Takes what later starts handed over within timeoutMs (the main loop calls it).
     int PollInstance(int timeoutMs);
-    SingleInstance* Instance() const { return instance_.get(); }
+    tarnok::SingleInstance* Instance() const { return instance_.get(); }
 
 protected:
     // Runs the print dialog on a label file and a print-data file; always false.
@@ -137,12 +138,12 @@ protected:
     // A path named on the command line, made absolute against the caller's folder.
     static std::u16string AbsoluteFromCaller(const std::u16string& path);
     // What the serving thread takes: label files named by absolute paths that can be read.
-    static bool AcceptableRequests(const std::vector<InstanceRequest>& requests);
+    static bool AcceptableRequests(const std::vector<tarnok::InstanceRequest>& requests);
     // Drops a document from the list (and its views) without asking anything.
     void Forget(CQOVProDoc* doc);
     SystemClock systemClock_;
     std::map<uint64_t, CQOVClientDoc*> views_;
-    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<tarnok::SingleInstance> instance_;
     // The label reader's refusals ("标签文件已损坏！", "标签版本不兼容！") as message boxes.
     tarnok::ScopedVMQMessageSink labelMessages_;
 };
@@ -150,7 +151,7 @@ protected:
 class CQOVProApp : public CQOVClientApp {
 public:
     std::u16string logFolder;
-    CQOVProApp(CQOVClientData& data, ShellDialogs& dialogs, AppWindows* windows, AppEnvironment env);
+    CQOVProApp(tarnok::CQOVClientData& data, ShellDialogs& dialogs, AppWindows* windows, AppEnvironment env);
     int ExitInstance() override;
 };
 
@@ -169,7 +170,7 @@ public:
     ProgramObjects(const ProgramObjects&) = delete;
     ProgramObjects& operator=(const ProgramObjects&) = delete;
 
-    CQOVClientData& data() { return *data_; }
+    tarnok::CQOVClientData& data() { return *data_; }
     CQOVProApp& app() { return *app_; }
 
 private:
@@ -180,6 +181,6 @@ private:
     void Made(std::string name, std::function<void()> destroy);
     Trace trace_;
     std::vector<Stage> stages_;
-    std::unique_ptr<CQOVClientData> data_;
+    std::unique_ptr<tarnok::CQOVClientData> data_;
     std::unique_ptr<CQOVProApp> app_;
 };

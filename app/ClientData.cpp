@@ -6,6 +6,8 @@
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
+namespace tarnok {
+
 bool CQOVClientData::InitFolders() { return InitFolders(ProcessDataRootSources()); }
 
 bool CQOVClientData::InitFolders(const DataRootSources& sources) {
@@ -50,3 +52,5 @@ int CQOVClientData::SeedShippedFiles() const {
     }
     return copied;
 }
+
+}  // namespace tarnok

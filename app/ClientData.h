@@ -11,6 +11,8 @@
 #include "library/DataRoot.h"
 #include "ui/CanvasTypes.h"
 
+namespace tarnok {
+
 class CQOVClientData {
 public:
     std::u16string exeFolder;         // the data root
@@ -46,3 +48,5 @@ public:
     std::u16string SolutionFolder() const { return exeFolder + u"/Solution"; }
     std::u16string DataSetFolder() const { return exeFolder + u"/DataSet"; }
 };
+
+}  // namespace tarnok

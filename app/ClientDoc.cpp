@@ -129,7 +129,7 @@ bool CQOVClientDoc::OnNewDocument() {
             std::u16string(docmsg::kNewLabelTitle) + u" (" + Ascii(std::to_string(NewLabelCounter)) + u")";
     }
     fieldMapping.clear();
-    canvas.NewLabelFromParams(params);
+    canvas.NewLabel(params);
     canvas.SetVisible(true);
     OnSelectItemsChanged(&canvas, 0);
     lastSaveTick = Now();
@@ -138,12 +138,12 @@ bool CQOVClientDoc::OnNewDocument() {
 }
 
 uint32_t CQOVClientDoc::AutoSaveIntervalMs() const {
-    int minutes = AutoSaveMinutes < 1 ? 1 : AutoSaveMinutes;
+    int minutes = tarnok::AutoSaveMinutes < 1 ? 1 : tarnok::AutoSaveMinutes;
     return static_cast<uint32_t>(minutes) * 60000u;
 }
 
 bool CQOVClientDoc::IsAutoSaveDue() {
-    if (AutoSaveEnabled == 0) return false;
+    if (tarnok::AutoSaveEnabled == 0) return false;
     uint32_t now = Now();
     if (now - lastSaveTick < AutoSaveIntervalMs()) return false;
     if (IsModified()) return true;
@@ -162,7 +162,7 @@ void CQOVClientDoc::OnSaveAs() {
     if (File().SaveCopy(title, copyId)) tarnok::SaveQueryScheme(copyId, Binding(), Dialogs());
 }
 
-bool CQOVClientDoc::BuildPrintJob(PrintJob& job) {
+bool CQOVClientDoc::BuildPrintJob(tarnok::PrintJob& job) {
     std::vector<uint8_t> bytes;
     if (!File().Encode(bytes)) return false;
     job.labelBytes = std::move(bytes);
@@ -176,7 +176,7 @@ void CQOVClientDoc::OnPrint() {
         Dialogs().MessageBox(docmsg::kSaveFirst);
         return;
     }
-    PrintJob job;
+    tarnok::PrintJob job;
     if (!BuildPrintJob(job)) return;
     canvas.BuildPrintData(job.printData);
     ShowPrintPreview(1, &job);
@@ -184,7 +184,7 @@ void CQOVClientDoc::OnPrint() {
 
 bool CQOVClientDoc::PrintReceivedRows(const std::string& utf8Rows) {
     if (ctx_.printDialogOpen && *ctx_.printDialogOpen) return false;
-    PrintJob job;
+    tarnok::PrintJob job;
     if (!BuildPrintJob(job)) return false;
     // Rows pass through the text helpers so that malformed UTF-8 never reaches the dialog.
     job.printData = WideStringToUtf8(Utf8StringToWide(utf8Rows));
@@ -369,7 +369,7 @@ bool CQOVProDoc::OnOpenDocument(const std::u16string& path) {
     tarnok::FlowBindingList flows;
     canvas.CollectFlowBindings(flows);
     if (!flows.empty()) {
-        if (DBFlowHelper* store = DBFlowHelper::GetInstance()) {
+        if (tarnok::DBFlowHelper* store = tarnok::DBFlowHelper::GetInstance()) {
             // The canvas lists each definition once, so each missing one is told once.
             tarnok::FlowBindingList applied;
             for (const auto& [id, name] : flows) {
@@ -439,7 +439,7 @@ int CQOVProDoc::AutoSave() {
     return 1;
 }
 
-void CQOVProDoc::ShowPrintPreview(int offerQueryScheme, PrintJob* job) {
+void CQOVProDoc::ShowPrintPreview(int offerQueryScheme, tarnok::PrintJob* job) {
     if (!job) return;
     bool* open = ctx_.printDialogOpen;
     if (open && *open) return;  // never a second modal print dialog on top of the first

@@ -20,7 +20,9 @@
 #include "ui/UIListeners.h"
 #include "ui/UIManager.h"
 
+namespace tarnok {
 class CQOVClientData;
+}  // namespace tarnok
 
 class CQOVClientDoc : public tarnok::OnMouseMoveListener,
                       public tarnok::OnCheckIndexChangedListener,
@@ -52,7 +54,7 @@ public:
     // 1 saved, 0 not saved.
     virtual int Save() { return 0; }
     virtual int AutoSave() { return 0; }
-    virtual void ShowPrintPreview(int offerQueryScheme, PrintJob* job) {}
+    virtual void ShowPrintPreview(int offerQueryScheme, tarnok::PrintJob* job) {}
     bool IsAutoSaveDue();
     // Asks before a changed label closes; true when the document may close.
     virtual bool OnCloseDocument();
@@ -63,7 +65,7 @@ public:
     void OnSaveAs();
     void OnPrint();
     void OnSamplePrint();
-    bool BuildPrintJob(PrintJob& job);
+    bool BuildPrintJob(tarnok::PrintJob& job);
     // Print rows handed in from outside (quick input); refused (false) while a
     // print dialog is already open or when the label cannot be encoded.
     bool PrintReceivedRows(const std::string& utf8Rows);
@@ -119,7 +121,7 @@ public:
     bool OnOpenDocument(const std::u16string& path) override;
     int Save() override;
     int AutoSave() override;
-    void ShowPrintPreview(int offerQueryScheme, PrintJob* job) override;
+    void ShowPrintPreview(int offerQueryScheme, tarnok::PrintJob* job) override;
     bool FollowRenamedPath(const std::u16string& oldText, const std::u16string& newText) override;
 };
 

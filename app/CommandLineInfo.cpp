@@ -2,6 +2,8 @@
 
 #include "core/TextHelpers.h"
 
+namespace tarnok {
+
 void CQOVCommandLineInfo::ParseParam(const std::u16string& param, bool, bool) { parameters.push_back(param); }
 
 void CQOVCommandLineInfo::ParseCommandLine(int argc, const char* const* argv) {
@@ -26,3 +28,5 @@ bool CQOVCommandLineInfo::ParamIs(size_t index, const char16_t* word) const {
     }
     return n == p.size();
 }
+
+}  // namespace tarnok

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnok {
+
 class CQOVCommandLineInfo {
 public:
     std::vector<std::u16string> parameters;
@@ -16,3 +18,5 @@ public:
     // Whether parameter index equals word without regard to ASCII letter case.
     bool ParamIs(size_t index, const char16_t* word) const;
 };
+
+}  // namespace tarnok

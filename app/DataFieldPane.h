@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-class CQOVClientData;
 class CQOVClientDoc;
+namespace tarnok {
+class CQOVClientData;
+}  // namespace tarnok
 
 namespace datafield {
 // Pane, control and command ids.
@@ -63,7 +65,7 @@ public:
         std::function<void(const std::u16string& text)> showSampleData;
     };
 
-    explicit DataFieldPaneController(const CQOVClientData* folders = nullptr) : folders_(folders) {}
+    explicit DataFieldPaneController(const tarnok::CQOVClientData* folders = nullptr) : folders_(folders) {}
 
     Hooks& GetHooks() { return hooks_; }
 
@@ -96,7 +98,7 @@ public:
     bool DoubleClick(int row);
 
 private:
-    const CQOVClientData* folders_;
+    const tarnok::CQOVClientData* folders_;
     Hooks hooks_;
     std::u16string dataSetName_;
     std::vector<DataFieldRow> rows_;

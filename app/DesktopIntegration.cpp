@@ -8,6 +8,8 @@
 #include "core/TextHelpers.h"
 #include "platform/win/Files.h"
 
+namespace tarnok {
+
 namespace {
 
 std::string Env(const std::function<const char*(const char*)>& getenv, const char* name) {
@@ -144,3 +146,5 @@ bool UninstallDesktopIntegration(const DesktopFolders& f, const MimeUpdater& upd
     if (had && update) update(f.mimeRoot);
     return RemoveIfThere(f.icons + "/" + kIconFileName);
 }
+
+}  // namespace tarnok

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace tarnok {
+
 struct DesktopFolders {
     std::string desktop;       // "" when the desktop folder is not known
     std::string applications;  // $XDG_DATA_HOME/applications
@@ -51,3 +53,5 @@ bool InstallDesktopIntegration(const DesktopFolders& f, const std::string& exePa
 // and the icon in that order, stopping at the first that cannot be removed; an
 // entry that is not there counts as removed. True when all are gone.
 bool UninstallDesktopIntegration(const DesktopFolders& f, const MimeUpdater& update);
+
+}  // namespace tarnok

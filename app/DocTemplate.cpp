@@ -2,6 +2,8 @@
 
 #include "app/ClientApp.h"
 
+namespace tarnok {
+
 bool CMultiDocTemplateSuffix::GetDocString(std::u16string& out, int index) const {
     switch (index) {
         case fileNewName:
@@ -35,3 +37,5 @@ std::u16string CMultiDocTemplateSuffix::FileDialogFilter() const {
 }
 
 bool CChildFrame::OnCloseWindow() { return doc_ && app_.CloseDocument(doc_); }
+
+}  // namespace tarnok

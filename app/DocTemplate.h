@@ -7,6 +7,8 @@
 class CQOVClientApp;
 class CQOVProDoc;
 
+namespace tarnok {
+
 class CMultiDocTemplateSuffix {
 public:
     // Window title, document name, new-file name, filter name, filter
@@ -45,3 +47,5 @@ private:
     CQOVClientApp& app_;
     CQOVProDoc* doc_;
 };
+
+}  // namespace tarnok

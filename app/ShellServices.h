@@ -15,6 +15,7 @@
 #include "printing/PrintJob.h"
 
 namespace tarnok {
+class CQOVClientData;
 class DPaper;
 class DElement;
 class UIBaseCanvas;
@@ -29,7 +30,7 @@ public:
     // The save-label dialog on the user's label folder; false when cancelled.
     virtual bool RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) = 0;
     // The modal print dialog; it reads the job only while it runs.
-    virtual void RunPrintDialog(int offerQueryScheme, const PrintJob& job) = 0;
+    virtual void RunPrintDialog(int offerQueryScheme, const tarnok::PrintJob& job) = 0;
     // The sample-print dialog; true when a sample was sent.
     virtual bool RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int flag) = 0;
     // The data-set list in pick mode: the chosen name and its field types.
@@ -80,7 +81,7 @@ public:
 
 // What one document needs, handed in by its owner (the app, or a test).
 struct ShellContext {
-    class CQOVClientData* folders = nullptr;
+    tarnok::CQOVClientData* folders = nullptr;
     ShellDialogs* dialogs = nullptr;
     FrameSink* frame = nullptr;  // may be null
     ShellClock* clock = nullptr;

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 
+namespace tarnok {
+
 namespace {
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
@@ -269,3 +271,5 @@ bool SingleInstance::HandOver(const std::string& path, const std::vector<Instanc
     }
     return true;
 }
+
+}  // namespace tarnok

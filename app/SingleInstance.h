@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+namespace tarnok {
+
 struct InstanceRequest {
     enum Kind : char { kOpen = 'O', kRows = 'R' };
     Kind kind = kOpen;
@@ -91,3 +93,5 @@ private:
     std::condition_variable cv_;
     std::deque<Served> served_;
 };
+
+}  // namespace tarnok

@@ -5,6 +5,8 @@
 
 #include "core/ImageHelpers.h"
 
+namespace tarnok {
+
 using namespace Gdiplus;
 
 void CMFCToolTipCtrlEx::OnCreate() {
@@ -69,3 +71,5 @@ std::unique_ptr<Bitmap> CMFCToolTipCtrlEx::Render(const std::u16string& title,
     g.Flush();
     return out;
 }
+
+}  // namespace tarnok

@@ -10,6 +10,8 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "platform/win/WinTypes.h"
 
+namespace tarnok {
+
 class CMFCToolTipCtrlEx {
 public:
     static constexpr unsigned kPictureId = 451;
@@ -31,3 +33,5 @@ public:
 private:
     std::unique_ptr<Gdiplus::Bitmap> picture_;
 };
+
+}  // namespace tarnok

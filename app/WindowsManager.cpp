@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarnok {
+
 void CWindowsManagerDlg::OnInitDialog() { Relist({windows_.ActiveWindow()}); }
 
 std::vector<std::u16string> CWindowsManagerDlg::ItemTexts() const {
@@ -48,3 +50,5 @@ bool CWindowsManagerDlg::OnClose() {
     if (selection.empty() && !items_.empty()) Relist({windows_.ActiveWindow()});
     return items_.empty();
 }
+
+}  // namespace tarnok

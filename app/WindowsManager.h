@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnok {
+
 struct LabelWindowEntry {
     uint64_t id = 0;  // stable while the window is open
     std::u16string title;
@@ -65,3 +67,5 @@ private:
     LabelWindows& windows_;
     std::vector<LabelWindowEntry> items_;
 };
+
+}  // namespace tarnok

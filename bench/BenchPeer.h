@@ -82,16 +82,16 @@ private:
 };
 
 // The peer on port as the current print target of the settings, interval 0.
-inline void PrintToPeer(CIniFile& ini, int port) {
+inline void PrintToPeer(tarnok::CIniFile& ini, int port) {
     using namespace tarnok;
-    PortSection net;
+    tarnok::PortSection net;
     net.sectionName = u"NETWORK20240305100000";
-    net.type = PortType::NETWORK;
+    net.type = tarnok::PortType::NETWORK;
     net.address = u"127.0.0.1";
     net.port = port;
-    WritePortSection(ini, net);
-    ChooseTarget(ini, net.sectionName, PortType::NETWORK);
-    ini.WriteInt(kDefaultSection, u"PrintInterval", 0);
+    tarnok::WritePortSection(ini, net);
+    tarnok::ChooseTarget(ini, net.sectionName, tarnok::PortType::NETWORK);
+    ini.WriteInt(tarnok::kDefaultSection, u"PrintInterval", 0);
 }
 
 }  // namespace benchpeer

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct HoldingWindows : addin::AddinWindows {
     size_t bytes = 0;
-    void RunPreview(const PrintJob& job) override { bytes = job.printData.size(); }
+    void RunPreview(const tarnok::PrintJob& job) override { bytes = job.printData.size(); }
     bool RunTemplateDialog(const std::string&, const std::string&, addin::TemplateChoice&) override {
         return false;
     }

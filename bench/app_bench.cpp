@@ -114,7 +114,7 @@ struct Designer {
         objects = std::make_unique<ProgramObjects>(dialogs, &windows, env);
         windows.app = &objects->app();
     }
-    bool Start() { return objects->app().InitInstance(CQOVCommandLineInfo{}); }
+    bool Start() { return objects->app().InitInstance(tarnok::CQOVCommandLineInfo{}); }
     // Opens a label and waits for its first paint.
     void Open(const std::string& path) {
         CQOVProDoc* doc = objects->app().OpenDocumentFile(tarnok::Utf8StringToWide(path));

@@ -19,10 +19,12 @@
 #include "platform/gdiplus/GdiPlus.h"
 #include "ui/UIBaseCanvas.h"
 #include "ui/UIManager.h"
+#include "ui/tests/TestPaper.h"
 
 namespace {
 
 using namespace tarnok;
+using tarnok::test::LabelPaper;
 
 class BenchCanvas : public UIBaseCanvas {
 public:
@@ -70,7 +72,7 @@ struct Fixture {
         manager.SetRoot(canvas.get());
         manager.SetHostWindow(&host);
         host.Resize(1024, 768);
-        canvas->NewLabel(0, 0, 0, 0, 10000, 6000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"bench", u"");
+        canvas->NewLabel(LabelPaper(10000, 6000, u"bench"));
         DPaper* p = &canvas->paper;
         for (int i = 0; i < kElements; ++i) {
             const int x = (i % 25) * 400, y = (i / 25) * 300;

@@ -22,10 +22,12 @@
 #include "platform/framework/FakeUIHost.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
+#include "ui/tests/TestPaper.h"
 
 namespace {
 
 using namespace tarnok;
+using tarnok::test::LabelPaper;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -41,7 +43,7 @@ struct Fixture {
         canvas = std::make_unique<UICanvas>(&manager);
         manager.SetRoot(canvas.get());
         manager.SetHostWindow(&host);
-        canvas->NewLabel(0, 0, 0, 0, 20000, 15000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"bench", u"");
+        canvas->NewLabel(LabelPaper(20000, 15000, u"bench"));
         host.Resize(kWidth, kHeight);
         dragged = benchelements::AddFiveHundred(*canvas);
     }

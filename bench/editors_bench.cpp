@@ -13,6 +13,9 @@
 #include "editors/MemoryDialogHost.h"
 #include "editors/RfidWizard.h"
 
+using tarnok::CBarcode2DWizard;
+using tarnok::CBarcodeWizard;
+
 namespace {
 
 // Two texts that differ in their last character, as one keystroke leaves them.

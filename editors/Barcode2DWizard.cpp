@@ -8,6 +8,8 @@
 #include "editors/EditorIds.h"
 #include "editors/ShapeEditors.h"
 
+namespace tarnok {
+
 using namespace editors;
 
 namespace {}  // namespace
@@ -298,3 +300,5 @@ void CBarcode2DEditor::TakeInto(CBarcode2DWizard& w) const {
     w.version = version;
     w.mask = mask;
 }
+
+}  // namespace tarnok

@@ -10,6 +10,8 @@
 #include "core/DBarcode.h"
 #include "editors/CodeWizard.h"
 
+namespace tarnok {
+
 class CBarcode2DWizard : public editors::CodeWizardBase {
 public:
     static constexpr int kDialogId = 13380;
@@ -94,3 +96,5 @@ private:
     void Adapt();
     void Redraw();
 };
+
+}  // namespace tarnok

@@ -9,6 +9,8 @@
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
 
+namespace tarnok {
+
 using namespace editors;
 
 namespace {
@@ -493,3 +495,5 @@ void CBarcodeEditor::TakeInto(CBarcodeWizard& w) const {
     w.showStars = showStars;
     w.addCheckDigit = addCheckDigit;
 }
+
+}  // namespace tarnok

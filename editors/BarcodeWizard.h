@@ -10,6 +10,8 @@
 #include "core/DBarcode.h"
 #include "editors/CodeWizard.h"
 
+namespace tarnok {
+
 // The content box's filter: a typed character reaches the box only when the
 // symbology can encode it at the end of the text, the text counted without
 // the selection it replaces (so that a full EAN code can be typed over);
@@ -127,3 +129,5 @@ private:
     void AdaptCheck();
     void Redraw();
 };
+
+}  // namespace tarnok

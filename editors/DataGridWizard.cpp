@@ -5,6 +5,8 @@
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
 
+namespace tarnok {
+
 using namespace editors;
 
 namespace {
@@ -289,3 +291,5 @@ bool CDataGridWizard::ApplyTo(tarnok::DGrid& grid) const {
     changed |= grid.SetColumns(list);
     return changed;
 }
+
+}  // namespace tarnok

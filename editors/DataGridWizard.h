@@ -9,6 +9,8 @@
 #include "core/DPaper.h"
 #include "editors/EditorDialog.h"
 
+namespace tarnok {
+
 class CGridEditorDlg : public editors::EditorDialog {
 public:
     static constexpr int kDialogId = 15361;
@@ -70,3 +72,5 @@ private:
     std::vector<tarnok::DGridColumn> shown_;  // the list view's rows while open
     std::optional<editors::DialogFont> dialogFont_;
 };
+
+}  // namespace tarnok

@@ -179,11 +179,7 @@ PropertiesController::Outcome PropertiesController::Commit(const std::u16string&
     if (dpi) {
         // Lay the label out again at the new resolution, as the paper wizard's
         // change does.
-        const tarnok::DPaper& p = canvas_->paper;
-        canvas_->SetPaperParamsWithDpi(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth,
-                                       p.labelHeight, p.rows, p.columns, p.rowGap, p.columnGap, p.dpi,
-                                       p.backgroundColor, p.texture, p.cornerRadius, p.rotation,
-                                       p.offsetHorizontal, p.offsetVertical, p.language);
+        canvas_->SetPaperParamsWithDpi(canvas_->paper);
     }
     return Changed();
 }

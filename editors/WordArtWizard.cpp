@@ -3,6 +3,8 @@
 #include "editors/EditorIds.h"
 #include "editors/LayoutParts.h"
 
+namespace tarnok {
+
 using namespace editors;
 
 // ---- style chooser ----
@@ -150,3 +152,5 @@ void CLabelArtWizard::ApplyTo(tarnok::DWordArt& art) const {
     art.SetText(text.c_str());
     art.SetFont(&font);
 }
+
+}  // namespace tarnok

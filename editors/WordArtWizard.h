@@ -7,6 +7,8 @@
 #include "core/DWordArt.h"
 #include "editors/EditorDialog.h"
 
+namespace tarnok {
+
 class CWordArtStyleDlg : public editors::EditorDialog {
 public:
     static constexpr int kDialogId = 15210;
@@ -58,3 +60,5 @@ public:
 private:
     std::optional<editors::DialogFont> dialogFont_;
 };
+
+}  // namespace tarnok

@@ -137,17 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (key.empty()) key = "K";
 
     // The program's readers over the same file.
-    CIniFile ini(tarnok::Utf8StringToWide(path));
+    tarnok::CIniFile ini(tarnok::Utf8StringToWide(path));
     std::vector<std::u16string> names;
     ini.GetSectionNames(names);
     std::u16string s;
     ini.GetString(tarnok::Utf8StringToWide(section), tarnok::Utf8StringToWide(key), s);
     ini.GetInt(tarnok::Utf8StringToWide(section), tarnok::Utf8StringToWide(key), 7);
-    CurrentTarget target;
+    tarnok::CurrentTarget target;
     std::u16string message;
-    FindCurrentTarget(ini, target, message);
-    PortSection port;
-    ReadPortSection(ini, tarnok::Utf8StringToWide(section), port);
+    tarnok::FindCurrentTarget(ini, target, message);
+    tarnok::PortSection port;
+    tarnok::ReadPortSection(ini, tarnok::Utf8StringToWide(section), port);
 
     // Write, read back, and nothing else changed.
     const std::vector<uint8_t> original = Bytes(path);
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string wide = tarnok::Utf8StringToWide(value);
     const Snapshot mid = Read(path);
     if (ini.WriteString(tarnok::Utf8StringToWide(section), u"W", wide) &&
-        wide.size() <= CIniFile::kMaxValueChars &&
+        wide.size() <= tarnok::CIniFile::kMaxValueChars &&
         tarnok::Utf8StringToWide(tarnok::WideStringToUtf8(wide)) == wide) {
         std::u16string back;
         ini.GetString(tarnok::Utf8StringToWide(section), u"W", back);

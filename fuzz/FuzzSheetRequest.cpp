@@ -37,7 +37,7 @@ struct Folder {
 
 struct CheckingWindows : addin::AddinWindows {
     size_t rowsSent = 0;
-    void RunPreview(const PrintJob& job) override {
+    void RunPreview(const tarnok::PrintJob& job) override {
         Json::Value rows;
         if (!Json::Reader().parse(job.printData, rows) || !rows.isArray() || rows.empty() ||
             rows.size() > rowsSent)

@@ -7,6 +7,8 @@
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
+namespace tarnok {
+
 DataRootSources ProcessDataRootSources() {
     DataRootSources s;
     s.moduleFolder = win::DirName(win::GetModuleFileName());
@@ -34,3 +36,5 @@ std::string ResolveDataRootFor(const DataRootSources& s, const char* envName, co
     if (!home.empty() && home[0] == '/') return win::JoinPath(home, ".local/share/" + xdgName);
     return std::string();
 }
+
+}  // namespace tarnok

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace tarnok {
+
 inline constexpr const char* kDataRootEnv = "TARNOK_DATA_ROOT";
 
 // Where the data root is, from what the process sees. getenv returns null for
@@ -24,3 +26,5 @@ std::string ResolveDataRoot(const DataRootSources& sources);
 // writable, then <XDG data home>/<xdgName>.
 std::string ResolveDataRootFor(const DataRootSources& sources, const char* envName,
                                const std::string& xdgName);
+
+}  // namespace tarnok

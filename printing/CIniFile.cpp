@@ -3,8 +3,7 @@
 #include "core/TextHelpers.h"
 #include "platform/win/IniEngine.h"
 
-using tarnok::Utf8StringToWide;
-using tarnok::WideStringToUtf8;
+namespace tarnok {
 
 uint32_t CIniFile::GetString(const std::u16string& section, const std::u16string& key,
                              std::u16string& out) const {
@@ -63,3 +62,5 @@ uint32_t CIniFile::GetSectionNames(std::vector<std::u16string>& out) const {
     }
     return static_cast<uint32_t>(used);
 }
+
+}  // namespace tarnok

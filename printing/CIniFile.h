@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace tarnok {
+
 class CIniFile {
 public:
     // A value read through GetString holds at most this many characters.
@@ -43,3 +45,5 @@ private:
     int sectionNameChars_ = 512;
     int maxSections_ = 50;
 };
+
+}  // namespace tarnok

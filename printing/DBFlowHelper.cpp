@@ -4,9 +4,8 @@
 #include "platform/win/System.h"
 #include "printing/StoreClock.h"
 
-using tarnok::FlowNO;
-using tarnok::Utf8StringToWide;
-using tarnok::WideStringToUtf8;
+namespace tarnok {
+
 using tarnok::sqlite::Statement;
 
 namespace {
@@ -213,3 +212,5 @@ int DBFlowHelper::CommitNumbers(const std::u16string& id, int count, std::list<s
     }
     return kOk;
 }
+
+}  // namespace tarnok

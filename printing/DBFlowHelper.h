@@ -13,6 +13,8 @@
 #include "printing/FlowNO.h"
 #include "printing/SqliteDb.h"
 
+namespace tarnok {
+
 class DBFlowHelper {
 public:
     static constexpr const char* kTableName = "b_FlowNo";
@@ -71,3 +73,5 @@ private:
 
     tarnok::sqlite::Store store_;
 };
+
+}  // namespace tarnok

@@ -13,9 +13,9 @@
 #include "ui/UIImage.h"
 #include "ui/UIListeners.h"
 
-class CIniFile;
-
 namespace tarnok {
+
+class CIniFile;
 
 // Status and label texts of the print screen.
 inline constexpr const char16_t* kStatusLogin = u"请登录";

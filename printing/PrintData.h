@@ -18,10 +18,9 @@
 #include "printing/FormInput.h"
 #include "printing/PrintRows.h"
 
-class DBFlowHelper;
-
 namespace tarnok {
 
+class DBFlowHelper;
 class PrintHost;
 
 // Status texts of loading.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tarnok {
+
 struct PrintJob {
     // 1: the label comes from the designer, quick input or the print log (manual entry offered);
     // 0: command-line preview. Every caller sets it.
@@ -24,3 +26,5 @@ struct PrintJob {
     // are marked as reprints.
     bool fromPrintLog = false;
 };
+
+}  // namespace tarnok

@@ -9,8 +9,7 @@
 #include "printing/SQLiteHelper.h"
 #include "printing/StoreClock.h"
 
-using tarnok::Utf8StringToWide;
-using tarnok::WideStringToUtf8;
+namespace tarnok {
 
 namespace {
 
@@ -228,3 +227,5 @@ bool FindCurrentTarget(const CIniFile& ini, CurrentTarget& out, std::u16string& 
     out.type = out.section.type;
     return true;
 }
+
+}  // namespace tarnok

@@ -8,6 +8,8 @@
 #include "core/TextHelpers.h"
 #include "printing/CIniFile.h"
 
+namespace tarnok {
+
 // Process-wide auto-save values (read by the designer's auto-save check).
 inline int AutoSaveOn = 1;
 inline int AutoSaveMinutes = 3;
@@ -109,3 +111,5 @@ struct CurrentTarget {
     PortSection section;
 };
 bool FindCurrentTarget(const CIniFile& ini, CurrentTarget& out, std::u16string& message);
+
+}  // namespace tarnok

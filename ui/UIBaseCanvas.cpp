@@ -114,53 +114,41 @@ void UIBaseCanvas::ResetView() {
     RelayoutRoot();
 }
 
-void UIBaseCanvas::StorePaper(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
-                              int height, int rows, int columns, int rowGap, int columnGap, int dpi,
-                              COLORREF background, int texture, int cornerRadius, int rotation, int offsetH,
-                              int offsetV, const std::u16string& language) {
-    paper.marginLeft = marginLeft;
-    paper.marginTop = marginTop;
-    paper.marginRight = marginRight;
-    paper.marginBottom = marginBottom;
-    paper.labelWidth = width;
-    paper.labelHeight = height;
+void UIBaseCanvas::StorePaper(const DPaper& from, int dpi) {
+    paper.marginLeft = from.marginLeft;
+    paper.marginTop = from.marginTop;
+    paper.marginRight = from.marginRight;
+    paper.marginBottom = from.marginBottom;
+    paper.labelWidth = from.labelWidth;
+    paper.labelHeight = from.labelHeight;
     // The wizard lets each count reach the side's bound; together they must stay within the sheet's.
+    int rows = from.rows, columns = from.columns;
     vmq::BoundSheet(columns, rows);
     paper.rows = rows;
     paper.columns = columns;
-    paper.rowGap = rowGap;
-    paper.columnGap = columnGap;
+    paper.rowGap = from.rowGap;
+    paper.columnGap = from.columnGap;
     paper.dpi = dpi;
-    paper.backgroundColor = background;
-    paper.texture = texture;
-    paper.cornerRadius = cornerRadius;
-    paper.rotation = rotation;
-    paper.offsetHorizontal = offsetH;
-    paper.offsetVertical = offsetV;
-    paper.SetLanguage(language.c_str());
+    paper.backgroundColor = from.backgroundColor;
+    paper.texture = from.texture;
+    paper.cornerRadius = from.cornerRadius;
+    paper.rotation = from.rotation;
+    paper.offsetHorizontal = from.offsetHorizontal;
+    paper.offsetVertical = from.offsetVertical;
+    paper.SetLanguage(from.language.c_str());
 }
 
-void UIBaseCanvas::NewLabel(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
-                            int height, int rows, int columns, int rowGap, int columnGap, int dpi,
-                            COLORREF background, int texture, int cornerRadius, int rotation, int offsetH,
-                            int offsetV, const std::u16string& labelId, const std::u16string& language) {
+void UIBaseCanvas::NewLabel(const DPaper& from) {
     filePath.clear();
     ClearDocument();
-    StorePaper(marginLeft, marginTop, marginRight, marginBottom, width, height, rows, columns, rowGap,
-               columnGap, dpi, background, texture, cornerRadius, rotation, offsetH, offsetV, language);
-    paper.id = labelId;
+    StorePaper(from, from.dpi);
+    paper.id = from.id;
     paper.rfidJson.clear();
     ResetView();
     PushUndo(kUndoNew);
     savedUndoIndex = undoIndex;
     NotifyStatus();
     if (listeners.selection != nullptr) listeners.selection->OnSelectItemsChanged(this, 0);
-}
-
-void UIBaseCanvas::NewLabelFromParams(const DPaper& p, int) {
-    NewLabel(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth, p.labelHeight, p.rows,
-             p.columns, p.rowGap, p.columnGap, p.dpi, p.backgroundColor, p.texture, p.cornerRadius,
-             p.rotation, p.offsetHorizontal, p.offsetVertical, p.id, p.language);
 }
 
 int UIBaseCanvas::LoadLabel(const char16_t* path, const uint8_t* bytes, size_t length) {
@@ -209,22 +197,14 @@ void UIBaseCanvas::CloseDocument() {
     RelayoutRoot();
 }
 
-void UIBaseCanvas::SetPaperParams(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
-                                  int height, int rows, int columns, int rowGap, int columnGap,
-                                  COLORREF background, int texture, int cornerRadius, int rotation,
-                                  int offsetH, int offsetV, const std::u16string& language) {
-    SetPaperParamsWithDpi(marginLeft, marginTop, marginRight, marginBottom, width, height, rows, columns,
-                          rowGap, columnGap, paper.dpi, background, texture, cornerRadius, rotation, offsetH,
-                          offsetV, language);
+void UIBaseCanvas::SetPaperParams(const DPaper& from) {
+    StorePaper(from, paper.dpi);
+    ResetPaperEdges();
+    RelayoutRoot();
 }
 
-void UIBaseCanvas::SetPaperParamsWithDpi(int marginLeft, int marginTop, int marginRight, int marginBottom,
-                                         int width, int height, int rows, int columns, int rowGap,
-                                         int columnGap, int dpi, COLORREF background, int texture,
-                                         int cornerRadius, int rotation, int offsetH, int offsetV,
-                                         const std::u16string& language) {
-    StorePaper(marginLeft, marginTop, marginRight, marginBottom, width, height, rows, columns, rowGap,
-               columnGap, dpi, background, texture, cornerRadius, rotation, offsetH, offsetV, language);
+void UIBaseCanvas::SetPaperParamsWithDpi(const DPaper& from) {
+    StorePaper(from, from.dpi);
     ResetPaperEdges();
     RelayoutRoot();
 }

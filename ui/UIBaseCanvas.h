@@ -131,11 +131,8 @@ public:
     UIBaseCanvas& operator=(const UIBaseCanvas&) = delete;
 
     // ---- document ----
-    void NewLabel(int marginLeft, int marginTop, int marginRight, int marginBottom, int width, int height,
-                  int rows, int columns, int rowGap, int columnGap, int dpi, COLORREF background, int texture,
-                  int cornerRadius, int rotation, int offsetH, int offsetV, const std::u16string& labelId,
-                  const std::u16string& language);
-    void NewLabelFromParams(const DPaper& params, int unused = 0);
+    // A new, empty label on the paper's layout, dpi, id and printer language.
+    void NewLabel(const DPaper& paper);
     // 1 when the image decoded (the label replaced), 0 otherwise (the canvas is
     // then empty, hidden and disabled; the decoder has reported why).
     int LoadLabel(const char16_t* path, const uint8_t* bytes, size_t length);
@@ -145,14 +142,10 @@ public:
     void ClearDocument();
     void CloseDocument();
     void ResetView();
-    void SetPaperParams(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
-                        int height, int rows, int columns, int rowGap, int columnGap, COLORREF background,
-                        int texture, int cornerRadius, int rotation, int offsetH, int offsetV,
-                        const std::u16string& language);
-    void SetPaperParamsWithDpi(int marginLeft, int marginTop, int marginRight, int marginBottom, int width,
-                               int height, int rows, int columns, int rowGap, int columnGap, int dpi,
-                               COLORREF background, int texture, int cornerRadius, int rotation, int offsetH,
-                               int offsetV, const std::u16string& language);
+    // Lays the label out on the paper's layout and printer language; the first
+    // keeps the canvas's dpi, the second takes the paper's.
+    void SetPaperParams(const DPaper& paper);
+    void SetPaperParamsWithDpi(const DPaper& paper);
     void SetFilePath(const char16_t* path);
     void SetRulersVisible(bool visible);
     bool IsModified() const { return undoIndex != savedUndoIndex; }
@@ -355,10 +348,9 @@ protected:
     void ForgetHit();
 
 private:
-    void StorePaper(int marginLeft, int marginTop, int marginRight, int marginBottom, int width, int height,
-                    int rows, int columns, int rowGap, int columnGap, int dpi, COLORREF background,
-                    int texture, int cornerRadius, int rotation, int offsetH, int offsetV,
-                    const std::u16string& language);
+    // Takes the paper's layout and printer language (not its id, RFID or ids
+    // given out) at the dpi given.
+    void StorePaper(const DPaper& from, int dpi);
     // A change the canvas made itself (keys, toolbar commands): repaints,
     // snapshots the label and tells the properties listener, so the pane shows it.
     bool CommitChange(int kind);

@@ -359,16 +359,11 @@ bool UICanvas::EditPaper() {
     DPaper p = paper;
     if (dialogs_->RunPaperWizard(context, p) != kDialogOk) return false;
     if (p.dpi == paper.dpi) {
-        SetPaperParams(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth, p.labelHeight,
-                       p.rows, p.columns, p.rowGap, p.columnGap, p.backgroundColor, p.texture, p.cornerRadius,
-                       p.rotation, p.offsetHorizontal, p.offsetVertical, p.language);
+        SetPaperParams(p);
         return true;
     }
     if (dialogs_->AskYesNo(context, u"修改DPI可能导致部分控件失真，是否继续？") != kDialogYes) return false;
-    SetPaperParamsWithDpi(p.marginLeft, p.marginTop, p.marginRight, p.marginBottom, p.labelWidth,
-                          p.labelHeight, p.rows, p.columns, p.rowGap, p.columnGap, p.dpi, p.backgroundColor,
-                          p.texture, p.cornerRadius, p.rotation, p.offsetHorizontal, p.offsetVertical,
-                          p.language);
+    SetPaperParamsWithDpi(p);
     return true;
 }
 

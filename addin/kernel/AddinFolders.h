@@ -10,9 +10,9 @@
 
 #include <string>
 
-struct DataRootSources;
-
 namespace tarnok {
+
+struct DataRootSources;
 
 inline constexpr const char* kAddinDataRootEnv = "TARNOK_ADDIN_DATA_ROOT";
 inline constexpr const char* kAddinProgramName = "tarnok-addin-host";

@@ -28,7 +28,7 @@ void UILocalDesigner::NewLabel() {
     DPaper paper;
     if (!designerDialogs_->RunPaperWizard(DialogParent(), paper)) return;
     if (!CloseCurrentLabel()) return;
-    canvas_->NewLabelFromParams(paper);
+    canvas_->NewLabel(paper);
     OnDataSourceChanged(canvas_);
     SetLabelName(designermsg::kNewLabel);
 }

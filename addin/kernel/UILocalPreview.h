@@ -17,10 +17,9 @@
 #include "printing/PrintRun.h"
 #include "ui/UIListeners.h"
 
-class DBFlowHelper;
-
 namespace tarnok {
 
+class DBFlowHelper;
 class UIBasePrint;
 class UILabel;
 class VMQContext;

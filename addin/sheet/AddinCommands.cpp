@@ -170,7 +170,7 @@ void CQOVProAddinCtrl::PrintRows(const std::string& json) {
         return;
     }
     in.seekg(0, std::ios::beg);
-    PrintJob job;
+    tarnok::PrintJob job;
     job.labelBytes.resize(static_cast<size_t>(length));
     size_t got = 0;
     while (got < job.labelBytes.size()) {

@@ -15,7 +15,9 @@
 #include "addin/sheet/SpreadsheetHost.h"
 #include "platform/dialogs/DialogService.h"
 
+namespace tarnok {
 struct PrintJob;
+}  // namespace tarnok
 
 namespace addin {
 
@@ -51,7 +53,7 @@ class AddinWindows {
 public:
     virtual ~AddinWindows() = default;
     // The print/preview host over a job.
-    virtual void RunPreview(const PrintJob& job) = 0;
+    virtual void RunPreview(const tarnok::PrintJob& job) = 0;
     // The template dialog; true on OK (it has stored the choice in the settings file).
     virtual bool RunTemplateDialog(const std::string& addinFolder, const std::string& settingsPath,
                                    TemplateChoice& choice) = 0;

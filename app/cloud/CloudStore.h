@@ -15,7 +15,9 @@
 #include "platform/framework/UiThreadQueue.h"
 #include "platform/http/HttpClient.h"
 
+namespace tarnok {
 class CIniFile;
+}  // namespace tarnok
 
 namespace tarnok::cloud {
 

@@ -43,7 +43,7 @@ struct RecordingDialogs : ShellDialogs {
     tarnok::DPaper paper;
     std::deque<SaveLabelChoice> saveLabel;  // cancelled when empty
     int saveLabelRuns = 0;
-    std::vector<PrintJob> printJobs;
+    std::vector<tarnok::PrintJob> printJobs;
     std::vector<int> printOffers;
     std::function<void()> duringPrint;
     bool sampleOk = true;
@@ -86,7 +86,7 @@ struct RecordingDialogs : ShellDialogs {
         saveLabel.pop_front();
         return true;
     }
-    void RunPrintDialog(int offer, const PrintJob& job) override {
+    void RunPrintDialog(int offer, const tarnok::PrintJob& job) override {
         printOffers.push_back(offer);
         printJobs.push_back(job);
         if (duringPrint) duringPrint();
@@ -155,7 +155,7 @@ inline AppEnvironment TestEnvironment(std::map<std::string, std::string> vars, c
 class AppTest : public ::testing::Test {
 protected:
     TempDir root;
-    CQOVClientData folders;
+    tarnok::CQOVClientData folders;
     RecordingDialogs dialogs;
     RecordingFrame frame;
     FakeClock clock;

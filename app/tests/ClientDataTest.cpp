@@ -6,6 +6,12 @@
 #include "app/tests/AppFixture.h"
 #include "platform/win/System.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+using tarnok::DataRootSources;
+using tarnok::kDataRootEnv;
+using tarnok::ResolveDataRoot;
+
 namespace {
 
 TEST(DataRoot, FoldersFollowTheRootAndTheLowerLayersShareIt) {

@@ -14,6 +14,11 @@
 #include "printing/ProgramIni.h"
 
 using namespace apptest;
+using tarnok::AutoSaveMinutes;
+using tarnok::AutoSaveOn;
+using tarnok::DBFlowHelper;
+using tarnok::GetQuerySchemeFilePath;
+using tarnok::PrintJob;
 using tarnok::Utf8StringToWide;
 using tarnok::WideStringToUtf8;
 

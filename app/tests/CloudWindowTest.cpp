@@ -14,6 +14,7 @@
 #include "platform/framework/WxText.h"
 #include "platform/http/tests/TlsTestServer.h"
 
+using tarnok::CBackupDlgWx;
 using namespace tarnok;
 using namespace tarnok::cloud;
 using tarnok::testing::ReceivedRequest;

@@ -40,6 +40,7 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/UIHostPanel.h"
 
+using tarnok::WxIdOf;
 using namespace apptest;
 using namespace wxtest;
 

@@ -93,7 +93,7 @@ protected:
                                                    TestEnvironment(vars, dir.str() + "/bin/tarnok"));
         windows.app = &objects->app();
         BeforeStart();
-        CQOVCommandLineInfo cmd;
+        tarnok::CQOVCommandLineInfo cmd;
         ASSERT_TRUE(objects->app().InitInstance(cmd));
         frame = windows.MainFrame();
         ASSERT_NE(frame, nullptr);
@@ -119,7 +119,7 @@ protected:
     void ClickTool(int command) {
         for (int i = 0; i < 4; ++i) {
             wxAuiToolBar* bar = frame->ToolBar(i);
-            const wxRect r = bar->GetToolRect(WxIdOf(command));
+            const wxRect r = bar->GetToolRect(tarnok::WxIdOf(command));
             if (r.IsEmpty()) continue;
             ClickAt(bar->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)));
             return;

@@ -71,6 +71,20 @@
 #include "printing/wx/PreviewDialog.h"
 #include "ui/UIControl.h"
 
+using tarnok::CBarcodeWizard;
+using tarnok::CDataSourceWnd;
+using tarnok::CMFCToolTipCtrlEx;
+using tarnok::CommandOfWxId;
+using tarnok::CSysLabelView;
+using tarnok::CUserLabelView;
+using tarnok::CViewTree;
+using tarnok::CWelcomeWindow;
+using tarnok::CWindowsManagerDlg;
+using tarnok::kPaneMenuFirst;
+using tarnok::PaneMenuEntries;
+using tarnok::PaneMenuEntry;
+using tarnok::ToolTipPopup;
+using tarnok::WxIdOf;
 using namespace apptest;
 using namespace wxtest;
 
@@ -255,7 +269,7 @@ TEST_F(DesignerSession, NewDrawSaveCloseAndReopen) {
     const std::string pdfFolder = dir.str() + "/pdf";
     std::filesystem::create_directories(pdfFolder);
     {
-        CIniFile ini(GetProgramIniPath());
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
         runtest::ChooseFileTarget(ini, pdfFolder);
     }
     auto pdfs = [&] {
@@ -1003,7 +1017,7 @@ TEST_F(DesignerSession, CloudLabelOpensFromTheStore) {
                                                      "application/octet-stream");
     });
     ASSERT_TRUE(store.Ok());
-    CIniFile ini(GetProgramIniPath());
+    tarnok::CIniFile ini(tarnok::GetProgramIniPath());
     std::filesystem::create_directories(dir.str() + "/root");
     ASSERT_TRUE(ini.WriteString(u"CloudStore", u"Host", u"127.0.0.1"));
     ASSERT_TRUE(ini.WriteInt(u"CloudStore", u"Port", store.Port()));

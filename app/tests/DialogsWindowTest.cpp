@@ -20,6 +20,8 @@
 #include "platform/dialogs/WxBalloonTip.h"
 #include "platform/dialogs/testing/WxDialogDriver.h"
 
+using tarnok::CUserLabelView;
+using tarnok::CViewTree;
 using namespace apptest;
 using wxdialogtest::ClickCentre;
 using wxdialogtest::WhenModal;

@@ -12,6 +12,8 @@
 #include "app/SingleInstance.h"
 #include "app/tests/DesignerWindowFixture.h"
 
+using tarnok::InstanceRequest;
+using tarnok::SingleInstance;
 using namespace apptest;
 
 namespace {

@@ -18,6 +18,8 @@
 using datatest::Pump;
 using datatest::PumpUntil;
 using datatest::RunModal;
+using tarnok::CAboutDlg;
+using tarnok::CAddinDlg;
 
 namespace {
 

@@ -152,7 +152,7 @@ protected:
 TEST_F(PrintingSession, TheSamplePrintButtonSendsTheLabelToTheChosenPrinter) {
     runtest::PrintPeer peer;
     {
-        CIniFile ini(GetProgramIniPath());
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
         runtest::ChooseNetworkTarget(ini, peer.port());
         ini.WriteInt(u"DEFAULT", u"PrintType", 0);
         ini.WriteInt(u"DEFAULT", u"PrintedClose", 1);
@@ -260,10 +260,10 @@ TEST_F(NetworkPortSession, APrinterNameThatCannotBeStoredIsRefusedWithItsReason)
     EXPECT_TRUE(stayedOpen);
     // Nothing of the port was written: no section, and the chosen target is untouched.
     std::vector<std::u16string> sections;
-    CIniFile(GetProgramIniPath()).GetSectionNames(sections);
+    tarnok::CIniFile(tarnok::GetProgramIniPath()).GetSectionNames(sections);
     for (const auto& name : sections) EXPECT_EQ(name.rfind(u"NETWORK", 0), std::u16string::npos);
     std::u16string port;
-    CIniFile(GetProgramIniPath()).GetString(u"DEFAULT", u"PrintPort", port);
+    tarnok::CIniFile(tarnok::GetProgramIniPath()).GetString(u"DEFAULT", u"PrintPort", port);
     EXPECT_TRUE(port.empty()) << tarnok::WideStringToUtf8(port);
 }
 
@@ -438,7 +438,7 @@ TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscSt
         return 0;
     });
     {
-        CIniFile ini(GetProgramIniPath());
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
         runtest::ChooseNetworkTarget(ini, peer.port());
         ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
     }
@@ -566,7 +566,7 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
     const std::string pdfFolder = dir.str() + "/pdf";
     fs::create_directories(pdfFolder);
     {
-        CIniFile ini(GetProgramIniPath());
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
         runtest::ChooseNetworkTarget(ini, peer.port());
         ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
     }

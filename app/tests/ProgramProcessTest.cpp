@@ -27,6 +27,9 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/tests/UserLocales.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+
 extern char** environ;
 
 // The X screen's pixels (XInput.cpp).

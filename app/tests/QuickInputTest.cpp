@@ -8,6 +8,7 @@
 #include "app/tests/AppFixture.h"
 #include "core/DText.h"
 
+using tarnok::kDataRootEnv;
 using namespace apptest;
 using tarnok::WideStringToUtf8;
 

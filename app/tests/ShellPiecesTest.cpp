@@ -7,6 +7,9 @@
 #include "app/tests/AppFixture.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::CChildFrame;
+using tarnok::CMultiDocTemplateSuffix;
+using tarnok::kDataRootEnv;
 using namespace apptest;
 
 namespace {

@@ -15,6 +15,10 @@
 #include "labelfile/VMQCodec.h"
 #include "platform/win/Files.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+using tarnok::InstanceRequest;
+using tarnok::SingleInstance;
 using namespace apptest;
 
 namespace {

@@ -12,6 +12,9 @@
 #include "platform/win/Files.h"
 #include "printing/ProgramIni.h"
 
+using tarnok::CQOVClientData;
+using tarnok::CQOVCommandLineInfo;
+using tarnok::QuoteExecArgument;
 using namespace apptest;
 using tarnok::Utf8StringToWide;
 using tarnok::WideStringToUtf8;
@@ -150,7 +153,7 @@ TEST_F(StartTest, NormalStartsAndTheirFailures) {
         // No plug-in beside this program: said once, after the frame is up.
         EXPECT_EQ(windows.messagesWhenShown, 0u);
         EXPECT_EQ(dialogs.messages, (std::vector<std::u16string>{u"快速录入插件加载失败！"}));
-        EXPECT_EQ(PrintSettingServicesEnabled, 0);
+        EXPECT_EQ(tarnok::PrintSettingServicesEnabled, 0);
         EXPECT_EQ(app.logFolder, Utf8StringToWide(dir.str() + "/root/Files/Logs"));
     }
 

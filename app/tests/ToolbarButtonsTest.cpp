@@ -10,6 +10,7 @@
 using Gdiplus::Bitmap;
 using Gdiplus::Color;
 using Gdiplus::Graphics;
+using tarnok::CMFCToolTipCtrlEx;
 using tarnok::CTIFBitmap;
 
 namespace {

@@ -7,6 +7,10 @@
 
 #include "app/WindowsManager.h"
 
+using tarnok::CWindowsManagerDlg;
+using tarnok::LabelWindowEntry;
+using tarnok::LabelWindows;
+
 namespace {
 
 struct FakeWindows : LabelWindows {

@@ -6,6 +6,8 @@
 #include "platform/framework/WxText.h"
 #include "platform/win/System.h"
 
+namespace tarnok {
+
 using tarnok::framework::ToWide;
 
 namespace {
@@ -50,3 +52,5 @@ void RunAboutBox(wxWindow* parent) {
     CAboutDlg dlg(parent, MakeAboutTexts(win::GetModuleFileName(), CurrentLocalYear()));
     dlg.ShowModal();
 }
+
+}  // namespace tarnok

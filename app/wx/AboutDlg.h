@@ -10,6 +10,8 @@
 #include "library/AboutBox.h"
 #include "platform/framework/HtmlDialog.h"
 
+namespace tarnok {
+
 class CAboutDlg : public tarnok::framework::HtmlDialog {
 public:
     CAboutDlg(wxWindow* parent, AboutTexts texts, std::function<void(const std::string&)> openLink = {});
@@ -22,3 +24,5 @@ private:
 
 // The about command: the running program's version, this year.
 void RunAboutBox(wxWindow* parent);
+
+}  // namespace tarnok

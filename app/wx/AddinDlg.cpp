@@ -3,6 +3,8 @@
 #include "platform/framework/WxText.h"
 #include "platform/win/System.h"
 
+namespace tarnok {
+
 using tarnok::framework::FromWide;
 using tarnok::framework::ToWide;
 
@@ -51,3 +53,5 @@ void RunAddinManager(wxWindow* parent) {
     CAddinDlg dlg(parent, AddinFilesFor(win::GetModuleFileName()), registry);
     dlg.ShowModal();
 }
+
+}  // namespace tarnok

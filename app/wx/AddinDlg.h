@@ -13,6 +13,8 @@
 #include "platform/framework/HtmlDialog.h"
 #include "platform/module/ClassRegistry.h"
 
+namespace tarnok {
+
 class CAddinDlg : public tarnok::framework::HtmlDialog {
 public:
     // dialogs: where the messages go (the dialog's own message boxes when null).
@@ -31,3 +33,5 @@ private:
 
 // Command 32944: the components beside the running program, the user's class registry.
 void RunAddinManager(wxWindow* parent);
+
+}  // namespace tarnok

@@ -12,8 +12,9 @@
 #include "data/entry/views/DataViews.h"  // WxWaitRunner
 #include "printing/ProgramIni.h"
 
-using namespace tarnok;
-using namespace tarnok::cloud;
+namespace tarnok {
+
+using namespace cloud;
 
 CBackupDlgWx::CBackupDlgWx(wxWindow* parent, CloudSettings settings, BackupEnvironment env)
     : wxDialog(parent, kBackupDialogId, ToWx(kBackupTitle)), ownDialogs_(this) {
@@ -122,3 +123,5 @@ void RunCloudCommand(CMainFrame& frame, CQOVClientApp& app, ShellDialogs& dialog
     CBackupDlgWx dialog(&frame, std::move(settings), std::move(env));
     dialog.ShowModal();
 }
+
+}  // namespace tarnok

@@ -14,6 +14,8 @@ class CMainFrame;
 class CQOVClientApp;
 class ShellDialogs;
 
+namespace tarnok {
+
 class CBackupDlgWx : public wxDialog {
 public:
     // env.dialogs, when null, becomes a wx service over this dialog.
@@ -36,3 +38,5 @@ private:
 // Command 32959 runs the cloud label list; 32958 uploads the frame's active label. The settings are
 // read from the program's settings file at each command.
 void RunCloudCommand(CMainFrame& frame, CQOVClientApp& app, ShellDialogs& dialogs, int command);
+
+}  // namespace tarnok

@@ -2,6 +2,8 @@
 
 #include <map>
 
+namespace tarnok {
+
 namespace {
 // Mapped ids start well above the small command ids the menus use as they are
 // (129, 132, 205 to 219) and the colour menus' entries (30000 up).
@@ -27,3 +29,5 @@ int CommandOfWxId(int wxId) {
     auto it = FromWx().find(wxId);
     return it == FromWx().end() ? wxId : it->second;
 }
+
+}  // namespace tarnok

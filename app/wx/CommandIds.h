@@ -4,6 +4,10 @@
 // Each such command gets one wx id for the life of the process; ids that fit
 // stay as they are.
 
+namespace tarnok {
+
 int WxIdOf(int command);
 // The command of a wx id (the id itself when it is not a mapped one).
 int CommandOfWxId(int wxId);
+
+}  // namespace tarnok

@@ -16,8 +16,7 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/resources/Resources.h"
 
-using tarnok::FromWx;
-using tarnok::ToWx;
+namespace tarnok {
 
 namespace {
 
@@ -235,3 +234,5 @@ void CDataSourceWnd::OnDoubleClick(wxPropertyGridEvent& event) {
     const int row = RowOf(event.GetProperty());
     if (row >= 0) controller_.DoubleClick(row);
 }
+
+}  // namespace tarnok

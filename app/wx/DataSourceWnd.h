@@ -21,6 +21,8 @@ class wxPropertyGridManager;
 class wxPropertyGridEvent;
 class wxPGProperty;
 
+namespace tarnok {
+
 class CDataSourceWnd : public wxPanel {
 public:
     // folders: the active label's data bindings (the document refills them).
@@ -62,3 +64,5 @@ private:
     bool rebuildPending_ = false;
     int rebuilds_ = 0;
 };
+
+}  // namespace tarnok

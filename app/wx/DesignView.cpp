@@ -10,6 +10,8 @@
 #include "app/wx/CommandIds.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::WxIdOf;
+
 CQOVClientView::CQOVClientView(wxWindow* parent, CQOVClientApp& app, CQOVProDoc* doc)
     : wxPanel(parent, wxID_ANY), app_(app), doc_(doc), timer_(this, kTimerId) {
     framework::UIHostPanelOptions options;

@@ -25,6 +25,7 @@
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::WxIdOf;
 using tarnok::library::kThumbnailSize;
 
 namespace {
@@ -322,7 +323,7 @@ bool CSysImageView::DropItem(CQOVClientView& view, int index, const wxPoint& scr
 
 // ---- docking
 
-void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const CQOVClientData& folders,
+void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const tarnok::CQOVClientData& folders,
                     tarnok::DialogService& dialogs) {
     auto* userImages = new CUserImageViewPro(frame, folders.userImagesFolder, dialogs);
     auto* sysImages = new CSysImageView(frame, folders.sysFontsFolder);

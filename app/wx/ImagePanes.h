@@ -24,13 +24,13 @@ class wxListCtrl;
 class wxListEvent;
 class wxToolBar;
 class CQOVClientView;
-class CQOVClientData;
 namespace Gdiplus {
 class GraphicsPath;
 }
 namespace tarnok {
+class CQOVClientData;
 class DialogService;
-}
+}  // namespace tarnok
 
 // What both panes share: the list, the frame around it and the drag.
 class CImagePaneBase : public wxPanel {
@@ -133,5 +133,5 @@ private:
 
 // Creates both panes and docks them on the frame's left, below the label
 // library.
-void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const CQOVClientData& folders,
+void DockImagePanes(wxWindow* frame, wxAuiManager& aui, const tarnok::CQOVClientData& folders,
                     tarnok::DialogService& dialogs);

@@ -19,8 +19,8 @@
 #include "library/wx/LibraryDialogsWx.h"
 #include "platform/dialogs/WxDialogService.h"
 
-using tarnok::FromWx;
-using tarnok::ToWx;
+namespace tarnok {
+
 namespace lib = tarnok::library;
 
 namespace {
@@ -369,3 +369,5 @@ LibraryPanes DockLibraryPanes(CMainFrame& frame, CQOVClientApp& app, tarnok::Dia
     dock(panes.preset, "syslabels", lib::libmsg::kSysRoot, 1, 300);
     return panes;
 }
+
+}  // namespace tarnok

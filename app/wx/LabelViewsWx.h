@@ -20,6 +20,8 @@ class wxMenu;
 class CMainFrame;
 class CQOVClientApp;
 
+namespace tarnok {
+
 class CViewTree : public wxTreeCtrl, public tarnok::library::LabelTree {
 public:
     static constexpr int kControlId = 194;
@@ -110,3 +112,5 @@ struct LibraryPanes {
     std::unique_ptr<tarnok::library::LibraryDocuments> documents;
 };
 LibraryPanes DockLibraryPanes(CMainFrame& frame, CQOVClientApp& app, tarnok::DialogService& messages);
+
+}  // namespace tarnok

@@ -37,8 +37,17 @@
 #include "platform/win/Files.h"
 #include "platform/win/System.h"
 
+using tarnok::AttachPaneListMenu;
+using tarnok::AttachToolTips;
+using tarnok::CDataSourceWnd;
+using tarnok::CommandOfWxId;
+using tarnok::DockLibraryPanes;
 using tarnok::FromWx;
+using tarnok::LibraryPanes;
+using tarnok::RunCloudCommand;
+using tarnok::RunWindowsManager;
 using tarnok::ToWx;
+using tarnok::WxIdOf;
 
 namespace mainframe {
 const win::COLORREF kPalette[32] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,

@@ -29,11 +29,11 @@ class CPenWidthComboBox;
 class wxAuiNotebookEvent;
 class wxAuiToolBarEvent;
 class CPropertiesWnd;
-struct LibraryPanes;
-class CDataSourceWnd;
 namespace tarnok {
 class CanvasDialogFactory;
-}
+class CDataSourceWnd;
+struct LibraryPanes;
+}  // namespace tarnok
 
 namespace mainframe {
 inline constexpr const char16_t* kTitle = u"乔码森专业版";
@@ -136,9 +136,9 @@ public:
     // The docking pane "属性" (null before OnCreate).
     CPropertiesWnd* propertiesPane = nullptr;
     // The label library panes "我的标签" and "预置标签" (empty before OnCreate).
-    std::unique_ptr<LibraryPanes> libraryPanes;
+    std::unique_ptr<tarnok::LibraryPanes> libraryPanes;
     // The docking pane "数据件" (null before OnCreate).
-    CDataSourceWnd* dataFieldsPane = nullptr;
+    tarnok::CDataSourceWnd* dataFieldsPane = nullptr;
     // The dialogs every label's canvas opens.
     tarnok::CanvasDialogFactory* canvasDialogs = nullptr;
 

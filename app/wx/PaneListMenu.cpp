@@ -8,6 +8,8 @@
 
 #include "app/wx/CommandIds.h"
 
+namespace tarnok {
+
 namespace {
 constexpr int kPaneListCommand = 59392;
 constexpr int kPaneMenuMax = 200;
@@ -64,3 +66,5 @@ void AttachPaneListMenu(wxFrame& frame, wxAuiManager& manager) {
         }
     });
 }
+
+}  // namespace tarnok

@@ -13,6 +13,8 @@
 class wxFrame;
 class wxMenu;
 
+namespace tarnok {
+
 struct PaneMenuEntry {
     wxString name;     // the pane's name in the manager
     wxString caption;  // the menu text
@@ -31,3 +33,5 @@ void FillPaneListMenu(wxMenu& menu, wxAuiManager& manager);
 // Fills every submenu with the command id 59392 of the frame's menu bar each
 // time a menu opens.
 void AttachPaneListMenu(wxFrame& frame, wxAuiManager& manager);
+
+}  // namespace tarnok

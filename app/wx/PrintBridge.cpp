@@ -5,6 +5,8 @@
 #include "printing/wx/PreviewDialog.h"
 #include "printing/wx/SettingsViews.h"
 
+namespace tarnok {
+
 void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job) {
     tarnok::ProgramPrintDialogFactory dataDialogs;
     // The print dialog reads the job only while it runs; it never changes it.
@@ -17,3 +19,5 @@ void RunProgramPrintLog(wxWindow* parent) {
     tarnok::ProgramPrintDialogFactory dataDialogs;
     tarnok::RunProgramLogViewer(parent, &dataDialogs);
 }
+
+}  // namespace tarnok

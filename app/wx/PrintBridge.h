@@ -7,8 +7,12 @@
 
 class wxWindow;
 
+namespace tarnok {
+
 void RunProgramPrintDialog(wxWindow* parent, int offerQueryScheme, const PrintJob& job);
 
 // The program settings dialog ("设置") and the print-log viewer.
 void RunProgramSettings(wxWindow* parent);
 void RunProgramPrintLog(wxWindow* parent);
+
+}  // namespace tarnok

@@ -29,7 +29,7 @@ class TarnokApp : public wxApp {
 public:
     int startCode = 0;
     // The command line as the process got it (see main).
-    CQOVCommandLineInfo command;
+    tarnok::CQOVCommandLineInfo command;
 
     bool OnInit() override {
         wxInitAllImageHandlers();
@@ -127,7 +127,7 @@ int RunDesktopCommand(int argc, char** argv) {
     int rc = 1;
     {
         ProgramObjects objects(dialogs, nullptr, ProcessEnvironment());
-        CQOVCommandLineInfo cmd;
+        tarnok::CQOVCommandLineInfo cmd;
         cmd.ParseCommandLine(argc, argv);
         objects.app().InitInstance(cmd);
         rc = objects.app().exitCode;
@@ -143,11 +143,12 @@ int main(int argc, char** argv) {
     // Labels for a designer that already runs go straight to it: no display
     // and no toolkit are needed for that.
     if (argc > 1 && strcasecmp(argv[1], "open") == 0) {
-        CQOVCommandLineInfo cmd;
+        tarnok::CQOVCommandLineInfo cmd;
         cmd.ParseCommandLine(argc, argv);
         const auto handed = CQOVClientApp::HandOverToRunning(
             CQOVClientApp::FilesToOpen(cmd),
-            SingleInstance::DefaultSocketPath([](const char* n) -> const char* { return std::getenv(n); }));
+            tarnok::SingleInstance::DefaultSocketPath(
+                [](const char* n) -> const char* { return std::getenv(n); }));
         if (handed != CQOVClientApp::HandOverResult::NotRunning)
             return handed == CQOVClientApp::HandOverResult::Handed ? 0 : 1;
     }

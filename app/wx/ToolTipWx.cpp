@@ -6,6 +6,8 @@
 #include "platform/dialogs/WxDialogService.h"
 #include "platform/framework/WxImage.h"
 
+namespace tarnok {
+
 ToolTipPopup::ToolTipPopup(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_NONE) {
     ctrl_.OnCreate();
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -75,3 +77,5 @@ ToolTipPopup* AttachToolTips(wxWindow* owner, const std::vector<wxAuiToolBar*>& 
         if (bar) popup->Attach(bar);
     return popup;
 }
+
+}  // namespace tarnok

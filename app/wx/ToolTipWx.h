@@ -15,6 +15,8 @@
 
 class wxAuiToolBar;
 
+namespace tarnok {
+
 class ToolTipPopup : public wxPopupWindow {
 public:
     static constexpr int kDelayMs = 500;
@@ -42,3 +44,5 @@ private:
 
 // One tooltip popup for these toolbars, owned by owner.
 ToolTipPopup* AttachToolTips(wxWindow* owner, const std::vector<wxAuiToolBar*>& bars);
+
+}  // namespace tarnok

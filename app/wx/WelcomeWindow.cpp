@@ -7,6 +7,8 @@
 #include "platform/framework/WxImage.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+namespace tarnok {
+
 CWelcomeWindow::CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic)
     : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                wxBORDER_NONE | wxSTAY_ON_TOP),
@@ -57,3 +59,5 @@ int RunWelcomeDialog(wxWindow* parent, std::optional<ProgramVersion> version,
     window.onShown = std::move(onShown);
     return window.Run();
 }
+
+}  // namespace tarnok

@@ -12,6 +12,8 @@
 
 #include "app/WelcomeDlg.h"
 
+namespace tarnok {
+
 class CWelcomeWindow : public wxDialog {
 public:
     CWelcomeWindow(wxWindow* parent, CWelcomeDlg& logic);
@@ -34,3 +36,5 @@ private:
 // the current local year on the picture.
 int RunWelcomeDialog(wxWindow* parent, std::optional<ProgramVersion> version,
                      std::function<void(CWelcomeWindow&)> onShown = {});
+
+}  // namespace tarnok

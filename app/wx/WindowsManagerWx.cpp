@@ -10,7 +10,7 @@
 #include "app/wx/MainFrame.h"
 #include "platform/dialogs/WxDialogService.h"
 
-using tarnok::ToWx;
+namespace tarnok {
 
 namespace {
 
@@ -144,3 +144,5 @@ void RunWindowsManager(CMainFrame& frame, std::function<void(WindowsManagerView&
     if (onShown) view.CallAfter([&view, onShown] { onShown(view); });
     view.ShowModal();
 }
+
+}  // namespace tarnok

@@ -10,6 +10,8 @@
 class CMainFrame;
 class wxListBox;
 
+namespace tarnok {
+
 // The frame's label windows: the tabs of its notebook, in their order on screen.
 class FrameLabelWindows : public LabelWindows {
 public:
@@ -41,3 +43,5 @@ private:
 // Command 132: the dialog over the frame, modal. onShown runs once it is on
 // screen (window tests drive it from there).
 void RunWindowsManager(CMainFrame& frame, std::function<void(WindowsManagerView&)> onShown = {});
+
+}  // namespace tarnok

@@ -20,6 +20,13 @@
 #include "platform/win/Files.h"
 #include "printing/wx/SettingsViews.h"
 
+using tarnok::RunAboutBox;
+using tarnok::RunAddinManager;
+using tarnok::RunProgramPrintDialog;
+using tarnok::RunProgramPrintLog;
+using tarnok::RunProgramSettings;
+using tarnok::RunWelcomeDialog;
+
 void WxShellDialogs::SetParent(wxWindow* parent) {
     parent_ = parent;
     service_.SetParent(parent);
@@ -67,7 +74,7 @@ bool WxShellDialogs::RunSaveLabelDialog(const std::u16string& userLabelsFolder, 
                                                out.filePath);
 }
 
-void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const PrintJob& job) {
+void WxShellDialogs::RunPrintDialog(int offerQueryScheme, const tarnok::PrintJob& job) {
     if (printDialog) {
         printDialog(parent_, offerQueryScheme, job);
         return;

@@ -14,13 +14,13 @@
 
 class wxWindow;
 class CMainFramePro;
-class CWelcomeWindow;
 namespace editors {
 class WxDialogHost;
 }
 namespace tarnok {
 class CanvasDialogFactory;
-}
+class CWelcomeWindow;
+}  // namespace tarnok
 
 class WxShellDialogs : public ShellDialogs {
 public:
@@ -36,7 +36,7 @@ public:
     bool RunPaperWizard(int localMode, tarnok::DPaper& params) override;
     // "保存标签": a category picked from the user's label folder and a name.
     bool RunSaveLabelDialog(const std::u16string& userLabelsFolder, SaveLabelChoice& out) override;
-    void RunPrintDialog(int offerQueryScheme, const PrintJob& job) override;
+    void RunPrintDialog(int offerQueryScheme, const tarnok::PrintJob& job) override;
     bool RunSamplePrint(tarnok::UIBaseCanvas& canvas, const std::u16string& title, int flag) override;
     bool ChooseDataSet(std::u16string& name, std::map<std::u16string, int>& fieldTypes) override;
 
@@ -49,7 +49,7 @@ public:
     std::function<void(editors::WxDialogHost&)> onPaperWizardShown;
 
     // Another window form of the print dialog (tests); the program's own when unset.
-    std::function<void(wxWindow* parent, int offerQueryScheme, const PrintJob& job)> printDialog;
+    std::function<void(wxWindow* parent, int offerQueryScheme, const tarnok::PrintJob& job)> printDialog;
 
 private:
     wxWindow* parent_ = nullptr;
@@ -69,7 +69,7 @@ public:
     // TARNOK_NO_SPLASH (tests and unattended runs do not wait for it).
     bool showSplash = true;
     // Called once the splash is on screen (window tests look at it here).
-    std::function<void(CWelcomeWindow&)> onSplashShown;
+    std::function<void(tarnok::CWelcomeWindow&)> onSplashShown;
 
     bool InitFramework() override;
     bool CreateMainFrame() override;

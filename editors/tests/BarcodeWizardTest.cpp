@@ -19,6 +19,10 @@
 #include "editors/ShapeEditors.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::CBarcode2DEditor;
+using tarnok::CBarcode2DWizard;
+using tarnok::CBarcodeEditor;
+using tarnok::CBarcodeWizard;
 using namespace editors;
 using W1 = CBarcodeWizard;
 using S1 = CBarcodeEditor;

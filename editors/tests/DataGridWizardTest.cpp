@@ -8,6 +8,8 @@
 #include "editors/EditorIds.h"
 #include "editors/MemoryDialogHost.h"
 
+using tarnok::CDataGridWizard;
+using tarnok::CGridEditorDlg;
 using namespace editors;
 using GW = CDataGridWizard;
 using CD = CGridEditorDlg;

@@ -18,8 +18,10 @@
 #include "platform/framework/tests/WxTestSupport.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
+#include "ui/tests/TestPaper.h"
 
 using namespace tarnok;
+using tarnok::test::LabelPaper;
 using wxtest::Pump;
 using wxtest::PumpUntil;
 
@@ -72,7 +74,7 @@ TEST(EditorDialogFactoryWindow, DoubleClickOpensTheRealEditorAndOkChangesTheLabe
         editors::WxEditorDialogFactory dialogs(options);
         canvas->SetDialogFactory(&dialogs);
 
-        canvas->NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"editors", u"");
+        canvas->NewLabel(LabelPaper(6000, 4000, u"editors"));
         auto box = std::make_unique<DBox>(&canvas->paper, POINT{1000, 1000}, POINT{3500, 2500});
         DBox* raw = box.get();
         canvas->elements[raw->id] = std::move(box);

@@ -149,7 +149,7 @@ TEST_F(PropertiesPane, EveryListRowIsANameTheSetterTakesAndEverySetterNameHasARo
     }
 
     for (int kind : kKinds) {
-        canvas->NewLabel(0, 0, 0, 0, 10000, 5000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"label", u"");
+        canvas->NewLabel(LabelPaper(10000, 5000, u"label"));
         DElement* e = Make(kind);
         SCOPED_TRACE(std::string("kind ") + std::to_string(kind));
         std::set<std::u16string> listed;

@@ -20,12 +20,14 @@
 #include "platform/framework/tests/WxTestSupport.h"
 #include "ui/UICanvas.h"
 #include "ui/UIManager.h"
+#include "ui/tests/TestPaper.h"
 
 bool XWheelNotch(bool up);  // ui/tests/XWheel.cpp
 
 namespace {
 
 using namespace tarnok;
+using tarnok::test::LabelPaper;
 
 using wxtest::Pump;
 
@@ -63,8 +65,9 @@ protected:
         manager.SetHostWindow(view);
         canvas = new UICanvas(&manager);
         manager.SetRoot(canvas);
-        canvas->NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"label",
-                         u"ZPLII");
+        DPaper paper = LabelPaper(6000, 4000, u"label");
+        paper.language = u"ZPLII";
+        canvas->NewLabel(paper);
         auto b = std::make_unique<DBox>(&canvas->paper, POINT{500, 500}, POINT{3500, 2500});
         box = b.get();
         canvas->elements[box->id] = std::move(b);

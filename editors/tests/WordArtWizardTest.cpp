@@ -6,6 +6,8 @@
 #include "editors/MemoryDialogHost.h"
 #include "editors/WordArtWizard.h"
 
+using tarnok::CLabelArtWizard;
+using tarnok::CWordArtStyleDlg;
 using namespace editors;
 using AW = CLabelArtWizard;
 

@@ -25,6 +25,7 @@
 #include "platform/win/System.h"
 #include "printing/DBFlowHelper.h"
 
+using tarnok::CBarcodeWizard;
 using namespace editors;
 using namespace editors::test;
 
@@ -60,7 +61,7 @@ TEST(WxDataButtons, EachButtonOpensItsDataDialogAndTakesItsAnswer) {
     flow.FName = u"批次";
     flow.FPrefix = u"LOT";
     flow.FIndex = flow.FIndexMin = 1;
-    ASSERT_TRUE(DBFlowHelper::GetInstance()->Insert(flow));
+    ASSERT_TRUE(tarnok::DBFlowHelper::GetInstance()->Insert(flow));
 
     editors::WxEditorDialogFactory factory(static_cast<wxWindow*>(nullptr));
     CBarcodeWizard w(1, {{u"品名", u"商品名称"}, {u"批号", u"生产批号"}}, 203);

@@ -32,6 +32,10 @@
 #include "editors/wx/WxFontAdapter.h"
 #include "platform/gdiplus/GdiPlus.h"
 
+using tarnok::CBarcode2DEditor;
+using tarnok::CBarcode2DWizard;
+using tarnok::CBarcodeEditor;
+using tarnok::CBarcodeWizard;
 using namespace editors;
 using namespace editors::test;
 

@@ -14,6 +14,10 @@
 #include "editors/WordArtWizard.h"
 #include "editors/tests/WxTestSupport.h"
 
+using tarnok::CDataGridWizard;
+using tarnok::CGridEditorDlg;
+using tarnok::CLabelArtWizard;
+using tarnok::CWordArtStyleDlg;
 using namespace editors;
 using namespace editors::test;
 

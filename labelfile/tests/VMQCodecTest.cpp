@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "core/DBarcode.h"
@@ -23,6 +24,7 @@
 #include "core/DWordArt.h"
 #include "core/ImageHelpers.h"
 #include "core/TextHelpers.h"
+#include "core/tests/GoldenFile.h"
 #include "labelfile/VMQCodec.h"
 #include "labelfile/VMQFormat.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -585,8 +587,6 @@ size_t FirstRecord(const std::vector<uint8_t>& image) {
     };
     return u32(208 + u32(176) + u32(188));
 }
-
-std::string TestFile(const std::string& name) { return std::string(TARNOK_TESTDATA_DIR) + "/vmq/" + name; }
 
 std::filesystem::path TempDir() {
     auto dir = std::filesystem::temp_directory_path() /
@@ -1182,19 +1182,14 @@ TEST(VMQCodec, FailedCopyLeavesTheDestinationAlone) {
 }
 
 // The golden images double as the fuzzers' seed corpus under testdata/vmq/.
-// TARNOK_WRITE_GOLDEN=1 rewrites them from the builders above.
+// TARNOK_UPDATE_GOLDEN set rewrites them from the builders above.
 TEST(VMQCodec, SeedCorpusMatchesTheBuilders) {
     const std::pair<const char*, std::vector<uint8_t>> files[] = {
         {"every-kind-v7.vmq", GoldenFromModel()},
         {"text-codes-v6.vmq", GoldenVersion6()},
     };
-    for (const auto& [name, bytes] : files) {
-        if (const char* w = std::getenv("TARNOK_WRITE_GOLDEN"); w && std::string(w) == "1") {
-            std::filesystem::create_directories(std::string(TARNOK_TESTDATA_DIR) + "/vmq");
-            ASSERT_TRUE(win::WriteFileAtomic(TestFile(name), bytes.data(), bytes.size()));
-        }
-        std::vector<uint8_t> stored;
-        ASSERT_TRUE(win::ReadWholeFile(TestFile(name), stored)) << name;
-        EXPECT_EQ(stored, bytes) << name;
-    }
+    for (const auto& [name, bytes] : files)
+        tarnok::testing::ExpectGolden(
+            std::string("vmq/") + name,
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

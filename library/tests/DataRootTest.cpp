@@ -6,6 +6,8 @@
 
 #include "library/DataRoot.h"
 
+using namespace tarnok;
+
 namespace {
 
 struct RootCase {

@@ -35,7 +35,7 @@ protected:
         paper.labelWidth = 5000;
         paper.labelHeight = 3000;
         NewGuidStringW(paper.id);
-        canvas.NewLabelFromParams(paper);
+        canvas.NewLabel(paper);
         id = canvas.paper.id;
     }
     std::u16string Under(const std::string& rel) const { return Utf8StringToWide((dir.path / rel).string()); }

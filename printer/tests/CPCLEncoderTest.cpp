@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,14 +74,6 @@ std::unique_ptr<KTable> Table2x2(int x, int y) {
 }
 
 using support::Encode;
-
-std::string Golden(const char* name) { return support::ReadGolden("cpcl", name).value_or(""); }
-
-// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
-void UpdateGolden(const char* name, const std::string& job) {
-    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
-        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/cpcl/" + name, std::ios::binary) << job;
-}
 
 std::string Readable(const std::string& bytes) { return support::WithoutCr(bytes); }
 
@@ -176,9 +166,7 @@ TEST(CPCLEncoder, NativeKindsMatchTheGoldenPage) {
     CPCLEncoderHPRT e(paper.get(), 1, 0);
     const std::string out = Encode(e, {solid.get(), oblique.get(), box.get(), text.get(), c128.get(),
                                        c39.get(), c39up.get(), qr.get(), pdf.get(), table.get()});
-    UpdateGolden("native_r0.cpcl", out);
-    EXPECT_EQ(Readable(out), Readable(Golden("native_r0.cpcl")));
-    EXPECT_EQ(out, Golden("native_r0.cpcl"));
+    support::ExpectGolden("printer/cpcl/native_r0.cpcl", out);
     EXPECT_TRUE(e.Unwritten().empty());
 }
 
@@ -191,10 +179,8 @@ TEST(CPCLEncoder, TurnedPagesMatchTheirGoldens) {
         auto box = Box(20, 40, 100, 50, 4);
         auto text = Text(40, 150, 24, u"Hi");
         CPCLEncoderHPRT e(paper.get(), 1, 0);
-        const std::string name = "turned_r" + std::to_string(rotation) + ".cpcl";
         const std::string out = Encode(e, {line.get(), box.get(), text.get()});
-        EXPECT_EQ(Readable(out), Readable(Golden(name.c_str()))) << name;
-        EXPECT_EQ(out, Golden(name.c_str())) << name;
+        support::ExpectGolden("printer/cpcl/turned_r" + std::to_string(rotation) + ".cpcl", out);
     }
 }
 
@@ -222,8 +208,7 @@ TEST(CPCLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     e.End();
     std::vector<char> out;
     e.GetOutput(out);
-    UpdateGolden("multiup_2x2.cpcl", std::string(out.begin(), out.end()));
-    EXPECT_EQ(std::string(out.begin(), out.end()), Golden("multiup_2x2.cpcl"));
+    support::ExpectGolden("printer/cpcl/multiup_2x2.cpcl", std::string(out.begin(), out.end()));
 }
 
 TEST(CPCLEncoder, MakerFontTables) {

@@ -2,9 +2,6 @@
 
 #include <ZXing/ReadBarcode.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "labelfile/KPath.h"
 #include "labelfile/KWordArt.h"
 #include "platform/gdiplus/GdiPlus.h"
@@ -139,12 +136,6 @@ std::string Encode(BaseEncoder& e, const std::vector<KElement*>& elements) {
     std::vector<char> out{'x'};
     e.GetOutput(out);
     return std::string(out.begin(), out.end());
-}
-
-std::optional<std::string> ReadGolden(const std::string& folder, const std::string& name) {
-    std::ifstream in(std::string(TARNOK_TESTDATA_DIR) + "/printer/" + folder + "/" + name, std::ios::binary);
-    if (!in.good()) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string WithoutCr(const std::string& bytes) {

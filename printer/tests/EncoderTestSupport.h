@@ -1,15 +1,15 @@
 #pragma once
 // Fixture code shared by the printer-language encoder tests: elements built
-// from records, golden jobs read from the test data, and codes read back from
-// a graphic's dots with a real barcode reader.
+// from records, golden jobs compared with the test data (core/tests/GoldenFile.h),
+// and codes read back from a graphic's dots with a real barcode reader.
 
 #include <ZXing/BarcodeFormat.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/tests/GoldenFile.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KShapes.h"
@@ -54,8 +54,6 @@ std::vector<RasterKind> RasterKinds(int dpi, int angle);
 
 // Begin, every element, End; the output after a leading 'x' that must be kept.
 std::string Encode(BaseEncoder& e, const std::vector<KElement*>& elements);
-// A file under testdata/printer/<folder>/, or nothing when it cannot be opened.
-std::optional<std::string> ReadGolden(const std::string& folder, const std::string& name);
 // CR LF shown as line ends, so a failing comparison reads as a page.
 std::string WithoutCr(const std::string& bytes);
 // The CR LF-ended lines of `text`; a last line without CR LF is left out.

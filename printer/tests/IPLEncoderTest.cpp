@@ -5,14 +5,13 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/tests/GoldenFile.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -480,14 +479,7 @@ TEST(IPLEncoderTest, EveryElementKindMatchesTheGoldenJob) {
     EXPECT_TRUE(picture.At(720, 40)) << "the picture's black square";
     EXPECT_FALSE(picture.At(702, 22));
 
-    const std::string path = std::string(TARNOK_TESTDATA_DIR) + "/printer/ipl/every_kind.ipl";
-    if (std::getenv("TARNOK_UPDATE_GOLDEN")) {
-        std::ofstream(path, std::ios::binary).write(job.data(), static_cast<std::streamsize>(job.size()));
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::vector<char> golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_TRUE(golden == job) << "the job differs from " << path;
+    testing::ExpectGolden("printer/ipl/every_kind.ipl", std::string_view(job.data(), job.size()));
 }
 
 }  // namespace

@@ -7,14 +7,12 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/tests/GoldenFile.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -654,12 +652,7 @@ TEST(PPLAEncoderTest, EveryElementKindMatchesTheGoldenJob) {
     // Code 128 (whose subsets a record cannot fix) are graphics.
     EXPECT_EQ(Downloads(job).size(), 10u);
 
-    const std::string path = std::string(TARNOK_TESTDATA_DIR) + "/printer/ppla/every_kind.ppla";
-    if (std::getenv("TARNOK_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << job;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path;
-    const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_TRUE(golden == job) << "the job differs from " << path;
+    testing::ExpectGolden("printer/ppla/every_kind.ppla", job);
 }
 
 }  // namespace

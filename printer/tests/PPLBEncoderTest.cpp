@@ -5,8 +5,6 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,14 +68,6 @@ std::string Encode(const KPaper& paper, const std::vector<KElement*>& elements, 
     std::string out = testing::Encode(encoder, elements);
     if (unwritten) *unwritten = encoder.Unwritten();
     return out;
-}
-
-std::string Golden(const char* name) { return testing::ReadGolden("pplb", name).value_or(""); }
-
-// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
-void UpdateGolden(const char* name, const std::string& job) {
-    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
-        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/pplb/" + name, std::ios::binary) << job;
 }
 
 // A PCX graphic stored in the job: GM"name"<count> LF <count bytes>.
@@ -174,8 +164,7 @@ TEST(PPLBEncoderTest, NativeElementsMatchTheGoldenJob) {
     const std::string job = Encode(
         *paper, {h.get(), v.get(), box.get(), c128.get(), c39.get(), ean13.get(), ean8.get(), qr.get()}, 3,
         &unwritten);
-    UpdateGolden("native_label.prn", job);
-    EXPECT_EQ(job, Golden("native_label.prn"));
+    testing::ExpectGolden("printer/pplb/native_label.prn", job);
     EXPECT_TRUE(unwritten.empty());
 }
 

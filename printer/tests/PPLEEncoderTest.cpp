@@ -5,10 +5,7 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,18 +81,6 @@ Job Encode(const KPaper& paper, const std::vector<KElement*>& elements, int copi
     return Job{std::string(out.begin(), out.end()), encoder.Unwritten()};
 }
 
-// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
-void UpdateGolden(const std::string& name, const std::string& job) {
-    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
-        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/pple/" + name, std::ios::binary) << job;
-}
-
-std::string Golden(const std::string& name) {
-    const std::optional<std::string> golden = testing::ReadGolden("pple", name);
-    EXPECT_TRUE(golden.has_value()) << name;
-    return golden.value_or("");
-}
-
 // One GW graphic: position, size and its raw rows (ink as 0 bits).
 struct GwGraphic {
     int x = 0, y = 0, bytesPerRow = 0, rows = 0;
@@ -169,8 +154,7 @@ TEST(PPLEEncoderTest, NativeElementsMatchTheGoldenJob) {
         *paper,
         {h.get(), v.get(), oblique.get(), box.get(), c128.get(), c39.get(), qr.get(), pdf.get(), dm.get()}, 5,
         &rfid, "DEADBEEF");
-    UpdateGolden("native_label.prn", job.bytes);
-    EXPECT_EQ(job.bytes, Golden("native_label.prn"));
+    testing::ExpectGolden("printer/pple/native_label.prn", job.bytes);
     EXPECT_TRUE(job.unwritten.empty());
 }
 
@@ -182,7 +166,7 @@ TEST(PPLEEncoderTest, TurnedPagesKeepLinesAndBoxesInPlace) {
         auto oblique = Line(0, 400, 600, 0, 20);
         auto box = Box(100, 100, 300, 200, 20);
         const Job job = Encode(*paper, {h.get(), v.get(), oblique.get(), box.get()});
-        EXPECT_EQ(job.bytes, Golden("turned_" + std::to_string(rotation) + ".prn")) << rotation;
+        testing::ExpectGolden("printer/pple/turned_" + std::to_string(rotation) + ".prn", job.bytes);
     }
 }
 

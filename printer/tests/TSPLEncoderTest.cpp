@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,16 +69,6 @@ std::unique_ptr<KBarcode2D> Code2D(const char16_t* symbology, const char16_t* va
 }
 
 using support::Encode;
-
-std::string Golden(const std::string& name) { return support::ReadGolden("tspl", name).value_or(""); }
-
-// TARNOK_UPDATE_GOLDEN set: the job becomes the golden file (review the diff).
-void UpdateGolden(const std::string& name, const std::string& job) {
-    if (std::getenv("TARNOK_UPDATE_GOLDEN"))
-        std::ofstream(std::string(TARNOK_TESTDATA_DIR) + "/printer/tspl/" + name, std::ios::binary) << job;
-}
-
-std::string Readable(const std::string& bytes) { return support::WithoutCr(bytes); }
 
 constexpr const char* kSetUp = "SPEED 4\r\nDENSITY 8\r\nDIRECTION 1\r\nCLS\r\n";
 
@@ -177,9 +165,7 @@ TEST(TSPLEncoder, NativeKindsMatchTheGoldenJob) {
     TSPLEncoderSPRT e(paper.get(), 2, 0);
     const std::string out = Encode(e, {level.get(), plumb.get(), box.get(), ellipse.get(), text.get(),
                                        c128.get(), c39.get(), qr.get(), pdf.get(), dm.get(), &table});
-    UpdateGolden("native_r0.tspl", out);
-    EXPECT_EQ(Readable(out), Readable(Golden("native_r0.tspl")));
-    EXPECT_EQ(out, Golden("native_r0.tspl"));
+    support::ExpectGolden("printer/tspl/native_r0.tspl", out);
     EXPECT_TRUE(e.Unwritten().empty());
 }
 
@@ -192,10 +178,8 @@ TEST(TSPLEncoder, TurnedPagesMatchTheirGoldens) {
         auto box = Box(20, 40, 100, 50, 4);
         auto text = Text(40, 150, 24, u"Hi");
         TSPLEncoderSPRT e(paper.get(), 1, 0);
-        const std::string name = "turned_r" + std::to_string(rotation) + ".tspl";
         const std::string out = Encode(e, {line.get(), box.get(), text.get()});
-        EXPECT_EQ(Readable(out), Readable(Golden(name))) << name;
-        EXPECT_EQ(out, Golden(name)) << name;
+        support::ExpectGolden("printer/tspl/turned_r" + std::to_string(rotation) + ".tspl", out);
     }
 }
 
@@ -223,8 +207,7 @@ TEST(TSPLEncoder, TwoByTwoSheetWithCopiesMatchesTheGolden) {
     e.End();
     std::vector<char> out;
     e.GetOutput(out);
-    UpdateGolden("multiup_2x2.tspl", std::string(out.begin(), out.end()));
-    EXPECT_EQ(std::string(out.begin(), out.end()), Golden("multiup_2x2.tspl"));
+    support::ExpectGolden("printer/tspl/multiup_2x2.tspl", std::string(out.begin(), out.end()));
 }
 
 TEST(TSPLEncoder, EscapesKeepDataInsideItsField) {

@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/tests/GoldenFile.h"
 #include "labelfile/KBarcode.h"
 #include "labelfile/KPaper.h"
 #include "labelfile/KPath.h"
@@ -739,13 +737,6 @@ TEST(ZPLEncoderTest, RfidWrites) {
 
 // ---- byte-exact jobs ----
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The fixture label: every native kind plus a filled box (a graphic whose
 // bytes do not depend on fonts).
 struct FixtureLabel {
@@ -831,18 +822,8 @@ TEST(ZPLEncoderTest, GoldenJobs) {
         {"turned180.zpl", 180, 1, 1, 1, 0, false}, {"turned270.zpl", 270, 1, 1, 1, 1, false},
         {"multiup2x2.zpl", 0, 2, 2, 3, 1, false},  {"rfid.zpl", 0, 1, 1, 5, 0, true},
     };
-    const std::string dir = std::string(TARNOK_TESTDATA_DIR) + "/printer/zpl/";
-    const bool update = std::getenv("TARNOK_UPDATE_GOLDEN") != nullptr;
-    for (const GoldenCase& c : cases) {
-        const std::string job = EncodeSheet(c);
-        if (update) {
-            std::ofstream(dir + c.file, std::ios::binary) << job;
-            continue;
-        }
-        const std::string golden = ReadFile(dir + c.file);
-        ASSERT_FALSE(golden.empty()) << "missing " << c.file;
-        EXPECT_EQ(job, golden) << c.file;
-    }
+    for (const GoldenCase& c : cases)
+        testing::ExpectGolden(std::string("printer/zpl/") + c.file, EncodeSheet(c));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 namespace {
 
 using storetest::At;
+using tarnok::DBFlowHelper;
 using tarnok::FlowNO;
 using tarnok::Utf8StringToWide;
 using tarnok::WideStringToUtf8;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace tarnok;
 using storetest::At;
 
 class ProgramIniTest : public storetest::ProgramFolderTest {

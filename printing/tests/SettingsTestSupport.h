@@ -122,7 +122,7 @@ protected:
     void Ini(const std::string& text) { std::ofstream(dir_ + "/prog.ini") << text; }
     std::u16string Get(const std::u16string& section, const std::u16string& key) const {
         std::u16string v;
-        CIniFile(env_.iniPath).GetString(section, key, v);
+        tarnok::CIniFile(env_.iniPath).GetString(section, key, v);
         return v;
     }
     void AddUsbDevice(const std::string& node, const std::string& deviceId) {
@@ -141,7 +141,7 @@ public:
     bool ChoosePortKind(const std::vector<std::u16string>&, int&) override { return false; }
     bool NewUsbPort() override { return false; }
     bool NewNetworkPort() override { return false; }
-    bool EditPort(PortType, const std::u16string&) override { return false; }
+    bool EditPort(tarnok::PortType, const std::u16string&) override { return false; }
     bool EditDriver(const std::u16string&) override { return false; }
     bool ChooseFolder(std::u16string&) override { return false; }
 };

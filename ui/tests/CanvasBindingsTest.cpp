@@ -7,6 +7,7 @@
 
 using namespace tarnok;
 using tarnok::test::CanvasTest;
+using tarnok::test::LabelPaper;
 
 namespace {
 
@@ -100,7 +101,9 @@ TEST_F(CanvasBindings, PrintRowsRepeatTheRecordPerLabelOfTheSheet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        canvas->NewLabel(0, 0, 0, 0, 5000, 3000, c.rows, c.columns, 0, 0, 203, 0, 0, 0, 0, 0, 0, u"id", u"");
+        DPaper paper = LabelPaper(5000, 3000, u"id", 203, 0);
+        paper.rows = c.rows, paper.columns = c.columns;
+        canvas->NewLabel(paper);
         if (c.bound)
             ExampleLabel();
         else
@@ -118,7 +121,9 @@ TEST_F(CanvasBindings, PrintRowsRepeatTheRecordPerLabelOfTheSheet) {
 }
 
 TEST_F(CanvasBindings, TheSheetKeepsItsBoundThroughTheSetterAndTheNamedCounts) {
-    canvas->NewLabel(0, 0, 0, 0, 5000, 3000, 1000, 1000, 0, 0, 203, 0, 0, 0, 0, 0, 0, u"id", u"");
+    DPaper paper = LabelPaper(5000, 3000, u"id", 203, 0);
+    paper.rows = 1000, paper.columns = 1000;
+    canvas->NewLabel(paper);
     EXPECT_EQ(canvas->paper.columns, vmq::kMaxSheetSide);
     EXPECT_EQ(canvas->paper.rows, vmq::kMaxSheetCells / vmq::kMaxSheetSide);
     const PropertyValue past = canvas->paper.rows + 1, fewer = 5, more = 2000;

@@ -19,6 +19,7 @@
 #include "platform/framework/FakeUIHost.h"
 #include "ui/UIBaseCanvas.h"
 #include "ui/UIManager.h"
+#include "ui/tests/TestPaper.h"
 
 namespace tarnok::test {
 
@@ -108,7 +109,7 @@ protected:
         canvas->listeners.dataSource = &counts;
         canvas->listeners.formatPainterEnd = &counts;
         // A 100 x 50 mm label at 203 dpi.
-        canvas->NewLabel(0, 0, 0, 0, 10000, 5000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"label", u"");
+        canvas->NewLabel(LabelPaper(10000, 5000, u"label"));
         counts.Reset();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 
 using namespace tarnok;
 using tarnok::test::DesignerCanvasTest;
+using tarnok::test::LabelPaper;
 
 namespace {
 
@@ -189,7 +190,9 @@ TEST_F(CanvasPaint, CopyDragGhostAndAlignmentGuidesShowDuringTheGesture) {
 }
 
 TEST_F(CanvasPaint, TextureAndRfidMarkerFillThePaper) {
-    canvas->NewLabel(0, 0, 0, 0, 10000, 5000, 1, 1, 0, 0, 203, 0xFFFFFF, 3, 0, 0, 0, 0, u"wall", u"");
+    DPaper paper = LabelPaper(10000, 5000, u"wall");
+    paper.texture = 3;
+    canvas->NewLabel(paper);
     host.Resize(800, 600);
     auto plain = host.Paint();
     std::set<uint32_t> colours;
@@ -209,7 +212,10 @@ TEST_F(CanvasPaint, TextureAndRfidMarkerFillThePaper) {
 
 TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
     // 2 rows x 3 columns, 2 mm gaps, no margins, 203 dpi.
-    canvas->NewLabel(0, 0, 0, 0, 3000, 2000, 2, 3, 200, 200, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"sheet", u"");
+    DPaper paper = LabelPaper(3000, 2000, u"sheet");
+    paper.rows = 2, paper.columns = 3;
+    paper.rowGap = 200, paper.columnGap = 200;
+    canvas->NewLabel(paper);
     auto box = std::make_unique<DBox>(&canvas->paper, POINT{500, 500}, POINT{1500, 1500});
     box->fillColor = 0x0000FF;  // red
     Put(std::move(box));
@@ -242,7 +248,9 @@ TEST_F(CanvasPaint, SheetPngHoldsEveryLabelAtItsPlace) {
 }
 
 TEST_F(CanvasPaint, RoundedPaperClipsItsCorners) {
-    canvas->NewLabel(0, 0, 0, 0, 3000, 2000, 1, 1, 0, 0, 203, 0x00FF00, 0, 500, 0, 0, 0, u"round", u"");
+    DPaper paper = LabelPaper(3000, 2000, u"round", 203, 0x00FF00);
+    paper.cornerRadius = 500;
+    canvas->NewLabel(paper);
     std::vector<uint8_t> png;
     ASSERT_TRUE(canvas->RenderToPng(png));
     std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromBytes(png));
@@ -263,8 +271,7 @@ TEST_F(CanvasPaint, PngOfAnOversizedLabelFails) {
     const Case cases[] = {{"10 m wide at 2400 dpi", 1000000, 2000, 2400},
                           {"pixels past int at the largest dpi", 3000, 2000, 2147483647}};
     for (const Case& c : cases) {
-        canvas->NewLabel(0, 0, 0, 0, c.width, c.height, 1, 1, 0, 0, c.dpi, 0xFFFFFF, 0, 0, 0, 0, 0, u"big",
-                         u"");
+        canvas->NewLabel(LabelPaper(c.width, c.height, u"big", c.dpi));
         std::vector<uint8_t> png{1, 2, 3};
         EXPECT_FALSE(canvas->RenderToPng(png)) << c.why;
         EXPECT_EQ(png, (std::vector<uint8_t>{1, 2, 3})) << c.why << ": the output is left alone";

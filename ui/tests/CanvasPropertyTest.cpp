@@ -10,6 +10,7 @@
 
 using namespace tarnok;
 using tarnok::test::CanvasTest;
+using tarnok::test::LabelPaper;
 
 namespace {
 
@@ -245,7 +246,7 @@ protected:
 TEST_F(CanvasProperty, EveryNamedPropertyOfEveryKind) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.why);
-        canvas->NewLabel(0, 0, 0, 0, 10000, 5000, 1, 1, 0, 0, 203, 0, 0, 0, 0, 0, 0, u"label", u"");
+        canvas->NewLabel(LabelPaper(10000, 5000, u"label", 203, 0));
         DElement* e = row.kind == 0 ? nullptr : Make(row.kind);
         const int id = e != nullptr ? e->id : 0;
         counts.Reset();

@@ -18,6 +18,7 @@
 #include "core/DWordArt.h"
 #include "platform/gdiplus/GdiPlus.h"
 #include "ui/UIBaseCanvas.h"
+#include "ui/tests/TestPaper.h"
 
 namespace tarnok::test {
 
@@ -25,7 +26,7 @@ inline constexpr const char16_t* kSampleCode128 = u"TARNOK-128";
 inline constexpr const char16_t* kSampleQr = u"https://tarnok.invalid/label/42";
 
 inline void FillEveryKindLabel(UIBaseCanvas& canvas) {
-    canvas.NewLabel(0, 0, 0, 0, 8000, 5000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"sample", u"");
+    canvas.NewLabel(LabelPaper(8000, 5000, u"sample"));
     DPaper* p = &canvas.paper;
     auto put = [&canvas](std::unique_ptr<DElement> e) {
         int id = e->id;

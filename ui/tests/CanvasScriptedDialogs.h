@@ -129,7 +129,7 @@ protected:
         delete canvas;
     }
     void NewLabel(int width, int height, int dpi) {
-        canvas->NewLabel(0, 0, 0, 0, width, height, 1, 1, 0, 0, dpi, 0xFFFFFF, 0, 0, 0, 0, 0, u"label", u"");
+        canvas->NewLabel(LabelPaper(width, height, u"label", dpi));
         host.Resize(800, 600);
         counts.Reset();
     }

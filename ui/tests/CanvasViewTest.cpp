@@ -8,6 +8,7 @@
 
 using namespace tarnok;
 using tarnok::test::CanvasTest;
+using tarnok::test::LabelPaper;
 
 namespace {
 
@@ -132,7 +133,9 @@ TEST_F(CanvasView, ConversionsRoundHalfAwayFromZero) {
 
 TEST_F(CanvasView, NewLabelIsUnmodifiedWithOneSnapshotAndTheSelectTool) {
     canvas->SetTool(kToolBox);
-    canvas->NewLabel(0, 0, 0, 0, 4000, 3000, 1, 1, 0, 0, 300, 0, 0, 0, 0, 0, 0, u"id", u"ZPL");
+    DPaper paper = LabelPaper(4000, 3000, u"id", 300, 0);
+    paper.language = u"ZPL";
+    canvas->NewLabel(paper);
     EXPECT_TRUE(canvas->IsVisible());
     EXPECT_EQ(canvas->undoIndex, 0);
     EXPECT_EQ(canvas->savedUndoIndex, 0);

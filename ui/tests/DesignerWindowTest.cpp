@@ -30,6 +30,7 @@
 #include "ui/tests/CanvasSampleLabel.h"
 
 using namespace tarnok;
+using tarnok::test::LabelPaper;
 
 bool XGrabScreen(int x, int y, int width, int height, std::vector<uint32_t>& pixels);  // tests/XScreen.cpp
 
@@ -128,7 +129,7 @@ int RunCopyingProcess() {
     DesignerWindow window(500, 400);
     if (!window.Shown()) return 3;
     UICanvas& canvas = *window.canvas;
-    canvas.NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"other", u"");
+    canvas.NewLabel(LabelPaper(6000, 4000, u"other"));
     auto line = std::make_unique<DLine>(&canvas.paper, POINT{200, 300}, POINT{2200, 300});
     auto box = std::make_unique<DBox>(&canvas.paper, POINT{1000, 1000}, POINT{2000, 1500});
     DElement* boxRaw = box.get();
@@ -198,7 +199,7 @@ TEST(DesignerWindow, ACopyInAnotherProcessPastesHere) {
         DesignerWindow window(500, 400);
         ASSERT_TRUE(window.Shown());
         UICanvas& canvas = *window.canvas;
-        canvas.NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 300, 0xFFFFFF, 0, 0, 0, 0, 0, u"here", u"");
+        canvas.NewLabel(LabelPaper(6000, 4000, u"here", 300));
         EXPECT_NE(said.find("copied"), std::string::npos) << "the other process copied";
         EXPECT_TRUE(canvas.CanPaste());
         ASSERT_TRUE(canvas.Paste());
@@ -243,7 +244,7 @@ TEST(DesignerWindow, RealMouseAndKeysSelectMoveDeleteAndUndo) {
     DesignerWindow window(700, 500);
     ASSERT_TRUE(window.Shown());
     UICanvas& canvas = *window.canvas;
-    canvas.NewLabel(0, 0, 0, 0, 6000, 4000, 1, 1, 0, 0, 203, 0xFFFFFF, 0, 0, 0, 0, 0, u"mouse", u"");
+    canvas.NewLabel(LabelPaper(6000, 4000, u"mouse"));
     auto box = std::make_unique<DBox>(&canvas.paper, POINT{1000, 1000}, POINT{2500, 2000});
     const int id = box->id;
     canvas.elements[id] = std::move(box);

@@ -34,7 +34,9 @@ struct RecordingDialogs : tarnok::DialogService {
 };
 
 struct RecordingWindows : addin::AddinWindows {
-    void RunPreview(const PrintJob& job) override { std::ofstream(PathOf(".printed.json")) << job.printData; }
+    void RunPreview(const tarnok::PrintJob& job) override {
+        std::ofstream(PathOf(".printed.json")) << job.printData;
+    }
     bool RunTemplateDialog(const std::string&, const std::string& settingsPath,
                            addin::TemplateChoice& choice) override {
         choice.path = dir + "/label.vmq";

@@ -20,11 +20,11 @@ namespace {
 // The host's windows: records the jobs handed to the print host and answers
 // the template dialog from a script.
 struct RecordingWindows : addin::AddinWindows {
-    std::vector<PrintJob> jobs;
+    std::vector<tarnok::PrintJob> jobs;
     int templateDialogs = 0, designers = 0;
     bool templateOk = false;
     addin::TemplateChoice choice;
-    void RunPreview(const PrintJob& job) override { jobs.push_back(job); }
+    void RunPreview(const tarnok::PrintJob& job) override { jobs.push_back(job); }
     bool RunTemplateDialog(const std::string&, const std::string& settingsPath,
                            addin::TemplateChoice& out) override {
         ++templateDialogs;
@@ -228,7 +228,7 @@ TEST_F(AddinCommandsTest, ChecksMessagesAndPrintedRowsInOrder) {
             continue;
         }
         ASSERT_EQ(windows.jobs.size(), 1u);
-        const PrintJob& job = windows.jobs[0];
+        const tarnok::PrintJob& job = windows.jobs[0];
         EXPECT_EQ(ParseJson(job.printData), ParseJson(c.printed));
         EXPECT_EQ(std::string(job.labelBytes.begin(), job.labelBytes.end()), "VMQ-template-bytes");
         EXPECT_EQ(job.labelKey, tarnok::Utf8StringToWide(labelPath));

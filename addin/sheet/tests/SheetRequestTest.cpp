@@ -15,7 +15,7 @@ namespace {
 struct Windows : addin::AddinWindows {
     std::vector<std::string> printed;
     addin::TemplateChoice choice;
-    void RunPreview(const PrintJob& job) override { printed.push_back(job.printData); }
+    void RunPreview(const tarnok::PrintJob& job) override { printed.push_back(job.printData); }
     bool RunTemplateDialog(const std::string&, const std::string&, addin::TemplateChoice& out) override {
         out = choice;
         return !choice.path.empty();
