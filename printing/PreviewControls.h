@@ -93,7 +93,7 @@ struct PrintScreen {
     UIBasePrint* pageList = nullptr;
     UILabel* total = nullptr;
     UILabel* status = nullptr;
-    std::vector<UIImageButton*> dataButtons;  // as the spec lists them
+    std::vector<UIImageButton*> dataButtons;  // in the order the dialog passes them
     UIImageButton* editAll = nullptr;         // hidden
     UIImageButton* print = nullptr;           // disabled
     UIImageButton* close = nullptr;
