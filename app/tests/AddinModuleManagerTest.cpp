@@ -13,6 +13,7 @@
 #include "app/AddinManager.h"
 #include "platform/module/ClassRegistry.h"
 #include "platform/module/SharedLibrary.h"
+#include "platform/module/tests/ScriptedPackageTool.h"
 
 namespace fs = std::filesystem;
 
@@ -21,36 +22,20 @@ namespace {
 class AddinModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("addin-manager-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        tool = dir / "unopkg";
-        std::ofstream(tool) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "log").string() << "'\nexit $(cat '"
-                            << (dir / "status").string() << "' 2>/dev/null || echo 0)\n";
-        fs::permissions(tool, fs::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("TARNOK_UNOPKG", tool.c_str(), 1);
+        pkg.SetUp("addin-manager");
         ASSERT_TRUE(lib.Open(TARNOK_ADDIN_MODULE)) << lib.error();
     }
-    void TearDown() override {
-        unsetenv("TARNOK_UNOPKG");
-        fs::remove_all(dir);
-    }
-    void ToolExits(int status) { std::ofstream(dir / "status") << status; }
+    void TearDown() override { pkg.TearDown(); }
+    void ToolExits(int status) { pkg.ExitsWith(status); }
     std::vector<module::ClassEntry> Classes() {
         std::vector<module::ClassEntry> entries;
         std::string error;
         module::ClassRegistry(module::ClassRegistry::DefaultPath()).Load(entries, error);
         return entries;
     }
-    std::string Log() {
-        std::ifstream in(dir / "log");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Log() { return pkg.Log(); }
 
-    fs::path dir, tool;
+    ScriptedPackageTool pkg;
     module::SharedLibrary lib;
 };
 

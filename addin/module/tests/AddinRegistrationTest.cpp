@@ -9,6 +9,7 @@
 #include "platform/module/ClassRegistry.h"
 #include "platform/module/ModuleInfo.h"
 #include "platform/module/SharedLibrary.h"
+#include "platform/module/tests/ScriptedPackageTool.h"
 
 namespace fs = std::filesystem;
 
@@ -27,35 +28,25 @@ std::string ReadText(const fs::path& path) {
 class AddinModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("addin-module-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "config");
-        tool = dir / "unopkg";
-        std::ofstream(tool) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "log").string() << "'\nexit $(cat '"
-                            << (dir / "status").string() << "' 2>/dev/null || echo 0)\n";
-        fs::permissions(tool, fs::perms::owner_all);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("TARNOK_UNOPKG", tool.c_str(), 1);
+        pkg.SetUp("addin-module");
         ASSERT_TRUE(lib.Open(TARNOK_ADDIN_MODULE)) << lib.error();
         reg = reinterpret_cast<int32_t (*)()>(lib.Symbol("DllRegisterServer"));
         unreg = reinterpret_cast<int32_t (*)()>(lib.Symbol("DllUnregisterServer"));
         install = reinterpret_cast<int32_t (*)(int, const char16_t*)>(lib.Symbol("DllInstall"));
         ASSERT_TRUE(reg && unreg && install);
     }
-    void TearDown() override {
-        unsetenv("TARNOK_UNOPKG");
-        fs::remove_all(dir);
-    }
-    void ToolExits(int status) { std::ofstream(dir / "status") << status; }
+    void TearDown() override { pkg.TearDown(); }
+    void ToolExits(int status) { pkg.ExitsWith(status); }
     std::vector<module::ClassEntry> Classes() {
         std::vector<module::ClassEntry> entries;
         std::string error;
         module::ClassRegistry(module::ClassRegistry::DefaultPath()).Load(entries, error);
         return entries;
     }
-    std::string Log() { return ReadText(dir / "log"); }
+    std::string Log() { return pkg.Log(); }
 
-    fs::path dir, tool;
+    ScriptedPackageTool pkg;
+    const fs::path& dir = pkg.dir;
     module::SharedLibrary lib;
     int32_t (*reg)() = nullptr;
     int32_t (*unreg)() = nullptr;
