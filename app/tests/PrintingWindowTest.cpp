@@ -141,6 +141,28 @@ protected:
         return App().documents.empty() ? nullptr : App().documents.back().get();
     }
 
+    // Prints go to a printer on the network at peer's port, with no pause between labels.
+    static void PrintToPeerAtOnce(const runtest::PrintPeer& peer) {
+        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
+        runtest::ChooseNetworkTarget(ini, peer.port());
+        ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
+    }
+
+    // A label with one text bound to the column "name", opened in the designer.
+    CQOVProDoc* OpenNameLabel() {
+        tarnok::vmq::Image label = runtest::Label();
+        runtest::Text(label, "name");
+        return OpenLabel(label);
+    }
+
+    // count rows of the column "name": P1, P2, ...
+    static std::string NameRows(int count) {
+        std::string rows = "[";
+        for (int i = 1; i <= count; ++i)
+            rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
+        return rows + "]";
+    }
+
     static std::string StatusText(wxFrame* f, int field) {
         wxStatusBar* bar = f->GetStatusBar();
         return bar ? bar->GetStatusText(field).ToStdString(wxConvUTF8) : std::string();
@@ -368,9 +390,7 @@ wxPoint OnScreen(tarnok::PreviewDialog& d, tarnok::UIControl* c, int fromLeft = 
 }
 
 TEST_F(PrintingSession, CtrlASelectsTheDigitsOfThePrintDialogsSpinBoxes) {
-    tarnok::vmq::Image label = runtest::Label();
-    runtest::Text(label, "name");
-    ASSERT_NE(OpenLabel(label), nullptr);
+    ASSERT_NE(OpenNameLabel(), nullptr);
     bool checked = false;
     int interval = -2, copies = -2;
     wxTimer driver;
@@ -437,19 +457,10 @@ TEST_F(PrintingSession, ThePrintDialogShowsThePagePrintingDuringALongRunAndEscSt
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         return 0;
     });
-    {
-        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
-        runtest::ChooseNetworkTarget(ini, peer.port());
-        ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
-    }
-    tarnok::vmq::Image label = runtest::Label();
-    runtest::Text(label, "name");
-    CQOVProDoc* doc = OpenLabel(label);
+    PrintToPeerAtOnce(peer);
+    CQOVProDoc* doc = OpenNameLabel();
     ASSERT_NE(doc, nullptr);
-    std::string rows = "[";
-    for (int i = 1; i <= 1000; ++i)
-        rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
-    rows += "]";
+    const std::string rows = NameRows(1000);
 
     enum class Step { Open, Printing, FirstShot, Stopping, Done } step = Step::Open;
     wxImage first, second;
@@ -565,19 +576,10 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
     runtest::PrintPeer peer;
     const std::string pdfFolder = dir.str() + "/pdf";
     fs::create_directories(pdfFolder);
-    {
-        tarnok::CIniFile ini(tarnok::GetProgramIniPath());
-        runtest::ChooseNetworkTarget(ini, peer.port());
-        ini.WriteInt(u"DEFAULT", u"PrintInterval", 0);
-    }
-    tarnok::vmq::Image label = runtest::Label();
-    runtest::Text(label, "name");
-    CQOVProDoc* doc = OpenLabel(label);
+    PrintToPeerAtOnce(peer);
+    CQOVProDoc* doc = OpenNameLabel();
     ASSERT_NE(doc, nullptr);
-    std::string rows = "[";
-    for (int i = 1; i <= 20; ++i)
-        rows += (i > 1 ? ",{\"name\":\"P" : "{\"name\":\"P") + std::to_string(i) + "\"}";
-    rows += "]";
+    const std::string rows = NameRows(20);
     auto pdfs = [&] {
         size_t n = 0;
         for (const auto& e : fs::directory_iterator(pdfFolder)) n += e.path().extension() == ".pdf";
@@ -657,9 +659,7 @@ TEST_F(PrintingSession, PrintRunsAgainAfterAFinishedRunToTheTargetChosenMeanwhil
 TEST_F(PrintingSession, EscRightAfterSettingsClosedEndsThePrintDialog) {
     const std::string pdfFolder = dir.str() + "/pdf";
     fs::create_directories(pdfFolder);
-    tarnok::vmq::Image label = runtest::Label();
-    runtest::Text(label, "name");
-    CQOVProDoc* doc = OpenLabel(label);
+    CQOVProDoc* doc = OpenNameLabel();
     ASSERT_NE(doc, nullptr);
 
     wxdialogtest::NextDialog settings;
